@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# ./build.sh run   - install what is missing, build, start the builder
+# ./build.sh test  - the same, then run the whole test suite
+# Add --asan to either for an AddressSanitizer build in build-asan/.
+set -euo pipefail
+cd "$(dirname "$0")"
+root=$(pwd)
+
+mode=${1:-run}
+shift || true
+asan=0
+for arg in "$@"; do
+    case "$arg" in
+        --asan) asan=1 ;;
+        *) echo "unknown option: $arg" >&2; exit 2 ;;
+    esac
+done
+case "$mode" in run|test|build) ;; *) echo "usage: $0 run|test [--asan]" >&2; exit 2 ;; esac
+
+install_packages() {
+    local missing=()
+    while read -r pkg; do
+        [ -z "$pkg" ] && continue
+        dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q 'install ok installed' || missing+=("$pkg")
+    done < <(grep -Ev '^\s*(#|$)' cmake/debian-packages.txt)
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo=sudo
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+}
+
+install_packages
+
+builddir=build
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug)
+if [ $asan -eq 1 ]; then
+    builddir=build-asan
+    cmake_args+=(-DBUILDER_ASAN=ON)
+fi
+jobs=$(nproc)
+export CCACHE_BASEDIR="$root"
+cmake -S . -B "$builddir" "${cmake_args[@]}"
+cmake --build "$builddir" --parallel "$jobs"
+
+case "$mode" in
+build) ;;
+test)
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+    cd "$builddir"
+    ctest --output-on-failure --parallel "$jobs" --timeout 300
+    ;;
+run)
+    exe="$builddir/remote-builder"
+    if [ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
+        exec "$exe"
+    fi
+    # No display: show it working under a virtual one and keep a screenshot.
+    shot="$root/$builddir/screenshot.png"
+    xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
+        "$1" & pid=$!
+        sleep 6
+        import -window root "$2"
+        kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' _ "$exe" "$shot"
+    echo "No display here: ran the builder under Xvfb and saved its window to $shot"
+    ;;
+esac

@@ -1,0 +1,32 @@
+# builder_add_test(<name> SOURCES <files...> [LABEL unit|peer|gui] [TIMEOUT <s>])
+# Builds one QtTest executable against buildercore and the device simulators
+# and registers it with CTest, headless and with an isolated settings folder.
+add_library(buildertest_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp")
+target_link_libraries(buildertest_pch PRIVATE buildercore Qt6::Test)
+target_precompile_headers(buildertest_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h" <QtTest>)
+
+function(builder_add_test name)
+    cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES" ${ARGN})
+    if(NOT T_LABEL)
+        set(T_LABEL unit)
+    endif()
+    if(NOT T_TIMEOUT)
+        set(T_TIMEOUT 120)
+    endif()
+    add_executable(${name} ${T_SOURCES})
+    target_link_libraries(${name} PRIVATE buildercore builderpeers Qt6::Test)
+    target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
+    target_precompile_headers(${name} REUSE_FROM buildertest_pch)
+    add_test(NAME ${name} COMMAND ${name})
+    set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
+    set_tests_properties(${name} PROPERTIES
+        LABELS ${T_LABEL}
+        TIMEOUT ${T_TIMEOUT}
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;XDG_CONFIG_HOME=${_home}/config;HOME=${_home};QT_QUICK_CONTROLS_STYLE=Basic"
+        FIXTURES_REQUIRED builder_test_home)
+endfunction()
+
+# Every run starts from empty settings folders.
+add_test(NAME clean_test_home
+    COMMAND ${CMAKE_COMMAND} -E rm -rf "${CMAKE_BINARY_DIR}/test-home")
+set_tests_properties(clean_test_home PROPERTIES FIXTURES_SETUP builder_test_home LABELS unit)
