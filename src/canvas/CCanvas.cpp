@@ -1,0 +1,262 @@
+#include "CCanvas.h"
+
+#include "CanvasLogging.h"
+#include "XmlWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQuickView>
+#include <QScreen>
+#include <QSettings>
+#include <QTextStream>
+#include <QUrl>
+
+#include <cmath>
+
+namespace {
+const QString kDesktopQml = QStringLiteral(":/qml/QmlDesktop.qml");
+const QString kSkinList = QStringLiteral(":/skins/SkinList.txt");
+
+float screenDpi(QWindow *window)
+{
+    QScreen *screen = window ? window->screen() : nullptr;
+    return screen ? float(screen->logicalDotsPerInch()) : 72.0f;
+}
+
+CCanvas::DpiProvider &dpiProvider()
+{
+    static CCanvas::DpiProvider provider = screenDpi;
+    return provider;
+}
+
+bool parseFlag(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value != 0;
+}
+} // namespace
+
+CCanvas::CCanvas() = default;
+
+CCanvas::~CCanvas() = default;
+
+void CCanvas::setDpiProvider(DpiProvider provider)
+{
+    dpiProvider() = provider ? std::move(provider) : DpiProvider(screenDpi);
+}
+
+void CCanvas::resetForLoad()
+{
+    m_diagonal = 6.0f;
+    m_aspect = 1.7777778f;
+    m_orientation = 1;
+    m_horizcenter = true;
+    m_device.clear();
+    m_multiplyScaleFactor = true;
+    m_previousDevice.clear();
+    m_knownDevice = false;
+}
+
+bool CCanvas::isAcceptedRowFile(const QString &text)
+{
+    if (text == QLatin1String("?"))
+        return true;
+    // The shell loads the row's file itself, so only QML shipped inside the
+    // application may be named here.
+    const QUrl url(text);
+    if (url.scheme() != QLatin1String("qrc"))
+        return false;
+    const QString path = url.path();
+    if (!path.startsWith(QLatin1Char('/')) || !path.endsWith(QLatin1String(".qml"))
+        || QDir::cleanPath(path) != path)
+        return false;
+    return QFile::exists(QLatin1Char(':') + path);
+}
+
+void CCanvas::setAttribute(const QString &name, const QString &text)
+{
+    if (name == QLatin1String("size")) {
+        m_diagonal = text.toFloat();
+    } else if (name == QLatin1String("device")) {
+        m_device = text;
+        loadSkinList(QStringLiteral("Light"));
+        m_accent = QStringLiteral("Blue");
+    } else if (name == QLatin1String("skin")) {
+        loadSkinList(text);
+    } else if (name == QLatin1String("accent")) {
+        m_accent = text;
+    } else if (name == QLatin1String("aspect")) {
+        m_aspect = text.toFloat();
+    } else if (name == QLatin1String("orientation")) {
+        m_orientation = text.toInt();
+    } else if (name == QLatin1String("text")) {
+        m_text = text;
+    } else if (name == QLatin1String("horizcenter")) {
+        m_horizcenter = parseFlag(text);
+    } else if (name == QLatin1String("topRow") || name == QLatin1String("bottomRow")) {
+        if (isAcceptedRowFile(text))
+            setQmlProperty(name, text);
+        else
+            qCWarning(lcCanvas) << "Ignoring" << name << "that names no QML file of the application:" << text;
+    } else if (name == QLatin1String("multiplyScaleFactor")) {
+        m_multiplyScaleFactor = parseFlag(text);
+    }
+}
+
+void CCanvas::onAttributeRead(const QString &name)
+{
+    if (name != QLatin1String("orientation"))
+        return;
+    applySkin();
+    // The model's reloadCanvas signal belongs here once the model exists.
+    computePixelSize();
+}
+
+bool CCanvas::write(XmlWriter *writer) const
+{
+    if (!writer)
+        return false;
+    writer->writeStartElement(QStringLiteral("Canvas"));
+    writer->writeStartElementNamed(QStringLiteral("Property"), QStringLiteral("attributes"));
+    writer->writeTextElement(QStringLiteral("device"), m_device);
+    writer->writeTextElement(QStringLiteral("skin"), m_skin);
+    writer->writeTextElement(QStringLiteral("accent"), m_accent);
+    writer->writeFloatElement(QStringLiteral("size"), m_diagonal);
+    writer->writeFloatElement(QStringLiteral("aspect"), m_aspect);
+    writer->writeTextElement(QStringLiteral("topRow"), qmlProperty(QStringLiteral("topRow")));
+    writer->writeTextElement(QStringLiteral("bottomRow"), qmlProperty(QStringLiteral("bottomRow")));
+    writer->writeIntElement(QStringLiteral("orientation"), m_orientation);
+    writer->writeTextElement(QStringLiteral("text"), m_text);
+    writer->writeIntElement(QStringLiteral("horizcenter"), m_horizcenter ? 1 : 0);
+    writer->writeIntElement(QStringLiteral("multiplyScaleFactor"), m_multiplyScaleFactor ? 1 : 0);
+    writer->writeEndElement(QStringLiteral("Property"));
+    writer->writeEndElement(QStringLiteral("Canvas"));
+    return true;
+}
+
+void CCanvas::reset()
+{
+    resetForLoad();
+    loadDefaults();
+    computePixelSize();
+}
+
+int CCanvas::computePixelSize()
+{
+    const float dpi = m_pView ? dpiProvider()(m_pView) : 0.0f;
+    const float d = (m_diagonal * m_diagonal) / (m_aspect * m_aspect + 1.0f);
+    const float e = float(std::sqrt(double(d)) * dpi);
+    const int shortSide = int(e);
+    const int longSide = int(m_aspect * e);
+    if (m_orientation == 1) {
+        m_width = shortSide;
+        m_height = longSide;
+    } else {
+        m_width = longSide;
+        m_height = shortSide;
+    }
+    return m_height;
+}
+
+bool CCanvas::loadDesktop(QQuickView *view)
+{
+    if (!view)
+        return false;
+    m_pView = view;
+    computePixelSize();
+    if (!QFile::exists(kDesktopQml)) {
+        qCDebug(lcCanvas) << "File at" << kDesktopQml << "does not exist.";
+        return false;
+    }
+    view->setSource(QUrl(QStringLiteral("qrc") + kDesktopQml));
+    return true;
+}
+
+void CCanvas::applySkin()
+{
+    // Applying the skin and accent files goes through the model; nothing
+    // without one.
+    if (!m_pModel)
+        return;
+}
+
+void CCanvas::loadSkinList(const QString &name)
+{
+    QFile file(kSkinList);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QStringList skins;
+    QTextStream in(&file);
+    while (!in.atEnd())
+        skins.append(in.readLine());
+    if (skins.isEmpty())
+        return;
+    m_skin = skins.contains(name) ? name : skins.first();
+}
+
+void CCanvas::setQmlProperty(const QString &name, const QVariant &value)
+{
+    if (m_pQmlRoot)
+        m_pQmlRoot->setProperty(name.toUtf8().constData(), value);
+}
+
+QString CCanvas::qmlProperty(const QString &name) const
+{
+    if (!m_pQmlRoot)
+        return QString();
+    return m_pQmlRoot->property(name.toUtf8().constData()).toString();
+}
+
+void CCanvas::setSize(float diagonal)
+{
+    m_previousDiagonal = m_diagonal;
+    m_diagonal = diagonal;
+}
+
+void CCanvas::setAspect(float aspect)
+{
+    m_previousAspect = m_aspect;
+    m_aspect = aspect;
+}
+
+void CCanvas::setDevice(const QString &device)
+{
+    m_previousDevice = m_device;
+    m_device = device;
+}
+
+void CCanvas::runSetupDialog()
+{
+    qCWarning(lcCanvas) << "The canvas setup dialog is not available in this build";
+}
+
+void CCanvas::refresh() {}
+
+void CCanvas::saveDefaults() const
+{
+    QSettings settings;
+    settings.setValue(QStringLiteral("Canvas/size"), QVariant(m_diagonal).toString());
+    settings.setValue(QStringLiteral("Canvas/aspect"), QVariant(m_aspect).toString());
+    settings.setValue(QStringLiteral("Canvas/orientation"), QVariant(m_orientation).toString());
+    settings.setValue(QStringLiteral("Canvas/device"), m_device);
+}
+
+void CCanvas::loadDefaults()
+{
+    QSettings settings;
+    m_diagonal = settings.value(QStringLiteral("Canvas/size"), 6.0f).toFloat();
+    m_aspect = settings.value(QStringLiteral("Canvas/aspect"), 1.7777777777777777).toFloat();
+    m_orientation = int(settings.value(QStringLiteral("Canvas/orientation"), 1u).toUInt());
+    m_device = settings.value(QStringLiteral("Canvas/device"), QStringLiteral("User Defined")).toString();
+}
+
+void CCanvas::updateScaleMultiply()
+{
+    if (m_device == m_previousDevice) {
+        // A NaN compares unequal, so it counts as a change.
+        m_multiplyScaleFactor = !(m_diagonal == m_previousDiagonal) || !(m_aspect == m_previousAspect);
+    } else {
+        m_multiplyScaleFactor = m_knownDevice;
+    }
+}

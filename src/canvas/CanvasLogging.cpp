@@ -1,0 +1,3 @@
+#include "CanvasLogging.h"
+
+Q_LOGGING_CATEGORY(lcCanvas, "builder.canvas")
