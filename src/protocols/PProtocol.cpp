@@ -4,6 +4,18 @@ PProtocol::PProtocol() = default;
 
 PProtocol::~PProtocol() = default;
 
+bool PProtocol::sendValue(TTransform *pTransform)
+{
+    Q_UNUSED(pTransform);
+    return false;
+}
+
+bool PProtocol::requestValue(TTransform *pTransform)
+{
+    Q_UNUSED(pTransform);
+    return false;
+}
+
 QString PProtocol::typeName() const
 {
     return QStringLiteral("----");

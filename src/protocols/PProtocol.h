@@ -4,6 +4,7 @@
 
 class IInterface;
 class MModel;
+class TTransform;
 
 // Base of the device protocols. Only the binding and the online hand-over
 // exist so far; the request operations come with the protocols themselves.
@@ -14,6 +15,8 @@ public:
     PProtocol();
     ~PProtocol() override;
 
+    virtual bool sendValue(TTransform *pTransform);
+    virtual bool requestValue(TTransform *pTransform);
     virtual QString typeName() const;
     virtual void setInterface(IInterface *pInterface);
     virtual void setModel(MModel *pModel);
