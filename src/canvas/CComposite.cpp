@@ -1,0 +1,489 @@
+#include "CComposite.h"
+
+#include "CanvasLogging.h"
+#include "HNode.h"
+#include "XmlWriter.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace {
+const QString kPanel = QStringLiteral("Panel");
+const QString kControls = QStringLiteral("Controls");
+} // namespace
+
+CComposite::CComposite()
+{
+    m_type = QStringLiteral("Composite");
+    m_polling = true;
+    m_pollTimer.setInterval(5);
+    m_pollTimer.setSingleShot(true);
+    connect(&m_pollTimer, &QTimer::timeout, this, &CComposite::onGetStateTimerTimeout);
+}
+
+CComposite::~CComposite()
+{
+    clear();
+}
+
+void CComposite::refresh()
+{
+    for (CControl *child : std::as_const(m_children))
+        child->refresh();
+}
+
+void CComposite::releaseWidgets()
+{
+    for (CControl *child : std::as_const(m_children))
+        child->releaseWidgets();
+}
+
+bool CComposite::write(XmlWriter *writer)
+{
+    if (!writer)
+        return true;
+    if (m_kind == kPanel)
+        writer->writeStartElementNamedTyped(kPanel, m_name, panelKindName());
+    else
+        writer->writeStartElementNamed(m_kind, m_name);
+    writer->writeStartElement(m_type);
+    for (CControl *child : std::as_const(m_children)) {
+        if (!child->write(writer))
+            return false;
+    }
+    writer->writeEndElement(m_type);
+    writer->writeEndElement(m_kind);
+    return true;
+}
+
+bool CComposite::poll()
+{
+    if (!m_polling)
+        return true;
+    CControl *child = nullptr;
+    if (m_pollPosition > 0 && m_pollPosition < count()) {
+        child = m_children.at(m_pollPosition);
+    } else {
+        m_pollPosition = 0;
+        if (m_children.isEmpty())
+            return true;
+        child = m_children.first();
+    }
+    if (child->poll()) {
+        ++m_pollPosition;
+        if (m_pollPosition < count())
+            m_pollTimer.start();
+    }
+    return true;
+}
+
+void CComposite::onGetStateTimerTimeout()
+{
+    // Controls may have been removed since the last step.
+    if (m_pollPosition >= count()) {
+        m_pollPosition = 0;
+        return;
+    }
+    CControl *child = m_children.at(m_pollPosition);
+    if (child && m_polling && child->poll()) {
+        ++m_pollPosition;
+        if (m_pollPosition < count())
+            m_pollTimer.start();
+    }
+}
+
+QRectF CComposite::bounds() const
+{
+    QRectF rect;
+    for (CControl *child : m_children)
+        rect = rect.united(child->bounds());
+    return rect;
+}
+
+void CComposite::setVisible(bool visible)
+{
+    for (CControl *child : std::as_const(m_children))
+        child->setVisible(visible);
+}
+
+void CComposite::scaleBy(float factor, double targetSize, bool multiplyHorizontally)
+{
+    if (m_kind == kPanel) {
+        const QRectF b = bounds();
+        bool tall = false;
+        if (QScreen *screen = QGuiApplication::primaryScreen()) {
+            const QRect geometry = screen->geometry();
+            tall = geometry.width() > 0 && float(geometry.height()) / float(geometry.width()) >= 2.0f;
+        }
+        const double side = tall ? b.width() : b.height();
+        // An empty panel has nothing to fit; a zero side would give an infinite factor.
+        if (side <= 0.0)
+            return;
+        factor = float(targetSize / side);
+    }
+    for (CControl *child : std::as_const(m_children))
+        child->scaleBy(factor, targetSize, multiplyHorizontally);
+}
+
+void CComposite::moveBy(QPointF delta)
+{
+    for (CControl *child : std::as_const(m_children))
+        child->moveBy(delta);
+}
+
+void CComposite::linkTransforms(int mode)
+{
+    for (CControl *child : std::as_const(m_children))
+        child->linkTransforms(mode);
+}
+
+WWidget *CComposite::widgetById(int id) const
+{
+    for (CControl *child : m_children) {
+        if (WWidget *widget = child->widgetById(id))
+            return widget;
+    }
+    return nullptr;
+}
+
+WWidget *CComposite::findWidget(const QString &key) const
+{
+    for (CControl *child : m_children) {
+        if (WWidget *widget = child->findWidget(key))
+            return widget;
+    }
+    return nullptr;
+}
+
+CControl *CComposite::findByName(const QString &name)
+{
+    for (CControl *child : std::as_const(m_children)) {
+        if (CControl *found = child->findByName(name))
+            return found;
+    }
+    return nullptr;
+}
+
+CControl *CComposite::findById(quint32 id)
+{
+    for (CControl *child : std::as_const(m_children)) {
+        if (CControl *found = child->findById(id))
+            return found;
+    }
+    return nullptr;
+}
+
+bool CComposite::contains(CControl *control) const
+{
+    return m_children.contains(control);
+}
+
+void CComposite::addChild(CControl *child)
+{
+    if (!child)
+        return;
+    if (!m_nonOwning) {
+        child->m_pParent = this;
+        child->retainTransform();
+    }
+    m_children.append(child);
+    child->setHostDropEnabled(false);
+}
+
+void CComposite::removeChild(CControl *child, bool destroy)
+{
+    const int index = indexOf(child);
+    if (index < 0)
+        return;
+    m_children.removeAt(index);
+    m_current = 0;
+    // A selection group never releases or deletes what it collected.
+    if (m_nonOwning)
+        return;
+    child->setHostDropEnabled(true);
+    if (destroy) {
+        child->releaseWidgets();
+        child->deleteLater();
+    } else {
+        child->releaseTransform();
+    }
+}
+
+void CComposite::clear()
+{
+    if (!m_nonOwning) {
+        for (CControl *child : std::as_const(m_children)) {
+            child->clear();
+            delete child;
+        }
+    }
+    m_children.clear();
+}
+
+bool CComposite::isNameUnique(const QString &name, CControl *except) const
+{
+    if (!except)
+        return CControl::isNameUnique(name);
+    for (CControl *child : m_children) {
+        if (child != except && child->name() == name)
+            return false;
+    }
+    return true;
+}
+
+CControl *CComposite::current(const QString &containerName) const
+{
+    CControl *child = at(m_current);
+    if (!child)
+        return nullptr;
+    if (m_type == containerName)
+        return child;
+    return child->current(containerName);
+}
+
+bool CComposite::setCurrent(const QString &containerName, const QString &childName)
+{
+    if (m_type == containerName) {
+        for (int i = 0; i < count(); ++i) {
+            if (m_children.at(i)->name() == childName) {
+                m_current = i;
+                return true;
+            }
+        }
+    }
+    for (CControl *child : std::as_const(m_children)) {
+        if (child->setCurrent(containerName, childName))
+            return true;
+    }
+    return false;
+}
+
+bool CComposite::selectPath(QString &path)
+{
+    if (!CControl::selectPath(path))
+        return false;
+    if (path.isEmpty())
+        return true;
+    for (int i = 0; i < count(); ++i) {
+        QString rest = path;
+        if (m_children.at(i)->selectPath(rest)) {
+            m_current = i;
+            path = rest;
+            return true;
+        }
+    }
+    return false;
+}
+
+int CComposite::countBound() const
+{
+    int bound = 0;
+    for (CControl *child : m_children)
+        bound += child->countBound();
+    return bound;
+}
+
+QString CComposite::propertiesTitle() const
+{
+    if (count() != 1)
+        return QString();
+    CControl *child = m_children.first();
+    const QString title = child->propertiesTitle();
+    return title.isEmpty() ? child->type() : child->type() + QLatin1String(" : ") + title;
+}
+
+void CComposite::setSelected(int state)
+{
+    for (CControl *child : std::as_const(m_children))
+        child->setSelected(state);
+}
+
+bool CComposite::collectSelected(CComposite *group)
+{
+    bool any = false;
+    for (CControl *child : std::as_const(m_children))
+        any = child->collectSelected(group) || any;
+    return any;
+}
+
+QWidget *CComposite::propertiesWidget(QWidget *parent)
+{
+    return count() == 1 ? m_children.first()->propertiesWidget(parent) : nullptr;
+}
+
+void CComposite::replacePathPrefix(const QString &oldPrefix, const QString &newPrefix)
+{
+    for (CControl *child : std::as_const(m_children))
+        child->replacePathPrefix(oldPrefix, newPrefix);
+}
+
+void CComposite::setParentItem(QQuickItem *item)
+{
+    for (CControl *child : std::as_const(m_children))
+        child->setParentItem(item);
+}
+
+void CComposite::setEditMode(bool on)
+{
+    for (CControl *child : std::as_const(m_children))
+        child->setEditMode(on);
+}
+
+void CComposite::reloadImages()
+{
+    for (CControl *child : std::as_const(m_children))
+        child->reloadImages();
+}
+
+void CComposite::markChassisUsed()
+{
+    for (CControl *child : std::as_const(m_children))
+        child->markChassisUsed();
+}
+
+QString CComposite::pathOf(CControl *target) const
+{
+    const QString own = CControl::pathOf(target);
+    if (!own.isEmpty())
+        return own;
+    for (CControl *child : m_children) {
+        const QString below = child->pathOf(target);
+        if (!below.isEmpty())
+            return (m_pParent ? m_name : QStringLiteral("..")) + QLatin1Char('\\') + below;
+    }
+    return QString();
+}
+
+void CComposite::dump() const
+{
+    qCDebug(lcCanvas).noquote() << QString(23, QLatin1Char('-')) << panelKindName();
+    CControl::dump();
+    for (CControl *child : m_children)
+        child->dump();
+}
+
+void CComposite::setModel(MModel *model)
+{
+    m_pModel = model;
+    for (CControl *child : std::as_const(m_children))
+        child->setModel(model);
+}
+
+void CComposite::onRemovingNode(HNode *pNode)
+{
+    if (!m_pNode || m_pNode != pNode)
+        return;
+    m_pNode = nullptr;
+    while (!m_children.isEmpty())
+        removeChild(m_children.first(), true);
+}
+
+CControl *CComposite::at(int index) const
+{
+    return m_children.value(index, nullptr);
+}
+
+int CComposite::indexOf(CControl *control) const
+{
+    return int(m_children.indexOf(control));
+}
+
+void CComposite::setPanelKind(const QString &text)
+{
+    if (m_type != kControls)
+        return;
+    if (text.isEmpty()) {
+        if (findWidget(QStringLiteral("dropsite")))
+            m_panelKind = 2;
+        else
+            m_panelKind = count() == 1 ? 3 : 1;
+    } else if (text == QLatin1String("complete")) {
+        m_panelKind = 1;
+    } else if (text == QLatin1String("template")) {
+        m_panelKind = 2;
+    } else if (text == QLatin1String("custom")) {
+        m_panelKind = 3;
+    }
+}
+
+QString CComposite::panelKindName() const
+{
+    switch (m_panelKind) {
+    case 1:
+        return QStringLiteral("complete");
+    case 2:
+        return QStringLiteral("template");
+    case 3:
+        return QStringLiteral("custom");
+    default:
+        return QString();
+    }
+}
+
+void CComposite::setTitle(const QString &text)
+{
+    m_name = text;
+}
+
+QString CComposite::titleText() const
+{
+    return QString();
+}
+
+bool CComposite::moveChildBy(CControl *child, int n)
+{
+    const int i = indexOf(child);
+    if (i < 0 || i + n < 0 || i + n >= count())
+        return false;
+    m_children.swapItemsAt(i, i + n);
+    m_current = i + n;
+    return true;
+}
+
+void CComposite::reorderLike(CComposite *group, int position)
+{
+    if (!group)
+        return;
+    for (CControl *control : group->children()) {
+        const int index = indexOf(control);
+        if (index < 0)
+            return;
+        m_children.removeAt(index);
+        position = qBound(0, position, count());
+        m_children.insert(position, control);
+    }
+}
+
+void CComposite::saveOrder(CComposite *group, QList<int> &order) const
+{
+    order.clear();
+    if (!group)
+        return;
+    for (CControl *control : group->children())
+        order.append(indexOf(control));
+}
+
+void CComposite::savePositions(CComposite *group, QList<QRectF> &positions) const
+{
+    positions.clear();
+    if (!group)
+        return;
+    for (CControl *control : group->children())
+        positions.append(control->bounds());
+}
+
+void CComposite::fillTreeItem(QStandardItem *item)
+{
+    for (CControl *child : std::as_const(m_children))
+        child->fillTree(item, nullptr);
+}
+
+void CComposite::finishLoad()
+{
+    for (CControl *child : std::as_const(m_children))
+        child->refresh();
+    for (CControl *child : std::as_const(m_children))
+        child->linkTransforms(0);
+    for (CControl *child : std::as_const(m_children))
+        child->linkTransforms(1);
+}

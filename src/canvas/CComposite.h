@@ -1,0 +1,91 @@
+#pragma once
+
+#include "CControl.h"
+
+#include <QModelIndex>
+#include <QTimer>
+
+// Container control of the canvas: the root "Scenes", a scene ("Panels"),
+// a panel ("Controls"), a selection group (non-owning) or a temporary holder.
+// A panel also runs the poll cycle of the controls on screen.
+class CComposite : public CControl
+{
+    Q_OBJECT
+public:
+    CComposite();
+    ~CComposite() override;
+
+    void refresh() override;
+    void releaseWidgets() override;
+    bool write(XmlWriter *writer) override;
+    bool poll() override;
+    QRectF bounds() const override;
+    void setVisible(bool visible) override;
+    void scaleBy(float factor, double targetSize, bool multiplyHorizontally) override;
+    void moveBy(QPointF delta) override;
+    void linkTransforms(int mode) override;
+    WWidget *widgetById(int id) const override;
+    WWidget *findWidget(const QString &key) const override;
+    CControl *findByName(const QString &name) override;
+    CControl *findById(quint32 id) override;
+    bool contains(CControl *control) const override;
+    void addChild(CControl *child) override;
+    void removeChild(CControl *child, bool destroy) override;
+    void clear() override;
+    bool isNameUnique(const QString &name, CControl *except = nullptr) const override;
+    CControl *current(const QString &containerName) const override;
+    bool setCurrent(const QString &containerName, const QString &childName) override;
+    bool selectPath(QString &path) override;
+    int countBound() const override;
+    QString propertiesTitle() const override;
+    void setSelected(int state) override;
+    bool collectSelected(CComposite *group) override;
+    QWidget *propertiesWidget(QWidget *parent) override;
+    void replacePathPrefix(const QString &oldPrefix, const QString &newPrefix) override;
+    void setParentItem(QQuickItem *item) override;
+    void setEditMode(bool on) override;
+    void reloadImages() override;
+    void markChassisUsed() override;
+    QString pathOf(CControl *target) const override;
+    void dump() const override;
+    void setModel(MModel *model) override;
+
+    int count() const { return int(m_children.size()); }
+    CControl *at(int index) const;
+    int indexOf(CControl *control) const;
+    void setPanelKind(const QString &text);
+    QString panelKindName() const;
+    int panelKind() const { return m_panelKind; }
+    void setTitle(const QString &text);
+    QString titleText() const;
+    bool moveChildBy(CControl *child, int n);
+    void reorderLike(CComposite *group, int position);
+    void saveOrder(CComposite *group, QList<int> &order) const;
+    void savePositions(CComposite *group, QList<QRectF> &positions) const;
+    void fillTreeItem(QStandardItem *item);
+    // Binds every child after a read: refresh, then the two link passes.
+    void finishLoad();
+
+    int currentIndex() const { return m_current; }
+    void setCurrentIndex(int index) { m_current = index; }
+    // A selection group collects controls that belong to their panels.
+    bool isNonOwning() const { return m_nonOwning != 0; }
+    void setNonOwning(bool nonOwning) { m_nonOwning = nonOwning ? 1 : 0; }
+    int pollPosition() const { return m_pollPosition; }
+    QModelIndex treeIndex() const { return m_treeIndex; }
+    void setTreeIndex(const QModelIndex &index) { m_treeIndex = index; }
+    const QList<CControl *> &children() const { return m_children; }
+
+public slots:
+    void onRemovingNode(HNode *pNode) override;
+    void onGetStateTimerTimeout();
+
+private:
+    QList<CControl *> m_children;
+    int m_current = 0;
+    int m_nonOwning = 0;
+    int m_panelKind = 0;
+    int m_pollPosition = 0;
+    QTimer m_pollTimer;
+    QModelIndex m_treeIndex;
+};

@@ -1,0 +1,509 @@
+#include "CControl.h"
+
+#include "CComposite.h"
+#include "CanvasLogging.h"
+#include "HNode.h"
+#include "PProtocol.h"
+#include "TTransform.h"
+#include "TTransformFactory.h"
+#include "WDelegate.h"
+#include "XmlWriter.h"
+
+#include <QSettings>
+
+CControl::CControl()
+    : m_attributes(this)
+    , m_id(quint32(WDelegate::instance()->nextId()))
+{
+}
+
+CControl::~CControl()
+{
+    dropTransform();
+    if (m_pNode && !m_pNode->parentNode())
+        delete m_pNode.data();
+}
+
+void CControl::dropTransform()
+{
+    // The registry must never name a control that is gone.
+    TTransformFactory::unregisterControl(this);
+    if (!m_pTransform)
+        return;
+    releaseTransform();
+    // A control detached for undo still points at the transform, so it goes
+    // only when no control at all holds it.
+    if (m_pTransform->removeHolder() <= 0)
+        m_pTransform->deleteLater();
+    m_pTransform = nullptr;
+}
+
+void CControl::refresh()
+{
+    resolveTransform();
+    poll();
+}
+
+void CControl::releaseWidgets()
+{
+    if (m_pNode)
+        m_pNode->setUsed(false);
+}
+
+bool CControl::write(XmlWriter *writer)
+{
+    if (!writer)
+        return true;
+    const QString control = QStringLiteral("Control");
+    const QString property = QStringLiteral("Property");
+    writer->writeStartElementNamedTyped(control, m_name, m_type);
+    if (m_pNode) {
+        writer->writeTextElement(QStringLiteral("block"), m_pNode->label());
+        writer->writeIntElement(QStringLiteral("nodeID"), m_pNode->nodeNumber());
+        writer->writeTextElement(QStringLiteral("nodeCategory"), m_pNode->category());
+        writer->writeTextElement(QStringLiteral("connection"), m_pNode->connectionName());
+    }
+    writer->writeUIntElement(QStringLiteral("id"), m_id);
+    writer->writeStartElementNamed(property, QStringLiteral("widget"));
+    writer->writeEndElement(property);
+    writer->writeStartElementNamed(property, QStringLiteral("attributes"));
+    m_attributes.write(writer);
+    writer->writeEndElement(property);
+    writer->writeEndElement(control);
+    return true;
+}
+
+bool CControl::poll()
+{
+    if (m_attributes.doNotPoll() || !m_pTransform || !m_pNode || !m_pNode->protocol())
+        return true;
+    if (m_pTransform->pollTick())
+        m_pNode->protocol()->requestValue(m_pTransform);
+    return true;
+}
+
+QRectF CControl::bounds() const
+{
+    return QRectF();
+}
+
+void CControl::setVisible(bool visible)
+{
+    Q_UNUSED(visible);
+}
+
+void CControl::scaleBy(float factor, double targetSize, bool multiplyHorizontally)
+{
+    Q_UNUSED(factor);
+    Q_UNUSED(targetSize);
+    Q_UNUSED(multiplyHorizontally);
+}
+
+void CControl::moveBy(QPointF delta)
+{
+    if (m_pHost)
+        return;
+    moveWidgetsBy(delta);
+}
+
+bool CControl::centerHorizontally(const QString &type, float width)
+{
+    if (m_type != type)
+        return false;
+    const QRectF b = bounds();
+    moveBy(QPointF((width - (b.left() + b.width()) - b.left()) * 0.5, 0.0));
+    return true;
+}
+
+void CControl::linkTransforms(int mode)
+{
+    if (m_pTransform)
+        m_pTransform->updateLink(mode);
+}
+
+WWidget *CControl::widgetById(int id) const
+{
+    Q_UNUSED(id);
+    return nullptr;
+}
+
+WWidget *CControl::findWidget(const QString &key) const
+{
+    Q_UNUSED(key);
+    return nullptr;
+}
+
+CControl *CControl::findByName(const QString &name)
+{
+    return m_name == name ? this : nullptr;
+}
+
+CControl *CControl::findById(quint32 id)
+{
+    return id != 0 && id == m_id ? this : nullptr;
+}
+
+bool CControl::contains(CControl *control) const
+{
+    return control == this;
+}
+
+void CControl::addChild(CControl *child)
+{
+    Q_UNUSED(child);
+}
+
+void CControl::removeChild(CControl *child, bool destroy)
+{
+    Q_UNUSED(child);
+    Q_UNUSED(destroy);
+}
+
+void CControl::clear()
+{
+    releaseWidgets();
+    TTransformFactory::unregisterControl(this);
+}
+
+bool CControl::isNameUnique(const QString &name, CControl *except) const
+{
+    Q_UNUSED(except);
+    if (!m_pParent)
+        return false;
+    return m_pParent->isNameUnique(name, const_cast<CControl *>(this));
+}
+
+CControl *CControl::current(const QString &containerName) const
+{
+    Q_UNUSED(containerName);
+    return nullptr;
+}
+
+bool CControl::setCurrent(const QString &containerName, const QString &childName)
+{
+    Q_UNUSED(containerName);
+    Q_UNUSED(childName);
+    return false;
+}
+
+bool CControl::selectPath(QString &path)
+{
+    const QString own = m_pParent ? m_name : QStringLiteral("..");
+    const int slash = path.indexOf(QLatin1Char('\\'));
+    if (slash < 0) {
+        if (path != own)
+            return false;
+        path.clear();
+    } else {
+        if (path.left(slash) != own)
+            return false;
+        path = path.mid(slash + 1);
+    }
+    return true;
+}
+
+int CControl::countBound() const
+{
+    return m_pTransform ? 1 : 0;
+}
+
+CControl *CControl::addControlForNode(HRoot *root, HNode *node, const QString &name, QPointF position)
+{
+    Q_UNUSED(root);
+    Q_UNUSED(node);
+    Q_UNUSED(name);
+    Q_UNUSED(position);
+    return nullptr;
+}
+
+CControl *CControl::pasteXml(HRoot *root, const QByteArray &bytes)
+{
+    Q_UNUSED(root);
+    Q_UNUSED(bytes);
+    return nullptr;
+}
+
+CControl *CControl::addGraphic(const QString &name, QPointF position)
+{
+    Q_UNUSED(name);
+    Q_UNUSED(position);
+    return nullptr;
+}
+
+CControl *CControl::addPanelLink(CComposite *target, QPointF position)
+{
+    Q_UNUSED(target);
+    Q_UNUSED(position);
+    return nullptr;
+}
+
+void CControl::fillTree(QStandardItem *parentItem, QTreeView *view)
+{
+    Q_UNUSED(parentItem);
+    Q_UNUSED(view);
+}
+
+QString CControl::propertiesTitle() const
+{
+    return QString();
+}
+
+void CControl::setSelected(int state)
+{
+    m_selection = state;
+}
+
+bool CControl::collectSelected(CComposite *group)
+{
+    if (m_selection != 1 || !group)
+        return false;
+    group->addChild(this);
+    return true;
+}
+
+QWidget *CControl::propertiesWidget(QWidget *parent)
+{
+    Q_UNUSED(parent);
+    return nullptr;
+}
+
+void CControl::replacePathPrefix(const QString &oldPrefix, const QString &newPrefix)
+{
+    Q_UNUSED(oldPrefix);
+    Q_UNUSED(newPrefix);
+}
+
+void CControl::setParentItem(QQuickItem *item)
+{
+    Q_UNUSED(item);
+}
+
+void CControl::setEditMode(bool on)
+{
+    Q_UNUSED(on);
+}
+
+void CControl::reloadImages() {}
+
+void CControl::markChassisUsed()
+{
+    if (!m_pNode)
+        return;
+    if (HNode *chassis = m_pNode->findAncestorWithFlags(NodeChassis))
+        chassis->setFlags(NodeHasUsedChild);
+}
+
+QString CControl::pathOf(CControl *target) const
+{
+    return target == this ? m_name : QString();
+}
+
+void CControl::dump() const
+{
+    qCDebug(lcCanvas) << this << m_name << m_type;
+    qCDebug(lcCanvas).noquote() << QString(23, QLatin1Char('^'));
+}
+
+void CControl::setNode(HNode *node)
+{
+    m_pNode = node;
+    if (node)
+        node->watchRemoval(this);
+}
+
+void CControl::setModel(MModel *model)
+{
+    m_pModel = model;
+}
+
+void CControl::setType(const QString &kind)
+{
+    if (kind == QLatin1String("Scene")) {
+        m_type = QStringLiteral("Panels");
+        m_name = QStringLiteral("Scene");
+    } else if (kind == QLatin1String("Panel")) {
+        m_type = QStringLiteral("Controls");
+        m_name = QStringLiteral("Panel");
+    }
+    m_kind = kind;
+}
+
+bool CControl::setAttribute(const QString &kind, const QString &name, const QString &value)
+{
+    m_attributes.setAttribute(kind, name, value);
+    return true;
+}
+
+void CControl::decimals()
+{
+    m_attributes.computeDecimals();
+}
+
+bool CControl::createWidget(const QString &key, const QString &name, const QString &value)
+{
+    Q_UNUSED(key);
+    Q_UNUSED(name);
+    Q_UNUSED(value);
+    // Widgets are made by the widget factory; without one nothing is read.
+    return false;
+}
+
+void CControl::endWidget(const QString &key)
+{
+    Q_UNUSED(key);
+    if (!m_pPendingWidget)
+        return;
+    m_widgets.append(m_pPendingWidget);
+    m_pPendingWidget = nullptr;
+}
+
+QString CControl::blockName() const
+{
+    return m_pNode ? m_pNode->label() : QString();
+}
+
+CControl *CControl::root()
+{
+    CControl *top = this;
+    while (top->m_pParent)
+        top = top->m_pParent;
+    return top;
+}
+
+void CControl::growMinimum(int width, int height)
+{
+    m_minimumWidth = qMax(m_minimumWidth, width);
+    m_minimumHeight = qMax(m_minimumHeight, height);
+}
+
+void CControl::moveWidgetsBy(QPointF delta)
+{
+    Q_UNUSED(delta);
+}
+
+void CControl::setRect(const QRectF &rect)
+{
+    Q_UNUSED(rect);
+}
+
+void CControl::setGeometry(QRectF &rect)
+{
+    if (rect.width() < double(m_minimumWidth))
+        rect.setWidth(m_minimumWidth);
+    if (rect.height() < double(m_minimumHeight))
+        rect.setHeight(m_minimumHeight);
+}
+
+void CControl::reshape(QPointF point, int vertex, bool finished)
+{
+    Q_UNUSED(point);
+    Q_UNUSED(vertex);
+    Q_UNUSED(finished);
+}
+
+bool CControl::hasProperties() const
+{
+    return false;
+}
+
+void CControl::showProperties() {}
+
+void CControl::connectWidgetsToModel() {}
+
+void CControl::saveLayoutSize() const
+{
+    if (m_sizeLock)
+        return;
+    const QRectF b = bounds();
+    QSettings().setValue(QStringLiteral("Layout/") + m_type,
+                         QString(QString::number(int(b.width())) + QLatin1Char('x')
+                                 + QString::number(int(b.height()))));
+}
+
+void CControl::restoreLayoutSize(QRectF &rect) const
+{
+    const QString size = QSettings().value(QStringLiteral("Layout/") + m_type).toString();
+    const int x = size.indexOf(QLatin1Char('x'));
+    if (x >= 0) {
+        rect.setWidth(size.left(x).toFloat());
+        rect.setHeight(size.mid(x + 1).toFloat());
+    }
+    if (rect.height() < m_minimumHeight)
+        rect.setHeight(m_minimumHeight);
+    if (rect.width() < m_minimumWidth)
+        rect.setWidth(m_minimumWidth);
+}
+
+void CControl::retainTransform()
+{
+    if (!m_pTransform || m_transformRetained)
+        return;
+    m_transformRetained = true;
+    m_pTransform->increaseUseCount();
+    m_pTransform->setActive(true);
+}
+
+void CControl::releaseTransform()
+{
+    // A control counts once: a second release (a cut control destroyed
+    // later) must not take another control's share.
+    if (!m_pTransform || !m_transformRetained)
+        return;
+    m_transformRetained = false;
+    if (m_pTransform->decreaseUseCount() <= 0) {
+        TTransformFactory::unregisterControl(this);
+        m_pTransform->setActive(false);
+    }
+}
+
+void CControl::setHostDropEnabled(bool enabled)
+{
+    Q_UNUSED(enabled);
+}
+
+void CControl::resolveTransform()
+{
+    if (m_pTransform)
+        return;
+    const QString key = m_attributes.transform();
+    if (key.isEmpty())
+        return;
+
+    TTransform *shared = nullptr;
+    bool create = true;
+    const QList<CControl *> registered = TTransformFactory::registeredControls();
+    for (CControl *other : registered) {
+        if (!other || !other->m_pTransform || other->m_pNode != m_pNode || other->m_name != m_name
+            || other->m_type != m_type)
+            continue;
+        shared = other->m_pTransform;
+        create = m_pNode ? m_pNode->perControlTransforms() : false;
+    }
+
+    TTransform *transform = create ? TTransformFactory().create(key) : shared;
+    if (!transform)
+        return;
+    m_pTransform = transform;
+    transform->addHolder();
+    transform->increaseUseCount();
+    transform->setActive(true);
+    m_transformRetained = true;
+    transform->setAttributes(&m_attributes);
+    transform->setNode(m_pNode);
+    transform->initialize();
+    if (create)
+        TTransformFactory::registerControl(this);
+}
+
+void CControl::onRemovingNode(HNode *pNode)
+{
+    // The node is about to be deleted: forget it whatever happens next.
+    if (m_pNode == pNode)
+        m_pNode = nullptr;
+    if (m_pTransform && m_pTransform->node() == pNode)
+        m_pTransform->setNode(nullptr);
+    if (!m_pParent)
+        return;
+    qCDebug(lcCanvas) << "CControl: Removing control for node " << m_name;
+    m_pParent->removeChild(this, true);
+}
