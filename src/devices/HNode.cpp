@@ -1,0 +1,899 @@
+#include "HNode.h"
+#include "CParameter.h"
+#include "DevicesLogging.h"
+#include "HChassis.h"
+#include "HComposite.h"
+#include "XParameterHandler.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QStandardItemModel>
+#include <QXmlAttributes>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
+
+namespace {
+
+// Palette entry kinds in the item flags (project tree drag code reads them).
+constexpr quint32 ControlItemFlags = 0x400 | Qt::ItemIsDragEnabled;
+constexpr quint32 PanelItemFlags = 0x800 | Qt::ItemIsDragEnabled;
+
+// The store of the mobile runtime, which also keeps its full-screen state.
+const char RuntimeOrganisation[] = "com.mkb.remote";
+const char RuntimeApplication[] = "MKBRemote";
+
+int toInt(const QString &text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    return ok ? value : 0;
+}
+
+quint64 addressOf(const HNode *pNode)
+{
+    return quint64(reinterpret_cast<quintptr>(pNode));
+}
+
+} // namespace
+
+HNode::HNode()
+    : m_pMeteredNodes(new QList<HNode *>)
+{
+}
+
+HNode::~HNode()
+{
+    qDeleteAll(m_parameters);
+    m_parameters.clear();
+    delete m_pMeteredNodes;
+    delete m_pLabelMap;
+    delete m_pSecondLabelMap;
+}
+
+void HNode::setAttributes(const QXmlAttributes &attributes)
+{
+    const QString name = attributeValue(attributes, QStringLiteral("name"));
+    const QString value = attributeValue(attributes, QStringLiteral("value"));
+    const QString &t = m_title;
+    const bool router = t == QLatin1String("Conference Room Router");
+    const bool combiner = router || t == QLatin1String("General Purpose Room Combiner")
+        || t == QLatin1String("Standard Room Combiner");
+    const bool amm = t.startsWith(QLatin1String("AMM"));
+    // Any title that is neither a room combiner nor a mixer.
+    const bool other = !combiner && !amm;
+    const auto rangeEntry = [&] {
+        m_rangeMap.insert(name, attributeValue(attributes, QStringLiteral("max")) + QLatin1Char(',')
+                                    + attributeValue(attributes, QStringLiteral("min")));
+        m_hasLevelRange = true;
+    };
+    const auto levelTexts = [&] {
+        m_maxText = attributeValue(attributes, QStringLiteral("max"));
+        m_minText = attributeValue(attributes, QStringLiteral("min"));
+        m_hasLevelRange = true;
+    };
+
+    if (name == QLatin1String("title")) {
+        m_title = value;
+    } else if (name == QLatin1String("label")) {
+        m_label = value;
+    } else if (name == QLatin1String("scriptFile")) {
+        m_scriptFile = value;
+    } else if (name == QLatin1String("module")) {
+        m_module = toInt(value);
+    } else if (name == QLatin1String("channel")) {
+        m_channel = toInt(value);
+    } else if (name == QLatin1String("actionCount")) {
+        if (t.startsWith(QLatin1String("Virtual GPO")) || t.startsWith(QLatin1String("Logic Output"))) {
+            m_ioCount = toInt(value);
+            m_perControlTransforms = true;
+        }
+    } else if (name == QLatin1String("controlCount")) {
+        if (t.startsWith(QLatin1String("Virtual GPI")) || t.startsWith(QLatin1String("Logic Input"))) {
+            m_ioCount = toInt(value);
+            m_perControlTransforms = true;
+        } else if (t == QLatin1String("Logic")) {
+            m_logicCount = toInt(value);
+            m_perControlTransforms = true;
+        }
+    } else if (name == QLatin1String("index")) {
+        m_index = toInt(value);
+    } else if (name == QLatin1String("nodeID")) {
+        m_nodeNumber = toInt(value);
+    } else if (name == QLatin1String("channelCount")) {
+        if (amm) {
+            m_channelCount = toInt(value);
+            m_perControlTransforms = true;
+        }
+    } else if (combiner && name == QLatin1String("roomNumber")) {
+        m_roomNumber = toInt(value);
+    } else if (combiner && name == QLatin1String("rcGroupNumber")) {
+        m_rcGroupNumber = toInt(value);
+    } else if (combiner
+               && (name == QLatin1String("bgmLevel") || name == QLatin1String("inputLevel")
+                   || name == QLatin1String("level"))) {
+        rangeEntry();
+    } else if (router && name == QLatin1String("teleconInputs")) {
+        m_teleconInputs = toInt(value);
+    } else if (router && name == QLatin1String("micInputs")) {
+        m_micInputs = toInt(value);
+    } else if (router && name == QLatin1String("roomCombine")) {
+        m_roomCombine = value;
+    } else if (router
+               && (name == QLatin1String("masterVolume") || name == QLatin1String("micMixLevel")
+                   || name == QLatin1String("programMixLevel")
+                   || name == QLatin1String("preAecMicsLevel")
+                   || name == QLatin1String("programLevel")
+                   || name == QLatin1String("teleconLevel1"))) {
+        rangeEntry();
+    } else if (other && name == QLatin1String("level")) {
+        levelTexts();
+    } else if (other
+               && (name == QLatin1String("low") || name == QLatin1String("mid")
+                   || name == QLatin1String("high"))) {
+        rangeEntry();
+    } else if (other && name.startsWith(QLatin1String("level")) && t.startsWith(QLatin1String("USB"))) {
+        levelTexts();
+    } else if (other && name.startsWith(QLatin1String("outName")) && t == QLatin1String("USB In")) {
+        m_portLabels.append(value);
+    } else if (other && name.startsWith(QLatin1String("label")) && name.size() == 6
+               && t == QLatin1String("USB Out")) {
+        m_portLabels.append(value);
+    }
+
+    if (name.startsWith(QLatin1String("inputLabel")))
+        m_inputLabels.append(value);
+}
+
+void HNode::setChildAttributes(const QXmlAttributes &) {}
+
+void HNode::setConnectionProperty(const QString &, const QString &) {}
+
+void HNode::connectionPropertyDone(const QString &) {}
+
+bool HNode::completeLoad()
+{
+    if (m_pParent)
+        m_pProtocol = m_pParent->protocol();
+    return true;
+}
+
+bool HNode::writeConnections(XmlWriter *, QStringList &)
+{
+    return true;
+}
+
+void HNode::copyFrom(HNode *pOther)
+{
+    if (!pOther)
+        return;
+    if (!m_pProtocol)
+        m_pProtocol = pOther->m_pProtocol;
+    m_label = pOther->m_label;
+    m_title = pOther->m_title;
+    m_scriptFile = pOther->m_scriptFile;
+    m_module = pOther->m_module;
+    m_channel = pOther->m_channel;
+    m_index = pOther->m_index;
+    m_nodeNumber = pOther->m_nodeNumber;
+    m_typeNumber = pOther->m_typeNumber;
+    m_id = pOther->m_id;
+    m_logicCount = pOther->m_logicCount;
+    m_channelCount = pOther->m_channelCount;
+    m_ioCount = pOther->m_ioCount;
+    m_teleconInputs = pOther->m_teleconInputs;
+    m_micInputs = pOther->m_micInputs;
+    // The node in the tree keeps what its controls and the palette marked on it;
+    // the freshly read twin has none of those marks.
+    constexpr quint32 stateBits = NodeUsed | NodeHasUsedChild | NodeListed;
+    m_flags = (pOther->m_flags & ~stateBits) | (m_flags & stateBits);
+    m_inputLabels = pOther->m_inputLabels;
+}
+
+HNode *HNode::findByCategory(const QString &category)
+{
+    return this->category() == category ? this : nullptr;
+}
+
+HNode *HNode::findByNumber(int number)
+{
+    return m_nodeNumber == number ? this : nullptr;
+}
+
+HNode *HNode::findByCategoryAndNumber(const QString &category, int number)
+{
+    return this->category() == category && m_nodeNumber == number ? this : nullptr;
+}
+
+HNode *HNode::findByAttribute(const QString &name, const QString &value)
+{
+    return getAttribute(name) == value ? this : nullptr;
+}
+
+HNode *HNode::findByCategoryAndAttribute(const QString &category, const QString &name,
+                                         const QString &value)
+{
+    return this->category() == category && getAttribute(name) == value ? this : nullptr;
+}
+
+bool HNode::removeChild(HNode *)
+{
+    return false;
+}
+
+bool HNode::deleteIfTemporary()
+{
+    if (!hasFlags(NodeTemporary) || isUsed())
+        return false;
+    emit removingNode(this);
+    delete this;
+    return true;
+}
+
+void HNode::clearUsed()
+{
+    if (hasFlags(NodeUsed))
+        setUsed(false);
+}
+
+bool HNode::deleteByUsed(bool used)
+{
+    if (!m_pParent || isUsed() != used)
+        return false;
+    delete this;
+    return true;
+}
+
+void HNode::setUsed(bool used)
+{
+    if (!m_pParent)
+        return;
+    if (used) {
+        setFlags(NodeUsed);
+        m_pParent->setFlags(NodeHasUsedChild);
+    } else {
+        clearFlags(NodeUsed);
+    }
+}
+
+bool HNode::isUsed() const
+{
+    return hasFlags(NodeUsed);
+}
+
+void HNode::clearSeen(bool)
+{
+    clearFlags(NodeSeen);
+}
+
+bool HNode::collectByCategory(const QString &category, QList<HNode *> *pList)
+{
+    if (!pList || this->category() != category)
+        return false;
+    pList->append(this);
+    return true;
+}
+
+bool HNode::collectDashboardChassis(QList<HNode *> *)
+{
+    return false;
+}
+
+void HNode::sortByKey(QList<HNode *> *) {}
+
+bool HNode::collectByGroup(const QString &category, QList<HNode *> *pList)
+{
+    return HNode::collectByCategory(category, pList);
+}
+
+void HNode::connectInterfaceSignals(MModel *) {}
+
+void HNode::clearChildUsedMark()
+{
+    clearFlags(NodeHasUsedChild);
+}
+
+bool HNode::deleteIfNotListed()
+{
+    if (hasFlags(NodeListed))
+        return false;
+    delete this;
+    return true;
+}
+
+void HNode::dump() {}
+
+bool HNode::isOnline() const
+{
+    return false;
+}
+
+void HNode::adjustControlName(QString &) {}
+
+bool HNode::acceptControlDrop(const QString &, bool)
+{
+    return true;
+}
+
+void HNode::addChild(HNode *pNode)
+{
+    qCDebug(lcDevices).noquote() << "Adding node: " + (pNode ? pNode->label() : QString());
+}
+
+void HNode::moveChildToEnd(HNode *) {}
+
+HNode *HNode::childAt(int) const
+{
+    return nullptr;
+}
+
+void HNode::onChildAttached(HNode *) {}
+
+void HNode::linkRoomCombineGroup(HNode *, const QString &) {}
+
+void HNode::registerRoomCombiner(HRCGroupInfo *) {}
+
+void HNode::setRoomCombineGroupName(int, const QString &) {}
+
+void HNode::buildRooms() {}
+
+void HNode::controlClicked() {}
+
+QString HNode::roomColor(int) const
+{
+    return QStringLiteral("black");
+}
+
+int HNode::selectedCombo() const
+{
+    return 0;
+}
+
+void HNode::setSelectedCombo(int) {}
+
+const QStringList &HNode::comboColorList() const
+{
+    static const QStringList empty;
+    return empty;
+}
+
+void HNode::roomsInCombo(int, QStringList &) {}
+
+bool HNode::isQueryPending() const
+{
+    return false;
+}
+
+QString HNode::queryCommand() const
+{
+    return QString();
+}
+
+void HNode::processQueryReply(const QString &) {}
+
+QString HNode::replyText() const
+{
+    return QString();
+}
+
+void HNode::setProtocol(PProtocol *pProtocol)
+{
+    m_pProtocol = pProtocol;
+}
+
+HNode *HNode::chooseParent(HNode *, HNode *pActiveChassis)
+{
+    return pActiveChassis;
+}
+
+QString HNode::portLabel(int) const
+{
+    return QString();
+}
+
+int HNode::cardPinAt(int) const
+{
+    return -1;
+}
+
+QString HNode::getPath(const QString &controlName)
+{
+    QString title = m_title;
+    title.remove(QLatin1Char(' '));
+    const QString path = QStringLiteral(":/data/") + getFolder() + QLatin1Char('/') + title
+        + QLatin1Char('_') + m_typeNumber + QStringLiteral(".xml");
+    qCDebug(lcDevices).noquote() << "HNode::getPath returning " + path + ", control = " + controlName;
+    return path;
+}
+
+QString HNode::getFolder() const
+{
+    return m_pParent ? m_pParent->getFolder() : QString();
+}
+
+HNode *HNode::findCounterpart(HNode *pRoot)
+{
+    if (!pRoot)
+        return nullptr;
+    QList<HNode *> candidates;
+    if (!pRoot->collectByGroup(category(), &candidates))
+        return nullptr;
+    for (HNode *pNode : std::as_const(candidates)) {
+        if (pNode && pNode->m_nodeNumber == m_nodeNumber && pNode->m_title == m_title
+            && pNode->m_typeNumber == m_typeNumber && pNode->m_index == m_index)
+            return pNode;
+    }
+    return nullptr;
+}
+
+QString HNode::category() const
+{
+    return QString();
+}
+
+void HNode::setParentNode(HComposite *pParent)
+{
+    m_pParent = pParent;
+}
+
+bool HNode::getParameterSetList(QStringList &, QList<int> &)
+{
+    return false;
+}
+
+bool HNode::getLabelList(QStringList &)
+{
+    return false;
+}
+
+int HNode::portCount() const
+{
+    return 0;
+}
+
+int HNode::portIndexOf(const QString &) const
+{
+    return -1;
+}
+
+void HNode::buildModel(QStandardItemModel *pModel)
+{
+    if (!pModel)
+        return;
+    clearParameters();
+    const int kind = loadParameters();
+    if (kind == 0)
+        return;
+    setFlags(NodeListed);
+    QStandardItem *pFolder = findModelItem(pModel, category());
+    if (!pFolder)
+        return;
+
+    if (m_teleconInputs > 0)
+        replaceParameterPlaceholders();
+
+    const QString parentTitle = m_pParent ? m_pParent->title() : QString();
+    int step = 3;
+    if (parentTitle.startsWith(QLatin1String("NVA-77"))) {
+        for (int i = m_parameters.size() - 1; i >= 0; --i) {
+            if (m_parameters.at(i)->type().startsWith(QLatin1String("Meter")))
+                delete m_parameters.takeAt(i);
+        }
+        step = m_title.startsWith(QLatin1String("NVALink")) ? 2 : 3;
+    }
+
+    static const QStringList quietAmpModels = {
+        QStringLiteral("VT6160N"), QStringLiteral("VT6370N"),
+        QStringLiteral("VT3160N"), QStringLiteral("VT3370N"),
+    };
+    for (const QString &model : quietAmpModels) {
+        if (parentTitle.startsWith(model) && m_title == QLatin1String("Amp Output")
+            && m_label == QLatin1String("----"))
+            return;
+    }
+
+    auto *pNodeItem = new QStandardItem(m_label);
+    pNodeItem->setFlags(m_itemFlags);
+    pFolder->appendRow(pNodeItem);
+
+    const QVariant self = QVariant::fromValue(addressOf(this));
+    if (kind == 1) {
+        auto *pPanel = new QStandardItem(QIcon(QStringLiteral(":/images/CompletePanel.png")), m_label);
+        pPanel->setData(self, PaletteNodeRole);
+        pPanel->setFlags(Qt::ItemFlags(quint32(m_itemFlags) | PanelItemFlags));
+        pNodeItem->appendRow(pPanel);
+        return;
+    }
+
+    if (m_channelCount >= 1) {
+        truncateParameters(m_channelCount + 1);
+        m_perControlTransforms = true;
+    } else if (m_ioCount > 0) {
+        truncateParameters(m_ioCount);
+        m_perControlTransforms = true;
+    }
+    applyConferenceRouterCounts();
+
+    const bool link = m_title == QLatin1String("Veylink") || m_title.startsWith(QLatin1String("NVALink"));
+    const bool toneEq = m_title.startsWith(QLatin1String("ToneEQ")) || m_title.startsWith(QLatin1String("Tone EQ"));
+    const bool mixer = m_title.startsWith(QLatin1String("AMM"));
+    QStandardItem *pGroup = nullptr;
+    for (int i = 0; i < m_parameters.size(); ++i) {
+        if (i > 11 && parentTitle.startsWith(QLatin1String("QA-550C")) && m_label == QLatin1String("Veylink"))
+            break;
+        if (link) {
+            if (i >= portCount() * step)
+                break;
+            if (i % step == 0) {
+                pGroup = new QStandardItem(portLabel(i / step));
+                pGroup->setFlags(m_itemFlags);
+            }
+        } else if (toneEq && i % 2 == 0) {
+            QString text;
+            if (i == 0)
+                text = QStringLiteral("Low");
+            else if (i == 2)
+                text = QStringLiteral("Mid");
+            else if (i == 4)
+                text = QStringLiteral("High");
+            pGroup = new QStandardItem(text);
+            pGroup->setFlags(m_itemFlags);
+        }
+
+        CParameter *pParameter = m_parameters.at(i);
+        auto *pItem = new QStandardItem(QIcon(pParameter->iconPath()), pParameter->text());
+        pItem->setFlags(Qt::ItemFlags(quint32(m_itemFlags) | ControlItemFlags));
+        pItem->setData(self, PaletteNodeRole);
+        pParameter->setItem(pItem);
+
+        if (mixer) {
+            QString text = pParameter->text();
+            if (text.startsWith(QLatin1String("Mic"))) {
+                const int channel = channelFromString(text);
+                if (channel >= 0 && channel < m_inputLabels.size())
+                    text = m_inputLabels.at(channel);
+            }
+            auto *pMixerGroup = new QStandardItem(text);
+            pMixerGroup->setFlags(m_itemFlags);
+            pMixerGroup->appendRow(pItem);
+            pNodeItem->appendRow(pMixerGroup);
+        } else if (link) {
+            pGroup->appendRow(pItem);
+            if (i % step == 0)
+                pNodeItem->appendRow(pGroup);
+        } else if (toneEq) {
+            pGroup->appendRow(pItem);
+            if (i % 2 == 0)
+                pNodeItem->appendRow(pGroup);
+        } else {
+            pNodeItem->appendRow(pItem);
+        }
+    }
+}
+
+void HNode::watchRemoval(QObject *pControl)
+{
+    if (!pControl)
+        return;
+    // Controls live in another layer; the slot is found by its signature.
+    connect(this, SIGNAL(removingNode(HNode*)), pControl, SLOT(onRemovingNode(HNode*)),
+            Qt::UniqueConnection);
+}
+
+QStandardItem *HNode::findModelItem(QStandardItemModel *pModel, const QString &text)
+{
+    if (!m_pParent || !pModel)
+        return nullptr;
+    const quint64 parent = addressOf(m_pParent);
+    const QList<QStandardItem *> items =
+        pModel->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
+    for (QStandardItem *pItem : items) {
+        if (pItem->data(PaletteNodeRole).toULongLong() == parent)
+            return pItem;
+    }
+    return nullptr;
+}
+
+HNode *HNode::findAncestorWithFlags(quint32 bits)
+{
+    for (HNode *pNode = this; pNode; pNode = pNode->m_pParent) {
+        if (pNode->hasFlags(bits))
+            return pNode;
+    }
+    return nullptr;
+}
+
+HNode *HNode::findChassis()
+{
+    HNode *pTop = this;
+    for (HNode *pNode = this; pNode; pNode = pNode->m_pParent) {
+        if (qobject_cast<HChassis *>(pNode))
+            return pNode;
+        pTop = pNode;
+    }
+    qCWarning(lcDevices).noquote() << "No chassis found in a parent search from " + pTop->label();
+    return nullptr;
+}
+
+QString HNode::chassisName() const
+{
+    for (const HNode *pNode = this; pNode; pNode = pNode->m_pParent) {
+        if (pNode->hasFlags(NodeChassis))
+            return pNode->m_label;
+    }
+    return QStringLiteral("???");
+}
+
+QString HNode::connectionName() const
+{
+    for (const HNode *pNode = this; pNode; pNode = pNode->m_pParent) {
+        if (!pNode->hasFlags(NodeChassis))
+            continue;
+        if (pNode->m_nodeNumber < 1)
+            return pNode->m_label;
+        return QStringLiteral("%1|||%2").arg(QStringLiteral("Chassis")).arg(pNode->m_nodeNumber);
+    }
+    return QStringLiteral("???");
+}
+
+QString HNode::getAttribute(const QString &name) const
+{
+    if (name == QLatin1String("category"))
+        return category();
+    if (name == QLatin1String("id"))
+        return m_id;
+    if (name == QLatin1String("label"))
+        return m_label;
+    if (name == QLatin1String("title"))
+        return m_title;
+    if (name == QLatin1String("typenum"))
+        return m_typeNumber;
+    return QString();
+}
+
+QString HNode::attributeValue(const QXmlAttributes &attributes, const QString &name)
+{
+    for (int i = 0; i < attributes.count(); ++i) {
+        if (attributes.localName(i) == name)
+            return attributes.value(i);
+    }
+    return QString();
+}
+
+QString HNode::listEntry(int n) const
+{
+    return n >= 0 && n < m_inputLabels.size() ? m_inputLabels.at(n) : QString();
+}
+
+QString HNode::portLabelAt(int n) const
+{
+    return n >= 0 && n < m_portLabels.size() ? m_portLabels.at(n) : QStringLiteral("noPortLabel");
+}
+
+QString HNode::rangeText(const QString &name) const
+{
+    return m_rangeMap.value(name);
+}
+
+QString HNode::pcProxyAddress() const
+{
+    QSettings settings(QString::fromLatin1(RuntimeOrganisation), QString::fromLatin1(RuntimeApplication));
+    const QString value = settings.value(QStringLiteral("qrmIp"), m_proxyText).toString();
+    qCDebug(lcDevices).noquote() << "Getting Pc Proxy value: " + value;
+    return value;
+}
+
+void HNode::addCategoryItem(HNode *pOwner, QStandardItemModel *pModel, QStandardItem *pParentItem,
+                            const QString &text)
+{
+    if (!pModel || !pParentItem)
+        return;
+    auto *pItem = new QStandardItem(text);
+    pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    pItem->setData(QVariant::fromValue(addressOf(pOwner)), PaletteNodeRole);
+    pParentItem->appendRow(pItem);
+}
+
+void HNode::clearParameters()
+{
+    qDeleteAll(m_parameters);
+    m_parameters.clear();
+}
+
+int HNode::loadParameters()
+{
+    const QString path = getPath(QString());
+    if (path.isEmpty())
+        return 0;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return 0;
+    QXmlSimpleReader reader;
+    QXmlInputSource source(&file);
+    XParameterHandler handler;
+    handler.setTarget(&m_parameters);
+    handler.install(&reader);
+    const bool parsed = reader.parse(&source);
+    file.close();
+    return parsed && !m_parameters.isEmpty() ? 2 : 1;
+}
+
+void HNode::truncateParameters(int n)
+{
+    while (m_parameters.size() > qMax(n, 0))
+        delete m_parameters.takeLast();
+}
+
+void HNode::applyConferenceRouterCounts()
+{
+    if (m_title != QLatin1String("Conference Room Router"))
+        return;
+    // The router template ends with eight pairs of far-end level and mute.
+    for (int drop = 2 * (8 - m_teleconInputs); drop > 0 && !m_parameters.isEmpty(); --drop)
+        delete m_parameters.takeLast();
+    m_perControlTransforms = true;
+    if (m_micInputs == 0) {
+        for (int i = m_parameters.size() - 1; i >= 0; --i) {
+            if (m_parameters.at(i)->text().startsWith(QLatin1String("Pre-AEC Mic")))
+                delete m_parameters.takeAt(i);
+        }
+    }
+}
+
+void HNode::replaceParameterPlaceholders()
+{
+    for (CParameter *pParameter : std::as_const(m_parameters)) {
+        QString text = pParameter->text();
+        if (replaceLabelPlaceholder(text, false))
+            pParameter->setText(text);
+    }
+}
+
+int HNode::channelFromString(const QString &text) const
+{
+    static const QRegularExpression whitespace(QStringLiteral("\\s+"));
+    const QStringList words = text.split(whitespace);
+    bool ok = false;
+    const int number = words.size() > 1 ? words.at(1).toInt(&ok, 10) : 0;
+    if (!ok || number == std::numeric_limits<int>::min()) {
+        qCWarning(lcDevices).noquote() << "Failed to convert string attribute to channel number. "
+                                          "Original value: " + text;
+        return -1;
+    }
+    return number - 1;
+}
+
+namespace {
+
+struct SlotRange
+{
+    int low;
+    int high;
+    int slot;
+};
+
+struct SlotRule
+{
+    QStringList titleKeys;     // own title contains any of these
+    QList<SlotRange> ranges;   // n ranges, when the slot depends on n
+    int fixed = -1;            // slot when it does not
+};
+
+struct SlotFamily
+{
+    QStringList parentKeys;    // parent title contains any of these
+    QList<SlotRule> rules;
+};
+
+bool containsAny(const QString &text, const QStringList &keys)
+{
+    for (const QString &key : keys) {
+        if (text.contains(key))
+            return true;
+    }
+    return false;
+}
+
+const QList<SlotFamily> &slotFamilies()
+{
+    static const QList<SlotFamily> families = {
+        {{"QA-2070"},
+         {{{"Input"}, {{1, 4, 3}, {5, 8, 4}, {9, 12, 5}}},
+          {{"Output"}, {{1, 4, 1}, {5, 8, 2}}},
+          {{"Veylink"}, {}, 6}, {{"Dante"}, {}, 7}, {{"VoIP"}, {}, 9},
+          {{"USB"}, {}, 10}, {{"PSTN"}, {}, 11}}},
+        {{"NVA-610AD", "NVA-610A", "NVA-610"},
+         {{{"Input"}, {{1, 4, 1}, {5, 8, 3}}},
+          {{"Output"}, {{1, 4, 2}, {5, 8, 4}}},
+          {{"Veylink", "NVALink"}, {}, 5}, {{"Dante"}, {}, 6}}},
+        {{"NVA-930AD", "NVA-930A", "NVA-930"},
+         {{{"Input"}, {{1, 4, 1}, {5, 8, 3}, {9, 12, 4}}},
+          {{"Output"}, {{1, 4, 2}}},
+          {{"Veylink", "NVALink"}, {}, 5}, {{"Dante"}, {}, 6}}},
+        {{"NVA-350"},
+         {{{"Input"}, {{1, 4, 1}}},
+          {{"Output"}, {{1, 4, 2}, {5, 8, 3}, {9, 12, 4}}},
+          {{"Veylink", "NVALink"}, {}, 5}}},
+        {{"NVA-970"},
+         {{{"Input"}, {{1, 4, 1}, {5, 8, 2}, {9, 12, 3}, {13, 16, 4}}},
+          {{"Veylink", "NVALink"}, {}, 5}}},
+        {{"QA-550C"},
+         {{{"Input"}, {{1, 4, 3}}},
+          {{"Output"}, {{1, 4, 1}}},
+          {{"Veylink"}, {}, 6}, {{"Dante"}, {}, 7}, {{"VoIP"}, {}, 9},
+          {{"USB"}, {}, 10}, {{"PSTN"}, {}, 11}}},
+        {{"QA-23AEC"}, {{{"Dante"}, {}, 7}}},
+    };
+    return families;
+}
+
+int slotFromRule(const SlotRule &rule, int n)
+{
+    if (rule.ranges.isEmpty())
+        return rule.fixed;
+    for (const SlotRange &range : rule.ranges) {
+        if (n >= range.low && n <= range.high)
+            return range.slot;
+    }
+    return n;
+}
+
+} // namespace
+
+int HNode::moduleSlot() const
+{
+    if (!m_pParent)
+        return -1;
+    const QString parentTitle = m_pParent->title();
+    static const QRegularExpression whitespace(QStringLiteral("\\s"));
+    const QStringList words = m_title.split(whitespace);
+    int n = -1;
+    if (words.size() >= 2) {
+        bool ok = false;
+        n = words.at(1).toInt(&ok, 10);
+        if (!ok)
+            n = 0;
+    }
+
+    for (const SlotFamily &family : slotFamilies()) {
+        if (!containsAny(parentTitle, family.parentKeys))
+            continue;
+        for (const SlotRule &rule : family.rules) {
+            if (containsAny(m_title, rule.titleKeys))
+                return slotFromRule(rule, n);
+        }
+        return n;
+    }
+
+    // Amplifier families number their cards by port.
+    if (containsAny(parentTitle, {QStringLiteral("VT"), QStringLiteral("KD"), QStringLiteral("QRM")})) {
+        if (m_portIndex >= 0)
+            n = m_portIndex + 1;
+        if (m_title.contains(QLatin1String("Analog In")) || m_title.contains(QLatin1String("Digital In")))
+            return n >= 1 && n <= 8 ? 1 : n;
+        if (m_title.contains(QLatin1String("Output")) || parentTitle.contains(QLatin1String("Out")))
+            return n >= 1 && n <= 8 ? 2 : n;
+    }
+    return n;
+}
+
+bool HNode::replaceLabelPlaceholder(QString &text, bool mode) const
+{
+    QString pattern;
+    if (!mode) {
+        pattern = QStringLiteral("Phone[1-8]");
+    } else {
+        const int blank = text.lastIndexOf(QLatin1Char(' '));
+        pattern = blank > 0 ? text.left(blank) : text;
+    }
+    const QRegularExpression expression(pattern);
+    const QRegularExpressionMatch match = expression.match(text);
+    if (!expression.isValid() || !match.hasMatch())
+        return false;
+    const QHash<QString, QString> *pMap = mode ? m_pSecondLabelMap : m_pLabelMap;
+    const QString name = pMap ? pMap->value(match.captured(0)) : QString();
+    if (name.isEmpty())
+        return false;
+    text.replace(match.capturedStart(0), match.capturedLength(0), name);
+    return true;
+}

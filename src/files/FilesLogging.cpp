@@ -1,0 +1,3 @@
+#include "FilesLogging.h"
+
+Q_LOGGING_CATEGORY(lcFiles, "builder.files")

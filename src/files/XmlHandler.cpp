@@ -1,0 +1,105 @@
+#include "XmlHandler.h"
+#include "FilesLogging.h"
+
+#include <QXmlParseException>
+#include <QXmlSimpleReader>
+
+XmlHandler::XmlHandler() = default;
+
+XmlHandler::~XmlHandler() = default;
+
+void XmlHandler::install(QXmlSimpleReader *pReader)
+{
+    if (!pReader)
+        return;
+    pReader->setContentHandler(this);
+    pReader->setErrorHandler(this);
+    pReader->setLexicalHandler(this);
+    pReader->setDTDHandler(this);
+    pReader->setDeclHandler(this);
+}
+
+bool XmlHandler::startDocument()
+{
+    m_inSection = false;
+    m_depth = 0;
+    return true;
+}
+
+bool XmlHandler::endDocument()
+{
+    return true;
+}
+
+bool XmlHandler::startElement(const QString &, const QString &localName, const QString &,
+                              const QXmlAttributes &)
+{
+    setCurrentElement(localName);
+    return true;
+}
+
+bool XmlHandler::endElement(const QString &, const QString &, const QString &)
+{
+    popElement();
+    m_inSection = false;
+    return true;
+}
+
+bool XmlHandler::characters(const QString &)
+{
+    return true;
+}
+
+bool XmlHandler::processingInstruction(const QString &, const QString &)
+{
+    return true;
+}
+
+bool XmlHandler::fatalError(const QXmlParseException &exception)
+{
+    reportFatalError(exception);
+    return false;
+}
+
+bool XmlHandler::startDTD(const QString &, const QString &, const QString &)
+{
+    m_errorString = QStringLiteral("document type declarations are not accepted");
+    return false;
+}
+
+QString XmlHandler::errorString() const
+{
+    return m_errorString.isEmpty() ? QXmlDefaultHandler::errorString() : m_errorString;
+}
+
+QString XmlHandler::attributeValue(const QString &name, const QXmlAttributes &attributes)
+{
+    for (int i = 0; i < attributes.count(); ++i) {
+        if (attributes.localName(i) == name)
+            return attributes.value(i);
+    }
+    return QString();
+}
+
+void XmlHandler::reportFatalError(const QXmlParseException &exception)
+{
+    qCWarning(lcFiles) << "Fatal error on line" << exception.lineNumber() << ", column"
+                       << exception.columnNumber() << ":" << exception.message();
+}
+
+void XmlHandler::setCurrentElement(const QString &name)
+{
+    if (m_depth >= 0 && m_depth < MaxDepth)
+        m_elementNames[m_depth] = name;
+    ++m_depth;
+}
+
+void XmlHandler::popElement()
+{
+    --m_depth;
+}
+
+QString XmlHandler::elementName(int index) const
+{
+    return index >= 0 && index < MaxDepth && index < m_depth ? m_elementNames[index] : QString();
+}

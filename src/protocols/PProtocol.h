@@ -1,0 +1,33 @@
+#pragma once
+#include <QObject>
+#include <QString>
+
+class IInterface;
+class MModel;
+
+// Base of the device protocols. Only the binding and the online hand-over
+// exist so far; the request operations come with the protocols themselves.
+class PProtocol : public QObject
+{
+    Q_OBJECT
+public:
+    PProtocol();
+    ~PProtocol() override;
+
+    virtual QString typeName() const;
+    virtual void setInterface(IInterface *pInterface);
+    virtual void setModel(MModel *pModel);
+
+    IInterface *transport() const { return m_pInterface; }
+    MModel *model() const { return m_pModel; }
+
+signals:
+    void onlineStateChanged(bool online);
+
+public slots:
+    virtual bool onOnlineStateChanged(bool online);
+
+protected:
+    IInterface *m_pInterface = nullptr;
+    MModel *m_pModel = nullptr;
+};
