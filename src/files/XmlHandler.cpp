@@ -61,9 +61,9 @@ bool XmlHandler::fatalError(const QXmlParseException &exception)
     return false;
 }
 
-bool XmlHandler::startDTD(const QString &name, const QString &, const QString &)
+bool XmlHandler::startDTD(const QString &, const QString &, const QString &)
 {
-    m_errorString = QStringLiteral("document type declaration \"%1\" not accepted").arg(name);
+    m_errorString = QStringLiteral("document type declarations are not accepted");
     return false;
 }
 

@@ -21,7 +21,7 @@ public:
     virtual void setInterface(IInterface *pInterface);
     virtual void setModel(MModel *pModel);
 
-    IInterface *interface() const { return m_pInterface; }
+    IInterface *transport() const { return m_pInterface; }
     MModel *model() const { return m_pModel; }
 
 signals:

@@ -1,0 +1,119 @@
+#include <QtTest>
+#include <QXmlAttributes>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
+
+#include "XmlHandler.h"
+
+namespace {
+
+// Records the element stack as the deepest element opens.
+class StackProbe : public XmlHandler
+{
+public:
+    bool startElement(const QString &uri, const QString &localName, const QString &qName,
+                      const QXmlAttributes &attributes) override
+    {
+        XmlHandler::startElement(uri, localName, qName, attributes);
+        if (depth() > maxDepth) {
+            maxDepth = depth();
+            names.clear();
+            for (int i = 0; i < depth(); ++i)
+                names.append(elementName(i));
+            parentOfCurrent = elementName(depth() - 2);
+        }
+        return true;
+    }
+
+    int maxDepth = 0;
+    QStringList names;
+    QString parentOfCurrent;
+};
+
+bool parseText(XmlHandler &handler, const QByteArray &xml)
+{
+    QXmlSimpleReader reader;
+    QXmlInputSource source;
+    source.setData(xml);
+    handler.install(&reader);
+    return reader.parse(&source);
+}
+
+QByteArray nested(int levels)
+{
+    QByteArray xml;
+    for (int i = 1; i <= levels; ++i)
+        xml += "<e" + QByteArray::number(i) + '>';
+    for (int i = levels; i >= 1; --i)
+        xml += "</e" + QByteArray::number(i) + '>';
+    return xml;
+}
+
+} // namespace
+
+class tst_XmlHandler : public QObject
+{
+    Q_OBJECT
+private slots:
+    void keepsTwelveLevelsAndCountsDeeper();
+    void attributeLookup_data();
+    void attributeLookup();
+    void truncatedDocumentGivesOneWarning();
+    void refusesDocumentTypeDeclaration();
+};
+
+void tst_XmlHandler::keepsTwelveLevelsAndCountsDeeper()
+{
+    StackProbe probe;
+    QVERIFY(parseText(probe, nested(14)));
+    QCOMPARE(probe.maxDepth, 14);
+    QCOMPARE(probe.names.size(), 14);
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(probe.names.at(i), QStringLiteral("e%1").arg(i + 1));
+    QCOMPARE(probe.names.at(12), QString());
+    QCOMPARE(probe.names.at(13), QString());
+    QCOMPARE(probe.parentOfCurrent, QString());
+    QCOMPARE(probe.depth(), 0);
+}
+
+void tst_XmlHandler::attributeLookup_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("present") << "type" << "Slider";
+    QTest::newRow("missing") << "label" << "";
+    QTest::newRow("twice gives the first") << "name" << "first";
+    QTest::newRow("case-sensitive") << "Type" << "";
+}
+
+void tst_XmlHandler::attributeLookup()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, expected);
+    QXmlAttributes attributes;
+    attributes.append("a:name", "urn:a", "name", "first");
+    attributes.append("type", QString(), "type", "Slider");
+    attributes.append("b:name", "urn:b", "name", "second");
+    QCOMPARE(XmlHandler::attributeValue(name, attributes), expected);
+}
+
+void tst_XmlHandler::truncatedDocumentGivesOneWarning()
+{
+    XmlHandler handler;
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Fatal error on line 3 , column \\d+ : \".+\"$"));
+    QTest::failOnWarning(QRegularExpression(".*"));
+    QVERIFY(!parseText(handler, "<QVX>\n\t<Controls>\n\t\t<Control name=\"a\""));
+}
+
+void tst_XmlHandler::refusesDocumentTypeDeclaration()
+{
+    XmlHandler handler;
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Fatal error on line 1 , column \\d+ : \"document type declarations are not accepted\"$"));
+    QVERIFY(!parseText(handler, "<!DOCTYPE QVX><QVX/>"));
+    QCOMPARE(handler.depth(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_XmlHandler)
+#include "tst_XmlHandler.moc"
