@@ -6,8 +6,8 @@ class IInterface;
 class MModel;
 class TTransform;
 
-// Base of the device protocols. Only the binding and the online hand-over
-// exist so far; the request operations come with the protocols themselves.
+// Base of the device protocols. The base sends and asks nothing; the
+// protocols themselves answer the request operations.
 class PProtocol : public QObject
 {
     Q_OBJECT
