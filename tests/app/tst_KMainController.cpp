@@ -192,6 +192,7 @@ void tst_KMainController::closeWithoutChangesEndsEventLoopWithZero()
     Started app;
     QVERIFY(QTest::qWaitForWindowExposed(app.window()));
     QVERIFY(!app.model->isModified());
+    app.model->setOnline(true);
 
     QTimer::singleShot(0, app.window(), [&] { app.window()->close(); });
     QTimer guard;   // ends a loop that would otherwise hang, with a code the test rejects
@@ -201,6 +202,7 @@ void tst_KMainController::closeWithoutChangesEndsEventLoopWithZero()
     const int code = QApplication::exec();
     QCOMPARE(code, 0);
     QVERIFY(!app.window()->isVisible());
+    QVERIFY(!app.model->isOnline());
     QCOMPARE(hook.shown().size(), 0);
 }
 
