@@ -478,6 +478,12 @@ void CComposite::fillTreeItem(QStandardItem *item)
         child->fillTree(item, nullptr);
 }
 
+void CComposite::loadFile(const QString &path, HRoot *, HNode *, const QString &, MModel *)
+{
+    // The panel-file reader is not part of the build yet: nothing is read.
+    qCWarning(lcCanvas) << "panel file not read (no reader):" << path;
+}
+
 void CComposite::finishLoad()
 {
     for (CControl *child : std::as_const(m_children))

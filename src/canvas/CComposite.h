@@ -65,6 +65,9 @@ public:
     void fillTreeItem(QStandardItem *item);
     // Binds every child after a read: refresh, then the two link passes.
     void finishLoad();
+    // Reads a panel file or template into this composite.
+    void loadFile(const QString &path, HRoot *root, HNode *node, const QString &controlName,
+                  MModel *model);
 
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index) { m_current = index; }

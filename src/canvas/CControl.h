@@ -10,7 +10,7 @@
 #include <QString>
 
 class CComposite;
-class HNode;
+#include "HNode.h"
 class HRoot;
 class MModel;
 class QQuickItem;

@@ -1,5 +1,6 @@
 #include "HComposite.h"
 #include "DevicesLogging.h"
+#include "HChassis.h"
 
 HComposite::HComposite() = default;
 
@@ -176,4 +177,28 @@ void HComposite::setProtocol(PProtocol *pProtocol)
 QString HComposite::category() const
 {
     return QStringLiteral("Composite");
+}
+
+// Temporary leaves go; a composite is taken out (not deleted) once empty.
+// Network amplifiers and arrays stay even when nothing of them is left.
+bool HComposite::deleteIfTemporary()
+{
+    for (int i = 0; i < m_children.size();) {
+        HNode *child = m_children.at(i);
+        if (!child) {
+            ++i;
+            continue;
+        }
+        auto *chassis = child->hasFlags(NodeChassis) ? qobject_cast<HChassis *>(child) : nullptr;
+        if (chassis && chassis->isDashboardDevice()) {
+            child->deleteIfTemporary();
+            ++i;
+            continue;
+        }
+        if (child->deleteIfTemporary())
+            m_children.removeAt(i);
+        else
+            ++i;
+    }
+    return m_children.isEmpty();
 }

@@ -16,6 +16,7 @@ public:
     HNode *findByCategoryAndAttribute(const QString &category, const QString &name,
                                       const QString &value) override;
     bool removeChild(HNode *pNode) override;
+    bool deleteIfTemporary() override;
     void clearUsed() override;
     bool isUsed() const override;
     void clearSeen(bool keepOwn) override;

@@ -34,4 +34,5 @@ private:
 
     QString m_fileName;
     QList<Record> m_records;
+    static UArchive *s_pInstance;
 };
