@@ -69,6 +69,8 @@ void KQmlController::createView()
     m_frameContained = true;
     container->setMinimumSize(200, 200);
     container->setFocusPolicy(Qt::TabFocus);
+    m_pFrame->registerTypes();
+    m_pFrame->setSetupMenu(tr("About Meridyn Remote...,Project Information...,Network Status..."));
     if (CCanvas *canvas = m_pModel->canvasSettings())
         canvas->loadDesktop(m_pFrame);
     m_pSplitter->addWidget(container);
