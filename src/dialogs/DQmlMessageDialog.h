@@ -5,6 +5,7 @@
 #include <QString>
 #include <QUrl>
 
+class QEventLoop;
 class QQmlContext;
 
 // The message box that QML reaches as MsgBoxController. showMessageBox puts a
@@ -30,6 +31,15 @@ public:
     void setText(const QString &text) { m_text = text; }
     QString text() const { return m_text; }
 
+    // Shows the QML box on the canvas and waits until it is closed; 1 once
+    // it was shown, 0 when there is no canvas, context or box to show.
+    int doModal();
+    bool isOpen() const { return !m_pBox.isNull(); }
+
+public slots:
+    void close();
+    void quit();
+
 signals:
     void closed();
 
@@ -39,4 +49,6 @@ private:
     QPointer<QQmlContext> m_pContext;
     QString m_title;
     QString m_text;
+    QPointer<QObject> m_pBox;
+    QPointer<QEventLoop> m_pLoop;
 };

@@ -12,11 +12,26 @@
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
+namespace {
+QStringList s_qmlWarnings;
+QtMessageHandler s_previous = nullptr;
+
+// Any warning of the QML engine or of QML code fails the test.
+void recordQmlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if ((type == QtWarningMsg || type == QtCriticalMsg)
+        && (message.contains(QLatin1String("qrc:/")) || QByteArray(context.category ? context.category : "").startsWith("qml")))
+        s_qmlWarnings << message;
+    s_previous(type, context, message);
+}
+} // namespace
+
 class tst_MQmlInterface : public QObject
 {
     Q_OBJECT
 
 private slots:
+    void initTestCase() { s_previous = qInstallMessageHandler(recordQmlWarnings); }
     void init();
     void cleanup();
 
@@ -56,6 +71,8 @@ void tst_MQmlInterface::init()
 
 void tst_MQmlInterface::cleanup()
 {
+    QVERIFY2(s_qmlWarnings.isEmpty(), qPrintable(s_qmlWarnings.join(QLatin1Char('\n'))));
+    s_qmlWarnings.clear();
     VModeManager::instance()->setCanvasObject(nullptr);
     VModeManager::instance()->setModalObject(nullptr);
 }
