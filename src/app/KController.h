@@ -51,7 +51,7 @@ enum ActionId : unsigned {
     ActionUpdateIPAddresses = 0x3017,
 };
 
-// Base of everything between the model hub and a piece of the desktop UI.
+// Base of everything between the model hub and a part of the desktop UI.
 // Controllers never point at one another: they find each other by type id
 // through the model and hear broadcast notification codes.
 class KController : public QObject

@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QIcon>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
@@ -313,6 +314,10 @@ void KMainController::adjustWindowSize()
     QToolBar *toolBar = m_pMainWindow->findToolBar();
     if (!menuBar || !toolBar)
         return;
+    // Before the window is first shown the bars still have their form sizes;
+    // lay them out so the canvas view is not cut off at the bottom.
+    if (!m_pMainWindow->isVisible() && m_pMainWindow->layout())
+        m_pMainWindow->layout()->activate();
     height += menuBar->height() + toolBar->height();
     if (width < MinimumWindowWidth)
         width = MinimumWindowWidth;
