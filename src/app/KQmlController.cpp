@@ -56,7 +56,6 @@ void KQmlController::createView()
     if (!m_pModel)
         return;
     m_pFrame = new VQmlFrame();
-    m_frameContained = false;
     if (!m_pWidget) {
         m_pSplitter = new QSplitter();
         return;
@@ -66,9 +65,10 @@ void KQmlController::createView()
     if (!holder)
         return;
     QWidget *container = QWidget::createWindowContainer(m_pFrame, holder);
-    m_frameContained = true;
     container->setMinimumSize(200, 200);
     container->setFocusPolicy(Qt::TabFocus);
+    m_pFrame->registerTypes();
+    m_pFrame->setSetupMenu(tr("About Meridyn Remote...,Project Information...,Network Status..."));
     if (CCanvas *canvas = m_pModel->canvasSettings())
         canvas->loadDesktop(m_pFrame);
     m_pSplitter->addWidget(container);
@@ -83,15 +83,13 @@ void KQmlController::destroyView()
     }
     if (m_pModel && m_pModel->qmlFrame() == m_pFrame)
         m_pModel->setQmlFrame(nullptr);
-    // The splitter owns the container, and the container owns the frame; a
-    // frame that never got a container is ours to delete.
-    const bool ownFrame = !m_frameContained;
+    // Clearing the frame's parent takes it out of its container, so deleting
+    // the splitter (and the container with it) no longer deletes the frame:
+    // delete whatever is left of it here.
     delete m_pSplitter.data();
-    if (ownFrame)
-        delete m_pFrame.data();
+    delete m_pFrame.data();
     m_pFrame = nullptr;
     m_pSplitter = nullptr;
-    m_frameContained = false;
 }
 
 VQmlFrame *KQmlController::frame() const

@@ -30,5 +30,4 @@ private:
 
     QPointer<VQmlFrame> m_pFrame;
     QPointer<QSplitter> m_pSplitter;
-    bool m_frameContained = false;
 };

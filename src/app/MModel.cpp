@@ -21,6 +21,7 @@
 #include "WWidgetFactory.h"
 
 #include <QGuiApplication>
+#include <QNetworkInterface>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -420,6 +421,102 @@ void MModel::setOnline(bool online)
         m_isPolling = false;
     }
     m_isOnline = online;
+}
+
+// QML-facing answers and panel navigation
+
+bool MModel::handleEvent(const QString &text)
+{
+    if (text == QLatin1String("leftarrow"))
+        return stepPage(-1);
+    if (text == QLatin1String("rightarrow"))
+        return stepPage(1);
+    return false;
+}
+
+bool MModel::stepPage(int step)
+{
+    CControl *shown = currentItem(QStringLiteral("Panels"));
+    CComposite *scene = shown ? shown->parentComposite() : nullptr;
+    if (!scene)
+        return false;
+    const int n = scene->count();
+    int i = scene->currentIndex() + step;
+    if (i >= n)
+        i = 0;
+    else if (i < 0)
+        i = n - 1;
+    return setPageIndex(i);
+}
+
+bool MModel::setPageIndex(int index)
+{
+    CControl *shown = currentItem(QStringLiteral("Panels"));
+    if (!shown || !shown->parentComposite()) {
+        m_pCurrentPanel = nullptr;
+        return false;
+    }
+    // A scene cannot change its shown panel yet; only the one panel stays.
+    if (index != shown->parentComposite()->currentIndex())
+        return false;
+    setQmlRootProperty("pageIndex", index);
+    return true;
+}
+
+bool MModel::showScene(const QString &name)
+{
+    if (!m_pScenes)
+        return false;
+    CControl *scene = currentItem(QStringLiteral("Scenes"));
+    // Switching to another scene comes with the scenes-and-panels work.
+    return scene && scene->name() == name;
+}
+
+bool MModel::systemCommand(const QString &text)
+{
+    if (text.startsWith(tr("Device Status")))
+        return hasDeviceStatusDevices();
+    return false;
+}
+
+bool MModel::hasDeviceStatusDevices()
+{
+    // The dashboard list is built from the chassis of the device tree.
+    return !m_deviceStatusList.isEmpty();
+}
+
+QString MModel::networkStatusText() const
+{
+    // Lists each chassis with its transport state once the tree holds chassis.
+    return tr("No network information available.");
+}
+
+QString MModel::ipAddressList() const
+{
+    const QList<QHostAddress> addresses = QNetworkInterface::allAddresses();
+    if (addresses.isEmpty())
+        return QStringLiteral("No network interfaces found.");
+    QString text;
+    for (const QHostAddress &address : addresses) {
+        const QString s = address.toString();
+        if (!s.contains(QLatin1Char(':')) && !s.startsWith(QLatin1String("127.0.0")))
+            text += s + QLatin1Char('\n');
+    }
+    return text.isEmpty() ? QStringLiteral("No network connection detected.") : text;
+}
+
+QString MModel::mobileIpText() const
+{
+    return tr("Mobile IP Address:\n\n") + ipAddressList();
+}
+
+bool MModel::runPanelSetup()
+{
+    if (!m_pCanvasSettings)
+        return false;
+    clearHistory();
+    // The panel-setup dialog comes with the application dialogs.
+    return false;
 }
 
 // Documents

@@ -126,6 +126,20 @@ public:
     void toggleEditMode();
     void setOnline(bool online);
 
+    // QML-facing answers and panel navigation. Least form: moving between
+    // panels and scenes, the system commands and the dashboard list are
+    // completed with the scenes-and-panels work.
+    bool handleEvent(const QString &text);
+    bool stepPage(int step);
+    bool setPageIndex(int index);
+    bool showScene(const QString &name);
+    bool systemCommand(const QString &text);
+    bool hasDeviceStatusDevices();
+    QString networkStatusText() const;
+    QString ipAddressList() const;
+    QString mobileIpText() const;
+    bool runPanelSetup();
+
     // Documents
     bool newFromTemplate(const QString &path);
     CComposite *createPanel(const QString &path, CComposite *scene, HNode *node);

@@ -11,3 +11,31 @@ void MProject::clear()
 {
     m_facilityName = QStringLiteral("SITE NAME");
 }
+
+namespace {
+QString &processExitPin()
+{
+    static QString pin;
+    return pin;
+}
+} // namespace
+
+QString MProject::exitPin()
+{
+    return processExitPin();
+}
+
+void MProject::setExitPin(const QString &pin)
+{
+    processExitPin() = pin;
+}
+
+QString MProject::infoString() const
+{
+    // Only the facility is held so far; the contact sections stay empty.
+    const QString emptyContact = QStringLiteral("\n\n\n\n");
+    return QObject::tr("Facility") + QLatin1Char('\n') + m_facilityName + QStringLiteral("\n\n")
+        + QObject::tr("Business Manager") + QLatin1Char('\n') + emptyContact
+        + QObject::tr("Engineer") + QLatin1Char('\n') + emptyContact
+        + QObject::tr("Customer") + QLatin1Char('\n') + QStringLiteral("\n") + emptyContact;
+}

@@ -13,6 +13,12 @@ public:
     void setFacilityName(const QString &name) { m_facilityName = name; }
     // Back to a new project; the exit PIN is not part of the record.
     void clear();
+    // The text of the Project Information box.
+    QString infoString() const;
+
+    // The one exit PIN of the process; empty means none.
+    static QString exitPin();
+    static void setExitPin(const QString &pin);
 
 private:
     QString m_facilityName;

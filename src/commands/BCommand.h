@@ -35,6 +35,8 @@ public:
     virtual int commandId() const;
 
     void setModel(MModel *model) { m_pModel = model; }
+    void setDropSource(MQmlInterface *source) { m_pDropSource = source; }
+    MQmlInterface *dropSource() const { return m_pDropSource; }
     MModel *model() const { return m_pModel; }
     bool isActive() const { return m_active; }
     int undoMode() const { return m_undoMode; }

@@ -33,6 +33,21 @@ void BCommandProcessor::clear()
     updateActions();
 }
 
+void BCommandProcessor::execute(BCommand *command)
+{
+    if (!command)
+        return;
+    command->execute();
+    if (command->undoMode() == 0) {
+        delete command;
+        return;
+    }
+    m_undo.append(command);
+    qDeleteAll(m_redo);
+    m_redo.clear();
+    updateActions();
+}
+
 void BCommandProcessor::setMainController(KController *controller)
 {
     m_pMainController = controller;

@@ -16,6 +16,9 @@ public:
 
     // Deletes every recorded command.
     void clear();
+    // Runs the command; keeps it for undo when its undo mode asks for it,
+    // otherwise deletes it.
+    void execute(BCommand *command);
     void setMainController(KController *controller);
     KController *mainController() const { return m_pMainController; }
     int undoCount() const { return m_undo.size(); }

@@ -1,0 +1,87 @@
+#include "UDragKey.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QRandomGenerator>
+
+namespace {
+
+struct Entry
+{
+    UDragKey::Kind kind;
+    QPointer<QObject> guard;   // goes null when the object is destroyed
+    void *object;
+};
+
+struct Registry
+{
+    QString process = QString::number(QRandomGenerator::global()->generate(), 16);
+    quint64 serial = 0;
+    QHash<QString, Entry> entries;
+    QHash<void *, QString> keys;
+
+    void prune()
+    {
+        for (auto it = entries.begin(); it != entries.end();) {
+            if (it->guard.isNull()) {
+                keys.remove(it->object);
+                it = entries.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
+
+Registry &registry()
+{
+    static Registry r;
+    return r;
+}
+
+QString prefix(UDragKey::Kind kind)
+{
+    return kind == UDragKey::Node ? QStringLiteral("node") : QStringLiteral("panel");
+}
+
+} // namespace
+
+QString UDragKey::mint(Kind kind, QObject *guard, void *object)
+{
+    if (!guard || !object)
+        return noObjectKey();
+    Registry &r = registry();
+    r.prune();
+    const QString known = r.keys.value(object);
+    if (!known.isEmpty() && r.entries.value(known).kind == kind)
+        return known;
+    const QString key = QStringLiteral("%1:%2:%3").arg(prefix(kind), r.process).arg(++r.serial);
+    r.entries.insert(key, Entry{kind, guard, object});
+    r.keys.insert(object, key);
+    return key;
+}
+
+void *UDragKey::lookUp(Kind kind, const QString &key, Match *match)
+{
+    const QString text = key.trimmed();
+    if (text == noObjectKey()) {
+        if (match)
+            *match = NoObject;
+        return nullptr;
+    }
+    const auto it = registry().entries.constFind(text);
+    if (it == registry().entries.constEnd() || it->kind != kind || it->guard.isNull()) {
+        if (match)
+            *match = Nothing;
+        return nullptr;
+    }
+    if (match)
+        *match = Live;
+    return it->object;
+}
+
+void UDragKey::clear()
+{
+    registry().entries.clear();
+    registry().keys.clear();
+}

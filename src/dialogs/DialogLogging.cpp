@@ -1,0 +1,3 @@
+#include "DialogLogging.h"
+
+Q_LOGGING_CATEGORY(lcDialogs, "builder.dialogs")
