@@ -1,8 +1,6 @@
 #include "KPropertiesController.h"
 
-#include "VProperties.h"
-
-#include <QLabel>
+#include "MModel.h"
 
 KPropertiesController::KPropertiesController(QWidget *widget, MModel *model)
     : KController(widget, model)
@@ -15,10 +13,12 @@ KPropertiesController::~KPropertiesController()
 {
     delete m_pHost.data();
     delete m_pTitle.data();
+    m_selection.clear();
 }
 
 void KPropertiesController::init()
 {
+    m_selection.setNonOwning(true);
     if (m_pTitle)
         m_pTitle->setAlignment(Qt::AlignCenter);
 }
@@ -31,7 +31,47 @@ void KPropertiesController::setGeometry(const QRect &rect)
         m_pHost->setGeometry(rect.left(), rect.top() + 20, rect.width(), rect.height() - 20);
 }
 
+void KPropertiesController::notify(NotifyCode code)
+{
+    if ((code == NotifySelectionChanged || code == NotifySelectionGeometry) && m_pModel)
+        refresh();
+}
+
+void KPropertiesController::clear() {}
+void KPropertiesController::build() {}
+void KPropertiesController::setTitle(const QString &) {}
+
 ControllerType KPropertiesController::typeId() const
 {
     return ControllerProperties;
+}
+
+void KPropertiesController::refresh()
+{
+    // The group only lists the selection; clearing it leaves the controls alone.
+    m_selection.setNonOwning(true);
+    m_selection.clear();
+    if (m_pModel->collectSelection(&m_selection))
+        showProperties();
+    else
+        clearProperties();
+}
+
+void KPropertiesController::clearProperties()
+{
+    if (m_pHost)
+        m_pHost->setWidget(nullptr);
+    if (m_pTitle)
+        m_pTitle->setText(QString());
+}
+
+void KPropertiesController::showProperties()
+{
+    if (m_pHost)
+        m_pHost->setWidget(m_selection.propertiesWidget(m_pHost));
+    if (m_pTitle) {
+        const QString title = m_selection.propertiesTitle();
+        m_pTitle->setText(title);
+        m_pTitle->setToolTip(title);
+    }
 }

@@ -472,6 +472,48 @@ bool MModel::showScene(const QString &name)
     return scene && scene->name() == name;
 }
 
+bool MModel::jumpToPanel(const QString &path)
+{
+    if (!m_pScenes) {
+        emit reloadCanvas();
+        return true;
+    }
+    m_pScenes->setVisible(false);
+    QString rest = path;
+    const bool found = m_pScenes->selectPath(rest);
+    if (found) {
+        m_pCurrentPanel = qobject_cast<CComposite *>(m_pScenes->current(QStringLiteral("Panels")));
+        if (m_pCurrentPanel) {
+            m_pCurrentPanel->setVisible(true);
+            if (CComposite *scene = m_pCurrentPanel->parentComposite())
+                setQmlRootProperty("pageIndex", scene->currentIndex());
+            refreshPageState();
+            m_pCurrentPanel->poll();
+            updateSceneTitle();
+            emit resetQMLFocus();
+        }
+    } else {
+        if (m_pCurrentPanel)
+            m_pCurrentPanel->setVisible(true);
+        UMessageBox::warning(nullptr, tr("Warning"),
+                             tr("Error - No link has been defined for this region.\n\n"
+                                "Please set a link using the properties panel.")
+                                 + path);
+    }
+    emit reloadCanvas();
+    return found;
+}
+
+bool MModel::collectSelection(CComposite *group)
+{
+    return m_pScenes && group && m_pScenes->collectSelected(group);
+}
+
+bool MModel::hasDropSite() const
+{
+    return m_pCurrentPanel && m_pCurrentPanel->findWidget(QStringLiteral("dropsite"));
+}
+
 bool MModel::systemCommand(const QString &text)
 {
     if (text.startsWith(tr("Device Status")))

@@ -139,6 +139,11 @@ public:
     QString ipAddressList() const;
     QString mobileIpText() const;
     bool runPanelSetup();
+    bool jumpToPanel(const QString &path);
+
+    // Selection
+    bool collectSelection(CComposite *group);
+    bool hasDropSite() const;
 
     // Documents
     bool newFromTemplate(const QString &path);

@@ -9,7 +9,8 @@ VTabBar::VTabBar(QWidget *parent)
 
 void VTabBar::setupStyle()
 {
-    tabBar()->setShape(QTabBar::TriangularSouth);
+    // Through the tab widget, so that its later shape updates keep the triangles.
+    setTabShape(QTabWidget::Triangular);
     setTabPosition(QTabWidget::South);
     setContentsMargins(2, 2, 7, tabBar()->height());
 }

@@ -5,7 +5,10 @@
 #include "XmlWriter.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
+#include <QStandardItem>
+#include <QTreeView>
 
 namespace {
 const QString kPanel = QStringLiteral("Panel");
@@ -470,6 +473,45 @@ void CComposite::savePositions(CComposite *group, QList<QRectF> &positions) cons
         return;
     for (CControl *control : group->children())
         positions.append(control->bounds());
+}
+
+void CComposite::fillTree(QStandardItem *parentItem, QTreeView *view)
+{
+    if (!parentItem)
+        return;
+    const QString title = titleText();
+    if (!title.isEmpty())
+        m_name = title;
+    const QString icon = iconPath();
+    auto *item = icon.isEmpty() ? new QStandardItem(m_name) : new QStandardItem(QIcon(icon), m_name);
+    // A panel is a link target that can be dragged (kind 0x1000).
+    const quint32 flags = m_type == kControls ? 0x1035 : 0x31;
+    item->setFlags(Qt::ItemFlags(flags));
+    item->setData(QVariant::fromValue(quint64(quintptr(this))), PaletteNodeRole);
+    parentItem->appendRow(item);
+    m_treeIndex = item->index();
+    for (CControl *child : std::as_const(m_children))
+        child->fillTree(item, view);
+    if (view)
+        view->expand(m_treeIndex);
+}
+
+QString CComposite::iconPath() const
+{
+    if (m_kind == QLatin1String("Scene"))
+        return QStringLiteral(":/images/Collections.png");
+    if (m_kind != QLatin1String("Panel"))
+        return QString();
+    switch (m_panelKind) {
+    case 1:
+        return QStringLiteral(":/images/CompletePanel.png");
+    case 2:
+        return QStringLiteral(":/images/TemplatePanel.png");
+    case 3:
+        return QStringLiteral(":/images/CustomPanel.png");
+    default:
+        return QString();
+    }
 }
 
 void CComposite::fillTreeItem(QStandardItem *item)

@@ -63,6 +63,8 @@ public:
     void saveOrder(CComposite *group, QList<int> &order) const;
     void savePositions(CComposite *group, QList<QRectF> &positions) const;
     void fillTreeItem(QStandardItem *item);
+    void fillTree(QStandardItem *parentItem, QTreeView *view) override;
+    QString iconPath() const;
     // Binds every child after a read: refresh, then the two link passes.
     void finishLoad();
     // Reads a panel file or template into this composite.
