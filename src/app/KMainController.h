@@ -42,6 +42,7 @@ public:
     CCanvas *canvas() { return &m_canvas; }
     QSettings *settings() const { return m_pSettings.get(); }
     QString currentFilePath() const { return m_currentFilePath; }
+    // File, Edit, Layout, the Level and Meter submenus, Tools, Help: the order of deletion.
     QList<QMenu *> menus() const;
 
     void createSettings();
