@@ -6,10 +6,10 @@
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "TTransformFactory.h"
+#include "USettingsStores.h"
 #include "WDelegate.h"
 #include "XmlWriter.h"
 
-#include <QSettings>
 
 CControl::CControl()
     : m_attributes(this)
@@ -415,14 +415,16 @@ void CControl::saveLayoutSize() const
     if (m_sizeLock)
         return;
     const QRectF b = bounds();
-    QSettings().setValue(QStringLiteral("Layout/") + m_type,
-                         QString(QString::number(int(b.width())) + QLatin1Char('x')
-                                 + QString::number(int(b.height()))));
+    USettingsStores::mainStore()->setValue(
+        QLatin1String(USettingsStores::LayoutPrefix) + m_type,
+        QString(QString::number(int(b.width())) + QLatin1Char('x') + QString::number(int(b.height()))));
 }
 
 void CControl::restoreLayoutSize(QRectF &rect) const
 {
-    const QString size = QSettings().value(QStringLiteral("Layout/") + m_type).toString();
+    const QString size = USettingsStores::mainStore()
+                             ->value(QLatin1String(USettingsStores::LayoutPrefix) + m_type)
+                             .toString();
     const int x = size.indexOf(QLatin1Char('x'));
     if (x >= 0) {
         rect.setWidth(size.left(x).toFloat());

@@ -3,11 +3,11 @@
 #include "DevicesLogging.h"
 #include "HChassis.h"
 #include "HComposite.h"
+#include "USettingsStores.h"
 #include "XParameterHandler.h"
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardItemModel>
 #include <QXmlAttributes>
 #include <QXmlInputSource>
@@ -18,10 +18,6 @@ namespace {
 // Palette entry kinds in the item flags (project tree drag code reads them).
 constexpr quint32 ControlItemFlags = 0x400 | Qt::ItemIsDragEnabled;
 constexpr quint32 PanelItemFlags = 0x800 | Qt::ItemIsDragEnabled;
-
-// The store of the mobile runtime, which also keeps its full-screen state.
-const char RuntimeOrganisation[] = "com.mkb.remote";
-const char RuntimeApplication[] = "MKBRemote";
 
 int toInt(const QString &text)
 {
@@ -677,8 +673,9 @@ QString HNode::rangeText(const QString &name) const
 
 QString HNode::pcProxyAddress() const
 {
-    QSettings settings(QString::fromLatin1(RuntimeOrganisation), QString::fromLatin1(RuntimeApplication));
-    const QString value = settings.value(QStringLiteral("qrmIp"), m_proxyText).toString();
+    const QString value = USettingsStores::runtimeStore()
+                              ->value(QLatin1String(USettingsStores::RuntimeQrmIp), m_proxyText)
+                              .toString();
     qCDebug(lcDevices).noquote() << "Getting Pc Proxy value: " + value;
     return value;
 }
