@@ -415,6 +415,9 @@ HNode *HNode::findCounterpart(HNode *pRoot)
 {
     if (!pRoot)
         return nullptr;
+    if (auto *pComposite = qobject_cast<HComposite *>(pRoot);
+        pComposite && pComposite->counterpartIndexEnabled())
+        return pComposite->indexedCounterpart(category(), this);
     QList<HNode *> candidates;
     if (!pRoot->collectByGroup(category(), &candidates))
         return nullptr;
@@ -585,6 +588,8 @@ QStandardItem *HNode::findModelItem(QStandardItemModel *pModel, const QString &t
     if (!m_pParent || !pModel)
         return nullptr;
     const quint64 parent = addressOf(m_pParent);
+    if (s_pPaletteBuild && s_pPaletteBuild->model() == pModel)
+        return s_pPaletteBuild->section(parent, text);
     const QList<QStandardItem *> items =
         pModel->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
     for (QStandardItem *pItem : items) {
@@ -692,6 +697,39 @@ void HNode::addCategoryItem(HNode *pOwner, QStandardItemModel *pModel, QStandard
     pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     pItem->setData(QVariant::fromValue(addressOf(pOwner)), PaletteNodeRole);
     pParentItem->appendRow(pItem);
+    if (s_pPaletteBuild && s_pPaletteBuild->model() == pModel)
+        s_pPaletteBuild->addSection(addressOf(pOwner), text, pItem);
+}
+
+HNode::PaletteBuild *HNode::s_pPaletteBuild = nullptr;
+
+HNode::PaletteBuild::PaletteBuild(QStandardItemModel *pModel)
+{
+    // Only a build into an empty model can answer every lookup from the
+    // sections it made itself; nested builds leave the outer one in charge.
+    if (pModel && pModel->rowCount() == 0 && !s_pPaletteBuild) {
+        m_pModel = pModel;
+        s_pPaletteBuild = this;
+    }
+}
+
+HNode::PaletteBuild::~PaletteBuild()
+{
+    if (s_pPaletteBuild == this)
+        s_pPaletteBuild = nullptr;
+}
+
+void HNode::PaletteBuild::addSection(quint64 owner, const QString &text, QStandardItem *pItem)
+{
+    // The first section of a name wins, as the model search would find it first.
+    const QPair<quint64, QString> key(owner, text);
+    if (!m_sections.contains(key))
+        m_sections.insert(key, pItem);
+}
+
+QStandardItem *HNode::PaletteBuild::section(quint64 owner, const QString &text) const
+{
+    return m_sections.value({owner, text});
 }
 
 void HNode::clearParameters()
@@ -700,22 +738,61 @@ void HNode::clearParameters()
     m_parameters.clear();
 }
 
+namespace {
+
+// What one read of a template gave: whether it opened and parsed, and its parameters.
+struct TemplateParameters
+{
+    bool opened = false;
+    bool parsed = false;
+    QList<CParameter> parameters;
+};
+
+TemplateParameters readTemplateParameters(const QString &path)
+{
+    TemplateParameters result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return result;
+    result.opened = true;
+    QList<CParameter *> parameters;
+    QXmlSimpleReader reader;
+    QXmlInputSource source(&file);
+    XParameterHandler handler;
+    handler.setTarget(&parameters);
+    handler.install(&reader);
+    result.parsed = reader.parse(&source);
+    file.close();
+    for (const CParameter *pParameter : std::as_const(parameters))
+        result.parameters.append(*pParameter);
+    qDeleteAll(parameters);
+    return result;
+}
+
+} // namespace
+
 int HNode::loadParameters()
 {
     const QString path = getPath(QString());
     if (path.isEmpty())
         return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Compiled-in templates never change, and a palette of thousands of nodes
+    // reads the same few dozen of them over and over.
+    static QHash<QString, TemplateParameters> resourceCache;
+    TemplateParameters read;
+    if (path.startsWith(QLatin1String(":/"))) {
+        auto it = resourceCache.constFind(path);
+        if (it == resourceCache.constEnd())
+            it = resourceCache.insert(path, readTemplateParameters(path));
+        read = *it;
+    } else {
+        read = readTemplateParameters(path);
+    }
+    if (!read.opened)
         return 0;
-    QXmlSimpleReader reader;
-    QXmlInputSource source(&file);
-    XParameterHandler handler;
-    handler.setTarget(&m_parameters);
-    handler.install(&reader);
-    const bool parsed = reader.parse(&source);
-    file.close();
-    return parsed && !m_parameters.isEmpty() ? 2 : 1;
+    for (const CParameter &parameter : std::as_const(read.parameters))
+        m_parameters.append(new CParameter(parameter));
+    return read.parsed && !m_parameters.isEmpty() ? 2 : 1;
 }
 
 void HNode::truncateParameters(int n)

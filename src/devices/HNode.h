@@ -125,6 +125,26 @@ public:
     static void addCategoryItem(HNode *pOwner, QStandardItemModel *pModel,
                                 QStandardItem *pParentItem, const QString &text);
 
+    // Held while a whole palette is built into an empty model: the section
+    // items made meanwhile are found through it instead of by searching the
+    // whole model once for every node.
+    class PaletteBuild
+    {
+    public:
+        explicit PaletteBuild(QStandardItemModel *pModel);
+        ~PaletteBuild();
+        PaletteBuild(const PaletteBuild &) = delete;
+        PaletteBuild &operator=(const PaletteBuild &) = delete;
+
+        QStandardItemModel *model() const { return m_pModel; }
+        void addSection(quint64 owner, const QString &text, QStandardItem *pItem);
+        QStandardItem *section(quint64 owner, const QString &text) const;
+
+    private:
+        QStandardItemModel *m_pModel = nullptr;
+        QHash<QPair<quint64, QString>, QStandardItem *> m_sections;
+    };
+
     // Template parameters
     QList<CParameter *> &parameters() { return m_parameters; }
     const QList<CParameter *> &parameters() const { return m_parameters; }
@@ -198,6 +218,9 @@ signals:
     void labelChangedByReload(QString oldLabel, QString newLabel);
     void removingNode(HNode *pNode);
     void listChangedByReload(QString newList);
+
+private:
+    static PaletteBuild *s_pPaletteBuild;
 
 protected:
     HComposite *m_pParent = nullptr;
