@@ -61,7 +61,7 @@ run)
     xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
         "$1" & pid=$!
         sleep 6
-        import -window root "$2"
+        import -window "Meridyn Remote builder" "$2" 2>/dev/null || import -window root "$2"
         kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' _ "$exe" "$shot"
     echo "No display here: ran the builder under Xvfb and saved its window to $shot"
     ;;

@@ -3,13 +3,20 @@
 
 #include <QFile>
 
-UArchive::~UArchive() = default;
+UArchive *UArchive::s_pInstance = nullptr;
+
+UArchive::~UArchive()
+{
+    // The model owns the archive; a later call makes a fresh one.
+    if (s_pInstance == this)
+        s_pInstance = nullptr;
+}
 
 UArchive *UArchive::instance()
 {
-    // Lives until the process ends, as the open archive's extracted files do.
-    static UArchive *s_pArchive = new UArchive;
-    return s_pArchive;
+    if (!s_pInstance)
+        s_pInstance = new UArchive;
+    return s_pInstance;
 }
 
 void UArchive::setFileName(const QString &panelPath)

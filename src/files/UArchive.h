@@ -25,6 +25,7 @@ public:
 
 private:
     UArchive() = default;
+    static UArchive *s_pInstance;
 
     struct Record
     {

@@ -1,0 +1,514 @@
+#include "MModel.h"
+
+#include "AppLogging.h"
+#include "BCommand.h"
+#include "BCommandFactory.h"
+#include "BCommandProcessor.h"
+#include "CCanvas.h"
+#include "CComposite.h"
+#include "HRoot.h"
+#include "IComposite.h"
+#include "KComposite.h"
+#include "MainWindow.h"
+#include "MProject.h"
+#include "MQmlInterface.h"
+#include "UMessageBox.h"
+#include "UArchive.h"
+#include "USkinLoader.h"
+#include "UTesselator.h"
+#include "VModeManager.h"
+#include "WDelegate.h"
+#include "WWidgetFactory.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QScreen>
+
+MModel::MModel()
+    : QObject(nullptr)
+{
+    m_pControllers = new KComposite();
+    m_pControllers->setModel(this);
+    m_mobileAddress = QHostAddress(QString::fromLatin1(DefaultMobileAddress));
+    m_pInterfaces = new IComposite();
+    m_fileVersion = QString::fromLatin1(FileVersion);
+}
+
+MModel::~MModel()
+{
+    delete m_pCommandProcessor;
+    m_pCommandProcessor = nullptr;
+    // Deleting the composite deletes every controller once; each takes itself
+    // out of the composite through removeController while that runs.
+    delete m_pControllers;
+    m_pControllers = nullptr;
+    m_pCanvasSettings = nullptr;   // belonged to the main controller
+    m_pMainWindow = nullptr;
+    m_pQmlFrame = nullptr;
+    delete m_pToolCommand;
+    m_pToolCommand = nullptr;
+    delete m_pArchive;
+    m_pArchive = nullptr;
+    m_pCurrentPanel = nullptr;
+    delete m_pScenes;
+    m_pScenes = nullptr;
+    delete m_pRootNode;
+    m_pRootNode = nullptr;
+    delete m_pDelegate;
+    m_pDelegate = nullptr;
+    delete m_pInterfaces;
+    m_pInterfaces = nullptr;
+    delete m_pProject;
+    m_pProject = nullptr;
+    delete m_pTesselator;
+    m_pTesselator = nullptr;
+    // The dashboard member goes next, then the mode manager declared before it.
+}
+
+MQmlInterface *MModel::qmlInterface() const
+{
+    return m_pQmlInterface.data();
+}
+
+void MModel::setQmlInterface(MQmlInterface *root)
+{
+    m_pQmlInterface = root;
+    connectCanvasFunctions();
+}
+
+void MModel::connectCanvasFunctions()
+{
+    QObject *canvas = VModeManager::instance()->canvasObject();
+    if (!m_pQmlInterface || !canvas)
+        return;
+    // The canvas implements these as QML functions, so they are reached by signature.
+    connect(this, SIGNAL(reloadCanvas()), canvas, SLOT(reloadCanvas()), Qt::UniqueConnection);
+    connect(this, SIGNAL(resetCanvas()), canvas, SLOT(resetCanvas()), Qt::UniqueConnection);
+}
+
+void MModel::setQmlContext(QQmlContext *context)
+{
+    m_pQmlContext = context;
+}
+
+void MModel::setCanvas(CCanvas *canvas)
+{
+    m_pCanvasSettings = canvas;
+    if (canvas)
+        canvas->setModel(this);
+}
+
+void MModel::bindWidgetFactory()
+{
+    if (!m_pDelegate || !m_pDelegate->factory() || !m_pQmlInterface)
+        return;
+    WWidgetFactory *factory = m_pDelegate->factory();
+    factory->setParentItem(qobject_cast<QQuickItem *>(qmlView()));
+    factory->setContext(m_pQmlContext);
+    factory->setModel(this);
+}
+
+void MModel::initialize()
+{
+    m_pRootNode = new HRoot();
+    m_pScenes = new CComposite();
+    m_pScenes->setTypeName(QStringLiteral("Scenes"));
+    m_pProject = new MProject();
+
+    m_pollingTimer.stop();
+    m_pollingTimer.setObjectName(QStringLiteral("polling"));
+    m_pollingTimer.setParent(this);
+    m_pollingTimer.setInterval(PollingPeriodMs);
+    connect(&m_pollingTimer, SIGNAL(timeout()), this, SLOT(doPolling()), Qt::UniqueConnection);
+
+    m_pDelegate = WDelegate::instance();
+    if (m_pDelegate) {
+        auto *factory = new WWidgetFactory();
+        if (m_pQmlInterface) {
+            factory->setParentItem(qobject_cast<QQuickItem *>(qmlView()));
+            factory->setContext(m_pQmlContext);
+            factory->setModel(this);
+        }
+        m_pDelegate->setFactory(factory);
+        updateScale();
+    }
+    m_pModeManager.reset(VModeManager::instance());
+    m_pTesselator = UTesselator::instance();
+    m_pCommandProcessor = BCommandProcessor::instance();
+    m_pArchive = UArchive::instance();
+
+    if (BCommand *tool = BCommandFactory::instance()->create(BCommand::ToolSelect)) {
+        m_pToolCommand = tool;
+        tool->setModel(this);
+        tool->captureContext();
+    }
+
+    emit selectState(false);
+    emit ccpState(false);
+}
+
+// Controller registry
+
+void MModel::addController(KController *controller)
+{
+    if (m_pControllers && controller)
+        m_pControllers->add(controller);
+}
+
+void MModel::removeController(KController *controller)
+{
+    if (m_pControllers && controller && controller != m_pControllers)
+        m_pControllers->remove(controller);
+}
+
+KController *MModel::findController(ControllerType type) const
+{
+    return m_pControllers ? m_pControllers->findById(type) : nullptr;
+}
+
+void MModel::notifyControllers(NotifyCode code)
+{
+    if (m_pControllers)
+        m_pControllers->notify(code);
+}
+
+// QML view state
+
+QObject *MModel::qmlView() const
+{
+    return m_pQmlInterface ? m_pQmlInterface->viewItem() : nullptr;
+}
+
+void MModel::setQmlRootProperty(const char *name, const QVariant &value)
+{
+    if (m_pQmlInterface)
+        m_pQmlInterface->setProperty(name, value);
+}
+
+QVariant MModel::qmlProperty(const char *name) const
+{
+    return m_pQmlInterface ? m_pQmlInterface->property(name) : QVariant();
+}
+
+QQuickItem *MModel::createQmlItem(const QUrl &url, QObject *owner)
+{
+    if (!owner || !m_pQmlContext || !m_pQmlContext->engine())
+        return nullptr;
+    auto *component = new QQmlComponent(m_pQmlContext->engine(), url, owner);
+    QObject *object = component->create(m_pQmlContext);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (!item)
+        delete object;
+    return item;
+}
+
+bool MModel::computeViewScale()
+{
+    if (!m_pQmlInterface)
+        return false;
+    float h = m_pQmlInterface->property("maxControlHeight").toFloat();
+    if (m_pScenes) {
+        const QRectF bounds = m_pScenes->bounds();
+        if (bounds.height() > 0)
+            h = (float(2 * bounds.top()) + float(bounds.height())) / m_scale;
+    }
+    if (QObject *view = qmlView()) {
+        m_viewHeight = view->property("height").toFloat();
+        m_viewWidth = view->property("width").toFloat();
+    }
+    // No controls and no maximum height would divide by zero: keep the old scale.
+    if (m_viewHeight > 0 && h > 0) {
+        m_scale = m_viewHeight / h;
+        setQmlRootProperty("viewScale", m_scale);
+        return true;
+    }
+    return false;
+}
+
+bool MModel::updateScale()
+{
+    if (!m_pRootNode || !m_pQmlInterface)
+        return false;
+    if (!computeViewScale())
+        return false;
+    if (m_pDelegate) {
+        m_pDelegate->setAspectRatio(m_pCanvasSettings ? m_pCanvasSettings->aspect() : 0.0f);
+        m_pDelegate->setBuildScale(m_scale);
+    }
+    if (!m_pScenes)
+        return true;
+    const bool multiply = m_pCanvasSettings ? m_pCanvasSettings->multiplyScaleFactor() : false;
+    float size = m_viewHeight;
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QRect g = screen->geometry();
+        if (g.width() > 0 && float(g.height()) / float(g.width()) >= 2.0f)
+            size = m_viewWidth;
+    }
+    m_pScenes->scaleBy(1.0f, size, multiply);
+    setQmlRootProperty("textSize", int(float(BaseTextSize) * m_scale));
+    setQmlRootProperty("pixelScale", m_scale);
+    return true;
+}
+
+bool MModel::centerControls()
+{
+    if (m_pCanvasSettings && !m_pCanvasSettings->horizCenter()) {
+        if (!m_pCurrentPanel || !m_pCurrentPanel->name().contains(QLatin1String("ToneEQ")))
+            return false;
+    }
+    QObject *view = qmlView();
+    if (!m_pScenes || !view)
+        return false;
+    m_pScenes->centerHorizontally(QStringLiteral("Controls"), view->property("width").toFloat());
+    return true;
+}
+
+void MModel::updateSceneMenu()
+{
+    if (!m_pQmlInterface)
+        return;
+    const bool isRoot = m_pScenes && m_pScenes->type() == QLatin1String("Scenes");
+    m_pQmlInterface->setSceneMenu(isRoot ? m_pScenes : nullptr);
+}
+
+void MModel::refreshPageState()
+{
+    if (!m_pScenes)
+        return;
+    m_pCurrentPanel = qobject_cast<CComposite *>(m_pScenes->current(QStringLiteral("Panels")));
+    if (!m_pCurrentPanel)
+        return;
+    if (CComposite *scene = m_pCurrentPanel->parentComposite()) {
+        setQmlRootProperty("pageCount", scene->count());
+        setQmlRootProperty("pageIndex", scene->currentIndex());
+    }
+}
+
+void MModel::updateSceneTitle()
+{
+    CControl *scene = currentItem(QStringLiteral("Scenes"));
+    setQmlRootProperty("sceneTitle", scene ? scene->name() : QString());
+}
+
+void MModel::updateHeaderTitle()
+{
+    if (m_pProject)
+        setQmlRootProperty("headerTitle", m_pProject->facilityName());
+}
+
+CControl *MModel::currentItem(const QString &containerType) const
+{
+    return m_pScenes ? m_pScenes->current(containerType) : nullptr;
+}
+
+// Skins
+
+QString MModel::skin() const
+{
+    return m_pCanvasSettings ? m_pCanvasSettings->skin() : QString();
+}
+
+QString MModel::accent() const
+{
+    return m_pCanvasSettings ? m_pCanvasSettings->accent() : QString();
+}
+
+bool MModel::applySkinFile(const QString &name)
+{
+    if (!m_pQmlInterface)
+        return false;
+    USkinLoader loader(m_pQmlInterface);
+    const bool loaded = loader.loadSkin(name);
+    if (loaded && m_pCanvasSettings)
+        m_pCanvasSettings->refresh();
+    return loaded;
+}
+
+void MModel::reloadSkinImages()
+{
+    if (m_pRootNode && m_pScenes)
+        m_pScenes->reloadImages();
+}
+
+// Editing
+
+void MModel::clearHistory()
+{
+    if (m_pCommandProcessor)
+        m_pCommandProcessor->clear();
+}
+
+void MModel::resetEditing()
+{
+    clearHistory();
+    if (m_pToolCommand)
+        m_pToolCommand->reset();
+    if (m_pScenes) {
+        m_pScenes->clear();
+        if (m_pRootNode)
+            m_pRootNode->deleteIfTemporary();
+        m_pCurrentPanel = nullptr;
+        emit selectState(false);
+        emit ccpState(false);
+    }
+    if (m_pCanvasSettings)
+        m_pCanvasSettings->reset();
+}
+
+void MModel::activateSelectTool()
+{
+    if (m_pToolCommand)
+        m_pToolCommand->activate(1);
+}
+
+void MModel::buildHardwareModel(QStandardItemModel *model)
+{
+    if (!m_pRootNode) {
+        qCDebug(lcApp) << "MModel::buildHardwareModel m_pRootNode not defined. Skipping buildModel";
+        return;
+    }
+    m_pRootNode->buildModel(model);
+}
+
+void MModel::fillLayoutTree(QStandardItem *item, QTreeView *view)
+{
+    if (m_pScenes)
+        m_pScenes->fillTree(item, view);
+}
+
+void MModel::fillLinksItem(QStandardItem *item)
+{
+    if (m_pScenes)
+        m_pScenes->fillTreeItem(item);
+}
+
+// Modes
+
+void MModel::setEditMode(bool on)
+{
+    setQmlRootProperty("editModeEnable", on);
+    if (m_pToolCommand)
+        m_pToolCommand->setActive(on);
+    if (m_pControllers) {
+        if (KController *main = findController(ControllerMain))
+            main->checkAction(ActionEditMode, on);
+        if (KController *tree = findController(ControllerTree))
+            tree->setEditEnabled(on);
+    }
+    if (m_pScenes)
+        m_pScenes->setEditMode(on);
+}
+
+void MModel::toggleEditMode()
+{
+    setEditMode(!qmlProperty("editModeEnable").toBool());
+}
+
+void MModel::setOnline(bool online)
+{
+    if (!m_pRootNode)
+        return;
+    // Switching each chassis's transport and protocol comes with the device tree.
+    if (online) {
+        m_pollingTimer.start(PollingPeriodMs);
+        m_isPolling = true;
+    } else {
+        m_pollingTimer.stop();
+        m_isPolling = false;
+    }
+    m_isOnline = online;
+}
+
+// Documents
+
+bool MModel::newFromTemplate(const QString &path)
+{
+    if (!m_pScenes || !m_pRootNode)
+        return false;
+    m_pRootNode->clearUsed();
+    auto *scene = new CComposite();
+    scene->setType(QStringLiteral("Scene"));
+    scene->setName(tr("COLLECTION1"));
+    m_pScenes->addChild(scene);
+    CComposite *panel = createPanel(path, scene, nullptr);
+    if (!panel)
+        return false;
+    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    m_pScenes->setName(dot < 0 ? fileName : fileName.left(dot));
+    m_pCurrentPanel = panel;
+    panel->setVisible(true);
+    if (m_pProject)
+        m_pProject->clear();
+    onExtraRefreshTimerTimeout();
+    m_filePath = path;
+    m_isModified = false;
+    refreshCanvasView();
+    emit enableConnection(false);
+    return true;
+}
+
+CComposite *MModel::createPanel(const QString &path, CComposite *scene, HNode *node)
+{
+    if (!scene)
+        return nullptr;
+    QString templatePath = path;
+    const bool toneEq = path.contains(QLatin1String("ToneEQ"));
+    if (toneEq) {
+        const int choice = UMessageBox::custom(nullptr, QMessageBox::Information, QString(),
+                                               tr("Choose one of the control type below"),
+                                               {{tr("Slider"), QMessageBox::YesRole},
+                                                {tr("LevelButtons"), QMessageBox::NoRole}});
+        if (choice == 1)
+            templatePath = path.left(path.indexOf(QLatin1Char('.'))) + QLatin1String("1.xml");
+    }
+    auto *panel = new CComposite();
+    panel->loadFile(templatePath, m_pRootNode, node, QString(), this);
+    scene->addChild(panel);
+    panel->setType(QStringLiteral("Panel"));
+    panel->setPanelKind(QString());
+    if (toneEq)
+        emit enableConnection(true);
+    return panel;
+}
+
+void MModel::refreshCanvasView()
+{
+    if (auto *window = qobject_cast<MainWindow *>(m_pMainWindow))
+        window->refreshCanvasView();
+}
+
+// Slots
+
+void MModel::doPolling()
+{
+    // Polling the shown panel comes with the canvas controls.
+    m_isPolling = true;
+}
+
+void MModel::interfaceStatusChanged(bool)
+{
+    // The connection indicator follows the transports once they exist.
+}
+
+void MModel::applicationStateChanged(Qt::ApplicationState) {}
+
+void MModel::aboutToQuit() {}
+
+void MModel::onExtraRefreshTimerTimeout()
+{
+    updateScale();
+    centerControls();
+    updateSceneMenu();
+    refreshPageState();
+    updateSceneTitle();
+    updateHeaderTitle();
+}
+
+bool MModel::getIsScaleMultiply()
+{
+    return m_pCanvasSettings ? m_pCanvasSettings->multiplyScaleFactor() : true;
+}

@@ -1,0 +1,187 @@
+#pragma once
+#include "DQmlDeviceStatusDialog.h"
+#include "KController.h"
+
+#include <QHostAddress>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
+#include <memory>
+
+class BCommand;
+class BCommandProcessor;
+class CCanvas;
+class CComposite;
+class CControl;
+class DeviceStatusInterfaceObject;
+class HNode;
+class HRoot;
+class IComposite;
+class KComposite;
+class MProject;
+class MQmlInterface;
+class QQmlContext;
+class QQuickItem;
+class QStandardItem;
+class QStandardItemModel;
+class QTreeView;
+class QWidget;
+class UArchive;
+class UTesselator;
+class VModeManager;
+class VQmlFrame;
+class WDelegate;
+
+// The one object through which the rest of the application reaches the open
+// project: device tree, canvas, project record, transports, controllers,
+// editing machinery and the QML view state.
+class MModel : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr const char *ApplicationVersion = "3.1.18.0";
+    static constexpr const char *FileVersion = "3.1";
+    static constexpr const char *DefaultMobileAddress = "192.168.0.1";
+    static constexpr int PollingPeriodMs = 250;
+    static constexpr int BaseTextSize = 12;
+
+    MModel();
+    ~MModel() override;
+
+    // Wiring
+    void setQmlInterface(MQmlInterface *root);
+    void setQmlContext(QQmlContext *context);
+    void setCanvas(CCanvas *canvas);
+    void setMainWindow(QWidget *window) { m_pMainWindow = window; }
+    void setQmlFrame(VQmlFrame *frame) { m_pQmlFrame = frame; }
+    void bindWidgetFactory();
+    void initialize();
+
+    // Controller registry
+    void addController(KController *controller);
+    void removeController(KController *controller);
+    KController *findController(ControllerType type) const;
+    void notifyControllers(NotifyCode code);
+    KComposite *controllers() const { return m_pControllers; }
+
+    // QML view state
+    MQmlInterface *qmlInterface() const;
+    QQmlContext *qmlContext() const { return m_pQmlContext; }
+    QObject *qmlView() const;
+    void setQmlRootProperty(const char *name, const QVariant &value);
+    QVariant qmlProperty(const char *name) const;
+    QQuickItem *createQmlItem(const QUrl &url, QObject *owner);
+    bool computeViewScale();
+    bool updateScale();
+    bool centerControls();
+    void updateSceneMenu();
+    void refreshPageState();
+    void updateSceneTitle();
+    void updateHeaderTitle();
+    float scale() const { return m_scale; }
+
+    // Members and simple state
+    HRoot *rootNode() const { return m_pRootNode; }
+    CComposite *scenes() const { return m_pScenes; }
+    MProject *project() const { return m_pProject; }
+    IComposite *interfaces() const { return m_pInterfaces; }
+    CCanvas *canvasSettings() const { return m_pCanvasSettings; }
+    VQmlFrame *qmlFrame() const { return m_pQmlFrame; }
+    QWidget *mainWindow() const { return m_pMainWindow; }
+    CComposite *currentPanel() const { return m_pCurrentPanel; }
+    BCommand *toolCommand() const { return m_pToolCommand; }
+    const QTimer &pollingTimer() const { return m_pollingTimer; }
+    bool isOnline() const { return m_isOnline; }
+    bool isPolling() const { return m_isPolling; }
+    bool isModified() const { return m_isModified; }
+    void setModified(bool modified) { m_isModified = modified; }
+    QString filePath() const { return m_filePath; }
+    QString designFilePath() const { return m_designFilePath; }
+    QHostAddress mobileAddress() const { return m_mobileAddress; }
+    QString fileVersion() const { return m_fileVersion; }
+    DQmlDeviceStatusDialog &deviceStatusDialog() { return m_deviceStatusDialog; }
+
+    CControl *currentItem(const QString &containerType) const;
+
+    // Skins
+    QString skin() const;
+    QString accent() const;
+    bool applySkinFile(const QString &name);
+    void reloadSkinImages();
+
+    // Editing
+    void clearHistory();
+    void resetEditing();
+    void activateSelectTool();
+    void buildHardwareModel(QStandardItemModel *model);
+    void fillLayoutTree(QStandardItem *item, QTreeView *view);
+    void fillLinksItem(QStandardItem *item);
+
+    // Modes
+    void setEditMode(bool on);
+    void toggleEditMode();
+    void setOnline(bool online);
+
+    // Documents
+    bool newFromTemplate(const QString &path);
+    CComposite *createPanel(const QString &path, CComposite *scene, HNode *node);
+    void refreshCanvasView();
+
+signals:
+    void resetQMLFocus();
+    void enableConnection(bool enabled);
+    void displayMessage(QString msg);
+    void selectState(bool selected);
+    void ccpState(bool selected);
+    void reloadCanvas();
+    void resetCanvas();
+    void changedStatusIndicator();
+
+public slots:
+    void doPolling();
+    void interfaceStatusChanged(bool isConnected);
+    void applicationStateChanged(Qt::ApplicationState state);
+    void aboutToQuit();
+    void onExtraRefreshTimerTimeout();
+    bool getIsScaleMultiply();
+
+private:
+    void connectCanvasFunctions();
+
+    // Declaration order matters at destruction: the mode manager must outlive
+    // the embedded dashboard, which clears the modal object when it goes.
+    QPointer<MQmlInterface> m_pQmlInterface;
+    QQmlContext *m_pQmlContext = nullptr;
+    HRoot *m_pRootNode = nullptr;
+    IComposite *m_pInterfaces = nullptr;
+    CComposite *m_pScenes = nullptr;
+    QTimer m_pollingTimer;
+    MProject *m_pProject = nullptr;
+    QList<DeviceStatusInterfaceObject *> m_deviceStatusList;
+    float m_viewHeight = 0.0f;
+    float m_viewWidth = 0.0f;
+    bool m_isOnline = false;
+    CComposite *m_pCurrentPanel = nullptr;
+    bool m_isPolling = false;
+    UTesselator *m_pTesselator = nullptr;
+    WDelegate *m_pDelegate = nullptr;
+    std::unique_ptr<VModeManager> m_pModeManager;
+    float m_scale = 1.0f;
+    VQmlFrame *m_pQmlFrame = nullptr;
+    QWidget *m_pMainWindow = nullptr;
+    QString m_filePath;
+    QString m_designFilePath;
+    bool m_isModified = false;
+    QHostAddress m_mobileAddress;
+    CCanvas *m_pCanvasSettings = nullptr;
+    QString m_fileVersion;
+    DQmlDeviceStatusDialog m_deviceStatusDialog;
+    KComposite *m_pControllers = nullptr;
+    BCommand *m_pToolCommand = nullptr;
+    BCommandProcessor *m_pCommandProcessor = nullptr;
+    UArchive *m_pArchive = nullptr;
+};

@@ -1,0 +1,7 @@
+#include "VTree.h"
+
+VTree::VTree(QWidget *parent)
+    : QTreeView(parent)
+{
+    setHeaderHidden(true);
+}

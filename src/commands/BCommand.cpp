@@ -1,0 +1,66 @@
+#include "BCommand.h"
+
+#include "CComposite.h"
+#include "MModel.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+
+BCommand::BCommand(int undoMode)
+    : m_undoMode(undoMode)
+{
+}
+
+BCommand::~BCommand() = default;
+
+void BCommand::execute()
+{
+    m_state = 1;
+}
+
+void BCommand::unexecute()
+{
+    m_state = 2;
+}
+
+void BCommand::captureContext()
+{
+    if (!m_pModel)
+        return;
+    m_pPanel = m_pModel->currentPanel();
+    m_pModel->setModified(true);
+    if (CControl *scene = m_pModel->currentItem(QStringLiteral("Scenes")))
+        m_sceneName = scene->name();
+}
+
+void BCommand::activate(int) {}
+void BCommand::mouseEvent(QPointF, int, int, int) {}
+void BCommand::keyEvent(int, int, int, bool, int) {}
+
+void BCommand::setActive(bool active)
+{
+    m_active = active;
+}
+
+void BCommand::selectItem(CControl *) {}
+void BCommand::reset() {}
+
+QString BCommand::description() const
+{
+    return name();
+}
+
+void BCommand::dump() const
+{
+    qDebug() << "Command:" << name() << static_cast<const void *>(this);
+}
+
+QString BCommand::name() const
+{
+    return QCoreApplication::translate("BCommand", "");
+}
+
+int BCommand::commandId() const
+{
+    return NoCommand;
+}

@@ -1,0 +1,5 @@
+#include "WWidgetFactory.h"
+
+WWidgetFactory::WWidgetFactory() = default;
+
+WWidgetFactory::~WWidgetFactory() = default;
