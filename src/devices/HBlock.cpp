@@ -36,7 +36,7 @@ void HBlock::setAttributes(const QXmlAttributes &attributes)
     } else if (name == QLatin1String("roomName")) {
         m_roomName = value;
     }
-    HNode::setAttributes(attributes);
+    applyProperty(name, value, attributes);
 }
 
 void HBlock::buildBackgroundMusicList()

@@ -3,6 +3,7 @@
 #include "DevicesLogging.h"
 #include "HComposite.h"
 
+#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QXmlAttributes>
 
@@ -111,11 +112,11 @@ void HDante::buildModel(QStandardItemModel *pModel)
         return;
     auto *pNodeItem = new QStandardItem(m_label);
     pNodeItem->setFlags(m_itemFlags);
-    pFolder->appendRow(pNodeItem);
+    const auto attach = qScopeGuard([pFolder, pNodeItem] { pFolder->appendRow(pNodeItem); });
 
     const QVariant self = QVariant::fromValue(quint64(reinterpret_cast<quintptr>(this)));
     if (kind == 1) {
-        auto *pPanel = new QStandardItem(QIcon(QStringLiteral(":/images/CompletePanel.png")), m_label);
+        auto *pPanel = new QStandardItem(paletteIcon(QStringLiteral(":/images/CompletePanel.png")), m_label);
         pPanel->setData(self, PaletteNodeRole);
         pPanel->setFlags(m_itemFlags | Qt::ItemFlags(0x800) | Qt::ItemIsDragEnabled);
         pNodeItem->appendRow(pPanel);
@@ -132,7 +133,7 @@ void HDante::buildModel(QStandardItemModel *pModel)
         auto *pPort = new QStandardItem(portLabel(i));
         pPort->setFlags(m_itemFlags);
         CParameter *pParameter = m_parameters.at(i);
-        auto *pItem = new QStandardItem(QIcon(pParameter->iconPath()), pParameter->text());
+        auto *pItem = new QStandardItem(paletteIcon(pParameter->iconPath()), pParameter->text());
         pItem->setFlags(m_itemFlags | Qt::ItemFlags(0x400) | Qt::ItemIsDragEnabled);
         pItem->setData(self, PaletteNodeRole);
         pParameter->setItem(pItem);

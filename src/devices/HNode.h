@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class CParameter;
+class QIcon;
 class HComposite;
 class HRCGroupInfo;
 class MModel;
@@ -124,6 +125,8 @@ public:
     QString pcProxyAddress() const;
     static void addCategoryItem(HNode *pOwner, QStandardItemModel *pModel,
                                 QStandardItem *pParentItem, const QString &text);
+    // The palette icon of a resource image, shared by every item that shows it.
+    static QIcon paletteIcon(const QString &path);
 
     // Held while a whole palette is built into an empty model: the section
     // items made meanwhile are found through it instead of by searching the
@@ -223,6 +226,10 @@ private:
     static PaletteBuild *s_pPaletteBuild;
 
 protected:
+    // The base property switch for one design property whose name and value
+    // the caller has already read from the attributes.
+    void applyProperty(const QString &name, const QString &value, const QXmlAttributes &attributes);
+
     HComposite *m_pParent = nullptr;
     PProtocol *m_pProtocol = nullptr;
     QString m_label;

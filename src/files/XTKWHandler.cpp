@@ -15,6 +15,7 @@
 namespace {
 
 const QString NodeElement = QStringLiteral("Node");
+const QString PropertyElement = QStringLiteral("Property");
 const QString PanelListElement = QStringLiteral("PanelList");
 
 int toInt(const QString &text, bool *pOk = nullptr)
@@ -89,6 +90,19 @@ bool XTKWHandler::startElement(const QString &, const QString &localName, const 
 {
     setCurrentElement(localName);
     writeProxyNotice();
+
+    // Most elements of a design are node properties; they skip the tests below.
+    if (localName == PropertyElement) {
+        if (m_inLogicView)
+            return true;
+        if (m_sectionKind == NodeSection)
+            return processProperty(localName, attributes);
+        if (m_sectionKind == ListSection)
+            return processListProperty(localName, attributes);
+        if (m_sectionKind == ProjectInfoSection && m_pProject)
+            return m_pProject->readAttributes(localName, attributes);
+        return true;
+    }
 
     if (localName == QLatin1String("RunQRMProxyOnPC"))
         processProxySwitch(attributes);
@@ -254,7 +268,7 @@ bool XTKWHandler::processProjectInfo(const QString &name, const QXmlAttributes &
 
 bool XTKWHandler::processProperty(const QString &name, const QXmlAttributes &attributes)
 {
-    if (name == QLatin1String("Property")) {
+    if (name == PropertyElement) {
         if (m_pCurrentNode)
             m_pCurrentNode->setAttributes(attributes);
     } else if (name == QLatin1String("Assign")) {
