@@ -94,6 +94,8 @@ private slots:
     void goldenRoundTrip();
     void brokenFileWarnsOnceAndKeepsWhatWasRead();
     void blankPanelTemplateLoads();
+    void graphicTemplatesLoad_data();
+    void graphicTemplatesLoad();
 
 private:
     WidgetTest::Env *m_pEnv = nullptr;
@@ -420,6 +422,30 @@ void tst_XControlHandler::blankPanelTemplateLoads()
     panel.setPanelKind(QString());
     QCOMPARE(panel.count(), 0);
     QCOMPARE(panel.panelKind(), 1);
+}
+
+void tst_XControlHandler::graphicTemplatesLoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("label") << "Label" << "label";
+    QTest::newRow("frame") << "Frame" << "frame";
+}
+
+void tst_XControlHandler::graphicTemplatesLoad()
+{
+    // The graphics templates are Windows-1252 documents in the resources.
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    MModel model;
+    CComposite holder;
+    QVERIFY(holder.loadFile(QStringLiteral(":/data/Graphics/") + name + QStringLiteral(".xml"), nullptr,
+                            nullptr, name, &model));
+    QCOMPARE(holder.count(), 1);
+    CControl *control = holder.at(0);
+    QCOMPARE(control->type(), name);
+    QVERIFY(control->findWidget(key));
+    QCOMPARE(control->bounds(), QRectF(0, 0, 120, 30));
 }
 
 QTEST_MAIN(tst_XControlHandler)
