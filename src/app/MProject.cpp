@@ -96,3 +96,17 @@ QString MProject::infoString() const
         + QObject::tr("Engineer") + QLatin1Char('\n') + emptyContact
         + QObject::tr("Customer") + QLatin1Char('\n') + QStringLiteral("\n") + emptyContact;
 }
+
+void MProject::readText(const QString &group, const QString &name, const QString &text)
+{
+    // Only the facility and the exit PIN are kept so far; the contacts and
+    // comments come with the rest of the record.
+    if (group == QLatin1String("Facility")) {
+        if (name == QLatin1String("name"))
+            m_facilityName = text == QLatin1String("None") ? QString() : text;
+        // A file without a PIN leaves none: Facility comes before ExitCode.
+        setExitPin(QString());
+    } else if (group == QLatin1String("ExitCode") && name == QLatin1String("exitPIN")) {
+        setExitPin(text);
+    }
+}

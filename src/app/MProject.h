@@ -16,6 +16,8 @@ public:
     void setFacilityName(const QString &name) { m_facilityName = name; }
     // Back to a new project; the exit PIN is not part of the record.
     void clear();
+    // One text of a panel file's project element (group, element, text).
+    void readText(const QString &group, const QString &name, const QString &text);
     // The text of the Project Information box.
     QString infoString() const;
 
