@@ -34,7 +34,9 @@ install_packages() {
 install_packages
 
 builddir=build
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug)
+# Line tables only: full debug info makes every object and the precompiled
+# header several times larger and the build slower on small machines.
+cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1")
 if [ $asan -eq 1 ]; then
     builddir=build-asan
     cmake_args+=(-DBUILDER_ASAN=ON)

@@ -3,7 +3,7 @@
 # and registers it with CTest, headless and with an isolated settings folder.
 add_library(buildertest_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp")
 target_link_libraries(buildertest_pch PRIVATE buildercore Qt6::Test)
-target_precompile_headers(buildertest_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h" <QtTest>)
+target_precompile_headers(buildertest_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h" <QTest> <QSignalSpy>)
 
 function(builder_add_test name)
     cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES" ${ARGN})

@@ -1,6 +1,7 @@
 #include "KMainController.h"
 
 #include "AppLogging.h"
+#include "BCommandFactory.h"
 #include "BCommandProcessor.h"
 #include "CComposite.h"
 #include "KQmlController.h"
@@ -8,12 +9,15 @@
 #include "MModel.h"
 #include "MainWindow.h"
 #include "UMessageBox.h"
+#include "USettingsStores.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDesktopServices>
 #include <QIcon>
 #include <QLayout>
 #include <QMenu>
@@ -21,6 +25,40 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
+
+namespace {
+
+// Editing and arranging commands of the Edit and Layout menus.
+enum MenuCommand : int {
+    CommandUndo = 0x2100,
+    CommandRedo = 0x2101,
+    CommandCut = 0x2102,
+    CommandCopy = 0x2103,
+    CommandPaste = 0x2104,
+    CommandDelete = 0x2105,
+    CommandBringToFront = 0x2300,
+    CommandBringForward = 0x2301,
+    CommandSendToBack = 0x2302,
+    CommandSendBackward = 0x2303,
+    CommandAlignLeft = 0x2304,
+    CommandAlignRight = 0x2305,
+    CommandAlignTop = 0x2306,
+    CommandAlignBottom = 0x2307,
+    CommandAlignHCenter = 0x2308,
+    CommandAlignVCenter = 0x2309,
+    CommandSpaceAcross = 0x230A,
+    CommandSpaceDown = 0x230B,
+};
+
+// A command whose work arrives with a later part of the application says so
+// in the log instead of pretending to have run.
+void notAvailable(const char *what)
+{
+    qCWarning(lcApp).noquote() << QLatin1String(what) << "is not available in this build";
+}
+
+} // namespace
 
 KMainController::KMainController()
     : KController()
@@ -29,6 +67,7 @@ KMainController::KMainController()
     , m_margin(Margin)
 {
     m_pMainWindow = new MainWindow();
+    connect(&m_watcher, &QFileSystemWatcher::fileChanged, this, &KMainController::loadModel);
 }
 
 KMainController::~KMainController()
@@ -37,22 +76,15 @@ KMainController::~KMainController()
     m_actions.clear();
     m_actionsById.clear();
     m_layoutActions.clear();
+    m_pVolumeSlider = m_pVolumeButton = m_pMeterBar = m_pMeterIcon = m_pExitPin = nullptr;
+    delete m_pLevelGroup.data();
+    delete m_pMeterGroup.data();
+    // File, Edit, Layout, Level, Meter, Tools, Help: submenus before their parent.
     for (const QPointer<QMenu> &menu : std::as_const(m_menus))
         delete menu.data();
     m_menus.clear();
-    delete m_pSettings;
-    m_pSettings = nullptr;
+    m_pSettings.reset();
     delete m_pMainWindow.data();
-}
-
-QString KMainController::settingsOrganization()
-{
-    return QStringLiteral("Meridyn");
-}
-
-QString KMainController::settingsApplication()
-{
-    return QStringLiteral("Remote Builder 3.1");
 }
 
 void KMainController::init()
@@ -102,8 +134,7 @@ QList<QMenu *> KMainController::menus() const
 
 void KMainController::createSettings()
 {
-    delete m_pSettings;
-    m_pSettings = new QSettings(settingsOrganization(), settingsApplication());
+    m_pSettings = USettingsStores::mainStore();
 }
 
 QAction *KMainController::makeAction(const QString &text, const QString &shortcut,
@@ -122,63 +153,105 @@ QAction *KMainController::makeAction(const QString &text, const QString &shortcu
 
 void KMainController::createActions()
 {
+    using Slot = void (KMainController::*)();
     struct Row
     {
         unsigned id;   // 0: no action id
         const char *text;
         const char *shortcut;
-        const char *comment;
+        const char *comment;   // the command's name, disambiguating the shortcut
         const char *icon;
         bool checkable;
-        bool layout;
+        Slot slot;   // null: connected below
     };
     static const Row rows[] = {
-        {ActionOpenTKW, QT_TR_NOOP("&Open TKW File..."), "", "", ":/images/OpenQVX.png", false, false},
-        {ActionNew, QT_TR_NOOP("&New Remote app File..."), "Ctrl+N", "New", ":/images/NewRemoteAppFile.png", false, false},
-        {ActionOpen, QT_TR_NOOP("&Open Remote app File..."), "Ctrl+O", "Open", ":/images/OpenRemoteAppFile.png", false, false},
-        {ActionSave, QT_TR_NOOP("&Save Remote app File..."), "Ctrl+S", "Save", ":/images/SaveFile.png", false, false},
-        {ActionSaveAs, QT_TR_NOOP("S&ave Remote app File As..."), "", "", ":/images/SaveRemoteFileApp.png", false, false},
-        {ActionExit, QT_TR_NOOP("E&xit"), "Ctrl+Q", "Exit", "", false, false},
-        {ActionUndo, QT_TR_NOOP("&Undo"), "Ctrl+Z", "Undo", ":/images/Undo.png", false, false},
-        {ActionRedo, QT_TR_NOOP("&Redo"), "Ctrl+Y", "Redo", ":/images/Redo.png", false, false},
-        {ActionUndoList, QT_TR_NOOP("Undo &List..."), "", "", ":/images/UndoList.png", false, false},
-        {ActionCut, QT_TR_NOOP("Cu&t"), "Ctrl+X", "Cut", ":/images/Cut.png", false, false},
-        {ActionCopy, QT_TR_NOOP("&Copy"), "Ctrl+C", "Copy", ":/images/Copy.png", false, false},
-        {ActionPaste, QT_TR_NOOP("&Paste"), "Ctrl+V", "Paste", ":/images/Paste.png", false, false},
-        {ActionDelete, QT_TR_NOOP("&Delete"), "Del", "Delete", ":/images/Delete.png", false, false},
-        {ActionEditMode, QT_TR_NOOP("&Edit Mode"), "", "", ":/images/EditMode.png", true, false},
-        {0, QT_TR_NOOP("Bring To &Front"), "Ctrl+F", "Bring To Front", ":/images/movefront.png", false, true},
-        {0, QT_TR_NOOP("Bring For&ward"), "Ctrl+Shift+F", "Bring Forward", ":/images/moveforwards.png", false, true},
-        {0, QT_TR_NOOP("Send To &Back"), "Ctrl+B", "Send To Back", ":/images/moveback.png", false, true},
-        {0, QT_TR_NOOP("Send Bac&kward"), "Ctrl+Shift+B", "Send Backward", ":/images/movebackwards.png", false, true},
-        {0, QT_TR_NOOP("Align &Left"), "Ctrl+Left", "Align Left", ":/images/alignleft.png", false, true},
-        {0, QT_TR_NOOP("Align &Right"), "Ctrl+Right", "Align Right", ":/images/alignright.png", false, true},
-        {0, QT_TR_NOOP("Align &Top"), "Ctrl+Up", "Align Top", ":/images/aligntop.png", false, true},
-        {0, QT_TR_NOOP("Align &Bottom"), "Ctrl+Down", "Align Bottom", ":/images/alignbottom.png", false, true},
-        {0, QT_TR_NOOP("Align &Horizontal Center"), "Ctrl+Home", "Align Horizontal Center", ":/images/alignhcenter.png", false, true},
-        {0, QT_TR_NOOP("Align &Vertical Center"), "Ctrl+End", "Align Vertical Center", ":/images/alignvcenter.png", false, true},
-        {0, QT_TR_NOOP("Distribute H&orizontally"), "Alt+Right", "Distribute Horizontally", ":/images/spaceacross.png", false, true},
-        {0, QT_TR_NOOP("Distribute V&ertically"), "Alt+Down", "Distribute Vertically", ":/images/spacedown.png", false, true},
-        {ActionGoOnline, QT_TR_NOOP("&Go Online..."), "", "", ":/images/GoOnline.png", true, false},
-        {ActionSendToMobile, QT_TR_NOOP("&Send to Mobile Device..."), "", "", ":/images/SendToDevice.png", false, false},
-        {ActionCanvasSetup, QT_TR_NOOP("&Canvas..."), "", "", ":/images/CanvasSetup.png", false, false},
-        {ActionUpdateIPAddresses, QT_TR_NOOP("&Update Remote app IP Addresses..."), "", "", ":/images/IP.png", false, false},
-        {ActionPanelSetup, QT_TR_NOOP("&Layout..."), "", "", ":/images/PanelSetup.png", false, false},
-        {ActionAbout, QT_TR_NOOP("&About Meridyn Remote builder..."), "", "", ":/images/about.png", false, false},
-        {ActionHelpTopics, QT_TR_NOOP("&Help Topics..."), "", "", ":/images/help.png", false, false},
+        {ActionOpenTKW, QT_TR_NOOP("&Open TKW File..."), "", "", ":/images/OpenQVX.png", false, &KMainController::openTKW},
+        {ActionNew, QT_TR_NOOP("&New Remote app File..."), "Ctrl+N", "New", ":/images/NewRemoteAppFile.png", false, &KMainController::newVC},
+        {ActionOpen, QT_TR_NOOP("&Open Remote app File..."), "Ctrl+O", "Open", ":/images/OpenRemoteAppFile.png", false, &KMainController::openVC},
+        {ActionSave, QT_TR_NOOP("&Save Remote app File..."), "Ctrl+S", "Save", ":/images/SaveFile.png", false, nullptr},
+        {ActionSaveAs, QT_TR_NOOP("S&ave Remote app File As..."), "", "", ":/images/SaveRemoteFileApp.png", false, nullptr},
+        {ActionExit, QT_TR_NOOP("E&xit"), "Ctrl+Q", "Exit", "", false, &KMainController::exit},
+        {ActionUndo, QT_TR_NOOP("&Undo"), "Ctrl+Z", "Undo", ":/images/Undo.png", false, &KMainController::undo},
+        {ActionRedo, QT_TR_NOOP("&Redo"), "Ctrl+Y", "Redo", ":/images/Redo.png", false, &KMainController::redo},
+        {ActionUndoList, QT_TR_NOOP("Undo &List..."), "", "", ":/images/UndoList.png", false, &KMainController::undoList},
+        {ActionCut, QT_TR_NOOP("Cu&t"), "Ctrl+X", "Cut", ":/images/Cut.png", false, &KMainController::cut},
+        {ActionCopy, QT_TR_NOOP("&Copy"), "Ctrl+C", "Copy", ":/images/Copy.png", false, &KMainController::copy},
+        {ActionPaste, QT_TR_NOOP("&Paste"), "Ctrl+V", "Paste", ":/images/Paste.png", false, &KMainController::paste},
+        {ActionDelete, QT_TR_NOOP("&Delete"), "Del", "Delete", ":/images/Delete.png", false, &KMainController::del},
+        {ActionEditMode, QT_TR_NOOP("&Edit Mode"), "", "", ":/images/EditMode.png", true, &KMainController::editMode},
+        {0, QT_TR_NOOP("Bring To &Front"), "Ctrl+F", "Bring To Front", ":/images/movefront.png", false, &KMainController::bringToFront},
+        {0, QT_TR_NOOP("Bring For&ward"), "Ctrl+Shift+F", "Bring Forward", ":/images/moveforwards.png", false, &KMainController::bringForward},
+        {0, QT_TR_NOOP("Send To &Back"), "Ctrl+B", "Send To Back", ":/images/moveback.png", false, &KMainController::sendToBack},
+        {0, QT_TR_NOOP("Send Bac&kward"), "Ctrl+Shift+B", "Send Backward", ":/images/movebackwards.png", false, &KMainController::sendBackward},
+        {0, QT_TR_NOOP("Align &Left"), "Ctrl+Left", "Align Left", ":/images/alignleft.png", false, &KMainController::alignLeft},
+        {0, QT_TR_NOOP("Align &Right"), "Ctrl+Right", "Align Right", ":/images/alignright.png", false, &KMainController::alignRight},
+        {0, QT_TR_NOOP("Align &Top"), "Ctrl+Up", "Align Top", ":/images/aligntop.png", false, &KMainController::alignTop},
+        {0, QT_TR_NOOP("Align &Bottom"), "Ctrl+Down", "Align Bottom", ":/images/alignbottom.png", false, &KMainController::alignBottom},
+        {0, QT_TR_NOOP("Align &Horizontal Center"), "Ctrl+Home", "Align Horizontal Center", ":/images/alignhcenter.png", false, &KMainController::alignHCenter},
+        {0, QT_TR_NOOP("Align &Vertical Center"), "Ctrl+End", "Align Vertical Center", ":/images/alignvcenter.png", false, &KMainController::alignVCenter},
+        {0, QT_TR_NOOP("Distribute H&orizontally"), "Alt+Right", "Distribute Horizontally", ":/images/spaceacross.png", false, &KMainController::spaceAcross},
+        {0, QT_TR_NOOP("Distribute V&ertically"), "Alt+Down", "Distribute Vertically", ":/images/spacedown.png", false, &KMainController::spaceDown},
+        {ActionGoOnline, QT_TR_NOOP("&Go Online..."), "", "", ":/images/GoOnline.png", true, &KMainController::toggleConnection},
+        {ActionSendToMobile, QT_TR_NOOP("&Send to Mobile Device..."), "", "", ":/images/SendToDevice.png", false, &KMainController::sendVC},
+        {ActionCanvasSetup, QT_TR_NOOP("&Canvas..."), "", "", ":/images/CanvasSetup.png", false, &KMainController::canvasSetup},
+        {ActionUpdateIPAddresses, QT_TR_NOOP("&Update Remote app IP Addresses..."), "", "", ":/images/IP.png", false, &KMainController::updateIPAddress},
+        {ActionPanelSetup, QT_TR_NOOP("&Layout..."), "", "", ":/images/PanelSetup.png", false, &KMainController::panelSetup},
+        {ActionAbout, QT_TR_NOOP("&About Meridyn Remote builder..."), "", "", ":/images/about.png", false, &KMainController::aboutVC},
+        {ActionHelpTopics, QT_TR_NOOP("&Help Topics..."), "", "", ":/images/help.png", false, &KMainController::helpTopics},
+        {0, QT_TR_NOOP("&Slider"), "", "", ":/images/SliderIcon.png", true, &KMainController::volumeSlider},
+        {0, QT_TR_NOOP("&Button"), "", "", ":/images/ButtonIcon.png", true, &KMainController::volumeButton},
+        {0, QT_TR_NOOP("&Meter Bar"), "", "", ":/images/meterBlack.png", true, &KMainController::meterBar},
+        {0, QT_TR_NOOP("&Icon"), "", "", ":/images/AddImage.png", true, &KMainController::meterIcon},
+        {0, QT_TR_NOOP("Set E&xit PIN Code..."), "", "", ":/images/ic_backspace.png", false, &KMainController::setExitPIN},
     };
+    QList<QAction *> created;
     for (const Row &row : rows) {
         QAction *a = makeAction(tr(row.text), QString::fromLatin1(row.shortcut), row.comment,
                                 QString::fromLatin1(row.icon), row.checkable);
         if (row.id)
             m_actionsById.insert(row.id, a);
-        if (row.layout)
-            m_layoutActions << a;
+        if (row.slot)
+            connect(a, &QAction::triggered, this, row.slot);
+        created << a;
     }
-    connect(action(ActionExit), &QAction::triggered, this, &KMainController::exit);
-    connect(action(ActionEditMode), &QAction::triggered, this, &KMainController::editMode);
+    // Rows 14 to 25 are the Layout menu, 33 to 37 the Tools menu's own choices.
+    m_layoutActions = created.mid(14, 12);
+    m_pVolumeSlider = created.at(33);
+    m_pVolumeButton = created.at(34);
+    m_pMeterBar = created.at(35);
+    m_pMeterIcon = created.at(36);
+    m_pExitPin = created.at(37);
+    connect(action(ActionSave), &QAction::triggered, this, &KMainController::saveVC);
+    connect(action(ActionSaveAs), &QAction::triggered, this, &KMainController::saveAsVC);
+    connect(action(ActionGoOnline), &QAction::toggled, this, &KMainController::connectionToggled);
 
+    readStylePreferences();
+
+    // Undo, Redo, Undo List and Paste follow the command history from here on.
     BCommandProcessor::instance()->setMainController(this);
+}
+
+void KMainController::readStylePreferences()
+{
+    const auto store = USettingsStores::mainStore();
+    const QString level = store->value(tr(USettingsStores::Level), tr(USettingsStores::LevelSlider)).toString();
+    if (level == QLatin1String(USettingsStores::LevelSlider))
+        m_pVolumeSlider->setChecked(true);
+    else
+        m_pVolumeButton->setChecked(true);
+    const QString meter = store->value(tr(USettingsStores::Meter), tr(USettingsStores::MeterBar)).toString();
+    if (meter == QLatin1String(USettingsStores::MeterBar))
+        m_pMeterBar->setChecked(true);
+    else
+        m_pMeterIcon->setChecked(true);
+}
+
+void KMainController::writeStylePreference(QAction *choice, const char *key, const char *value)
+{
+    // A choice left unchecked by its trigger stores nothing.
+    if (!choice || !choice->isChecked())
+        return;
+    USettingsStores::mainStore()->setValue(tr(key), tr(value));
 }
 
 void KMainController::createMenus()
@@ -188,29 +261,49 @@ void KMainController::createMenus()
     QMenuBar *bar = m_pMainWindow->findMenuBar();
     if (!bar)
         return;
-    auto addMenu = [&](const QString &title, const QList<QAction *> &entries) {
-        QMenu *menu = bar->addMenu(title);
+    auto fill = [](QMenu *menu, const QList<QAction *> &entries) {
         for (QAction *a : entries) {
             if (a)
                 menu->addAction(a);
             else
                 menu->addSeparator();
         }
-        m_menus << menu;
+    };
+    auto addMenu = [&](const QString &title, const QList<QAction *> &entries) {
+        QMenu *menu = bar->addMenu(title);
+        fill(menu, entries);
         return menu;
     };
-    addMenu(tr("&File"), {action(ActionOpenTKW), nullptr, action(ActionNew), action(ActionOpen),
-                          action(ActionSave), action(ActionSaveAs), action(ActionUpdateIPAddresses),
-                          nullptr, action(ActionExit)});
-    addMenu(tr("&Edit"), {action(ActionUndo), action(ActionRedo), action(ActionUndoList), nullptr,
-                          action(ActionCut), action(ActionCopy), action(ActionPaste),
-                          action(ActionDelete)});
+    m_menus << addMenu(tr("&File"), {action(ActionOpenTKW), nullptr, action(ActionNew),
+                                     action(ActionOpen), action(ActionSave), action(ActionSaveAs),
+                                     action(ActionUpdateIPAddresses), nullptr, action(ActionExit)});
+    m_menus << addMenu(tr("&Edit"), {action(ActionUndo), action(ActionRedo),
+                                     action(ActionUndoList), nullptr, action(ActionCut),
+                                     action(ActionCopy), action(ActionPaste), action(ActionDelete)});
     QList<QAction *> layout = m_layoutActions.mid(0, 4);
     layout << nullptr << m_layoutActions.mid(4, 6) << nullptr << m_layoutActions.mid(10, 2);
-    addMenu(tr("&Layout"), layout);
-    addMenu(tr("&Tools"), {action(ActionPanelSetup), action(ActionCanvasSetup), nullptr,
-                           action(ActionGoOnline), nullptr, action(ActionSendToMobile)});
-    addMenu(tr("&Help"), {action(ActionHelpTopics), nullptr, action(ActionAbout)});
+    m_menus << addMenu(tr("&Layout"), layout);
+
+    QMenu *tools = addMenu(tr("&Tools"), {action(ActionPanelSetup), action(ActionCanvasSetup),
+                                          m_pExitPin, nullptr, action(ActionGoOnline), nullptr,
+                                          action(ActionSendToMobile), nullptr});
+    QMenu *level = tools->addMenu(QIcon(QStringLiteral(":/images/SliderIcon.png")), tr("Level"));
+    m_pLevelGroup = new QActionGroup(level);
+    m_pLevelGroup->setExclusive(true);
+    for (QAction *a : {m_pVolumeSlider, m_pVolumeButton}) {
+        m_pLevelGroup->addAction(a);
+        level->addAction(a);
+    }
+    tools->addSeparator();
+    QMenu *meter = tools->addMenu(QIcon(QStringLiteral(":/images/meterBlack.png")), tr("Meter"));
+    m_pMeterGroup = new QActionGroup(meter);
+    m_pMeterGroup->setExclusive(true);
+    for (QAction *a : {m_pMeterBar, m_pMeterIcon}) {
+        m_pMeterGroup->addAction(a);
+        meter->addAction(a);
+    }
+    m_menus << level << meter << tools;
+    m_menus << addMenu(tr("&Help"), {action(ActionHelpTopics), nullptr, action(ActionAbout)});
 }
 
 void KMainController::createToolBar()
@@ -412,4 +505,182 @@ void KMainController::editMode()
         return;
     goOffline();
     m_pModel->toggleEditMode();
+}
+
+void KMainController::executeCommand(BCommand::CommandId commandId)
+{
+    BCommand *command = BCommandFactory::instance()->create(commandId);
+    if (!command)
+        return;
+    command->setModel(m_pModel);
+    command->captureContext();
+    command->activate(false);
+}
+
+void KMainController::loadModel(const QString &)
+{
+    notAvailable("Reloading a changed design file");
+}
+
+void KMainController::openTKW()
+{
+    if (!m_pMainWindow || !m_pModel || !m_pSettings)
+        return;
+    notAvailable("Opening a design file");
+}
+
+void KMainController::newVC()
+{
+    if (!m_pModel)
+        return;
+    notAvailable("Making a panel file from a template");
+}
+
+void KMainController::openVC()
+{
+    if (!m_pMainWindow || !m_pModel || !m_pSettings)
+        return;
+    notAvailable("Opening a panel file");
+}
+
+void KMainController::sendVC()
+{
+    if (!m_pModel)
+        return;
+    VModeManager::instance()->cancel();
+    goOffline();
+    notAvailable("Sending to a mobile device");
+}
+
+void KMainController::undo()
+{
+    BCommandProcessor::instance()->execute(BCommandFactory::instance()->create(CommandUndo));
+}
+
+void KMainController::redo()
+{
+    BCommandProcessor::instance()->execute(BCommandFactory::instance()->create(CommandRedo));
+}
+
+void KMainController::undoList()
+{
+    notAvailable("The undo list");
+}
+
+void KMainController::cut() { executeCommand(BCommand::CommandId(CommandCut)); }
+void KMainController::copy() { executeCommand(BCommand::CommandId(CommandCopy)); }
+void KMainController::paste() { executeCommand(BCommand::CommandId(CommandPaste)); }
+void KMainController::del() { executeCommand(BCommand::CommandId(CommandDelete)); }
+void KMainController::bringToFront() { executeCommand(BCommand::CommandId(CommandBringToFront)); }
+void KMainController::bringForward() { executeCommand(BCommand::CommandId(CommandBringForward)); }
+void KMainController::sendToBack() { executeCommand(BCommand::CommandId(CommandSendToBack)); }
+void KMainController::sendBackward() { executeCommand(BCommand::CommandId(CommandSendBackward)); }
+void KMainController::alignLeft() { executeCommand(BCommand::CommandId(CommandAlignLeft)); }
+void KMainController::alignRight() { executeCommand(BCommand::CommandId(CommandAlignRight)); }
+void KMainController::alignTop() { executeCommand(BCommand::CommandId(CommandAlignTop)); }
+void KMainController::alignBottom() { executeCommand(BCommand::CommandId(CommandAlignBottom)); }
+void KMainController::alignHCenter() { executeCommand(BCommand::CommandId(CommandAlignHCenter)); }
+void KMainController::alignVCenter() { executeCommand(BCommand::CommandId(CommandAlignVCenter)); }
+void KMainController::spaceAcross() { executeCommand(BCommand::CommandId(CommandSpaceAcross)); }
+void KMainController::spaceDown() { executeCommand(BCommand::CommandId(CommandSpaceDown)); }
+
+void KMainController::toggleConnection()
+{
+    bool online = false;
+    if (m_pModel) {
+        online = !m_pModel->isOnline();
+        m_pModel->setOnline(online);
+        if (online) {
+            // Going online leaves edit mode; going offline does not return to it.
+            m_pModel->setEditMode(false);
+            checkAction(ActionEditMode, false);
+        }
+    }
+    checkAction(ActionGoOnline, online);
+}
+
+void KMainController::connectionToggled(bool)
+{
+    // The check mark shows the model's state, not the click.
+    checkAction(ActionGoOnline, m_pModel && m_pModel->isOnline());
+}
+
+void KMainController::panelSetup()
+{
+    QAction *layout = action(ActionPanelSetup);
+    if (!m_pModel || !layout)
+        return;
+    goOffline();
+    VModeManager::instance()->cancel();
+    // Not again while its dialog runs.
+    layout->setEnabled(false);
+    m_pModel->activateSelectTool();
+    m_pModel->runPanelSetup();
+    m_pModel->notifyControllers(NotifyScenesChanged);
+    layout->setEnabled(true);
+}
+
+void KMainController::canvasSetup()
+{
+    if (!m_pModel)
+        return;
+    goOffline();
+    VModeManager::instance()->cancel();
+    m_pModel->activateSelectTool();
+    m_canvas.runSetupDialog();
+    m_pModel->updateScale();
+    m_pModel->centerControls();
+    m_pModel->setModified(true);
+    adjustWindowSize();
+}
+
+void KMainController::updateIPAddress()
+{
+    if (!m_pModel)
+        return;
+    notAvailable("Updating the Remote app IP addresses");
+}
+
+void KMainController::setExitPIN()
+{
+    if (!m_pModel)
+        return;
+    notAvailable("Setting the exit PIN");
+}
+
+void KMainController::aboutVC()
+{
+    if (!m_pMainWindow || !m_pModel)
+        return;
+    VModeManager::instance()->cancel();
+    notAvailable("The About box");
+}
+
+void KMainController::helpTopics()
+{
+    VModeManager::instance()->cancel();
+    // The system's viewer for the help file; nothing is shown when it cannot open it.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
+                                                  + QLatin1String("/Help/") + QLatin1String("MKBBuilder_Help")
+                                                  + QLatin1String(".chm")));
+}
+
+void KMainController::volumeSlider()
+{
+    writeStylePreference(m_pVolumeSlider, USettingsStores::Level, USettingsStores::LevelSlider);
+}
+
+void KMainController::volumeButton()
+{
+    writeStylePreference(m_pVolumeButton, USettingsStores::Level, USettingsStores::LevelButton);
+}
+
+void KMainController::meterBar()
+{
+    writeStylePreference(m_pMeterBar, USettingsStores::Meter, USettingsStores::MeterBar);
+}
+
+void KMainController::meterIcon()
+{
+    writeStylePreference(m_pMeterIcon, USettingsStores::Meter, USettingsStores::MeterImage);
 }

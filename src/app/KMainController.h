@@ -1,4 +1,5 @@
 #pragma once
+#include "BCommand.h"
 #include "CCanvas.h"
 #include "KController.h"
 #include "MainWindow.h"
@@ -8,8 +9,10 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 class QAction;
+class QActionGroup;
 class QApplication;
 class QMenu;
 class QSettings;
@@ -37,8 +40,9 @@ public:
     QApplication *application() const { return m_pApplication; }
     MainWindow *mainWindow() const { return m_pMainWindow; }
     CCanvas *canvas() { return &m_canvas; }
-    QSettings *settings() const { return m_pSettings; }
+    QSettings *settings() const { return m_pSettings.get(); }
     QString currentFilePath() const { return m_currentFilePath; }
+    // File, Edit, Layout, the Level and Meter submenus, Tools, Help: the order of deletion.
     QList<QMenu *> menus() const;
 
     void createSettings();
@@ -55,22 +59,66 @@ public:
     void updateWindowTitle(const QString &path);
     bool maybeSave(const QString &title);
     void goOffline();
+    // Makes the editing command by its id and lets it gather the selection
+    // and go to the command processor; an id the factory does not make does nothing.
+    void executeCommand(BCommand::CommandId commandId);
 
-    // Main store identifiers; the application name carries the version so
-    // each version keeps its own preferences.
-    static QString settingsOrganization();
-    static QString settingsApplication();
+    // The actions without an id, for the Tools menu and its tests.
+    QAction *volumeSliderAction() const { return m_pVolumeSlider; }
+    QAction *volumeButtonAction() const { return m_pVolumeButton; }
+    QAction *meterBarAction() const { return m_pMeterBar; }
+    QAction *meterIconAction() const { return m_pMeterIcon; }
+    QAction *exitPinAction() const { return m_pExitPin; }
+    QList<QAction *> layoutActions() const { return m_layoutActions; }
 
 public slots:
     void resetQMLFocus();
+    void loadModel(const QString &path);
+    void openTKW();
+    void newVC();
+    void openVC();
     bool saveVC();
     bool saveAsVC();
+    void sendVC();
     void exit();
+    void undo();
+    void redo();
+    void undoList();
+    void cut();
+    void copy();
+    void paste();
+    void del();
     void editMode();
+    void bringToFront();
+    void bringForward();
+    void sendToBack();
+    void sendBackward();
+    void alignLeft();
+    void alignRight();
+    void alignTop();
+    void alignBottom();
+    void alignHCenter();
+    void alignVCenter();
+    void spaceAcross();
+    void spaceDown();
+    void toggleConnection();
+    void connectionToggled(bool checked);
+    void panelSetup();
+    void canvasSetup();
+    void updateIPAddress();
+    void setExitPIN();
+    void aboutVC();
+    void helpTopics();
+    void volumeSlider();
+    void volumeButton();
+    void meterBar();
+    void meterIcon();
 
 private:
     QAction *makeAction(const QString &text, const QString &shortcut, const char *comment,
                         const QString &icon, bool checkable = false);
+    void readStylePreferences();
+    void writeStylePreference(QAction *action, const char *key, const char *value);
 
     int m_tabColumnWidth;
     int m_gap;
@@ -78,12 +126,19 @@ private:
     QApplication *m_pApplication = nullptr;
     CCanvas m_canvas;
     QString m_currentFilePath;
-    QSettings *m_pSettings = nullptr;
+    std::unique_ptr<QSettings> m_pSettings;
     QPointer<MainWindow> m_pMainWindow;
     QFileSystemWatcher m_watcher;
 
     QHash<unsigned, QAction *> m_actionsById;
     QList<QAction *> m_actions;
     QList<QAction *> m_layoutActions;
+    QAction *m_pVolumeSlider = nullptr;
+    QAction *m_pVolumeButton = nullptr;
+    QAction *m_pMeterBar = nullptr;
+    QAction *m_pMeterIcon = nullptr;
+    QAction *m_pExitPin = nullptr;
+    QPointer<QActionGroup> m_pLevelGroup;
+    QPointer<QActionGroup> m_pMeterGroup;
     QList<QPointer<QMenu>> m_menus;
 };

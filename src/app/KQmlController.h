@@ -3,7 +3,7 @@
 
 #include <QPointer>
 
-class QSplitter;
+#include <QSplitter>
 class VQmlFrame;
 
 // Controller of the QML canvas view: creates the view, embeds it in the main

@@ -103,6 +103,7 @@ public:
     QString designFilePath() const { return m_designFilePath; }
     QHostAddress mobileAddress() const { return m_mobileAddress; }
     QString fileVersion() const { return m_fileVersion; }
+    void setFileVersion(const QString &version) { m_fileVersion = version; }
     DQmlDeviceStatusDialog &deviceStatusDialog() { return m_deviceStatusDialog; }
 
     CControl *currentItem(const QString &containerType) const;

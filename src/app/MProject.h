@@ -1,8 +1,11 @@
 #pragma once
 #include <QString>
 
-// The project record kept with the panel file. Only the facility name that
-// the QML header shows is held so far.
+class QXmlAttributes;
+
+// The project record kept with the panel file. So far it holds the facility
+// name that the QML header shows and what a design file's project
+// information gives it.
 class MProject
 {
 public:
@@ -13,6 +16,8 @@ public:
     void setFacilityName(const QString &name) { m_facilityName = name; }
     // Back to a new project; the exit PIN is not part of the record.
     void clear();
+    // One text of a panel file's project element (group, element, text).
+    void readText(const QString &group, const QString &name, const QString &text);
     // The text of the Project Information box.
     QString infoString() const;
 
@@ -20,6 +25,33 @@ public:
     static QString exitPin();
     static void setExitPin(const QString &pin);
 
+    // One element of a design file's project information; always true.
+    bool readAttributes(const QString &name, const QXmlAttributes &attributes);
+
+    QString businessManagerName() const { return m_businessManagerName; }
+    QString businessManagerEmail() const { return m_businessManagerEmail; }
+    QString businessManagerTel() const { return m_businessManagerTel; }
+    QString engineerName() const { return m_engineerName; }
+    QString engineerEmail() const { return m_engineerEmail; }
+    QString engineerTel() const { return m_engineerTel; }
+    QString customerName() const { return m_customerName; }
+    QString customerAddress() const { return m_customerAddress; }
+    QString customerEmail() const { return m_customerEmail; }
+    QString customerTel() const { return m_customerTel; }
+    // n from 1 to 6; empty otherwise.
+    QString comment(int n) const;
+
 private:
+    QString m_businessManagerName;
+    QString m_businessManagerEmail;
+    QString m_businessManagerTel;
+    QString m_engineerName;
+    QString m_engineerEmail;
+    QString m_engineerTel;
+    QString m_customerName;
+    QString m_customerAddress;
+    QString m_customerEmail;
+    QString m_customerTel;
+    QString m_comments[6];
     QString m_facilityName;
 };

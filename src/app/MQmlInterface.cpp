@@ -9,6 +9,7 @@
 #include "MProject.h"
 #include "MeterGaugeLocalization.h"
 #include "UDragKey.h"
+#include "USettingsStores.h"
 #include "VModeManager.h"
 
 #include <QCoreApplication>
@@ -19,18 +20,6 @@ namespace {
 
 enum DropCommand { DropControl = 0x2200, DropPanel = 0x2201, DropSite = 0x2202, DropLink = 0x2203 };
 enum ToolCommand { ToolMove = 0x2001, ToolResize = 0x2002, ToolNudge = 0x2006 };
-
-// The runtime store holds the full-screen state, the proxy store the
-// amplifier proxy choice; both are shared by identifier with their other users.
-QSettings runtimeStore()
-{
-    return QSettings(QStringLiteral("com.korvane"), QStringLiteral("MeridynRemote"));
-}
-
-QSettings proxyStore()
-{
-    return QSettings(QStringLiteral("com.korvane.proxy"), QStringLiteral("MKBBuilder"));
-}
 
 } // namespace
 
@@ -167,49 +156,55 @@ QString MQmlInterface::getDesktopOrMobile() const
 
 void MQmlInterface::saveFullScreenState(bool isFullscreen)
 {
-    runtimeStore().setValue(QStringLiteral("isFullscreen"), isFullscreen);
+    USettingsStores::runtimeStore()->setValue(QLatin1String(USettingsStores::IsFullscreen), isFullscreen);
 }
 
 bool MQmlInterface::loadFullScreenState() const
 {
-    return runtimeStore().value(QStringLiteral("isFullscreen"), true).toBool();
+    return USettingsStores::runtimeStore()
+        ->value(QLatin1String(USettingsStores::IsFullscreen), true)
+        .toBool();
 }
 
 QString MQmlInterface::getQrmPcIp() const
 {
-    const QSettings store = proxyStore();
-    if (!store.value(QStringLiteral("isQrmIpSet"), false).toBool())
+    const auto store = USettingsStores::proxyStore();
+    if (!store->value(QLatin1String(USettingsStores::IsQrmIpSet), false).toBool())
         return QString();
-    return store.value(QStringLiteral("qrmIp"), QString()).toString();
+    return store->value(QLatin1String(USettingsStores::ProxyQrmIp), QString()).toString();
 }
 
 void MQmlInterface::setQrmPcIp(const QString &ipValue)
 {
-    QSettings store = proxyStore();
-    store.setValue(QStringLiteral("qrmIp"), ipValue);
-    store.setValue(QStringLiteral("isQrmIpSet"), true);
+    const auto store = USettingsStores::proxyStore();
+    store->setValue(QLatin1String(USettingsStores::ProxyQrmIp), ipValue);
+    store->setValue(QLatin1String(USettingsStores::IsQrmIpSet), true);
 }
 
 void MQmlInterface::clearQrmPcIp()
 {
-    QSettings store = proxyStore();
-    store.setValue(QStringLiteral("isDesignHasQrm"), false);
-    store.setValue(QStringLiteral("isQrmIpSet"), false);
-    store.setValue(QStringLiteral("proxyInfo"),
+    const auto store = USettingsStores::proxyStore();
+    store->setValue(QLatin1String(USettingsStores::IsDesignHasQrm), false);
+    store->setValue(QLatin1String(USettingsStores::IsQrmIpSet), false);
+    store->setValue(QLatin1String(USettingsStores::ProxyInfo),
                    QString(QStringLiteral("Proxy Info has been cleared.")
                            + QStringLiteral(" Reload a new QVX File to initialize proxy information.")));
-    store.setValue(QStringLiteral("proxyType"), QStringLiteral("qpd"));
-    store.setValue(QStringLiteral("qrmIp"), QString());
+    store->setValue(QLatin1String(USettingsStores::ProxyType), QStringLiteral("qpd"));
+    store->setValue(QLatin1String(USettingsStores::ProxyQrmIp), QString());
 }
 
 QString MQmlInterface::getProxyInfoMsg() const
 {
-    return proxyStore().value(QStringLiteral("proxyInfo"), QString()).toString();
+    return USettingsStores::proxyStore()
+        ->value(QLatin1String(USettingsStores::ProxyInfo), QString())
+        .toString();
 }
 
 QString MQmlInterface::getProxyType() const
 {
-    return proxyStore().value(QStringLiteral("proxyType"), QString()).toString();
+    return USettingsStores::proxyStore()
+        ->value(QLatin1String(USettingsStores::ProxyType), QString())
+        .toString();
 }
 
 bool MQmlInterface::postCommand(const QString &cmd, const QString &msg)

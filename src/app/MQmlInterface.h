@@ -15,14 +15,7 @@ class MeterGaugeLocalization;
 class QQmlContext;
 class VQmlFrame;
 
-// The widget base comes with the panel widgets; until then QML cannot hand
-// a widget to the drop-site calls.
-#if __has_include("WWidget.h")
 #include "WWidget.h"
-#else
-class WWidget;
-Q_DECLARE_OPAQUE_POINTER(WWidget *)
-#endif
 
 // Base type of the QML interface object (":/qml/QmlInterface.qml"), which
 // every QML file reaches as intrf. It turns QML commands, gestures and drops

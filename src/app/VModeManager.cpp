@@ -1,6 +1,5 @@
 #include "VModeManager.h"
 
-#include <QObject>
 #include <QVariant>
 
 VModeManager *VModeManager::s_pInstance = nullptr;
@@ -21,6 +20,6 @@ VModeManager::~VModeManager()
 
 void VModeManager::cancel()
 {
-    if (m_pModalObject)
-        m_pModalObject->setProperty("cancel", true);
+    if (QObject *modal = m_pModalObject.data())
+        modal->setProperty("cancel", true);
 }

@@ -11,67 +11,9 @@
 #include <QResizeEvent>
 #include <QScreen>
 
-
-#if __has_include("WWidget.h")
-#include "WWidget.h"
-#endif
-#if __has_include("WButton.h")
-#include "WButton.h"
-#endif
-#if __has_include("WCmdButton.h")
-#include "WCmdButton.h"
-#endif
-#if __has_include("WDialer.h")
-#include "WDialer.h"
-#endif
-#if __has_include("WDropList.h")
-#include "WDropList.h"
-#endif
-#if __has_include("WDropSite.h")
-#include "WDropSite.h"
-#endif
-#if __has_include("WFrame.h")
 #include "WFrame.h"
-#endif
-#if __has_include("WImage.h")
-#include "WImage.h"
-#endif
-#if __has_include("WLabel.h")
 #include "WLabel.h"
-#endif
-#if __has_include("WPanelLink.h")
-#include "WPanelLink.h"
-#endif
-#if __has_include("WRegion.h")
-#include "WRegion.h"
-#endif
-#if __has_include("WSlider.h")
-#include "WSlider.h"
-#endif
-#if __has_include("WTextEdit.h")
-#include "WTextEdit.h"
-#endif
-#if __has_include("WTextLink.h")
-#include "WTextLink.h"
-#endif
-#if __has_include("WActiveCombo.h")
-#include "WActiveCombo.h"
-#endif
-#if __has_include("WComboSelection.h")
-#include "WComboSelection.h"
-#endif
-#if __has_include("WRoomSelection.h")
-#include "WRoomSelection.h"
-#endif
-#if __has_include("WLevelButtons.h")
-#include "WLevelButtons.h"
-#endif
-#if __has_include("WMeter.h")
-#include "WMeter.h"
-#endif
-#if __has_include("WMeterImage.h")
-#include "WMeterImage.h"
-#endif
+#include "WWidget.h"
 
 void VQmlFrame::registerQmlTypes()
 {
@@ -80,68 +22,14 @@ void VQmlFrame::registerQmlTypes()
         return;
     registered = true;
     qmlRegisterType<MQmlInterface>("mqmlinterface", 1, 0, "MQmlInterface");
-    // Kept in this order; add nothing here by hand: a class whose header
-    // exists is picked up below.
-#if __has_include("WWidget.h")
+    // Each control class under its lower-case module name, in this order:
+    // WWidget, WButton, WCmdButton, WDialer, WDropList, WDropSite, WFrame,
+    // WImage, WLabel, WPanelLink, WRegion, WSlider, WTextEdit, WTextLink,
+    // WActiveCombo, WComboSelection, WRoomSelection, WLevelButtons, WMeter,
+    // WMeterImage. A class is added here when it is built.
     qmlRegisterType<WWidget>("wwidget", 1, 0, "WWidget");
-#endif
-#if __has_include("WButton.h")
-    qmlRegisterType<WButton>("wbutton", 1, 0, "WButton");
-#endif
-#if __has_include("WCmdButton.h")
-    qmlRegisterType<WCmdButton>("wcmdbutton", 1, 0, "WCmdButton");
-#endif
-#if __has_include("WDialer.h")
-    qmlRegisterType<WDialer>("wdialer", 1, 0, "WDialer");
-#endif
-#if __has_include("WDropList.h")
-    qmlRegisterType<WDropList>("wdroplist", 1, 0, "WDropList");
-#endif
-#if __has_include("WDropSite.h")
-    qmlRegisterType<WDropSite>("wdropsite", 1, 0, "WDropSite");
-#endif
-#if __has_include("WFrame.h")
     qmlRegisterType<WFrame>("wframe", 1, 0, "WFrame");
-#endif
-#if __has_include("WImage.h")
-    qmlRegisterType<WImage>("wimage", 1, 0, "WImage");
-#endif
-#if __has_include("WLabel.h")
     qmlRegisterType<WLabel>("wlabel", 1, 0, "WLabel");
-#endif
-#if __has_include("WPanelLink.h")
-    qmlRegisterType<WPanelLink>("wpanellink", 1, 0, "WPanelLink");
-#endif
-#if __has_include("WRegion.h")
-    qmlRegisterType<WRegion>("wregion", 1, 0, "WRegion");
-#endif
-#if __has_include("WSlider.h")
-    qmlRegisterType<WSlider>("wslider", 1, 0, "WSlider");
-#endif
-#if __has_include("WTextEdit.h")
-    qmlRegisterType<WTextEdit>("wtextedit", 1, 0, "WTextEdit");
-#endif
-#if __has_include("WTextLink.h")
-    qmlRegisterType<WTextLink>("wtextlink", 1, 0, "WTextLink");
-#endif
-#if __has_include("WActiveCombo.h")
-    qmlRegisterType<WActiveCombo>("wactivecombo", 1, 0, "WActiveCombo");
-#endif
-#if __has_include("WComboSelection.h")
-    qmlRegisterType<WComboSelection>("wcomboselection", 1, 0, "WComboSelection");
-#endif
-#if __has_include("WRoomSelection.h")
-    qmlRegisterType<WRoomSelection>("wroomselection", 1, 0, "WRoomSelection");
-#endif
-#if __has_include("WLevelButtons.h")
-    qmlRegisterType<WLevelButtons>("wlevelbuttons", 1, 0, "WLevelButtons");
-#endif
-#if __has_include("WMeter.h")
-    qmlRegisterType<WMeter>("wmeter", 1, 0, "WMeter");
-#endif
-#if __has_include("WMeterImage.h")
-    qmlRegisterType<WMeterImage>("wmeterimage", 1, 0, "WMeterImage");
-#endif
 }
 
 VQmlFrame::VQmlFrame(QWindow *parent)

@@ -1,6 +1,7 @@
 #include "CCanvas.h"
 
 #include "CanvasLogging.h"
+#include "USettingsStores.h"
 #include "XmlWriter.h"
 
 #include <QDir>
@@ -235,20 +236,25 @@ void CCanvas::refresh() {}
 
 void CCanvas::saveDefaults() const
 {
-    QSettings settings;
-    settings.setValue(QStringLiteral("Canvas/size"), QVariant(m_diagonal).toString());
-    settings.setValue(QStringLiteral("Canvas/aspect"), QVariant(m_aspect).toString());
-    settings.setValue(QStringLiteral("Canvas/orientation"), QVariant(m_orientation).toString());
-    settings.setValue(QStringLiteral("Canvas/device"), m_device);
+    const auto settings = USettingsStores::mainStore();
+    settings->setValue(QLatin1String(USettingsStores::CanvasSize), QVariant(m_diagonal).toString());
+    settings->setValue(QLatin1String(USettingsStores::CanvasAspect), QVariant(m_aspect).toString());
+    settings->setValue(QLatin1String(USettingsStores::CanvasOrientation),
+                       QVariant(m_orientation).toString());
+    settings->setValue(QLatin1String(USettingsStores::CanvasDevice), m_device);
 }
 
 void CCanvas::loadDefaults()
 {
-    QSettings settings;
-    m_diagonal = settings.value(QStringLiteral("Canvas/size"), 6.0f).toFloat();
-    m_aspect = settings.value(QStringLiteral("Canvas/aspect"), 1.7777777777777777).toFloat();
-    m_orientation = int(settings.value(QStringLiteral("Canvas/orientation"), 1u).toUInt());
-    m_device = settings.value(QStringLiteral("Canvas/device"), QStringLiteral("User Defined")).toString();
+    const auto settings = USettingsStores::mainStore();
+    m_diagonal = settings->value(QLatin1String(USettingsStores::CanvasSize), 6.0f).toFloat();
+    m_aspect = settings->value(QLatin1String(USettingsStores::CanvasAspect), 1.7777777777777777)
+                   .toFloat();
+    m_orientation =
+        int(settings->value(QLatin1String(USettingsStores::CanvasOrientation), 1u).toUInt());
+    m_device = settings->value(QLatin1String(USettingsStores::CanvasDevice),
+                               QStringLiteral("User Defined"))
+                   .toString();
 }
 
 void CCanvas::updateScaleMultiply()

@@ -2,13 +2,20 @@
 
 #include "CanvasLogging.h"
 #include "HNode.h"
+#include "MModel.h"
+#include "WDelegate.h"
+#include "WWidget.h"
+#include "XControlHandler.h"
 #include "XmlWriter.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
 #include <QStandardItem>
 #include <QTreeView>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
 
 namespace {
 const QString kPanel = QStringLiteral("Panel");
@@ -97,6 +104,9 @@ void CComposite::onGetStateTimerTimeout()
 
 QRectF CComposite::bounds() const
 {
+    // A "bounds" widget gives the group its extent.
+    if (WWidget *extent = findWidget(QStringLiteral("bounds")))
+        return extent->pixelRect();
     QRectF rect;
     for (CControl *child : m_children)
         rect = rect.united(child->bounds());
@@ -423,14 +433,28 @@ QString CComposite::panelKindName() const
     }
 }
 
+WWidget *CComposite::titleWidget() const
+{
+    for (CControl *child : m_children) {
+        if (child->name() == QLatin1String("Title") && child->type() == QLatin1String("Label")) {
+            if (WWidget *widget = child->findWidget(QStringLiteral("label")))
+                return widget;
+        }
+    }
+    return nullptr;
+}
+
 void CComposite::setTitle(const QString &text)
 {
     m_name = text;
+    if (WWidget *title = titleWidget())
+        title->setTitle(text);
 }
 
 QString CComposite::titleText() const
 {
-    return QString();
+    WWidget *title = titleWidget();
+    return title ? title->text() : QString();
 }
 
 bool CComposite::moveChildBy(CControl *child, int n)
@@ -520,10 +544,59 @@ void CComposite::fillTreeItem(QStandardItem *item)
         child->fillTree(item, nullptr);
 }
 
-void CComposite::loadFile(const QString &path, HRoot *, HNode *, const QString &, MModel *)
+bool CComposite::loadFile(const QString &path, HRoot *root, HNode *node, const QString &controlName,
+                          MModel *model)
 {
-    // The panel-file reader is not part of the build yet: nothing is read.
-    qCWarning(lcCanvas) << "panel file not read (no reader):" << path;
+    m_pModel = model;
+    const bool read = loadXml(root, node, path, controlName);
+    setModel(model);
+    return read;
+}
+
+bool CComposite::loadXml(HRoot *root, HNode *node, const QString &path, const QString &nameFilter)
+{
+    WDelegate::instance()->setProjectPath(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qCDebug(lcCanvas) << "Cannot open panel file" << path;
+        return false;
+    }
+    if (!m_pModel)
+        return false;
+    QString filter = nameFilter;
+    if (node && node->teleconInputs() > 0)
+        node->replaceLabelPlaceholder(filter, true);
+    QXmlInputSource source(&file);
+    return readXml(source, root, node, filter);
+}
+
+CControl *CComposite::pasteXml(HRoot *root, const QByteArray &bytes)
+{
+    const int before = count();
+    QXmlInputSource source;
+    source.setData(bytes);
+    if (!readXml(source, root, nullptr, QString()))
+        return nullptr;
+    return count() == before + 1 ? m_children.last() : nullptr;
+}
+
+bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, const QString &filter)
+{
+    QXmlSimpleReader reader;
+    XControlHandler handler;
+    handler.setTarget(this);
+    handler.setTemplateNode(node);
+    handler.setDeviceRoot(root);
+    handler.setNameFilter(filter);
+    if (m_pModel) {
+        handler.setProject(m_pModel->project());
+        handler.setCanvas(m_pModel->canvasSettings());
+    }
+    handler.install(&reader);
+    if (!reader.parse(&source))
+        return false;
+    finishLoad();
+    return true;
 }
 
 void CComposite::finishLoad()

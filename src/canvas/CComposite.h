@@ -3,6 +3,8 @@
 #include "CControl.h"
 
 #include <QModelIndex>
+
+class QXmlInputSource;
 #include <QTimer>
 
 // Container control of the canvas: the root "Scenes", a scene ("Panels"),
@@ -67,9 +69,12 @@ public:
     QString iconPath() const;
     // Binds every child after a read: refresh, then the two link passes.
     void finishLoad();
-    // Reads a panel file or template into this composite.
-    void loadFile(const QString &path, HRoot *root, HNode *node, const QString &controlName,
+    // Reads a panel file or template into this composite; false when the
+    // file could not be opened or was malformed.
+    bool loadFile(const QString &path, HRoot *root, HNode *node, const QString &controlName,
                   MModel *model);
+    bool loadXml(HRoot *root, HNode *node, const QString &path, const QString &nameFilter);
+    CControl *pasteXml(HRoot *root, const QByteArray &bytes) override;
 
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index) { m_current = index; }
@@ -86,6 +91,9 @@ public slots:
     void onGetStateTimerTimeout();
 
 private:
+    bool readXml(QXmlInputSource &source, HRoot *root, HNode *node, const QString &filter);
+    WWidget *titleWidget() const;
+
     QList<CControl *> m_children;
     int m_current = 0;
     int m_nonOwning = 0;

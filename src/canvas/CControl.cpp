@@ -6,9 +6,14 @@
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "TTransformFactory.h"
+#include "MModel.h"
+#include "USettingsStores.h"
 #include "WDelegate.h"
+#include "WWidget.h"
+#include "WWidgetFactory.h"
 #include "XmlWriter.h"
 
+#include <QQuickItem>
 #include <QSettings>
 
 CControl::CControl()
@@ -19,6 +24,7 @@ CControl::CControl()
 
 CControl::~CControl()
 {
+    deleteWidgetItems();
     dropTransform();
     if (m_pNode && !m_pNode->parentNode())
         delete m_pNode.data();
@@ -40,14 +46,68 @@ void CControl::dropTransform()
 
 void CControl::refresh()
 {
+    // Local links: widgets of this control.
+    for (WWidget *widget : std::as_const(m_widgets)) {
+        const quint32 link = widget->link();
+        if (widget->widgetId() == 0 || link == 0 || link > WWidget::LocalLinkMax)
+            continue;
+        WWidget *found = widgetById(int(link));
+        if (found && found != widget)
+            widget->setLinkedWidget(found);
+    }
+    if (m_pParent) {
+        // Wide links: any widget of the panel.
+        for (WWidget *widget : std::as_const(m_widgets)) {
+            const quint32 link = widget->link();
+            if (widget->widgetId() == 0 || link <= WWidget::NoLink)
+                continue;
+            WWidget *found = m_pParent->widgetById(int(link));
+            if (found && found != widget)
+                widget->setLinkedWidget(found);
+        }
+        // A drop site's widget id names the control it carries.
+        for (WWidget *widget : std::as_const(m_widgets)) {
+            if (widget->widgetId() == 0)
+                continue;
+            if (CControl *carried = m_pParent->findById(widget->widgetId()))
+                widget->setChild(carried);
+        }
+    }
     resolveTransform();
+    for (WWidget *widget : std::as_const(m_widgets)) {
+        widget->setTransform(m_pTransform);
+        widget->setAttributes(&m_attributes);
+    }
+    if (m_pNode) {
+        for (WWidget *widget : std::as_const(m_widgets))
+            widget->setProtocol(m_pNode->protocol());
+    }
     poll();
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->refreshFromNode();
+}
+
+void CControl::deleteWidgetItems()
+{
+    // The widgets live in their QML root items.
+    for (WWidget *widget : std::as_const(m_widgets)) {
+        widget->disconnectNode();
+        if (QObject *root = widget->rootItem())
+            root->deleteLater();
+    }
+    m_widgets.clear();
+    if (m_pPendingWidget) {
+        if (QObject *root = m_pPendingWidget->rootItem())
+            root->deleteLater();
+        m_pPendingWidget = nullptr;
+    }
 }
 
 void CControl::releaseWidgets()
 {
     if (m_pNode)
         m_pNode->setUsed(false);
+    deleteWidgetItems();
 }
 
 bool CControl::write(XmlWriter *writer)
@@ -65,6 +125,8 @@ bool CControl::write(XmlWriter *writer)
     }
     writer->writeUIntElement(QStringLiteral("id"), m_id);
     writer->writeStartElementNamed(property, QStringLiteral("widget"));
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->saveXml(writer);
     writer->writeEndElement(property);
     writer->writeStartElementNamed(property, QStringLiteral("attributes"));
     m_attributes.write(writer);
@@ -84,19 +146,23 @@ bool CControl::poll()
 
 QRectF CControl::bounds() const
 {
-    return QRectF();
+    QRectF rect;
+    for (WWidget *widget : m_widgets)
+        rect = rect.united(widget->geometry());
+    return rect;
 }
 
 void CControl::setVisible(bool visible)
 {
-    Q_UNUSED(visible);
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->setRootVisible(visible);
 }
 
 void CControl::scaleBy(float factor, double targetSize, bool multiplyHorizontally)
 {
-    Q_UNUSED(factor);
     Q_UNUSED(targetSize);
-    Q_UNUSED(multiplyHorizontally);
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->scaleBy(factor, multiplyHorizontally);
 }
 
 void CControl::moveBy(QPointF delta)
@@ -123,13 +189,19 @@ void CControl::linkTransforms(int mode)
 
 WWidget *CControl::widgetById(int id) const
 {
-    Q_UNUSED(id);
+    for (WWidget *widget : m_widgets) {
+        if (widget->widgetId() == quint32(id))
+            return widget;
+    }
     return nullptr;
 }
 
 WWidget *CControl::findWidget(const QString &key) const
 {
-    Q_UNUSED(key);
+    for (WWidget *widget : m_widgets) {
+        if (widget->isType(key))
+            return widget;
+    }
     return nullptr;
 }
 
@@ -199,6 +271,8 @@ bool CControl::selectPath(QString &path)
             return false;
         path = path.mid(slash + 1);
     }
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->setRootVisible(true);
     return true;
 }
 
@@ -245,12 +319,24 @@ void CControl::fillTree(QStandardItem *parentItem, QTreeView *view)
 
 QString CControl::propertiesTitle() const
 {
+    for (WWidget *widget : m_widgets) {
+        if (widget->providesName())
+            return widget->toneEqDisplayName();
+    }
     return QString();
 }
 
 void CControl::setSelected(int state)
 {
     m_selection = state;
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->setVis(state == 1);
+    if (!m_pModel)
+        return;
+    emit m_pModel->selectState(m_selection != 0);
+    const bool templatePanel = m_pParent && m_pParent->kind() == QLatin1String("Panel")
+        && m_pParent->panelKind() == 2;
+    emit m_pModel->ccpState(state != 0 && !templatePanel);
 }
 
 bool CControl::collectSelected(CComposite *group)
@@ -263,27 +349,35 @@ bool CControl::collectSelected(CComposite *group)
 
 QWidget *CControl::propertiesWidget(QWidget *parent)
 {
-    Q_UNUSED(parent);
-    return nullptr;
+    WWidget *widget = findWidget(m_type.toLower());
+    return widget ? widget->createPropertiesDialog(parent) : nullptr;
 }
 
 void CControl::replacePathPrefix(const QString &oldPrefix, const QString &newPrefix)
 {
-    Q_UNUSED(oldPrefix);
-    Q_UNUSED(newPrefix);
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->replacePathPrefix(oldPrefix, newPrefix);
 }
 
 void CControl::setParentItem(QQuickItem *item)
 {
-    Q_UNUSED(item);
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->setParentItem(item);
 }
 
 void CControl::setEditMode(bool on)
 {
-    Q_UNUSED(on);
+    if (!m_attributes.enableEdit())
+        return;
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->setSelected(on);
 }
 
-void CControl::reloadImages() {}
+void CControl::reloadImages()
+{
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->reloadImages();
+}
 
 void CControl::markChassisUsed()
 {
@@ -301,6 +395,8 @@ QString CControl::pathOf(CControl *target) const
 void CControl::dump() const
 {
     qCDebug(lcCanvas) << this << m_name << m_type;
+    for (WWidget *widget : m_widgets)
+        widget->debugPrint();
     qCDebug(lcCanvas).noquote() << QString(23, QLatin1Char('^'));
 }
 
@@ -341,18 +437,28 @@ void CControl::decimals()
 
 bool CControl::createWidget(const QString &key, const QString &name, const QString &value)
 {
-    Q_UNUSED(key);
-    Q_UNUSED(name);
-    Q_UNUSED(value);
-    // Widgets are made by the widget factory; without one nothing is read.
-    return false;
+    if (!m_pPendingWidget) {
+        // Made at the widget element's first property.
+        WWidgetFactory *factory = WDelegate::instance()->factory();
+        if (!factory)
+            return false;
+        WWidget *widget = factory->create(key);
+        if (!widget)
+            return false;
+        widget->setNode(m_pNode);
+        widget->setControl(this);
+        widget->setCanvasItem(factory->parentItem());
+        widget->setTypeKey(key);
+        m_pPendingWidget = widget;
+    }
+    return m_pPendingWidget->processAttribute(name, value);
 }
 
 void CControl::endWidget(const QString &key)
 {
-    Q_UNUSED(key);
     if (!m_pPendingWidget)
         return;
+    m_pPendingWidget->setTypeKey(key);
     m_widgets.append(m_pPendingWidget);
     m_pPendingWidget = nullptr;
 }
@@ -378,12 +484,14 @@ void CControl::growMinimum(int width, int height)
 
 void CControl::moveWidgetsBy(QPointF delta)
 {
-    Q_UNUSED(delta);
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->moveBy(delta);
 }
 
 void CControl::setRect(const QRectF &rect)
 {
-    Q_UNUSED(rect);
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->layout(rect);
 }
 
 void CControl::setGeometry(QRectF &rect)
@@ -392,37 +500,57 @@ void CControl::setGeometry(QRectF &rect)
         rect.setWidth(m_minimumWidth);
     if (rect.height() < double(m_minimumHeight))
         rect.setHeight(m_minimumHeight);
+    const QRectF old = bounds();
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->relayout(old, rect);
 }
 
 void CControl::reshape(QPointF point, int vertex, bool finished)
 {
-    Q_UNUSED(point);
-    Q_UNUSED(vertex);
-    Q_UNUSED(finished);
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->reshape(point, vertex, finished);
 }
 
 bool CControl::hasProperties() const
 {
+    for (WWidget *widget : m_widgets) {
+        if (widget->hasProperties())
+            return true;
+    }
     return false;
 }
 
-void CControl::showProperties() {}
+void CControl::showProperties()
+{
+    for (WWidget *widget : std::as_const(m_widgets)) {
+        if (widget->hasProperties()) {
+            widget->showProperties(&m_attributes);
+            return;
+        }
+    }
+}
 
-void CControl::connectWidgetsToModel() {}
+void CControl::connectWidgetsToModel()
+{
+    for (WWidget *widget : std::as_const(m_widgets))
+        widget->connectModel(m_pModel);
+}
 
 void CControl::saveLayoutSize() const
 {
     if (m_sizeLock)
         return;
     const QRectF b = bounds();
-    QSettings().setValue(QStringLiteral("Layout/") + m_type,
-                         QString(QString::number(int(b.width())) + QLatin1Char('x')
-                                 + QString::number(int(b.height()))));
+    USettingsStores::mainStore()->setValue(
+        QLatin1String(USettingsStores::LayoutPrefix) + m_type,
+        QString(QString::number(int(b.width())) + QLatin1Char('x') + QString::number(int(b.height()))));
 }
 
 void CControl::restoreLayoutSize(QRectF &rect) const
 {
-    const QString size = QSettings().value(QStringLiteral("Layout/") + m_type).toString();
+    const QString size = USettingsStores::mainStore()
+                             ->value(QLatin1String(USettingsStores::LayoutPrefix) + m_type)
+                             .toString();
     const int x = size.indexOf(QLatin1Char('x'));
     if (x >= 0) {
         rect.setWidth(size.left(x).toFloat());
@@ -458,7 +586,10 @@ void CControl::releaseTransform()
 
 void CControl::setHostDropEnabled(bool enabled)
 {
-    Q_UNUSED(enabled);
+    if (!m_pHost)
+        return;
+    if (WWidget *site = m_pHost->findWidget(QStringLiteral("dropsite")))
+        site->setRootProperty("enableDrop", enabled);
 }
 
 void CControl::resolveTransform()

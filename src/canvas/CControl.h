@@ -141,8 +141,7 @@ protected:
     WWidget *m_pPendingWidget = nullptr;
     CAttributes m_attributes;
     TTransform *m_pTransform = nullptr;
-    // The widget calls of the operations above (geometry, visibility,
-    // selection frames, XML) come with WWidget; until then the list is empty.
+    // Owned through their QML root items.
     QList<WWidget *> m_widgets;
     bool m_polling = false;
     int m_selection = 0;
@@ -155,4 +154,6 @@ protected:
 
 private:
     void dropTransform();
+    // Schedules the QML items of all widgets, the pending one included, for deletion.
+    void deleteWidgetItems();
 };

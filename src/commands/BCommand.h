@@ -35,6 +35,7 @@ public:
     virtual int commandId() const;
 
     void setModel(MModel *model) { m_pModel = model; }
+    void setModifiers(int modifiers) { m_modifiers = modifiers; }
     void setDropSource(MQmlInterface *source) { m_pDropSource = source; }
     MQmlInterface *dropSource() const { return m_pDropSource; }
     MModel *model() const { return m_pModel; }

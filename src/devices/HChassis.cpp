@@ -1,4 +1,13 @@
 #include "HChassis.h"
+#include "DevicesLogging.h"
+#include "IInterface.h"
+#include "PProtocol.h"
+#include "PProtocolFactory.h"
+#include "XmlWriter.h"
+
+#include <QFile>
+#include <QStandardItemModel>
+#include <QXmlAttributes>
 
 HChassis::HChassis()
 {
@@ -10,7 +19,13 @@ HChassis::HChassis(const QString &type)
     init(type);
 }
 
-HChassis::~HChassis() = default;
+HChassis::~HChassis()
+{
+    if (m_pProtocol)
+        m_pProtocol->deleteLater();
+    m_pProtocol = nullptr;
+    releaseTransport();
+}
 
 void HChassis::init(const QString &type)
 {
@@ -24,6 +39,245 @@ void HChassis::init(const QString &type)
         m_platform = QStringLiteral("NVA");
     }
     setFlags(NodeChassis);
+    // Made once; a later change of the platform keeps it.
+    m_pProtocol = PProtocolFactory().create(m_platform);
+}
+
+void HChassis::releaseTransport()
+{
+    if (!m_pTransport)
+        return;
+    m_pTransport->close();
+    m_pTransport->deleteLater();
+    m_pTransport = nullptr;
+}
+
+void HChassis::setTransport(IInterface *pTransport)
+{
+    if (pTransport == m_pTransport)
+        return;
+    releaseTransport();
+    m_pTransport = pTransport;
+}
+
+void HChassis::setAttributes(const QXmlAttributes &attributes)
+{
+    HNode::setAttributes(attributes);
+    const QString name = attributeValue(attributes, QStringLiteral("name"));
+    const QString value = attributeValue(attributes, QStringLiteral("value"));
+    if (name == QLatin1String("ipAddress"))
+        m_ipAddress = value;
+    else if (name == QLatin1String("ipPort"))
+        m_ipPort = value;
+    else if (name == QLatin1String("monitorPort"))
+        m_monitorPort = value;
+    else if (name == QLatin1String("serialPortNumber"))
+        m_serialPort = value;
+    else if (name == QLatin1String("deviceType"))
+        setDeviceType(value);
+    else if (name == QLatin1String("isMainNVA") && value == QLatin1String("True"))
+        setFlags(NodeMainChassis);
+}
+
+void HChassis::setConnectionProperty(const QString &name, const QString &value)
+{
+    if (name == QLatin1String("title"))
+        m_title = value;
+    if (name == QLatin1String("ipaddress"))
+        m_ipAddress = value;
+    if (name == QLatin1String("ipport"))
+        m_ipPort = value;
+    if (name == QLatin1String("monitorport"))
+        m_monitorPort = value;
+    if (name == QLatin1String("serialport"))
+        m_serialPort = value;
+    if (name == QLatin1String("platform"))
+        m_platform = value;
+}
+
+void HChassis::connectionPropertyDone(const QString &) {}
+
+void HChassis::setDeviceType(const QString &type)
+{
+    struct Rule
+    {
+        const char *prefix;
+        const char *platform;
+        bool veylink;
+        bool dashboard;
+    };
+    static const Rule rules[] = {
+        {"NVA", "NVA", false, false}, {"TKW", "NVA", false, false}, {"TDA", "NVA", true, false},
+        {"IN", "NVA", true, false},   {"VT", "VT", false, false},   {"QRM", "KD", false, true},
+        {"KD", "KD", false, false},
+    };
+    for (const Rule &rule : rules) {
+        if (!type.startsWith(QLatin1String(rule.prefix)))
+            continue;
+        m_platform = QString::fromLatin1(rule.platform);
+        if (rule.veylink)
+            m_veylinkPorts = true;
+        if (rule.dashboard)
+            m_dashboardDevice = true;
+        return;
+    }
+    m_platform.clear();
+}
+
+bool HChassis::findInDict(const QString &fileName, const QString &title, const QString &folder)
+{
+    QFile file(QStringLiteral(":/data/") + folder + QLatin1Char('/') + fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    while (!file.atEnd()) {
+        QString line = QString::fromUtf8(file.readLine());
+        while (line.endsWith(QLatin1Char('\n')) || line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (line == title)
+            return true;
+    }
+    return false;
+}
+
+bool HChassis::findInDict(const QString &fileName, const QString &title) const
+{
+    return findInDict(fileName, title, m_platform);
+}
+
+bool HChassis::completeLoad()
+{
+    QString title = m_title;
+    const int open = title.lastIndexOf(QLatin1Char('('));
+    if (open > 0)
+        title = title.left(open - 1);
+    if (title == QLatin1String("KVL40R"))
+        return true;
+    if (!findInDict(QStringLiteral("Chassis.dict"), title)) {
+        qCWarning(lcDevices).noquote()
+            << "Failed to find the chassis title in resource file :data/Chassis.dict. This can "
+               "happen when a new device has been added to QVX but not MKB. Make sure the resurce "
+               "file has the string "
+                + title;
+        return false;
+    }
+    return true;
+}
+
+bool HChassis::writeConnections(XmlWriter *pWriter, QStringList &addresses)
+{
+    if (!pWriter || !hasFlags(NodeHasUsedChild) || addresses.contains(m_ipAddress))
+        return false;
+    addresses.append(m_ipAddress);
+    pWriter->writeStartElementNamedIndexed(QStringLiteral("Connection"), category(), m_label,
+                                           m_nodeNumber);
+    pWriter->writeStartElementNamed(QStringLiteral("Property"), QStringLiteral("attributes"));
+    pWriter->writeTextElement(QStringLiteral("title"), m_title);
+    pWriter->writeTextElement(QStringLiteral("ipaddress"), m_ipAddress);
+    pWriter->writeTextElement(QStringLiteral("ipport"), m_ipPort);
+    pWriter->writeTextElement(QStringLiteral("monitorport"), m_monitorPort);
+    pWriter->writeTextElement(QStringLiteral("serialport"), m_serialPort);
+    pWriter->writeTextElement(QStringLiteral("platform"), m_platform);
+    pWriter->writeEndElement(QStringLiteral("Property"));
+    pWriter->writeEndElement(QStringLiteral("Connection"));
+    return true;
+}
+
+void HChassis::copyFrom(HNode *pOther)
+{
+    HNode::copyFrom(pOther);
+    auto *pTwin = qobject_cast<HChassis *>(pOther);
+    if (!pTwin)
+        return;
+    // The twin is deleted right after this, so its transport is never adopted:
+    // a changed connection value only retires the transport this device had,
+    // and the next one is made with the new values when it is needed.
+    bool changed = false;
+    const auto take = [&changed](QString &mine, const QString &theirs) {
+        if (mine != theirs) {
+            mine = theirs;
+            changed = true;
+        }
+    };
+    take(m_ipAddress, pTwin->m_ipAddress);
+    take(m_ipPort, pTwin->m_ipPort);
+    take(m_monitorPort, pTwin->m_monitorPort);
+    take(m_serialPort, pTwin->m_serialPort);
+    take(m_platform, pTwin->m_platform);
+    if (changed)
+        releaseTransport();
+    m_veylinkPorts = pTwin->m_veylinkPorts;
+    if (pTwin->hasFlags(NodeMainChassis))
+        setFlags(NodeMainChassis);
+    else
+        clearFlags(NodeMainChassis);
+}
+
+HNode *HChassis::findByCategory(const QString &category)
+{
+    return this->category() == category ? this : nullptr;
+}
+
+HNode *HChassis::findByCategoryAndNumber(const QString &category, int number)
+{
+    if (HNode *pSelf = HNode::findByCategoryAndNumber(category, number))
+        return pSelf;
+    return HComposite::findByCategoryAndNumber(category, number);
+}
+
+HNode *HChassis::findByCategoryAndAttribute(const QString &category, const QString &name,
+                                            const QString &value)
+{
+    if (HNode *pSelf = HNode::findByCategoryAndAttribute(category, name, value))
+        return pSelf;
+    return HComposite::findByCategoryAndAttribute(category, name, value);
+}
+
+bool HChassis::collectByCategory(const QString &category, QList<HNode *> *pList)
+{
+    if (category == QLatin1String("Chassis"))
+        return HNode::collectByCategory(category, pList);
+    return HComposite::collectByCategory(category, pList);
+}
+
+bool HChassis::collectDashboardChassis(QList<HNode *> *pList)
+{
+    if (!pList || !m_dashboardDevice)
+        return false;
+    pList->append(this);
+    return true;
+}
+
+bool HChassis::collectByGroup(const QString &category, QList<HNode *> *pList)
+{
+    if (category == QLatin1String("Chassis"))
+        return HNode::collectByCategory(category, pList);
+    return HComposite::collectByGroup(category, pList);
+}
+
+void HChassis::dump()
+{
+    qCDebug(lcDevices).noquote() << category() << m_label << Qt::hex << m_flags;
+}
+
+bool HChassis::isOnline() const
+{
+    return m_pTransport && m_pTransport->isConnected();
+}
+
+void HChassis::addChild(HNode *pNode)
+{
+    HComposite::addChild(pNode);
+}
+
+void HChassis::onChildAttached(HNode *pNode)
+{
+    if (pNode)
+        pNode->registerRoomCombiner(&m_roomCombineInfo);
+}
+
+void HChassis::linkRoomCombineGroup(HNode *pTargetChassis, const QString &groupId)
+{
+    m_roomCombineInfo.linkGroup(pTargetChassis, groupId);
 }
 
 QString HChassis::getFolder() const
@@ -31,12 +285,56 @@ QString HChassis::getFolder() const
     return m_platform;
 }
 
+HNode *HChassis::findCounterpart(HNode *pRoot)
+{
+    if (!pRoot)
+        return nullptr;
+    QList<HNode *> candidates;
+    pRoot->collectByGroup(QStringLiteral("Chassis"), &candidates);
+    for (HNode *pCandidate : std::as_const(candidates)) {
+        if (!pCandidate || pCandidate->nodeNumber() != m_nodeNumber)
+            continue;
+        const bool sameTitle = pCandidate->title() == m_title
+            || pCandidate->title() + QStringLiteral(" (Main)") == m_title;
+        if (sameTitle && pCandidate->typeNumber() == m_typeNumber && pCandidate->index() == m_index)
+            return pCandidate;
+    }
+    return nullptr;
+}
+
 QString HChassis::category() const
 {
     return QStringLiteral("Chassis");
 }
 
-bool HChassis::isAmplifier() const
+void HChassis::buildModel(QStandardItemModel *pModel)
 {
-    return m_title.toLower().contains(QLatin1String("qrm"));
+    if (!pModel)
+        return;
+    setFlags(NodeListed);
+    auto *pItem = new QStandardItem(m_label);
+    pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+    pModel->appendRow(pItem);
+
+    const bool amplifierFamily = m_platform == QLatin1String("VT") || m_platform == QLatin1String("KD");
+    QStringList sections;
+    if (!amplifierFamily) {
+        sections << tr("Analog I/O") << tr("Digital I/O");
+    } else {
+        sections << QStringLiteral("Amp I/O");
+        if (m_title.contains(QLatin1String("qrm"), Qt::CaseInsensitive))
+            sections << tr("Digital I/O");
+    }
+    if (m_platform == QLatin1String("NVA")) {
+        const bool conferencing = m_title.startsWith(QLatin1String("QA-2070C"))
+            || m_title.startsWith(QLatin1String("QA-550C"));
+        if (m_veylinkPorts && conferencing)
+            sections << tr("PSTN I/O") << tr("VoIP I/O");
+        if (conferencing || m_title.startsWith(QLatin1String("QA-2070")))
+            sections << tr("USB I/O");
+        sections << QStringLiteral("Dante I/O") << tr("Blocks");
+    }
+    for (const QString &section : std::as_const(sections))
+        addCategoryItem(this, pModel, pItem, section);
+    HComposite::buildModel(pModel);
 }

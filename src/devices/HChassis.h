@@ -1,8 +1,11 @@
 #pragma once
 #include "HComposite.h"
+#include "HRCGroupInfo.h"
 
-// One device of the installation, with its connection attributes and the
-// resource folder of its family.
+class IInterface;
+
+// One device of the installation, with its connection attributes, the
+// resource folder of its family, its protocol and its transport.
 class HChassis : public HComposite
 {
     Q_OBJECT
@@ -11,28 +14,60 @@ public:
     explicit HChassis(const QString &type);
     ~HChassis() override;
 
+    void setAttributes(const QXmlAttributes &attributes) override;
+    void setConnectionProperty(const QString &name, const QString &value) override;
+    void connectionPropertyDone(const QString &name) override;
+    bool completeLoad() override;
+    bool writeConnections(XmlWriter *pWriter, QStringList &addresses) override;
+    void copyFrom(HNode *pOther) override;
+    HNode *findByCategory(const QString &category) override;
+    HNode *findByCategoryAndNumber(const QString &category, int number) override;
+    HNode *findByCategoryAndAttribute(const QString &category, const QString &name,
+                                      const QString &value) override;
+    bool collectByCategory(const QString &category, QList<HNode *> *pList) override;
+    bool collectDashboardChassis(QList<HNode *> *pList) override;
+    bool collectByGroup(const QString &category, QList<HNode *> *pList) override;
+    void dump() override;
+    bool isOnline() const override;
+    void addChild(HNode *pNode) override;
+    void onChildAttached(HNode *pNode) override;
+    void linkRoomCombineGroup(HNode *pTargetChassis, const QString &groupId) override;
     QString getFolder() const override;
+    HNode *findCounterpart(HNode *pRoot) override;
     QString category() const override;
+    void buildModel(QStandardItemModel *pModel) override;
+
+    bool isAmplifier() const;
+    void setDeviceType(const QString &type);
+    static bool findInDict(const QString &fileName, const QString &title, const QString &folder);
+    bool findInDict(const QString &fileName, const QString &title) const;
 
     QString ipAddress() const { return m_ipAddress; }
     QString ipPort() const { return m_ipPort; }
     QString monitorPort() const { return m_monitorPort; }
     QString serialPort() const { return m_serialPort; }
     QString platform() const { return m_platform; }
+    bool hasVeylinkPorts() const { return m_veylinkPorts; }
     bool isDashboardDevice() const { return m_dashboardDevice; }
-    bool isAmplifier() const;
+    IInterface *transport() const { return m_pTransport; }
+    // Takes ownership of a transport made for this device.
+    void setTransport(IInterface *pTransport);
+    HRCGroupInfo *roomCombineInfo() { return &m_roomCombineInfo; }
 
 signals:
-    void onlineStateChanged(bool online);
+    bool onlineStateChanged(bool online);
 
 private:
     void init(const QString &type);
+    void releaseTransport();
 
+    IInterface *m_pTransport = nullptr;
     QString m_ipAddress;
     QString m_ipPort;
     QString m_monitorPort;
     QString m_serialPort;
     QString m_platform;
     bool m_veylinkPorts = false;
+    HRCGroupInfo m_roomCombineInfo;
     bool m_dashboardDevice = false;
 };

@@ -12,6 +12,15 @@ HComposite::~HComposite()
         delete pChild;
 }
 
+bool HComposite::writeConnections(XmlWriter *pWriter, QStringList &addresses)
+{
+    for (int i = 0; i < count(); ++i) {
+        if (HNode *pChild = childAt(i))
+            pChild->writeConnections(pWriter, addresses);
+    }
+    return true;
+}
+
 HNode *HComposite::findByCategory(const QString &category)
 {
     for (int i = 0; i < count(); ++i) {
@@ -71,7 +80,39 @@ bool HComposite::removeChild(HNode *pNode)
     if (at < 0)
         return false;
     m_children.removeAt(at);
+    invalidateCounterpartIndex();
     return true;
+}
+
+bool HComposite::deleteIfTemporary()
+{
+    for (int i = 0; i < count();) {
+        HNode *pChild = m_children.at(i);
+        if (!pChild) {
+            ++i;
+            continue;
+        }
+        // Dashboard devices stay in the tree even without children.
+        if (auto *pChassis = qobject_cast<HChassis *>(pChild);
+            pChassis && pChassis->hasFlags(NodeChassis) && pChassis->isDashboardDevice()) {
+            pChassis->deleteIfTemporary();
+            ++i;
+            continue;
+        }
+        const bool composite = qobject_cast<HComposite *>(pChild) != nullptr;
+        if (!pChild->deleteIfTemporary()) {
+            ++i;
+            continue;
+        }
+        if (composite) {
+            discardChildAt(i);
+        } else {
+            // The leaf has already announced and deleted itself.
+            m_children.removeAt(i);
+            invalidateCounterpartIndex();
+        }
+    }
+    return m_children.isEmpty();
 }
 
 void HComposite::clearUsed()
@@ -81,6 +122,20 @@ void HComposite::clearUsed()
             pChild->clearUsed();
     }
     HNode::clearUsed();
+}
+
+bool HComposite::deleteByUsed(bool used)
+{
+    for (int i = 0; i < count();) {
+        HNode *pChild = childAt(i);
+        if (pChild && pChild->deleteByUsed(used)) {
+            m_children.removeAt(i);
+            invalidateCounterpartIndex();
+        } else {
+            ++i;
+        }
+    }
+    return HNode::deleteByUsed(used);
 }
 
 bool HComposite::isUsed() const
@@ -114,6 +169,18 @@ bool HComposite::collectByCategory(const QString &category, QList<HNode *> *pLis
     return !pList->isEmpty();
 }
 
+bool HComposite::collectDashboardChassis(QList<HNode *> *pList)
+{
+    if (!pList)
+        return false;
+    pList->clear();
+    for (int i = 0; i < count(); ++i) {
+        if (HNode *pChild = childAt(i))
+            pChild->collectDashboardChassis(pList);
+    }
+    return !pList->isEmpty();
+}
+
 void HComposite::sortByKey(QList<HNode *> *pList)
 {
     if (!pList)
@@ -134,6 +201,14 @@ bool HComposite::collectByGroup(const QString &category, QList<HNode *> *pList)
     return !pList->isEmpty();
 }
 
+void HComposite::connectInterfaceSignals(MModel *pModel)
+{
+    for (int i = 0; i < count(); ++i) {
+        if (HNode *pChild = childAt(i))
+            pChild->connectInterfaceSignals(pModel);
+    }
+}
+
 void HComposite::clearChildUsedMark()
 {
     for (int i = 0; i < count(); ++i) {
@@ -142,15 +217,48 @@ void HComposite::clearChildUsedMark()
     }
 }
 
+bool HComposite::deleteIfNotListed()
+{
+    for (int i = 0; i < count();) {
+        HNode *pChild = childAt(i);
+        if (pChild && pChild->deleteIfNotListed()) {
+            m_children.removeAt(i);
+            invalidateCounterpartIndex();
+        } else {
+            ++i;
+        }
+    }
+    if (!m_pParent)
+        return false;
+    return HNode::deleteIfNotListed();
+}
+
+void HComposite::dump()
+{
+    for (int i = 0; i < count(); ++i) {
+        if (HNode *pChild = childAt(i))
+            pChild->dump();
+    }
+}
+
 void HComposite::addChild(HNode *pNode)
 {
     if (m_label == QLatin1String("930 Inputs"))
         qCDebug(lcDevices) << "Found 930 Inputs Group";
-    if (pNode) {
-        pNode->setParentNode(this);
-        pNode->setProtocol(m_pProtocol);
-    }
+    // A null entry or a second entry for the same node would be visited,
+    // saved and deleted twice.
+    if (!pNode)
+        return;
+    if (pNode->parentNode() == this && m_children.contains(pNode))
+        return;
+    pNode->setParentNode(this);
+    pNode->setProtocol(m_pProtocol);
     m_children.append(pNode);
+    if (m_counterpartIndexEnabled) {
+        if (auto *pComposite = qobject_cast<HComposite *>(pNode))
+            pComposite->setCounterpartIndexEnabled(true);
+        indexAppended(pNode);
+    }
 }
 
 void HComposite::moveChildToEnd(HNode *pNode)
@@ -159,11 +267,34 @@ void HComposite::moveChildToEnd(HNode *pNode)
     if (at < 0 || at == m_children.size() - 1)
         return;
     m_children.move(at, m_children.size() - 1);
+    if (m_counterpartIndex.isEmpty())
+        return;
+    if (qobject_cast<HComposite *>(pNode)) {
+        invalidateCounterpartIndex();
+        return;
+    }
+    // A moved leaf now comes last in every collection it belongs to.
+    const CounterpartKey key = keyOf(pNode);
+    for (Buckets &buckets : m_counterpartIndex) {
+        const auto it = buckets.find(key);
+        if (it == buckets.end())
+            continue;
+        if (it->removeOne(pNode))
+            it->append(pNode);
+    }
 }
 
 HNode *HComposite::childAt(int i) const
 {
     return i >= 0 && i < m_children.size() ? m_children.at(i) : nullptr;
+}
+
+void HComposite::linkRoomCombineGroup(HNode *pSourceChassis, const QString &groupId)
+{
+    for (HNode *pChild : std::as_const(m_children)) {
+        if (pChild && pChild != pSourceChassis)
+            pChild->linkRoomCombineGroup(pSourceChassis, groupId);
+    }
 }
 
 void HComposite::setProtocol(PProtocol *pProtocol)
@@ -179,26 +310,130 @@ QString HComposite::category() const
     return QStringLiteral("Composite");
 }
 
-// Temporary leaves go; a composite is taken out (not deleted) once empty.
-// Network amplifiers and arrays stay even when nothing of them is left.
-bool HComposite::deleteIfTemporary()
+void HComposite::buildModel(QStandardItemModel *pModel)
 {
-    for (int i = 0; i < m_children.size();) {
-        HNode *child = m_children.at(i);
-        if (!child) {
-            ++i;
-            continue;
-        }
-        auto *chassis = child->hasFlags(NodeChassis) ? qobject_cast<HChassis *>(child) : nullptr;
-        if (chassis && chassis->isDashboardDevice()) {
-            child->deleteIfTemporary();
-            ++i;
-            continue;
-        }
-        if (child->deleteIfTemporary())
-            m_children.removeAt(i);
-        else
-            ++i;
+    if (!pModel) {
+        qCDebug(lcDevices) << "HComposite::buildModel - null pModel provided as arg";
+        return;
     }
-    return m_children.isEmpty();
+    setFlags(NodeListed);
+    for (int i = 0; i < count(); ++i) {
+        HNode *pChild = childAt(i);
+        if (!pChild) {
+            qCDebug(lcDevices) << "HComposite::buildModel - got null node";
+            continue;
+        }
+        // The loudspeaker array has no palette entries.
+        if (pChild->getFolder() == QLatin1String("KVL40R"))
+            continue;
+        if (!pChild->isQrmComponent()) {
+            pChild->buildModel(pModel);
+            continue;
+        }
+        qCDebug(lcDevices).noquote() << "FOUND: Node is for QRM Component " + pChild->label();
+        if (getFolder() == QLatin1String("NVA")) {
+            qCDebug(lcDevices).noquote() << "FOUND: Node parent is NVA: " + title();
+            pChild->buildModel(pModel);
+        } else {
+            qCDebug(lcDevices).noquote() << "Node parent is not NVA: " + title();
+            qCDebug(lcDevices).noquote() << "QRM Device found in component " + pChild->label()
+                    + " with no DSP. Skipping add to palette.";
+        }
+    }
+}
+
+namespace {
+
+// Every node below and including pNode announces its removal, children first.
+void announceRemoval(HNode *pNode)
+{
+    for (int i = 0; HNode *pChild = pNode->childAt(i); ++i)
+        announceRemoval(pChild);
+    emit pNode->removingNode(pNode);
+}
+
+} // namespace
+
+void HComposite::pruneUnused()
+{
+    for (int i = 0; i < count();) {
+        HNode *pChild = m_children.at(i);
+        if (!pChild) {
+            ++i;
+            continue;
+        }
+        if (auto *pComposite = qobject_cast<HComposite *>(pChild))
+            pComposite->pruneUnused();
+        if (pChild->hasFlags(NodeSeen))
+            ++i;
+        else
+            discardChildAt(i);
+    }
+}
+
+void HComposite::discardChildAt(int i)
+{
+    HNode *pChild = m_children.takeAt(i);
+    invalidateCounterpartIndex();
+    if (!pChild)
+        return;
+    announceRemoval(pChild);
+    delete pChild;
+}
+
+void HComposite::setCounterpartIndexEnabled(bool enabled)
+{
+    m_counterpartIndexEnabled = enabled;
+    m_counterpartIndex.clear();
+    for (HNode *pChild : std::as_const(m_children)) {
+        if (auto *pComposite = qobject_cast<HComposite *>(pChild))
+            pComposite->setCounterpartIndexEnabled(enabled);
+    }
+}
+
+void HComposite::invalidateCounterpartIndex()
+{
+    m_counterpartIndex.clear();
+}
+
+HComposite::CounterpartKey HComposite::keyOf(const HNode *pNode)
+{
+    return {pNode->nodeNumber(), pNode->index(), pNode->title(), pNode->typeNumber()};
+}
+
+HNode *HComposite::indexedCounterpart(const QString &group, const HNode *pNode)
+{
+    if (!pNode)
+        return nullptr;
+    auto it = m_counterpartIndex.find(group);
+    if (it == m_counterpartIndex.end()) {
+        QList<HNode *> collected;
+        collectByGroup(group, &collected);
+        Buckets buckets;
+        for (HNode *pFound : std::as_const(collected)) {
+            if (pFound)
+                buckets[keyOf(pFound)].append(pFound);
+        }
+        it = m_counterpartIndex.insert(group, buckets);
+    }
+    const auto bucket = it->constFind(keyOf(pNode));
+    return bucket == it->constEnd() || bucket->isEmpty() ? nullptr : bucket->first();
+}
+
+void HComposite::indexAppended(HNode *pNode)
+{
+    if (m_counterpartIndex.isEmpty())
+        return;
+    // A composite child's collection empties what came before it; rebuilding
+    // keeps that behaviour without repeating it here.
+    if (qobject_cast<HComposite *>(pNode)) {
+        invalidateCounterpartIndex();
+        return;
+    }
+    for (auto it = m_counterpartIndex.begin(); it != m_counterpartIndex.end(); ++it) {
+        QList<HNode *> collected;
+        pNode->collectByGroup(it.key(), &collected);
+        for (HNode *pFound : std::as_const(collected))
+            (*it)[keyOf(pFound)].append(pFound);
+    }
 }

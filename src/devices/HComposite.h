@@ -1,6 +1,8 @@
 #pragma once
 #include "HNode.h"
 
+#include <QHash>
+
 // A node that holds other nodes. It owns its children.
 class HComposite : public HNode
 {
@@ -9,6 +11,7 @@ public:
     HComposite();
     ~HComposite() override;
 
+    bool writeConnections(XmlWriter *pWriter, QStringList &addresses) override;
     HNode *findByCategory(const QString &category) override;
     HNode *findByNumber(int number) override;
     HNode *findByCategoryAndNumber(const QString &category, int number) override;
@@ -18,20 +21,69 @@ public:
     bool removeChild(HNode *pNode) override;
     bool deleteIfTemporary() override;
     void clearUsed() override;
+    bool deleteByUsed(bool used) override;
     bool isUsed() const override;
     void clearSeen(bool keepOwn) override;
     bool collectByCategory(const QString &category, QList<HNode *> *pList) override;
+    bool collectDashboardChassis(QList<HNode *> *pList) override;
     void sortByKey(QList<HNode *> *pList) override;
     bool collectByGroup(const QString &category, QList<HNode *> *pList) override;
+    void connectInterfaceSignals(MModel *pModel) override;
     void clearChildUsedMark() override;
+    bool deleteIfNotListed() override;
+    void dump() override;
     void addChild(HNode *pNode) override;
     void moveChildToEnd(HNode *pNode) override;
     HNode *childAt(int i) const override;
+    void linkRoomCombineGroup(HNode *pSourceChassis, const QString &groupId) override;
     void setProtocol(PProtocol *pProtocol) override;
     QString category() const override;
+    void buildModel(QStandardItemModel *pModel) override;
+
+    // Takes out, depth first, every child not seen in the import now running;
+    // each one announces its removal before it is deleted.
+    void pruneUnused();
 
     int count() const { return m_children.size(); }
 
+    // While a design file is read again, the reload matching asks this
+    // composite for counterparts many times; the index answers each in
+    // constant time instead of collecting all children for every question.
+    void setCounterpartIndexEnabled(bool enabled);
+    bool counterpartIndexEnabled() const { return m_counterpartIndexEnabled; }
+    // The first node of the collection by this group text whose node number,
+    // title, type number and index equal the given node's; null when none.
+    HNode *indexedCounterpart(const QString &group, const HNode *pNode);
+
 protected:
+    // Takes the entry at i out of the list and deletes the node, after it has
+    // announced its removal, so that controls bound to it let go first.
+    void discardChildAt(int i);
+    void invalidateCounterpartIndex();
+
     QList<HNode *> m_children;
+
+private:
+    struct CounterpartKey
+    {
+        qint32 number;
+        qint32 index;
+        QString title;
+        QString typeNumber;
+        bool operator==(const CounterpartKey &other) const
+        {
+            return number == other.number && index == other.index && title == other.title
+                && typeNumber == other.typeNumber;
+        }
+    };
+    friend size_t qHash(const CounterpartKey &key, size_t seed) noexcept
+    {
+        return qHashMulti(seed, key.number, key.index, key.title, key.typeNumber);
+    }
+    static CounterpartKey keyOf(const HNode *pNode);
+    using Buckets = QHash<CounterpartKey, QList<HNode *>>;
+    void indexAppended(HNode *pNode);
+
+    bool m_counterpartIndexEnabled = false;
+    QHash<QString, Buckets> m_counterpartIndex; // group text -> key -> nodes in collection order
 };

@@ -1,4 +1,11 @@
 #include "HDante.h"
+#include "CParameter.h"
+#include "DevicesLogging.h"
+#include "HComposite.h"
+
+#include <QScopeGuard>
+#include <QStandardItemModel>
+#include <QXmlAttributes>
 
 HDante::HDante()
     : HDante(QString(), 0)
@@ -12,3 +19,125 @@ HDante::HDante(const QString &cardType, int direction)
 }
 
 HDante::~HDante() = default;
+
+void HDante::setAttributes(const QXmlAttributes &attributes)
+{
+    const QString name = attributeValue(attributes, QStringLiteral("name"));
+    const QString value = attributeValue(attributes, QStringLiteral("value"));
+    if (name == QLatin1String("label")) {
+        m_label = value;
+    } else if (name.startsWith(QLatin1String("label"))) {
+        m_dantePortLabels.append(value);
+    } else if (name.startsWith(QLatin1String("cardPin"))) {
+        bool ok = false;
+        const int pin = value.toInt(&ok, 10);
+        m_cardPins.append(ok ? pin : 0);
+    } else {
+        HNode::setAttributes(attributes);
+    }
+}
+
+void HDante::copyFrom(HNode *pOther)
+{
+    const QString oldLabel = pOther && m_label != pOther->label() ? m_label : QString();
+    HNode::copyFrom(pOther);
+    if (auto *pCard = qobject_cast<HDante *>(pOther)) {
+        takeCardData(*pCard);
+        const QStringList &theirs = pCard->m_dantePortLabels;
+        for (int i = 0; i < qMin(m_dantePortLabels.size(), theirs.size()); ++i) {
+            if (m_dantePortLabels.at(i) != theirs.at(i))
+                emit labelChangedByReload(m_label + QLatin1Char('-') + m_dantePortLabels.at(i),
+                                          m_label + QLatin1Char('-') + theirs.at(i));
+        }
+        m_dantePortLabels = theirs;
+    }
+    if (!oldLabel.isEmpty())
+        emit labelChangedByReload(oldLabel, m_label);
+}
+
+void HDante::dump()
+{
+    qCDebug(lcDevices) << "==================";
+    qCDebug(lcDevices).noquote() << m_label;
+    for (int i = 0; i < portLabelCount(); ++i)
+        qCDebug(lcDevices).noquote() << portLabel(i);
+}
+
+QString HDante::portLabel(int i) const
+{
+    return i >= 0 && i < m_dantePortLabels.size() ? m_dantePortLabels.at(i) : QString();
+}
+
+int HDante::cardPinAt(int i) const
+{
+    return i >= 0 && i < m_cardPins.size() ? m_cardPins.at(i) : -1;
+}
+
+QString HDante::getPath(const QString &)
+{
+    return QStringLiteral(":/data/") + getFolder() + QStringLiteral("/Dante_0.xml");
+}
+
+void HDante::setParentNode(HComposite *pParent)
+{
+    HNode::setParentNode(pParent);
+}
+
+int HDante::portIndexOf(const QString &label) const
+{
+    return m_dantePortLabels.indexOf(label);
+}
+
+int HDante::portLabelCount() const
+{
+    return m_dantePortLabels.size();
+}
+
+int HDante::cardPinCount() const
+{
+    return m_cardPins.size();
+}
+
+void HDante::buildModel(QStandardItemModel *pModel)
+{
+    if (!pModel)
+        return;
+    clearParameters();
+    const int kind = loadParameters();
+    if (kind == 0)
+        return;
+    setFlags(NodeListed);
+    QStandardItem *pFolder = findModelItem(pModel, category());
+    if (!pFolder)
+        return;
+    auto *pNodeItem = new QStandardItem(m_label);
+    pNodeItem->setFlags(m_itemFlags);
+    const auto attach = qScopeGuard([pFolder, pNodeItem] { pFolder->appendRow(pNodeItem); });
+
+    const QVariant self = QVariant::fromValue(quint64(reinterpret_cast<quintptr>(this)));
+    if (kind == 1) {
+        auto *pPanel = new QStandardItem(paletteIcon(QStringLiteral(":/images/CompletePanel.png")), m_label);
+        pPanel->setData(self, PaletteNodeRole);
+        pPanel->setFlags(m_itemFlags | Qt::ItemFlags(0x800) | Qt::ItemIsDragEnabled);
+        pNodeItem->appendRow(pPanel);
+        return;
+    }
+    if (m_pParent && m_pParent->title().startsWith(QLatin1String("NVA-77"))) {
+        for (int i = m_parameters.size() - 1; i >= 0; --i) {
+            if (m_parameters.at(i)->type().startsWith(QLatin1String("Meter")))
+                delete m_parameters.takeAt(i);
+        }
+    }
+    // Parameter i belongs to port i.
+    for (int i = 0; i < m_parameters.size() && i < portLabelCount(); ++i) {
+        auto *pPort = new QStandardItem(portLabel(i));
+        pPort->setFlags(m_itemFlags);
+        CParameter *pParameter = m_parameters.at(i);
+        auto *pItem = new QStandardItem(paletteIcon(pParameter->iconPath()), pParameter->text());
+        pItem->setFlags(m_itemFlags | Qt::ItemFlags(0x400) | Qt::ItemIsDragEnabled);
+        pItem->setData(self, PaletteNodeRole);
+        pParameter->setItem(pItem);
+        pPort->appendRow(pItem);
+        pNodeItem->appendRow(pPort);
+    }
+}

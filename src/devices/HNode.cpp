@@ -3,11 +3,13 @@
 #include "DevicesLogging.h"
 #include "HChassis.h"
 #include "HComposite.h"
+#include "USettingsStores.h"
 #include "XParameterHandler.h"
 
 #include <QFile>
+#include <QIcon>
+#include <QScopeGuard>
 #include <QRegularExpression>
-#include <QSettings>
 #include <QStandardItemModel>
 #include <QXmlAttributes>
 #include <QXmlInputSource>
@@ -18,10 +20,6 @@ namespace {
 // Palette entry kinds in the item flags (project tree drag code reads them).
 constexpr quint32 ControlItemFlags = 0x400 | Qt::ItemIsDragEnabled;
 constexpr quint32 PanelItemFlags = 0x800 | Qt::ItemIsDragEnabled;
-
-// The store of the mobile runtime, which also keeps its full-screen state.
-const char RuntimeOrganisation[] = "com.mkb.remote";
-const char RuntimeApplication[] = "MKBRemote";
 
 int toInt(const QString &text)
 {
@@ -53,8 +51,58 @@ HNode::~HNode()
 
 void HNode::setAttributes(const QXmlAttributes &attributes)
 {
-    const QString name = attributeValue(attributes, QStringLiteral("name"));
-    const QString value = attributeValue(attributes, QStringLiteral("value"));
+    applyProperty(attributeValue(attributes, QStringLiteral("name")),
+                  attributeValue(attributes, QStringLiteral("value")), attributes);
+}
+
+namespace {
+
+// The property names with a row of their own in the property switch.
+enum class Property {
+    Title, Label, ScriptFile, Module, Channel, ActionCount, ControlCount, Index, NodeId,
+    ChannelCount, RoomNumber, RcGroupNumber, CombinerRange, Level, TeleconInputs, MicInputs,
+    RoomCombine, RouterRange, Band,
+};
+
+const QHash<QString, Property> &propertyNames()
+{
+    static const QHash<QString, Property> names = {
+        {QStringLiteral("title"), Property::Title},
+        {QStringLiteral("label"), Property::Label},
+        {QStringLiteral("scriptFile"), Property::ScriptFile},
+        {QStringLiteral("module"), Property::Module},
+        {QStringLiteral("channel"), Property::Channel},
+        {QStringLiteral("actionCount"), Property::ActionCount},
+        {QStringLiteral("controlCount"), Property::ControlCount},
+        {QStringLiteral("index"), Property::Index},
+        {QStringLiteral("nodeID"), Property::NodeId},
+        {QStringLiteral("channelCount"), Property::ChannelCount},
+        {QStringLiteral("roomNumber"), Property::RoomNumber},
+        {QStringLiteral("rcGroupNumber"), Property::RcGroupNumber},
+        {QStringLiteral("bgmLevel"), Property::CombinerRange},
+        {QStringLiteral("inputLevel"), Property::CombinerRange},
+        {QStringLiteral("level"), Property::Level},
+        {QStringLiteral("teleconInputs"), Property::TeleconInputs},
+        {QStringLiteral("micInputs"), Property::MicInputs},
+        {QStringLiteral("roomCombine"), Property::RoomCombine},
+        {QStringLiteral("masterVolume"), Property::RouterRange},
+        {QStringLiteral("micMixLevel"), Property::RouterRange},
+        {QStringLiteral("programMixLevel"), Property::RouterRange},
+        {QStringLiteral("preAecMicsLevel"), Property::RouterRange},
+        {QStringLiteral("programLevel"), Property::RouterRange},
+        {QStringLiteral("teleconLevel1"), Property::RouterRange},
+        {QStringLiteral("low"), Property::Band},
+        {QStringLiteral("mid"), Property::Band},
+        {QStringLiteral("high"), Property::Band},
+    };
+    return names;
+}
+
+} // namespace
+
+void HNode::applyProperty(const QString &name, const QString &value,
+                          const QXmlAttributes &attributes)
+{
     const QString &t = m_title;
     const bool router = t == QLatin1String("Conference Room Router");
     const bool combiner = router || t == QLatin1String("General Purpose Room Combiner")
@@ -73,72 +121,99 @@ void HNode::setAttributes(const QXmlAttributes &attributes)
         m_hasLevelRange = true;
     };
 
-    if (name == QLatin1String("title")) {
-        m_title = value;
-    } else if (name == QLatin1String("label")) {
-        m_label = value;
-    } else if (name == QLatin1String("scriptFile")) {
-        m_scriptFile = value;
-    } else if (name == QLatin1String("module")) {
-        m_module = toInt(value);
-    } else if (name == QLatin1String("channel")) {
-        m_channel = toInt(value);
-    } else if (name == QLatin1String("actionCount")) {
-        if (t.startsWith(QLatin1String("Virtual GPO")) || t.startsWith(QLatin1String("Logic Output"))) {
-            m_ioCount = toInt(value);
-            m_perControlTransforms = true;
+    // One lookup chooses the row; the title conditions are those of the table.
+    const auto it = propertyNames().constFind(name);
+    if (it != propertyNames().constEnd()) {
+        switch (*it) {
+        case Property::Title:
+            m_title = value;
+            break;
+        case Property::Label:
+            m_label = value;
+            break;
+        case Property::ScriptFile:
+            m_scriptFile = value;
+            break;
+        case Property::Module:
+            m_module = toInt(value);
+            break;
+        case Property::Channel:
+            m_channel = toInt(value);
+            break;
+        case Property::ActionCount:
+            if (t.startsWith(QLatin1String("Virtual GPO")) || t.startsWith(QLatin1String("Logic Output"))) {
+                m_ioCount = toInt(value);
+                m_perControlTransforms = true;
+            }
+            break;
+        case Property::ControlCount:
+            if (t.startsWith(QLatin1String("Virtual GPI")) || t.startsWith(QLatin1String("Logic Input"))) {
+                m_ioCount = toInt(value);
+                m_perControlTransforms = true;
+            } else if (t == QLatin1String("Logic")) {
+                m_logicCount = toInt(value);
+                m_perControlTransforms = true;
+            }
+            break;
+        case Property::Index:
+            m_index = toInt(value);
+            break;
+        case Property::NodeId:
+            m_nodeNumber = toInt(value);
+            break;
+        case Property::ChannelCount:
+            if (amm) {
+                m_channelCount = toInt(value);
+                m_perControlTransforms = true;
+            }
+            break;
+        case Property::RoomNumber:
+            if (combiner)
+                m_roomNumber = toInt(value);
+            break;
+        case Property::RcGroupNumber:
+            if (combiner)
+                m_rcGroupNumber = toInt(value);
+            break;
+        case Property::CombinerRange:
+            if (combiner)
+                rangeEntry();
+            break;
+        case Property::Level:
+            if (combiner)
+                rangeEntry();
+            else if (other)
+                levelTexts();
+            break;
+        case Property::TeleconInputs:
+            if (router)
+                m_teleconInputs = toInt(value);
+            break;
+        case Property::MicInputs:
+            if (router)
+                m_micInputs = toInt(value);
+            break;
+        case Property::RoomCombine:
+            if (router)
+                m_roomCombine = value;
+            break;
+        case Property::RouterRange:
+            if (router)
+                rangeEntry();
+            break;
+        case Property::Band:
+            if (other)
+                rangeEntry();
+            break;
         }
-    } else if (name == QLatin1String("controlCount")) {
-        if (t.startsWith(QLatin1String("Virtual GPI")) || t.startsWith(QLatin1String("Logic Input"))) {
-            m_ioCount = toInt(value);
-            m_perControlTransforms = true;
-        } else if (t == QLatin1String("Logic")) {
-            m_logicCount = toInt(value);
-            m_perControlTransforms = true;
-        }
-    } else if (name == QLatin1String("index")) {
-        m_index = toInt(value);
-    } else if (name == QLatin1String("nodeID")) {
-        m_nodeNumber = toInt(value);
-    } else if (name == QLatin1String("channelCount")) {
-        if (amm) {
-            m_channelCount = toInt(value);
-            m_perControlTransforms = true;
-        }
-    } else if (combiner && name == QLatin1String("roomNumber")) {
-        m_roomNumber = toInt(value);
-    } else if (combiner && name == QLatin1String("rcGroupNumber")) {
-        m_rcGroupNumber = toInt(value);
-    } else if (combiner
-               && (name == QLatin1String("bgmLevel") || name == QLatin1String("inputLevel")
-                   || name == QLatin1String("level"))) {
-        rangeEntry();
-    } else if (router && name == QLatin1String("teleconInputs")) {
-        m_teleconInputs = toInt(value);
-    } else if (router && name == QLatin1String("micInputs")) {
-        m_micInputs = toInt(value);
-    } else if (router && name == QLatin1String("roomCombine")) {
-        m_roomCombine = value;
-    } else if (router
-               && (name == QLatin1String("masterVolume") || name == QLatin1String("micMixLevel")
-                   || name == QLatin1String("programMixLevel")
-                   || name == QLatin1String("preAecMicsLevel")
-                   || name == QLatin1String("programLevel")
-                   || name == QLatin1String("teleconLevel1"))) {
-        rangeEntry();
-    } else if (other && name == QLatin1String("level")) {
-        levelTexts();
-    } else if (other
-               && (name == QLatin1String("low") || name == QLatin1String("mid")
-                   || name == QLatin1String("high"))) {
-        rangeEntry();
-    } else if (other && name.startsWith(QLatin1String("level")) && t.startsWith(QLatin1String("USB"))) {
-        levelTexts();
-    } else if (other && name.startsWith(QLatin1String("outName")) && t == QLatin1String("USB In")) {
-        m_portLabels.append(value);
-    } else if (other && name.startsWith(QLatin1String("label")) && name.size() == 6
-               && t == QLatin1String("USB Out")) {
-        m_portLabels.append(value);
+    } else if (other) {
+        if (name.startsWith(QLatin1String("level")) && t.startsWith(QLatin1String("USB")))
+            levelTexts();
+        else if (name.startsWith(QLatin1String("outName")) && t == QLatin1String("USB In"))
+            m_portLabels.append(value);
+        else if (name.startsWith(QLatin1String("label")) && name.size() == 6
+                 && t == QLatin1String("USB Out"))
+            m_portLabels.append(value);
     }
 
     if (name.startsWith(QLatin1String("inputLabel")))
@@ -415,6 +490,9 @@ HNode *HNode::findCounterpart(HNode *pRoot)
 {
     if (!pRoot)
         return nullptr;
+    if (auto *pComposite = qobject_cast<HComposite *>(pRoot);
+        pComposite && pComposite->counterpartIndexEnabled())
+        return pComposite->indexedCounterpart(category(), this);
     QList<HNode *> candidates;
     if (!pRoot->collectByGroup(category(), &candidates))
         return nullptr;
@@ -492,13 +570,15 @@ void HNode::buildModel(QStandardItemModel *pModel)
             return;
     }
 
+    // The item gets its rows before it joins the model, which then announces
+    // one insertion instead of one per control.
     auto *pNodeItem = new QStandardItem(m_label);
     pNodeItem->setFlags(m_itemFlags);
-    pFolder->appendRow(pNodeItem);
+    const auto attach = qScopeGuard([pFolder, pNodeItem] { pFolder->appendRow(pNodeItem); });
 
     const QVariant self = QVariant::fromValue(addressOf(this));
     if (kind == 1) {
-        auto *pPanel = new QStandardItem(QIcon(QStringLiteral(":/images/CompletePanel.png")), m_label);
+        auto *pPanel = new QStandardItem(paletteIcon(QStringLiteral(":/images/CompletePanel.png")), m_label);
         pPanel->setData(self, PaletteNodeRole);
         pPanel->setFlags(Qt::ItemFlags(quint32(m_itemFlags) | PanelItemFlags));
         pNodeItem->appendRow(pPanel);
@@ -541,7 +621,7 @@ void HNode::buildModel(QStandardItemModel *pModel)
         }
 
         CParameter *pParameter = m_parameters.at(i);
-        auto *pItem = new QStandardItem(QIcon(pParameter->iconPath()), pParameter->text());
+        auto *pItem = new QStandardItem(paletteIcon(pParameter->iconPath()), pParameter->text());
         pItem->setFlags(Qt::ItemFlags(quint32(m_itemFlags) | ControlItemFlags));
         pItem->setData(self, PaletteNodeRole);
         pParameter->setItem(pItem);
@@ -585,6 +665,8 @@ QStandardItem *HNode::findModelItem(QStandardItemModel *pModel, const QString &t
     if (!m_pParent || !pModel)
         return nullptr;
     const quint64 parent = addressOf(m_pParent);
+    if (s_pPaletteBuild && s_pPaletteBuild->model() == pModel)
+        return s_pPaletteBuild->section(parent, text);
     const QList<QStandardItem *> items =
         pModel->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
     for (QStandardItem *pItem : items) {
@@ -677,8 +759,9 @@ QString HNode::rangeText(const QString &name) const
 
 QString HNode::pcProxyAddress() const
 {
-    QSettings settings(QString::fromLatin1(RuntimeOrganisation), QString::fromLatin1(RuntimeApplication));
-    const QString value = settings.value(QStringLiteral("qrmIp"), m_proxyText).toString();
+    const QString value = USettingsStores::runtimeStore()
+                              ->value(QLatin1String(USettingsStores::RuntimeQrmIp), m_proxyText)
+                              .toString();
     qCDebug(lcDevices).noquote() << "Getting Pc Proxy value: " + value;
     return value;
 }
@@ -692,6 +775,50 @@ void HNode::addCategoryItem(HNode *pOwner, QStandardItemModel *pModel, QStandard
     pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     pItem->setData(QVariant::fromValue(addressOf(pOwner)), PaletteNodeRole);
     pParentItem->appendRow(pItem);
+    if (s_pPaletteBuild && s_pPaletteBuild->model() == pModel)
+        s_pPaletteBuild->addSection(addressOf(pOwner), text, pItem);
+}
+
+QIcon HNode::paletteIcon(const QString &path)
+{
+    // Making an icon from a file name looks up icon engines each time; a
+    // palette shows a handful of icons on many thousands of items.
+    static QHash<QString, QIcon> icons;
+    auto it = icons.constFind(path);
+    if (it == icons.constEnd())
+        it = icons.insert(path, path.isEmpty() ? QIcon() : QIcon(path));
+    return *it;
+}
+
+HNode::PaletteBuild *HNode::s_pPaletteBuild = nullptr;
+
+HNode::PaletteBuild::PaletteBuild(QStandardItemModel *pModel)
+{
+    // Only a build into an empty model can answer every lookup from the
+    // sections it made itself; nested builds leave the outer one in charge.
+    if (pModel && pModel->rowCount() == 0 && !s_pPaletteBuild) {
+        m_pModel = pModel;
+        s_pPaletteBuild = this;
+    }
+}
+
+HNode::PaletteBuild::~PaletteBuild()
+{
+    if (s_pPaletteBuild == this)
+        s_pPaletteBuild = nullptr;
+}
+
+void HNode::PaletteBuild::addSection(quint64 owner, const QString &text, QStandardItem *pItem)
+{
+    // The first section of a name wins, as the model search would find it first.
+    const QPair<quint64, QString> key(owner, text);
+    if (!m_sections.contains(key))
+        m_sections.insert(key, pItem);
+}
+
+QStandardItem *HNode::PaletteBuild::section(quint64 owner, const QString &text) const
+{
+    return m_sections.value({owner, text});
 }
 
 void HNode::clearParameters()
@@ -700,22 +827,61 @@ void HNode::clearParameters()
     m_parameters.clear();
 }
 
+namespace {
+
+// What one read of a template gave: whether it opened and parsed, and its parameters.
+struct TemplateParameters
+{
+    bool opened = false;
+    bool parsed = false;
+    QList<CParameter> parameters;
+};
+
+TemplateParameters readTemplateParameters(const QString &path)
+{
+    TemplateParameters result;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return result;
+    result.opened = true;
+    QList<CParameter *> parameters;
+    QXmlSimpleReader reader;
+    QXmlInputSource source(&file);
+    XParameterHandler handler;
+    handler.setTarget(&parameters);
+    handler.install(&reader);
+    result.parsed = reader.parse(&source);
+    file.close();
+    for (const CParameter *pParameter : std::as_const(parameters))
+        result.parameters.append(*pParameter);
+    qDeleteAll(parameters);
+    return result;
+}
+
+} // namespace
+
 int HNode::loadParameters()
 {
     const QString path = getPath(QString());
     if (path.isEmpty())
         return 0;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Compiled-in templates never change, and a palette of thousands of nodes
+    // reads the same few dozen of them over and over.
+    static QHash<QString, TemplateParameters> resourceCache;
+    TemplateParameters read;
+    if (path.startsWith(QLatin1String(":/"))) {
+        auto it = resourceCache.constFind(path);
+        if (it == resourceCache.constEnd())
+            it = resourceCache.insert(path, readTemplateParameters(path));
+        read = *it;
+    } else {
+        read = readTemplateParameters(path);
+    }
+    if (!read.opened)
         return 0;
-    QXmlSimpleReader reader;
-    QXmlInputSource source(&file);
-    XParameterHandler handler;
-    handler.setTarget(&m_parameters);
-    handler.install(&reader);
-    const bool parsed = reader.parse(&source);
-    file.close();
-    return parsed && !m_parameters.isEmpty() ? 2 : 1;
+    for (const CParameter &parameter : std::as_const(read.parameters))
+        m_parameters.append(new CParameter(parameter));
+    return read.parsed && !m_parameters.isEmpty() ? 2 : 1;
 }
 
 void HNode::truncateParameters(int n)

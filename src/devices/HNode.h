@@ -7,6 +7,7 @@
 #include <QStringList>
 
 class CParameter;
+class QIcon;
 class HComposite;
 class HRCGroupInfo;
 class MModel;
@@ -124,6 +125,28 @@ public:
     QString pcProxyAddress() const;
     static void addCategoryItem(HNode *pOwner, QStandardItemModel *pModel,
                                 QStandardItem *pParentItem, const QString &text);
+    // The palette icon of a resource image, shared by every item that shows it.
+    static QIcon paletteIcon(const QString &path);
+
+    // Held while a whole palette is built into an empty model: the section
+    // items made meanwhile are found through it instead of by searching the
+    // whole model once for every node.
+    class PaletteBuild
+    {
+    public:
+        explicit PaletteBuild(QStandardItemModel *pModel);
+        ~PaletteBuild();
+        PaletteBuild(const PaletteBuild &) = delete;
+        PaletteBuild &operator=(const PaletteBuild &) = delete;
+
+        QStandardItemModel *model() const { return m_pModel; }
+        void addSection(quint64 owner, const QString &text, QStandardItem *pItem);
+        QStandardItem *section(quint64 owner, const QString &text) const;
+
+    private:
+        QStandardItemModel *m_pModel = nullptr;
+        QHash<QPair<quint64, QString>, QStandardItem *> m_sections;
+    };
 
     // Template parameters
     QList<CParameter *> &parameters() { return m_parameters; }
@@ -199,7 +222,14 @@ signals:
     void removingNode(HNode *pNode);
     void listChangedByReload(QString newList);
 
+private:
+    static PaletteBuild *s_pPaletteBuild;
+
 protected:
+    // The base property switch for one design property whose name and value
+    // the caller has already read from the attributes.
+    void applyProperty(const QString &name, const QString &value, const QXmlAttributes &attributes);
+
     HComposite *m_pParent = nullptr;
     PProtocol *m_pProtocol = nullptr;
     QString m_label;

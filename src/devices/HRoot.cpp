@@ -1,4 +1,12 @@
 #include "HRoot.h"
+#include "DevicesLogging.h"
+#include "MModel.h"
+#include "XTKWHandler.h"
+
+#include <QFile>
+#include <QStandardItemModel>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
 
 HRoot::HRoot() = default;
 
@@ -7,4 +15,54 @@ HRoot::~HRoot() = default;
 QString HRoot::category() const
 {
     return QStringLiteral("Root");
+}
+
+void HRoot::buildModel(QStandardItemModel *pModel)
+{
+    if (!pModel) {
+        qCDebug(lcDevices) << "HRoot::buildModel - pModel not defined. Skipping addModelItems.";
+        return;
+    }
+    const QStringList sections = {tr("Groups"), tr("ParameterSets"), tr("RCGroups"),
+                                  tr("ParameterSetLists")};
+    PaletteBuild build(pModel);
+    for (const QString &section : sections)
+        addCategoryItem(this, pModel, pModel->invisibleRootItem(), section);
+    HComposite::buildModel(pModel);
+    // The sections had to exist before the devices filled them; they are shown last.
+    for (const QString &section : sections)
+        moveFirstRowToEnd(pModel, section);
+}
+
+void moveFirstRowToEnd(QStandardItemModel *pModel, const QString &text)
+{
+    if (!pModel || pModel->rowCount() == 0)
+        return;
+    const QStandardItem *pFirst = pModel->item(0);
+    if (!pFirst || pFirst->text() != text)
+        return;
+    pModel->appendRow(pModel->takeRow(0));
+}
+
+bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    auto *pReader = new QXmlSimpleReader;
+    auto *pSource = new QXmlInputSource;
+    auto *pHandler = new XTKWHandler;
+    pHandler->setReload(pModel && !pModel->designFilePath().isEmpty());
+    pHandler->setDesignContent(file.readAll());
+    file.seek(0);
+    pSource->setData(pHandler->designContent());
+    pHandler->install(pReader);
+    pHandler->setRoot(pRoot);
+    pHandler->setProject(pModel ? pModel->project() : nullptr);
+    const bool parsed = pReader->parse(pSource, false);
+    delete pHandler;
+    delete pSource;
+    delete pReader;
+    file.close();
+    return parsed;
 }

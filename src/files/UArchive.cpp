@@ -7,7 +7,7 @@ UArchive *UArchive::s_pInstance = nullptr;
 
 UArchive::~UArchive()
 {
-    // The model hub owns the archive; a later instance() makes a fresh one.
+    // The model owns the archive; a later call makes a fresh one.
     if (s_pInstance == this)
         s_pInstance = nullptr;
 }

@@ -25,6 +25,7 @@ public:
 
 private:
     UArchive() = default;
+    static UArchive *s_pInstance;
 
     struct Record
     {
@@ -34,5 +35,4 @@ private:
 
     QString m_fileName;
     QList<Record> m_records;
-    static UArchive *s_pInstance;
 };

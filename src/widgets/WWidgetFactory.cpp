@@ -1,5 +1,140 @@
 #include "WWidgetFactory.h"
 
+#include "WWidget.h"
+#include "WidgetsLogging.h"
+
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QUrl>
+
+namespace {
+struct Kind
+{
+    const char *key;
+    const char *file;
+};
+
+// Looked up in this order; keys are case-sensitive.
+constexpr Kind kKinds[] = {
+    {"bounds", "QmlBounds.qml"},
+    {"button", "QmlButton.qml"},
+    {"cmdbutton", "QmlCmdButton.qml"},
+    {"dialer", "QmlDialer.qml"},
+    {"droplist", "QmlDroplist.qml"},
+    {"image", "QmlImage.qml"},
+    {"frame", "QmlFrame.qml"},
+    {"label", "QmlLabel.qml"},
+    {"region", "QmlRegion.qml"},
+    {"panellink", "QmlPanelLink.qml"},
+    {"slider", "QmlFader.qml"},
+    {"textedit", "QmlTextEdit.qml"},
+    {"textlink", "QmlTextLink.qml"},
+    {"activeroomcombo", "QmlActiveRoomCombo.qml"},
+    {"roomselector", "QmlRoomSelector.qml"},
+    {"comboselector", "QmlComboSelector.qml"},
+    {"levelbutton", "QmlLevelButtons.qml"},
+    {"meter", "QmlMeter.qml"},
+    {"meterimage", "QmlMeterImage.qml"},
+    {"dropsite", "QmlDropsite.qml"},
+};
+} // namespace
+
 WWidgetFactory::WWidgetFactory() = default;
 
 WWidgetFactory::~WWidgetFactory() = default;
+
+QString WWidgetFactory::fileForKey(const QString &key)
+{
+    for (const Kind &kind : kKinds) {
+        if (key == QLatin1String(kind.key))
+            return QString::fromLatin1(kind.file);
+    }
+    return QString();
+}
+
+WWidget *WWidgetFactory::create(const QString &key)
+{
+    const QString file = fileForKey(key);
+    if (file.isEmpty())
+        return nullptr;
+    // A kind whose file is not part of the program yet makes no widget.
+    if (!QFile::exists(QStringLiteral(":/qmlcontrol/") + file)) {
+        qCDebug(lcWidgets) << "No QML file for widget kind" << key;
+        return nullptr;
+    }
+    return createFromUrl(QUrl(QStringLiteral("qrc:/qmlcontrol/") + file));
+}
+
+void WWidgetFactory::setParentItem(QObject *item)
+{
+    m_pParentItem = qobject_cast<QQuickItem *>(item);
+}
+
+QQuickItem *WWidgetFactory::parentItem() const
+{
+    return m_pParentItem;
+}
+
+QQmlContext *WWidgetFactory::context() const
+{
+    return m_pContext;
+}
+
+MModel *WWidgetFactory::model() const
+{
+    return m_pModel;
+}
+
+WWidget *WWidgetFactory::createFromUrl(const QUrl &url)
+{
+    QQuickItem *item = loadQuickItem(url);
+    if (!item)
+        return nullptr;
+    auto *widget = item->findChild<WWidget *>(QStringLiteral("widget"), Qt::FindChildrenRecursively);
+    if (!widget) {
+        // Nothing refers to an item without a widget object.
+        item->deleteLater();
+        return nullptr;
+    }
+    widget->setRootItem(item);
+    widget->init(item);
+    return widget;
+}
+
+QQuickItem *WWidgetFactory::loadQuickItem(const QUrl &url)
+{
+    if (!m_pContext || !m_pParentItem) {
+        qCDebug(lcWidgets) << "Context and parent not ready for creation of quick item "
+                           << "at path: " << url;
+        return nullptr;
+    }
+    QQmlEngine *engine = m_pContext->engine();
+    if (!engine) {
+        qCWarning(lcWidgets) << "QQmlEngine not available for loading of quick item at "
+                             << "path: " << url;
+        return nullptr;
+    }
+    QQmlComponent component(engine, url, QQmlComponent::PreferSynchronous, m_pParentItem);
+    QObject *object = component.create(m_pContext);
+    auto *item = qobject_cast<QQuickItem *>(object);
+    if (item && !component.isError()) {
+        // Only the visual parent: the control owns the item, and a rebuilt
+        // view hands its widgets a new canvas item.
+        item->setParentItem(m_pParentItem);
+        return item;
+    }
+    if (!component.isError()) {
+        qCWarning(lcWidgets) << "Creation of QML component yielded null at path: " << url;
+        delete object;
+        return nullptr;
+    }
+    const QList<QQmlError> errors = component.errors();
+    for (const QQmlError &error : errors)
+        qCWarning(lcWidgets) << "Error loading QML at path: " << url << " Error message: "
+                             << error.toString();
+    delete object;
+    return nullptr;
+}

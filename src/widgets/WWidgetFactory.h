@@ -1,23 +1,38 @@
 #pragma once
 
+#include <QString>
+
 class MModel;
+class QObject;
 class QQmlContext;
 class QQuickItem;
+class QUrl;
+class WWidget;
 
-// Turns a control key into a live widget drawn by its QML file, placed under
-// the canvas item. The model binds it to the view and the model.
+// Turns a control key, the name of a widget element in a template or panel
+// file, into a live widget: loads the kind's QML file from the resources
+// into the application's QML context, places the new item under the canvas
+// item and answers the widget object declared inside the file.
 class WWidgetFactory
 {
 public:
     WWidgetFactory();
     virtual ~WWidgetFactory();
 
-    void setParentItem(QQuickItem *item) { m_pParentItem = item; }
-    QQuickItem *parentItem() const { return m_pParentItem; }
+    virtual WWidget *create(const QString &key);
+    // Takes the item only when it is a QQuickItem.
+    virtual void setParentItem(QObject *item);
+    virtual QQuickItem *parentItem() const;
+    virtual QQmlContext *context() const;
+    virtual MModel *model() const;
+
     void setContext(QQmlContext *context) { m_pContext = context; }
-    QQmlContext *context() const { return m_pContext; }
     void setModel(MModel *model) { m_pModel = model; }
-    MModel *model() const { return m_pModel; }
+    QQuickItem *loadQuickItem(const QUrl &url);
+    WWidget *createFromUrl(const QUrl &url);
+
+    // The QML file of a key, empty for a key that is not a widget kind.
+    static QString fileForKey(const QString &key);
 
 private:
     QQuickItem *m_pParentItem = nullptr;

@@ -7,16 +7,22 @@
 #include "KTreeController.h"
 #include "MModel.h"
 #include "MainWindow.h"
+#include "BCommandProcessor.h"
 #include "UMessageBox.h"
+#include "USettingsStores.h"
 #include "VQmlFrame.h"
 #include "VTabBar.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QMenu>
+#include <QMimeData>
 #include <QMenuBar>
 #include <QSplitter>
+#include <QStatusBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <memory>
 
 namespace {
@@ -45,6 +51,30 @@ struct Started
     }
 };
 
+// Entries of a menu or tool bar: texts, "|" for a separator.
+QStringList entriesOf(const QList<QAction *> &actions)
+{
+    QStringList texts;
+    for (QAction *a : actions)
+        texts << (a->isSeparator() ? QStringLiteral("|") : a->text());
+    return texts;
+}
+
+QAction *actionByText(const KMainController *main, const QString &text)
+{
+    for (QAction *a : main->findChildren<QAction *>(Qt::FindDirectChildrenOnly)) {
+        if (a->text() == text)
+            return a;
+    }
+    return nullptr;
+}
+
+QString mainStoreText()
+{
+    QFile file(USettingsStores::mainStore()->fileName());
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
 QList<unsigned> typesOf(const KComposite *composite)
 {
     QList<unsigned> types;
@@ -59,7 +89,23 @@ class tst_KMainController : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void startupListsControllersInOrder();
+    void menusAndToolBarListItemsInOrder();
+    void actionsHaveTextShortcutIconAndCheckState_data();
+    void actionsHaveTextShortcutIconAndCheckState();
+    void actionLookupById_data();
+    void actionLookupById();
+    void styleChecksFollowMainStore_data();
+    void styleChecksFollowMainStore();
+    void triggeredStyleChoiceWritesMainStore_data();
+    void triggeredStyleChoiceWritesMainStore();
+    void pasteFollowsClipboardWhenHistoryChanges();
+    void goOnlineLeavesEditModeAndBackStaysOff();
+    void editModeWhileOnlineGoesOfflineFirst();
+    void layoutSetupDisablesItselfWhileRunning();
+    void canvasSetupMarksModifiedEvenWhenCancelled();
+    void grabShowsMenuBarAndToolBar();
     void startupShowsOneTitledWindowWithBars();
     void startupStateOfActions();
     void layoutPlacesTabColumnAndCanvasView();
@@ -116,7 +162,7 @@ void tst_KMainController::startupStateOfActions()
     QVERIFY(editMode->isChecked());
     QVERIFY(app.main->action(ActionGoOnline)->isCheckable());
     for (ActionId id : {ActionGoOnline, ActionSendToMobile, ActionCut, ActionCopy, ActionDelete,
-                        ActionUndo, ActionRedo, ActionUndoList})
+                        ActionUndo, ActionRedo, ActionUndoList, ActionPaste})
         QVERIFY2(!app.main->action(id)->isEnabled(), qPrintable(QString::number(id, 16)));
     for (QAction *a : app.main->menus().at(2)->actions()) {
         if (!a->isSeparator())
@@ -131,9 +177,373 @@ void tst_KMainController::startupStateOfActions()
     QVERIFY(app.main->action(ActionDelete)->isEnabled());
     QVERIFY(app.main->menus().at(2)->actions().first()->isEnabled());
     QVERIFY(!app.main->action(ActionCut)->isEnabled());
+    for (QAction *a : app.main->layoutActions())
+        QVERIFY2(a->isEnabled(), qPrintable(a->text()));
     emit app.model->ccpState(true);
     QVERIFY(app.main->action(ActionCut)->isEnabled());
     QVERIFY(app.main->action(ActionCopy)->isEnabled());
+
+    emit app.model->selectState(false);
+    QVERIFY(!app.main->action(ActionDelete)->isEnabled());
+    for (QAction *a : app.main->layoutActions())
+        QVERIFY2(!a->isEnabled(), qPrintable(a->text()));
+    QVERIFY(app.main->action(ActionCut)->isEnabled());
+
+    emit app.model->enableConnection(true);
+    QVERIFY(app.main->action(ActionGoOnline)->isEnabled());
+    QVERIFY(app.main->action(ActionSendToMobile)->isEnabled());
+    // Everything else is never disabled.
+    for (ActionId id : {ActionOpenTKW, ActionNew, ActionOpen, ActionSave, ActionSaveAs,
+                        ActionEditMode, ActionPanelSetup, ActionCanvasSetup,
+                        ActionUpdateIPAddresses, ActionAbout, ActionHelpTopics})
+        QVERIFY2(app.main->action(id)->isEnabled(), qPrintable(QString::number(id, 16)));
+    QVERIFY(app.main->exitPinAction()->isEnabled());
+}
+
+void tst_KMainController::init()
+{
+    USettingsStores::mainStore()->clear();
+    QGuiApplication::clipboard()->clear();
+}
+
+void tst_KMainController::menusAndToolBarListItemsInOrder()
+{
+    Started app;
+    QList<QMenu *> top;
+    for (QAction *a : app.window()->findMenuBar()->actions())
+        top << a->menu();
+    QCOMPARE(top.size(), 5);
+    QCOMPARE(entriesOf(top[0]->actions()),
+             (QStringList{"&Open TKW File...", "|", "&New Remote app File...",
+                          "&Open Remote app File...", "&Save Remote app File...",
+                          "S&ave Remote app File As...", "&Update Remote app IP Addresses...", "|",
+                          "E&xit"}));
+    QCOMPARE(entriesOf(top[1]->actions()),
+             (QStringList{"&Undo", "&Redo", "Undo &List...", "|", "Cu&t", "&Copy", "&Paste",
+                          "&Delete"}));
+    QCOMPARE(entriesOf(top[2]->actions()),
+             (QStringList{"Bring To &Front", "Bring For&ward", "Send To &Back", "Send Bac&kward", "|",
+                          "Align &Left", "Align &Right", "Align &Top", "Align &Bottom",
+                          "Align &Horizontal Center", "Align &Vertical Center", "|",
+                          "Distribute H&orizontally", "Distribute V&ertically"}));
+    QCOMPARE(entriesOf(top[3]->actions()),
+             (QStringList{"&Layout...", "&Canvas...", "Set E&xit PIN Code...", "|", "&Go Online...",
+                          "|", "&Send to Mobile Device...", "|", "Level", "|", "Meter"}));
+    QCOMPARE(entriesOf(top[4]->actions()),
+             (QStringList{"&Help Topics...", "|", "&About Meridyn Remote builder..."}));
+
+    QMenu *level = top[3]->actions().at(8)->menu();
+    QMenu *meter = top[3]->actions().at(10)->menu();
+    QVERIFY(level && meter);
+    QVERIFY(!level->icon().isNull());
+    QVERIFY(!meter->icon().isNull());
+    QCOMPARE(entriesOf(level->actions()), (QStringList{"&Slider", "&Button"}));
+    QCOMPARE(entriesOf(meter->actions()), (QStringList{"&Meter Bar", "&Icon"}));
+
+    // Edit Mode is on the tool bar only.
+    for (QMenu *menu : app.main->menus())
+        QVERIFY(!menu->actions().contains(app.main->action(ActionEditMode)));
+    QCOMPARE(entriesOf(app.window()->findToolBar()->actions()),
+             (QStringList{"&Open TKW File...", "|", "&New Remote app File...",
+                          "&Open Remote app File...", "&Save Remote app File...", "|", "Cu&t",
+                          "&Copy", "&Paste", "&Delete", "|", "&Undo", "&Redo", "Undo &List...", "|",
+                          "&Edit Mode", "|", "&Layout...", "&Canvas...", "|", "&Go Online...", "|",
+                          "&Send to Mobile Device..."}));
+}
+
+void tst_KMainController::actionsHaveTextShortcutIconAndCheckState_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("shortcut");
+    QTest::addColumn<bool>("icon");
+    QTest::addColumn<bool>("checkable");
+    auto row = [](const char *text, const char *shortcut, bool icon = true, bool checkable = false) {
+        QTest::newRow(text) << QString::fromLatin1(text) << QString::fromLatin1(shortcut) << icon
+                            << checkable;
+    };
+    row("&Open TKW File...", "");
+    row("&New Remote app File...", "Ctrl+N");
+    row("&Open Remote app File...", "Ctrl+O");
+    row("&Save Remote app File...", "Ctrl+S");
+    row("S&ave Remote app File As...", "");
+    row("E&xit", "Ctrl+Q", false);
+    row("&Undo", "Ctrl+Z");
+    row("&Redo", "Ctrl+Y");
+    row("Undo &List...", "");
+    row("Cu&t", "Ctrl+X");
+    row("&Copy", "Ctrl+C");
+    row("&Paste", "Ctrl+V");
+    row("&Delete", "Del");
+    row("&Edit Mode", "", true, true);
+    row("Bring To &Front", "Ctrl+F");
+    row("Bring For&ward", "Ctrl+Shift+F");
+    row("Send To &Back", "Ctrl+B");
+    row("Send Bac&kward", "Ctrl+Shift+B");
+    row("Align &Left", "Ctrl+Left");
+    row("Align &Right", "Ctrl+Right");
+    row("Align &Top", "Ctrl+Up");
+    row("Align &Bottom", "Ctrl+Down");
+    row("Align &Horizontal Center", "Ctrl+Home");
+    row("Align &Vertical Center", "Ctrl+End");
+    row("Distribute H&orizontally", "Alt+Right");
+    row("Distribute V&ertically", "Alt+Down");
+    row("&Go Online...", "", true, true);
+    row("&Send to Mobile Device...", "");
+    row("&Canvas...", "");
+    row("&Update Remote app IP Addresses...", "");
+    row("&Layout...", "");
+    row("&About Meridyn Remote builder...", "");
+    row("&Help Topics...", "");
+    row("&Slider", "", true, true);
+    row("&Button", "", true, true);
+    row("&Meter Bar", "", true, true);
+    row("&Icon", "", true, true);
+    row("Set E&xit PIN Code...", "");
+}
+
+void tst_KMainController::actionsHaveTextShortcutIconAndCheckState()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, shortcut);
+    QFETCH(bool, icon);
+    QFETCH(bool, checkable);
+    Started app;
+    QAction *a = actionByText(app.main, text);
+    QVERIFY(a);
+    QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
+    QCOMPARE(!a->icon().isNull(), icon);
+    QCOMPARE(a->isCheckable(), checkable);
+    QCOMPARE(a->statusTip(), QString());
+}
+
+void tst_KMainController::actionLookupById_data()
+{
+    QTest::addColumn<unsigned>("id");
+    QTest::addColumn<QString>("text");
+    const QList<QPair<unsigned, const char *>> known = {
+        {0x3001, "&Open TKW File..."},        {0x3002, "&Open Remote app File..."},
+        {0x3003, "&Save Remote app File..."}, {0x3004, "S&ave Remote app File As..."},
+        {0x3005, "&New Remote app File..."},  {0x3006, "E&xit"},
+        {0x3007, "&Undo"},                    {0x3008, "&Redo"},
+        {0x3009, "&Go Online..."},            {0x300A, "&Send to Mobile Device..."},
+        {0x300B, "&Layout..."},               {0x300C, "&Canvas..."},
+        {0x300F, "&About Meridyn Remote builder..."},
+        {0x3010, "&Help Topics..."},          {0x3011, "&Edit Mode"},
+        {0x3012, "Cu&t"},                     {0x3013, "&Copy"},
+        {0x3014, "&Paste"},                   {0x3015, "&Delete"},
+        {0x3016, "Undo &List..."},            {0x3017, "&Update Remote app IP Addresses..."},
+    };
+    for (const auto &k : known)
+        QTest::newRow(qPrintable(QString::number(k.first, 16))) << k.first << QString::fromLatin1(k.second);
+    for (unsigned unknown : {0x3000u, 0x300Du, 0x300Eu, 0x3018u, 0u})
+        QTest::newRow(qPrintable(QStringLiteral("unknown ") + QString::number(unknown, 16)))
+            << unknown << QString();
+}
+
+void tst_KMainController::actionLookupById()
+{
+    QFETCH(unsigned, id);
+    QFETCH(QString, text);
+    Started app;
+    QAction *a = app.main->action(ActionId(id));
+    if (text.isEmpty()) {
+        QCOMPARE(a, nullptr);
+        return;
+    }
+    QVERIFY(a);
+    QCOMPARE(a->text(), text);
+    // Other parts reach the actions through the controller lookup.
+    app.main->enableAction(ActionId(id), false);
+    QVERIFY(!a->isEnabled());
+}
+
+void tst_KMainController::styleChecksFollowMainStore_data()
+{
+    QTest::addColumn<QVariant>("level");
+    QTest::addColumn<QVariant>("meter");
+    QTest::addColumn<bool>("slider");
+    QTest::addColumn<bool>("bar");
+    QTest::newRow("empty store") << QVariant() << QVariant() << true << true;
+    QTest::newRow("button and image") << QVariant("button") << QVariant("image") << false << false;
+    QTest::newRow("slider and bar") << QVariant("slider") << QVariant("bar") << true << true;
+    QTest::newRow("other case") << QVariant("Slider") << QVariant("Bar") << false << false;
+    QTest::newRow("unexpected") << QVariant("knob") << QVariant(42) << false << false;
+}
+
+void tst_KMainController::styleChecksFollowMainStore()
+{
+    QFETCH(QVariant, level);
+    QFETCH(QVariant, meter);
+    QFETCH(bool, slider);
+    QFETCH(bool, bar);
+    {
+        const auto store = USettingsStores::mainStore();
+        if (level.isValid())
+            store->setValue(QStringLiteral("Level"), level);
+        if (meter.isValid())
+            store->setValue(QStringLiteral("Meter"), meter);
+    }
+    Started app;
+    QCOMPARE(app.main->volumeSliderAction()->isChecked(), slider);
+    QCOMPARE(app.main->volumeButtonAction()->isChecked(), !slider);
+    QCOMPARE(app.main->meterBarAction()->isChecked(), bar);
+    QCOMPARE(app.main->meterIconAction()->isChecked(), !bar);
+    // Reading never corrects the stored value.
+    QCOMPARE(USettingsStores::mainStore()->value(QStringLiteral("Level")), level);
+}
+
+void tst_KMainController::triggeredStyleChoiceWritesMainStore_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("other");
+    QTest::newRow("icon") << "&Icon" << "Meter=image" << "&Meter Bar";
+    QTest::newRow("meter bar again") << "&Meter Bar" << "Meter=bar" << "&Icon";
+    QTest::newRow("button") << "&Button" << "Level=button" << "&Slider";
+    QTest::newRow("slider again") << "&Slider" << "Level=slider" << "&Button";
+}
+
+void tst_KMainController::triggeredStyleChoiceWritesMainStore()
+{
+    QFETCH(QString, choice);
+    QFETCH(QString, line);
+    QFETCH(QString, other);
+    Started app;
+    QVERIFY(!mainStoreText().contains(line));
+    QAction *a = actionByText(app.main, choice);
+    a->trigger();
+    // An exclusive group keeps a checked choice checked when it is triggered again.
+    QVERIFY(a->isChecked());
+    QVERIFY(!actionByText(app.main, other)->isChecked());
+    QVERIFY2(mainStoreText().contains(line), qPrintable(mainStoreText()));
+}
+
+void tst_KMainController::pasteFollowsClipboardWhenHistoryChanges()
+{
+    Started app;
+    QAction *paste = app.main->action(ActionPaste);
+    QVERIFY(!paste->isEnabled());
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("application/control"), QByteArray("1"));
+    QGuiApplication::clipboard()->setMimeData(data);
+    BCommandProcessor::instance()->clear();
+    QVERIFY(paste->isEnabled());
+    QVERIFY(!app.main->action(ActionUndo)->isEnabled());
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("plain"));
+    BCommandProcessor::instance()->clear();
+    QVERIFY(!paste->isEnabled());
+}
+
+void tst_KMainController::goOnlineLeavesEditModeAndBackStaysOff()
+{
+    Started app;
+    QAction *online = app.main->action(ActionGoOnline);
+    QAction *edit = app.main->action(ActionEditMode);
+    QVERIFY(edit->isChecked());
+    online->setEnabled(true);
+
+    online->trigger();
+    QVERIFY(app.model->isOnline());
+    QVERIFY(online->isChecked());
+    QVERIFY(!edit->isChecked());
+    QVERIFY(app.model->pollingTimer().isActive());
+
+    online->trigger();
+    QVERIFY(!app.model->isOnline());
+    QVERIFY(!online->isChecked());
+    QVERIFY(!edit->isChecked());
+    QVERIFY(!app.model->pollingTimer().isActive());
+}
+
+void tst_KMainController::editModeWhileOnlineGoesOfflineFirst()
+{
+    Started app;
+    QAction *online = app.main->action(ActionGoOnline);
+    QAction *edit = app.main->action(ActionEditMode);
+    online->setEnabled(true);
+    online->trigger();
+    QVERIFY(app.model->isOnline());
+
+    edit->trigger();
+    QVERIFY(!app.model->isOnline());
+    QVERIFY(!online->isChecked());
+    QVERIFY(edit->isChecked());
+    QCOMPARE(app.model->qmlProperty("editModeEnable").toBool(), true);
+}
+
+void tst_KMainController::layoutSetupDisablesItselfWhileRunning()
+{
+    Started app;
+    QAction *layout = app.main->action(ActionPanelSetup);
+    QList<bool> states;
+    connect(layout, &QAction::enabledChanged, [&states](bool on) { states << on; });
+    app.model->setOnline(true);
+    app.main->action(ActionGoOnline)->setChecked(true);
+
+    layout->trigger();
+    QCOMPARE(states, (QList<bool>{false, true}));
+    QVERIFY(!app.model->isOnline());
+    QVERIFY(!app.main->action(ActionGoOnline)->isChecked());
+}
+
+void tst_KMainController::canvasSetupMarksModifiedEvenWhenCancelled()
+{
+    Started app;
+    app.model->setOnline(true);
+    QVERIFY(!app.model->isModified());
+    QTest::ignoreMessage(QtWarningMsg, "The canvas setup dialog is not available in this build");
+    app.main->action(ActionCanvasSetup)->trigger();
+    QVERIFY(app.model->isModified());
+    QVERIFY(!app.model->isOnline());
+}
+
+void tst_KMainController::grabShowsMenuBarAndToolBar()
+{
+    Started app;
+    QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+    const QImage shot = app.window()->grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+
+    // Counts the pixels of a region of the window near a colour.
+    auto count = [&](const QRect &region, auto near) {
+        int n = 0;
+        for (int y = region.top(); y <= region.bottom(); ++y) {
+            for (int x = region.left(); x <= region.right(); ++x) {
+                if (near(shot.pixelColor(QPoint(qRound(x * dpr), qRound(y * dpr)))))
+                    ++n;
+            }
+        }
+        return n;
+    };
+    auto close = [](const QColor &c, const QColor &want) {
+        return qAbs(c.red() - want.red()) < 40 && qAbs(c.green() - want.green()) < 40
+               && qAbs(c.blue() - want.blue()) < 40;
+    };
+
+    // The menu bar shows its titles: dark text on the bar's background.
+    QMenuBar *menuBar = app.window()->findMenuBar();
+    const QRect titles = menuBar->actionGeometry(menuBar->actions().first())
+                             .translated(menuBar->mapTo(app.window(), QPoint(0, 0)));
+    QVERIFY(!titles.isEmpty());
+    const QColor text = menuBar->palette().color(QPalette::ButtonText);
+    QVERIFY(count(titles, [&](const QColor &c) { return close(c, text); }) > 3);
+
+    // The tool bar shows the icons: the yellow folder of Open TKW File and the
+    // orange pencil of Edit Mode, each inside its own button.
+    QToolBar *toolBar = app.window()->findToolBar();
+    auto buttonRect = [&](ActionId id) {
+        QWidget *button = toolBar->widgetForAction(app.main->action(id));
+        return button ? button->geometry().translated(toolBar->mapTo(app.window(), QPoint(0, 0)))
+                      : QRect();
+    };
+    const QRect open = buttonRect(ActionOpenTKW);
+    const QRect edit = buttonRect(ActionEditMode);
+    QVERIFY(!open.isEmpty() && !edit.isEmpty());
+    QVERIFY(open.top() >= menuBar->geometry().bottom());
+    QVERIFY(count(open, [&](const QColor &c) { return close(c, QColor(0xf2, 0xc2, 0x30)); }) > 10);
+    QVERIFY(count(edit, [&](const QColor &c) { return close(c, QColor(0xef, 0x8a, 0x1e)); }) > 5);
+    QCOMPARE(count(edit, [&](const QColor &c) { return close(c, QColor(0xf2, 0xc2, 0x30)); }), 0);
 }
 
 void tst_KMainController::layoutPlacesTabColumnAndCanvasView()

@@ -63,7 +63,6 @@ void tst_KPropertiesController::init()
     m_pPage = new QWidget();
     m_pModel = new MModel();
     m_pModel->initialize();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("panel file not read")));
     QVERIFY(m_pModel->newFromTemplate(QStringLiteral("/t/Blank Panel.tpl")));
     m_pSlider = new TitledControl(QStringLiteral("Slider"), QStringLiteral("Lobby Level"));
     m_pLabel = new TitledControl(QStringLiteral("Label"), QString());

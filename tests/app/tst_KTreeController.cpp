@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include "CComposite.h"
+#include "CParameter.h"
+#include "HRoot.h"
 #include "KTreeController.h"
 #include "MModel.h"
 #include "UDragKey.h"
@@ -49,6 +51,33 @@ int countItems(const QStandardItem *item)
     return n;
 }
 
+// The text of the first entry with children that is expanded, or empty.
+QString firstExpanded(const QTreeView *tree)
+{
+    const QAbstractItemModel *model = tree->model();
+    QList<QModelIndex> pending = {QModelIndex()};
+    while (!pending.isEmpty()) {
+        const QModelIndex parent = pending.takeFirst();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            if (!model->hasChildren(index))
+                continue;
+            if (tree->isExpanded(index))
+                return index.data().toString();
+            pending << index;
+        }
+    }
+    return QString();
+}
+
+QStringList parameterTexts(const HNode *node)
+{
+    QStringList texts;
+    for (const CParameter *parameter : node->parameters())
+        texts << parameter->text();
+    return texts;
+}
+
 QStandardItem *topLevel(const QStandardItemModel *model, const QString &text)
 {
     const QList<QStandardItem *> found = model->findItems(text);
@@ -74,6 +103,8 @@ private slots:
     void cleanup();
 
     void emptyDesignShowsFixedEntriesCollapsed();
+    void designTreeListsChassisSectionsAndControls();
+    void deviceControlDragCarriesNodeKey();
     void linksListScenesAndPanels();
     void paletteDragCarriesNameAndNoObject_data();
     void paletteDragCarriesNameAndNoObject();
@@ -109,7 +140,6 @@ void tst_KTreeController::init()
     m_pPage->resize(250, 600);
     m_pModel = new MModel();
     m_pModel->initialize();
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("panel file not read")));
     QVERIFY(m_pModel->newFromTemplate(QStringLiteral("/t/Blank Panel.tpl")));
     m_pHome = m_pModel->currentPanel();
     m_pHome->setName(QStringLiteral("Home"));
@@ -167,22 +197,91 @@ void tst_KTreeController::emptyDesignShowsFixedEntriesCollapsed()
             QCOMPARE(quint32(heading->child(row)->flags()), 0x435u);
     }
 
+    const QStringList sections = {"Groups", "ParameterSets", "RCGroups", "ParameterSetLists"};
+    QCOMPARE(topLevelTexts(&hardware), sections);
+    for (const QString &section : sections) {
+        QStandardItem *item = topLevel(model, section);
+        QCOMPARE(item->rowCount(), 0);
+        QCOMPARE(item->data(PaletteNodeRole).toULongLong(),
+                 quint64(quintptr(static_cast<HNode *>(m_pModel->rootNode()))));
+    }
+
     // Every entry with children starts collapsed, also after one was opened.
     m_pController->tree()->expandAll();
+    QVERIFY(!firstExpanded(m_pController->tree()).isEmpty());
     m_pModel->notifyControllers(NotifyModelLoaded);
-    QList<QModelIndex> pending = {QModelIndex()};
-    while (!pending.isEmpty()) {
-        const QModelIndex parent = pending.takeFirst();
-        for (int row = 0; row < model->rowCount(parent); ++row) {
-            const QModelIndex index = model->index(row, 0, parent);
-            if (model->hasChildren(index)) {
-                QVERIFY2(!m_pController->tree()->isExpanded(index), qPrintable(index.data().toString()));
-                pending << index;
-            }
-        }
-    }
+    QCOMPARE(firstExpanded(m_pController->tree()), QString());
     QCOMPARE(model->horizontalHeaderItem(0)->text(), QString());
     QVERIFY(!m_pController->tree()->isHeaderHidden());
+}
+
+void tst_KTreeController::designTreeListsChassisSectionsAndControls()
+{
+    QVERIFY(importDesignFile(m_pModel->rootNode(), QFINDTESTDATA("data/two-chassis-palette.tkw"),
+                             m_pModel));
+    m_pModel->notifyControllers(NotifyModelLoaded);
+    VModel *model = m_pController->itemModel();
+    const QStringList top = {"Stage", "Hall", "Groups", "ParameterSets", "RCGroups",
+                             "ParameterSetLists", "Graphics", "System", "Links"};
+    QCOMPARE(topLevelTexts(model), top);
+    QCOMPARE(firstExpanded(m_pController->tree()), QString());
+
+    const QStringList nvaSections = {"Analog I/O", "Digital I/O", "Dante I/O", "Blocks"};
+    QStandardItem *stage = model->item(0);
+    QCOMPARE(childTexts(stage), nvaSections);
+    QCOMPARE(childTexts(model->item(1)), nvaSections);
+    QCOMPARE(childTexts(stage->child(0)), QStringList({"Mics"}));
+    QCOMPARE(childTexts(stage->child(3)), QStringList({"Lectern Gain", "Source"}));
+    QCOMPARE(childTexts(model->item(1)->child(3)), QStringList({"Hall Gain"}));
+
+    // Each node lists the controls of its template, in the template's order.
+    HNode *stageNode = m_pModel->rootNode()->childAt(0);
+    QCOMPARE(stageNode->label(), QStringLiteral("Stage"));
+    int checked = 0;
+    for (int i = 0; HNode *node = stageNode->childAt(i); ++i) {
+        const QList<QStandardItem *> entries =
+            model->findItems(node->label(), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(entries.size(), 1);
+        QVERIFY(!parameterTexts(node).isEmpty());
+        QCOMPARE(childTexts(entries.first()), parameterTexts(node));
+        for (int row = 0; row < entries.first()->rowCount(); ++row) {
+            QStandardItem *control = entries.first()->child(row);
+            QCOMPARE(VModel::kindOf(control), quint32(TreeItemControl));
+            QVERIFY(control->flags() & Qt::ItemIsDragEnabled);
+            QCOMPARE(control->data(PaletteNodeRole).toULongLong(), quint64(quintptr(node)));
+        }
+        ++checked;
+    }
+    QCOMPARE(checked, 3);
+    QCOMPARE(childTexts(model->findItems("Lectern Gain", Qt::MatchRecursive).first()),
+             QStringList({"Level", "Mute"}));
+}
+
+void tst_KTreeController::deviceControlDragCarriesNodeKey()
+{
+    QVERIFY(importDesignFile(m_pModel->rootNode(), QFINDTESTDATA("data/two-chassis-palette.tkw"),
+                             m_pModel));
+    m_pModel->notifyControllers(NotifyModelLoaded);
+    QStandardItem *gain = m_pController->itemModel()->findItems("Hall Gain", Qt::MatchRecursive).first();
+    HNode *node = m_pModel->rootNode()->childAt(1)->childAt(0);
+    QCOMPARE(node->label(), QStringLiteral("Hall Gain"));
+
+    std::unique_ptr<QMimeData> data(m_pController->itemModel()->mimeData({gain->child(1)->index()}));
+    QCOMPARE(data->text(), QStringLiteral("Mute"));
+    const QByteArray bytes = data->data("application/control");
+    QVERIFY(bytes != QByteArray::number(quint64(quintptr(node))));
+    QCOMPARE(UDragKey::find<HNode>(UDragKey::Node, QString::fromUtf8(bytes)), node);
+
+    // A node gone before the drop names nothing any more, nor does a drag of
+    // its entry made before the tree is rebuilt.
+    m_pModel->rootNode()->childAt(1)->removeChild(node);
+    delete node;
+    UDragKey::Match match = UDragKey::Live;
+    QCOMPARE(UDragKey::find<HNode>(UDragKey::Node, QString::fromUtf8(bytes), &match), nullptr);
+    QCOMPARE(match, UDragKey::Nothing);
+    std::unique_ptr<QMimeData> stale(m_pController->itemModel()->mimeData({gain->child(1)->index()}));
+    QCOMPARE(UDragKey::find<HNode>(UDragKey::Node, QString::fromUtf8(stale->data("application/control"))),
+             nullptr);
 }
 
 void tst_KTreeController::linksListScenesAndPanels()

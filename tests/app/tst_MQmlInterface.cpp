@@ -9,6 +9,7 @@
 #include "MQmlInterface.h"
 #include "MeterGaugeLocalization.h"
 #include "UDragKey.h"
+#include "USettingsStores.h"
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
@@ -56,17 +57,14 @@ private slots:
     void exitPinComesFromProject();
 
 private:
-    QSettings proxyStore() const
-    {
-        return QSettings(QStringLiteral("com.korvane.proxy"), QStringLiteral("MKBBuilder"));
-    }
+    static std::unique_ptr<QSettings> proxyStore() { return USettingsStores::proxyStore(); }
 };
 
 void tst_MQmlInterface::init()
 {
     UDragKey::clear();
-    proxyStore().clear();
-    QSettings(QStringLiteral("com.korvane"), QStringLiteral("MeridynRemote")).clear();
+    proxyStore()->clear();
+    USettingsStores::runtimeStore()->clear();
 }
 
 void tst_MQmlInterface::cleanup()
@@ -317,11 +315,11 @@ void tst_MQmlInterface::fullScreenStateDefaultsToTrue()
 void tst_MQmlInterface::proxyAddressOnlyWhenSet()
 {
     MQmlInterface intrf;
-    proxyStore().setValue(QStringLiteral("qrmIp"), QStringLiteral("192.168.0.20"));
+    proxyStore()->setValue(QStringLiteral("qrmIp"), QStringLiteral("192.168.0.20"));
     QCOMPARE(intrf.getQrmPcIp(), QString());
     intrf.setQrmPcIp(QStringLiteral("192.168.0.30"));
     QCOMPARE(intrf.getQrmPcIp(), QStringLiteral("192.168.0.30"));
-    QVERIFY(proxyStore().value(QStringLiteral("isQrmIpSet")).toBool());
+    QVERIFY(proxyStore()->value(QStringLiteral("isQrmIpSet")).toBool());
     QCOMPARE(intrf.getProxyType(), QString());
     QCOMPARE(intrf.getProxyInfoMsg(), QString());
 }
@@ -330,12 +328,12 @@ void tst_MQmlInterface::clearingProxyWritesEveryKey()
 {
     MQmlInterface intrf;
     intrf.setQrmPcIp(QStringLiteral("192.168.0.30"));
-    proxyStore().setValue(QStringLiteral("isDesignHasQrm"), true);
+    proxyStore()->setValue(QStringLiteral("isDesignHasQrm"), true);
     intrf.clearQrmPcIp();
-    const QSettings store = proxyStore();
-    QCOMPARE(store.value(QStringLiteral("isDesignHasQrm")).toBool(), false);
-    QCOMPARE(store.value(QStringLiteral("isQrmIpSet")).toBool(), false);
-    QCOMPARE(store.value(QStringLiteral("qrmIp")).toString(), QString());
+    const auto store = proxyStore();
+    QCOMPARE(store->value(QStringLiteral("isDesignHasQrm")).toBool(), false);
+    QCOMPARE(store->value(QStringLiteral("isQrmIpSet")).toBool(), false);
+    QCOMPARE(store->value(QStringLiteral("qrmIp")).toString(), QString());
     QCOMPARE(intrf.getProxyType(), QStringLiteral("qpd"));
     QCOMPARE(intrf.getProxyInfoMsg(),
              QStringLiteral("Proxy Info has been cleared. Reload a new QVX File to initialize proxy information."));

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "CCanvas.h"
+#include "USettingsStores.h"
 #include "XmlWriter.h"
 #include "canvas/CanvasXmlFeeder.h"
 
@@ -62,7 +63,7 @@ void tst_CCanvas::init()
     m_root.setProperty("topRow", QStringLiteral("?"));
     m_root.setProperty("bottomRow", QStringLiteral("?"));
     CCanvas::setDpiProvider([](QWindow *) { return 96.0f; });
-    QSettings().clear();
+    USettingsStores::mainStore()->clear();
 }
 
 void tst_CCanvas::cleanup()
@@ -320,10 +321,10 @@ void tst_CCanvas::defaultsComeFromSettings()
     canvas.setAspect(1.6f);
     canvas.setOrientation(2);
     canvas.saveDefaults();
-    QSettings settings;
-    QCOMPARE(settings.value(QStringLiteral("Canvas/size")).typeId(), QMetaType::QString);
-    QCOMPARE(settings.value(QStringLiteral("Canvas/size")).toFloat(), 10.1f);
-    QCOMPARE(settings.value(QStringLiteral("Canvas/orientation")).toString(), QStringLiteral("2"));
+    const auto settings = USettingsStores::mainStore();
+    QCOMPARE(settings->value(QStringLiteral("Canvas/size")).typeId(), QMetaType::QString);
+    QCOMPARE(settings->value(QStringLiteral("Canvas/size")).toFloat(), 10.1f);
+    QCOMPARE(settings->value(QStringLiteral("Canvas/orientation")).toString(), QStringLiteral("2"));
 
     CCanvas other;
     other.loadDefaults();

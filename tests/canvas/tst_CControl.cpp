@@ -5,6 +5,7 @@
 #include "HRoot.h"
 #include "TTransform.h"
 #include "TTransformFactory.h"
+#include "USettingsStores.h"
 #include "XmlWriter.h"
 #include "canvas/CanvasFakes.h"
 
@@ -64,7 +65,7 @@ void tst_CControl::init()
     m_pPanel = new CComposite;
     m_pPanel->setType(QStringLiteral("Panel"));
     m_protocol.requests.clear();
-    QSettings().clear();
+    USettingsStores::mainStore()->clear();
 }
 
 void tst_CControl::cleanup()
@@ -350,7 +351,7 @@ void tst_CControl::layoutSizeRaisedToMinimum()
 {
     QFETCH(QString, stored);
     if (!stored.isEmpty())
-        QSettings().setValue(QStringLiteral("Layout/Slider"), stored);
+        USettingsStores::mainStore()->setValue(QStringLiteral("Layout/Slider"), stored);
     CControl control;
     control.setControlType(QStringLiteral("Slider"));
     QRectF rect(5, 6, 10, 20);

@@ -335,6 +335,7 @@ void tst_HNode::setUsedMarksParent()
     PProtocol protocol;
     parent.ownProtocol(&protocol);
     auto *pNode = new HBlock;
+    pNode->setTitle("Gain");
     parent.addChild(pNode);
     QVERIFY(pNode->completeLoad());
     QCOMPARE(pNode->protocol(), &protocol);

@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Controls
+import wlabel
+
+// A label of a panel. Its text comes from files and devices, so it is shown
+// as plain text; bold, italic and underline are faces of the font.
+Label {
+    id: label
+    x: 0
+    y: 0
+    z: 0
+    width: 75
+    height: 20
+    visible: false
+    rotation: 0
+    verticalAlignment: Text.AlignVCenter
+    horizontalAlignment: Text.AlignLeft
+    textFormat: Text.PlainText
+    color: textColor
+    font.family: "Helvetica"
+    font.pixelSize: Math.max(1, textSize)
+    font.bold: faceBold
+    font.italic: faceItalic
+    font.underline: faceUnderline
+
+    property real textScale: 1.0
+    property color textColor: intrf.textColor
+    property bool enableEdit: false
+    property bool selEnable: true
+    property bool autoSize: false
+    property real textSize: intrf.textSize * textScale
+    property bool sliderLabel: false
+    property bool faceBold: false
+    property bool faceItalic: false
+    property bool faceUnderline: false
+
+    // Once the item is sized, the text follows its height.
+    function fitText() {
+        textSize = autoSize ? height * 0.5 : height * 0.5 * textScale
+    }
+
+    onHeightChanged: fitText()
+    onWidthChanged: fitText()
+    onTextScaleChanged: fitText()
+    onTextChanged: fitText()
+
+    WLabel {
+        id: wwidget
+        objectName: "widget"
+    }
+}

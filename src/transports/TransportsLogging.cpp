@@ -1,0 +1,3 @@
+#include "TransportsLogging.h"
+
+Q_LOGGING_CATEGORY(lcTransports, "builder.transports")

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "WWidget.h"
+
+// A decorative filled rectangle with an optional border ("frame"), or the
+// invisible rectangle that gives a control its extent ("bounds"). Both keys
+// share this class; only their QML files differ.
+class WFrame : public WWidget
+{
+    Q_OBJECT
+
+public:
+    explicit WFrame(QQuickItem *parent = nullptr);
+    ~WFrame() override;
+
+    bool processAttribute(const QString &name, const QString &text) override;
+    bool saveXml(XmlWriter *writer) override;
+    QWidget *createPropertiesDialog(QWidget *parent) override;
+    QVariant propertyValue(PropertyId id) const override;
+};

@@ -1,0 +1,279 @@
+#include "WLabel.h"
+
+#include "CControl.h"
+#include "HNode.h"
+#include "WidgetsLogging.h"
+#include "XmlWriter.h"
+
+namespace {
+constexpr int AlignLeft = 1;
+constexpr int AlignRight = 2;
+constexpr int AlignCenter = 4;
+const QString kPlaceholder = QStringLiteral("*LABEL*");
+const QString kTrue = QStringLiteral("true");
+const QString kFalse = QStringLiteral("false");
+
+QString boolText(const QVariant &value)
+{
+    return value.toBool() ? kTrue : kFalse;
+}
+} // namespace
+
+WLabel::WLabel(QQuickItem *parent)
+    : WWidget(parent)
+{
+}
+
+WLabel::~WLabel() = default;
+
+bool WLabel::processAttribute(const QString &name, const QString &text)
+{
+    if (!m_pWidget)
+        return false;
+    if (processRect(name, text) || processFraction(name, text))
+        return true;
+    if (name == QLatin1String("text")) {
+        QString value = text;
+        if (CControl *owner = control()) {
+            QString block = owner->blockName();
+            const QStringList parts = block.split(QLatin1Char('-'));
+            if (parts.size() == 2 && owner->name() == QLatin1String("Room Name"))
+                block = QLatin1Char('[') + parts.at(1);
+            value.replace(kPlaceholder, block);
+        } else {
+            qCDebug(lcWidgets) << "Null parent found when processing WLabel";
+        }
+        return setText(value);
+    }
+    if (name == QLatin1String("align"))
+        return setAlignment(text);
+    if (name == QLatin1String("face"))
+        return applyFace(text);
+    if (name == QLatin1String("color")) {
+        setRootColor("textColor", text);
+        return true;
+    }
+    if (name == QLatin1String("rotation")) {
+        m_flags |= RotationRead;
+        setRootProperty("rotation", text);
+        return true;
+    }
+    if (name == QLatin1String("scale"))
+        return setTextScale(text);
+    if (name == QLatin1String("edit")) {
+        setEnableEdit(text);
+        return true;
+    }
+    if (name == QLatin1String("select")) {
+        setSelEnable(text);
+        return true;
+    }
+    if (name == QLatin1String("autosize")) {
+        setAutoSize(text);
+        return true;
+    }
+    qCDebug(lcWidgets) << "Unexpected value for WLabel attribute name: " << name;
+    return false;
+}
+
+bool WLabel::saveXml(XmlWriter *writer)
+{
+    if (!writer)
+        return false;
+    writer->writeStartElement(m_typeKey);
+    WWidget::saveXml(writer);
+    writer->writeTextElement(QStringLiteral("text"), plainText());
+    writer->writeTextElement(QStringLiteral("align"), alignmentName(false));
+    writer->writeTextElement(QStringLiteral("color"), rootColorName("textColor"));
+    // One face element per face, so that every face survives a reload.
+    const QString face = QStringLiteral("face");
+    if (m_flags & Bold)
+        writer->writeTextElement(face, QStringLiteral("bold"));
+    if (m_flags & Italic)
+        writer->writeTextElement(face, QStringLiteral("italic"));
+    if (m_flags & Underline)
+        writer->writeTextElement(face, QStringLiteral("underline"));
+    if (m_flags & RotationRead)
+        writer->writeTextElement(QStringLiteral("rotation"), rootProperty("rotation").toString());
+    if (m_flags & ScaleRead)
+        writer->writeFloatElement(QStringLiteral("scale"), rootProperty("textScale").toFloat());
+    if (m_flags & EditRead)
+        writer->writeTextElement(QStringLiteral("edit"), boolText(rootProperty("enableEdit")));
+    if (m_flags & SelectRead)
+        writer->writeTextElement(QStringLiteral("select"), boolText(rootProperty("selEnable")));
+    if (m_flags & AutoSizeRead)
+        writer->writeTextElement(QStringLiteral("autosize"), boolText(rootProperty("autoSize")));
+    writer->writeEndElement(m_typeKey);
+    return true;
+}
+
+void WLabel::setTitle(const QString &text)
+{
+    setText(text);
+}
+
+void WLabel::setNode(HNode *node)
+{
+    WWidget::setNode(node);
+    disconnect(m_reloadConnection);
+    if (node)
+        m_reloadConnection = connect(node, &HNode::labelChangedByReload, this,
+                                     &WLabel::onLabelChangedByReload);
+}
+
+void WLabel::disconnectNode()
+{
+    disconnect(m_reloadConnection);
+}
+
+QWidget *WLabel::createPropertiesDialog(QWidget *parent)
+{
+    // The property panel comes with the property panels; none until then.
+    Q_UNUSED(parent);
+    return nullptr;
+}
+
+QVariant WLabel::propertyValue(PropertyId id) const
+{
+    if (id == PropertyIds::Alignment)
+        return alignmentName(true);
+    if (id == PropertyIds::TextScale)
+        return scaleText();
+    return WWidget::propertyValue(id);
+}
+
+void WLabel::setPropertyValue(PropertyId id, const QVariant &value)
+{
+    if (id == PropertyIds::Alignment)
+        setAlignment(value.toString());
+    else if (id == PropertyIds::TextScale)
+        setTextScale(value.toString());
+    else
+        WWidget::setPropertyValue(id, value);
+}
+
+bool WLabel::setText(const QString &text)
+{
+    if (!m_pWidget)
+        return false;
+    // Text from files and devices is never taken as markup.
+    setRootProperty("textFormat", 0 /* Text.PlainText */);
+    setRootProperty("text", text);
+    return true;
+}
+
+bool WLabel::setAlignment(const QString &text)
+{
+    int alignment = AlignLeft;
+    if (text.compare(QLatin1String("center"), Qt::CaseInsensitive) == 0)
+        alignment = AlignCenter;
+    else if (text.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
+        alignment = AlignRight;
+    setRootProperty("horizontalAlignment", alignment);
+    return true;
+}
+
+QString WLabel::alignmentName(bool capitalise) const
+{
+    QString name = QStringLiteral("left");
+    if (m_pWidget) {
+        const int alignment = rootProperty("horizontalAlignment").toInt();
+        if (alignment == AlignCenter)
+            name = QStringLiteral("center");
+        else if (alignment == AlignRight)
+            name = QStringLiteral("right");
+    }
+    if (capitalise)
+        name[0] = name.at(0).toUpper();
+    return name;
+}
+
+bool WLabel::setTextScale(const QString &text)
+{
+    m_flags |= ScaleRead;
+    if (!m_pWidget)
+        return false;
+    bool ok = false;
+    const float scale = text.toFloat(&ok);
+    setRootProperty("textScale", ok ? scale : 0.0f);
+    return true;
+}
+
+QString WLabel::scaleText() const
+{
+    QString text = QString::number(rootProperty("textScale").toFloat(), 'g', 6);
+    if (!text.contains(QLatin1Char('.')))
+        text += QLatin1String(".0");
+    return text;
+}
+
+void WLabel::setEnableEdit(const QString &text)
+{
+    m_flags |= EditRead;
+    setRootProperty("enableEdit", text == kTrue);
+}
+
+void WLabel::setSelEnable(const QString &text)
+{
+    m_flags |= SelectRead;
+    setRootProperty("selEnable", text == kTrue);
+}
+
+void WLabel::setAutoSize(const QString &text)
+{
+    m_flags |= AutoSizeRead;
+    setRootProperty("autoSize", text == kTrue);
+}
+
+void WLabel::makeBold()
+{
+    m_flags |= Bold;
+    setRootProperty("faceBold", true);
+}
+
+void WLabel::makeItalic()
+{
+    m_flags |= Italic;
+    setRootProperty("faceItalic", true);
+}
+
+void WLabel::makeUnderline()
+{
+    m_flags |= Underline;
+    setRootProperty("faceUnderline", true);
+}
+
+bool WLabel::applyFace(const QString &text)
+{
+    if (text == QLatin1String("bold"))
+        makeBold();
+    else if (text == QLatin1String("italic"))
+        makeItalic();
+    else if (text == QLatin1String("underline"))
+        makeUnderline();
+    return true;
+}
+
+QString WLabel::plainText() const
+{
+    return text();
+}
+
+void WLabel::properties() {}
+
+void WLabel::redraw(QQuickItem *parent)
+{
+    if (parent)
+        parent->update();
+    else
+        qCDebug(lcWidgets) << "No parent lebel for WLabel";
+}
+
+void WLabel::onLabelChangedByReload(QString oldLabel, QString newLabel)
+{
+    const QString current = plainText();
+    if (current == oldLabel)
+        setText(newLabel);
+    else if (!oldLabel.isEmpty() && current.startsWith(oldLabel))
+        WWidget::setText(newLabel + current.mid(oldLabel.size()));
+}

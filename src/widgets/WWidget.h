@@ -1,0 +1,202 @@
+#pragma once
+
+#include "WPropertyId.h"
+
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
+#include <QRectF>
+#include <QString>
+#include <QVariant>
+
+class CAttributes;
+class CComposite;
+class CControl;
+class HNode;
+class HParameterSet;
+class MModel;
+class PProtocol;
+class TTransform;
+class XmlWriter;
+
+// Native side of one item that a control shows on a panel. The item itself
+// is drawn by the kind's QML file; this object, declared inside that file
+// as the child named "widget", keeps the item's place inside its control as
+// fractions of the control's rectangle, its identity and link, its device
+// binding, and reads and writes the item's QML properties by name. It draws
+// nothing itself.
+class WWidget : public QQuickItem
+{
+    Q_OBJECT
+
+public:
+    // Link values (see setLink): 1..LocalLinkMax a widget of the same
+    // control, NoLink links nothing, above it a widget of the same panel.
+    static constexpr quint32 LocalLinkMax = 0x7fff;
+    static constexpr quint32 NoLink = 0x8000;
+
+    explicit WWidget(QQuickItem *parent = nullptr);
+    ~WWidget() override;
+
+    // Operations the kinds replace, in this order.
+    virtual void init(QObject *rootItem);
+    virtual void setAttributes(CAttributes *attributes);
+    virtual void refreshFromNode();
+    virtual void setCanvasItem(QQuickItem *item);
+    virtual bool saveXml(XmlWriter *writer);
+    virtual bool processAttribute(const QString &name, const QString &text);
+    virtual void scaleBy(float factor, bool multiply);
+    virtual void moveBy(QPointF delta);
+    virtual void layout(const QRectF &rect);
+    virtual void relayout(const QRectF &oldRect, const QRectF &newRect);
+    virtual void reshape(QPointF point, int vertex, bool finished);
+    virtual void processQueryResponse();
+    virtual bool canDrop(HParameterSet *node, const QString &text);
+    virtual void setTitle(const QString &text);
+    virtual void setChild(CControl *control);
+    virtual CControl *child() const;
+    virtual void setControl(CControl *control);
+    virtual void setNode(HNode *node);
+    virtual void setTransform(TTransform *transform);
+    virtual void setRootVisible(bool visible);
+    virtual QRectF geometry() const;
+    virtual void setLinkPanel(CComposite *panel);
+    virtual bool isType(const QString &key) const;
+    virtual void command(const QString &text);
+    virtual bool hasProperties() const;
+    virtual void showProperties(CAttributes *attributes);
+    virtual bool providesName() const;
+    virtual void dump() const;
+    virtual void connectModel(MModel *model);
+    virtual void disconnectNode();
+    virtual void linkValue(WWidget *source);
+    virtual QWidget *createPropertiesDialog(QWidget *parent);
+    virtual QVariant propertyValue(PropertyId id) const;
+    virtual void setPropertyValue(PropertyId id, const QVariant &value);
+    virtual void setVis(bool visible);
+    virtual void replacePathPrefix(const QString &oldPrefix, const QString &newPrefix);
+    virtual void reloadImages();
+    virtual void setControlWidth(float width);
+    virtual void setControlHeight(float height);
+
+    // Root item and identity
+    void setRootItem(QObject *rootItem);
+    QObject *rootItem() const { return m_pWidget; }
+    void setTypeKey(const QString &key) { m_typeKey = key; }
+    QString typeKey() const { return m_typeKey; }
+    quint32 widgetId() const { return m_widgetId; }
+    void setWidgetId(quint32 id) { m_widgetId = id; }
+    quint32 link() const { return m_link; }
+    void setLink(quint32 link) { m_link = link; }
+    void setLinkedWidget(WWidget *widget) { m_pLinkedWidget = widget; }
+    WWidget *linkedWidget() const { return m_pLinkedWidget; }
+    // Moves the root item under another item (the control moves its widgets
+    // onto a panel); it hides QQuickItem's own, which the widget never uses.
+    void setParentItem(QQuickItem *item);
+
+    // Fractions of the control's rectangle
+    double xFraction() const { return m_xfract; }
+    double yFraction() const { return m_yfract; }
+    double widthFraction() const { return m_widthfract; }
+    double heightFraction() const { return m_heightfract; }
+    void setFractions(double x, double y, double width, double height);
+
+    // Edit-mode selection overlay
+    void setSelected(bool selected);
+    void showSelection();
+    QQuickItem *selectionOverlay() const { return m_pSelection; }
+    Q_INVOKABLE void select(int keys);
+
+    // QML properties of the root item
+    void setText(const QString &text);
+    QString text() const;
+    QVariant rootProperty(const char *name) const;
+    void setRootProperty(const char *name, const QVariant &value);
+    void setRootColor(const char *name, const QString &text);
+    QString rootColorName(const char *name) const;
+    void setPixelRect(const QRectF &rect);
+    QRectF pixelRect() const;
+    void setX(float x);
+    void setY(float y);
+
+    // Readers of the common widget elements
+    bool processRect(const QString &name, const QString &text);
+    bool processIdLink(const QString &name, const QString &text);
+    bool processFraction(const QString &name, const QString &text);
+    void debugPrint() const;
+
+    // Device binding
+    void setProtocol(PProtocol *protocol);
+    CControl *control() const;
+    HNode *node() const;
+    TTransform *transform() const;
+    PProtocol *protocol() const;
+    bool linkUpdate() const { return m_linkUpdate; }
+    bool sendEnabled() const { return m_sendEnabled; }
+
+    // Queries of the amplifier-aware kinds
+    HNode *transformNode() const;
+    int ioIndex() const;
+    bool isInputWidget() const;
+    bool isOutputWidget() const;
+    HNode *chassis();
+    QString chassisName();
+    QString chassisIpAddress();
+    bool isQrmDevice();
+    int meterIoIndex(HNode *node) const;
+    bool meterIsInput(HNode *node) const;
+    bool meterIsOutput(HNode *node) const;
+    MModel *controlModel() const;
+    CAttributes *controlAttributes() const;
+    float controlWidth() const;
+    float controlHeight() const;
+    QString toneEqDisplayName() const;
+
+public slots:
+    virtual void onOnlineStateChanged(bool online);
+    void outputValue(int value);
+    void outputChecked(bool state);
+    void outputCurrentIndex(int index);
+    void outputCurrentText(QString text);
+    void onTextChanged();
+    QString getToolTip(bool hover);
+
+protected:
+    // The guards of the value flow, for the kinds that move values.
+    // Stores a value into the transform and sends it, only while there is
+    // somewhere to send it and no device reply is being applied.
+    template<typename Store>
+    bool sendThroughTransform(Store store)
+    {
+        if (m_pTransform.isNull() || m_pProtocol.isNull() || !m_sendEnabled)
+            return false;
+        store(transform());
+        sendTransform();
+        return true;
+    }
+    void sendTransform();
+    // Writes a device reply into the item without echoing it back.
+    void applyReply(const char *name, const QVariant &value);
+    // Writes a value copied from a linked widget into the item.
+    void applyLinked(const char *name, const QVariant &value);
+
+    QPointer<QObject> m_pWidget;
+    QString m_typeKey;
+    double m_xfract = 0.0;
+    double m_yfract = 0.0;
+    double m_widthfract = 1.0;
+    double m_heightfract = 1.0;
+    quint32 m_widgetId = 0;
+    quint32 m_link = 0;
+    bool m_linkUpdate = false;
+    bool m_sendEnabled = true;
+    // Guarded: the control, its node and transform and the chassis's
+    // protocol can go while the QML item waits for its deferred deletion.
+    QPointer<WWidget> m_pLinkedWidget;
+    QPointer<TTransform> m_pTransform;
+    QPointer<PProtocol> m_pProtocol;
+    QPointer<HNode> m_pNode;
+    QPointer<CControl> m_pControl;
+    QPointer<HNode> m_pChassis;
+    QPointer<QQuickItem> m_pSelection;
+};

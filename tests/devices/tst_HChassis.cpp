@@ -1,0 +1,458 @@
+#include <QtTest>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QXmlAttributes>
+
+#include "HBlock.h"
+#include "HChassis.h"
+#include "HRoot.h"
+#include "IInterface.h"
+#include "RoomInfo.h"
+#include "XmlWriter.h"
+
+namespace {
+
+QXmlAttributes designProperty(const QString &name, const QString &value)
+{
+    QXmlAttributes attributes;
+    attributes.append("name", QString(), "name", name);
+    attributes.append("value", QString(), "value", value);
+    return attributes;
+}
+
+// A transport that only counts how often it was closed.
+class CountingTransport : public IInterface
+{
+public:
+    bool close() override
+    {
+        ++closes;
+        return true;
+    }
+    int closes = 0;
+};
+
+void flushDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QStringList childTexts(const QStandardItem *pItem)
+{
+    QStringList out;
+    for (int row = 0; row < pItem->rowCount(); ++row)
+        out.append(pItem->child(row)->text());
+    return out;
+}
+
+} // namespace
+
+class tst_HChassis : public QObject
+{
+    Q_OBJECT
+private slots:
+    void constructors_data();
+    void constructors();
+    void setDeviceType_data();
+    void setDeviceType();
+    void designAttributes();
+    void connectionProperties();
+    void completeLoad_data();
+    void completeLoad();
+    void writeConnections();
+    void writeConnectionsOncePerAddress();
+    void copyFromRetiresTransportOnChange();
+    void copyFromKeepsTransportWhenUnchanged();
+    void findCounterpartAcceptsMainSuffixOneWay();
+    void searchesAndCollections();
+    void buildModelSections_data();
+    void buildModelSections();
+    void rootPaletteOrder();
+    void attachedRoomCombinerRegistersItsRoom();
+};
+
+void tst_HChassis::constructors_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("serialPort");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("dashboard");
+    QTest::newRow("array") << "RXK" << "49494" << "KVL40R" << true;
+    QTest::newRow("array in lower case") << "rxk" << "10055" << "NVA" << false;
+    QTest::newRow("processor") << "NVA" << "10055" << "NVA" << false;
+}
+
+void tst_HChassis::constructors()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, serialPort);
+    QFETCH(QString, platform);
+    QFETCH(bool, dashboard);
+    HChassis chassis(type);
+    QCOMPARE(chassis.serialPort(), serialPort);
+    QCOMPARE(chassis.platform(), platform);
+    QCOMPARE(chassis.getFolder(), platform);
+    QCOMPARE(chassis.isDashboardDevice(), dashboard);
+    QVERIFY(chassis.hasFlags(NodeChassis));
+    QCOMPARE(chassis.category(), QStringLiteral("Chassis"));
+    QVERIFY(!chassis.transport());
+    QVERIFY(!chassis.isOnline());
+}
+
+void tst_HChassis::setDeviceType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<bool>("veylink");
+    QTest::addColumn<bool>("dashboard");
+    QTest::newRow("NVA") << "NVA-610" << "NVA" << false << false;
+    QTest::newRow("TKW") << "TKW-531" << "NVA" << false << false;
+    QTest::newRow("TDA") << "TDA128" << "NVA" << true << false;
+    QTest::newRow("IN") << "INX" << "NVA" << true << false;
+    QTest::newRow("VT") << "VT6370N" << "VT" << false << false;
+    QTest::newRow("QRM") << "QRM2305D" << "KD" << false << true;
+    QTest::newRow("KD") << "KD707D" << "KD" << false << false;
+    QTest::newRow("unknown") << "nva-610" << "" << false << false;
+}
+
+void tst_HChassis::setDeviceType()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, platform);
+    QFETCH(bool, veylink);
+    QFETCH(bool, dashboard);
+    HChassis chassis;
+    chassis.setAttributes(designProperty("deviceType", type));
+    QCOMPARE(chassis.platform(), platform);
+    QCOMPARE(chassis.hasVeylinkPorts(), veylink);
+    QCOMPARE(chassis.isDashboardDevice(), dashboard);
+    // Nothing resets the marks once set.
+    chassis.setDeviceType("NVA");
+    QCOMPARE(chassis.hasVeylinkPorts(), veylink);
+    QCOMPARE(chassis.isDashboardDevice(), dashboard);
+}
+
+void tst_HChassis::designAttributes()
+{
+    HChassis chassis;
+    chassis.setAttributes(designProperty("label", "Main DSP"));
+    chassis.setAttributes(designProperty("ipAddress", "127.0.0.5"));
+    chassis.setAttributes(designProperty("ipPort", "1"));
+    chassis.setAttributes(designProperty("monitorPort", "2"));
+    chassis.setAttributes(designProperty("serialPortNumber", "3"));
+    chassis.setAttributes(designProperty("nodeID", "7"));
+    chassis.setAttributes(designProperty("isMainNVA", "true"));
+    QVERIFY(!chassis.hasFlags(NodeMainChassis));
+    chassis.setAttributes(designProperty("isMainNVA", "True"));
+    QVERIFY(chassis.hasFlags(NodeMainChassis));
+    chassis.setAttributes(designProperty("isMainNVA", "False"));
+    QVERIFY(chassis.hasFlags(NodeMainChassis));
+    QCOMPARE(chassis.label(), QStringLiteral("Main DSP"));
+    QCOMPARE(chassis.nodeNumber(), 7);
+    QCOMPARE(QStringList({chassis.ipAddress(), chassis.ipPort(), chassis.monitorPort(),
+                          chassis.serialPort()}),
+             QStringList({"127.0.0.5", "1", "2", "3"}));
+}
+
+void tst_HChassis::connectionProperties()
+{
+    HChassis chassis;
+    const QStringList names = {"title", "ipaddress", "ipport", "monitorport", "serialport", "platform"};
+    for (const QString &name : names)
+        chassis.setConnectionProperty(name, name + "-value");
+    chassis.setConnectionProperty("ipAddress", "ignored");
+    chassis.connectionPropertyDone("platform");
+    QCOMPARE(QStringList({chassis.title(), chassis.ipAddress(), chassis.ipPort(),
+                          chassis.monitorPort(), chassis.serialPort(), chassis.platform()}),
+             QStringList({"title-value", "ipaddress-value", "ipport-value", "monitorport-value",
+                          "serialport-value", "platform-value"}));
+}
+
+void tst_HChassis::completeLoad_data()
+{
+    QTest::addColumn<QString>("deviceType");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("main processor") << "NVA" << "NVA-610 (Main)" << true;
+    QTest::newRow("bare title") << "NVA" << "NVA-930" << true;
+    QTest::newRow("unknown model") << "NVA" << "NVA-999" << false;
+    QTest::newRow("case differs") << "NVA" << "nva-610" << false;
+    QTest::newRow("last line without line end") << "VT" << "VT3160N" << true;
+    QTest::newRow("network amplifier") << "QRM" << "QRM2305D" << true;
+    // The array needs no list, not even a folder.
+    QTest::newRow("array") << "unknown" << "KVL40R (Main)" << true;
+    QTest::newRow("no folder") << "unknown" << "NVA-610" << false;
+}
+
+void tst_HChassis::completeLoad()
+{
+    QFETCH(QString, deviceType);
+    QFETCH(QString, title);
+    QFETCH(bool, kept);
+    HChassis chassis;
+    chassis.setDeviceType(deviceType);
+    chassis.setTitle(title);
+    if (!kept) {
+        const QString bare = title.endsWith(")") ? title.left(title.lastIndexOf('(') - 1) : title;
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("Failed to find the chassis title in resource file "
+                                        ":data/Chassis.dict. This can happen when a new device has "
+                                        "been added to QVX but not MKB. Make sure the resurce file "
+                                        "has the string " + bare));
+    }
+    QCOMPARE(chassis.completeLoad(), kept);
+}
+
+void tst_HChassis::writeConnections()
+{
+    HChassis chassis;
+    chassis.setLabel("Stage");
+    chassis.setTitle("NVA-610 & <Co>");
+    chassis.setAttributes(designProperty("ipAddress", "127.0.0.7"));
+    chassis.setAttributes(designProperty("ipPort", "502"));
+    chassis.setAttributes(designProperty("monitorPort", "503"));
+    chassis.setNodeNumber(7);
+
+    QByteArray out;
+    XmlWriter writer;
+    writer.setByteArray(&out);
+    QStringList addresses;
+    QVERIFY(!chassis.writeConnections(nullptr, addresses));
+    QVERIFY(!chassis.writeConnections(&writer, addresses));
+    QVERIFY(addresses.isEmpty());
+
+    chassis.setFlags(NodeHasUsedChild);
+    QVERIFY(chassis.writeConnections(&writer, addresses));
+    writer.flush();
+    QCOMPARE(QString::fromUtf8(out),
+             QStringLiteral("<Connection name=\"Chassis|||7\">\n"
+                            "\t<Property name=\"attributes\">\n"
+                            "\t\t<title>NVA-610 &#38; &#60;Co&#62;</title>\n"
+                            "\t\t<ipaddress>127.0.0.7</ipaddress>\n"
+                            "\t\t<ipport>502</ipport>\n"
+                            "\t\t<monitorport>503</monitorport>\n"
+                            "\t\t<serialport>10055</serialport>\n"
+                            "\t\t<platform>NVA</platform>\n"
+                            "\t</Property>\n"
+                            "</Connection>\n"));
+    QCOMPARE(addresses, QStringList{"127.0.0.7"});
+}
+
+void tst_HChassis::writeConnectionsOncePerAddress()
+{
+    HRoot root;
+    for (const char *label : {"First", "Second"}) {
+        auto *pChassis = new HChassis;
+        pChassis->setLabel(label);
+        pChassis->setAttributes(designProperty("ipAddress", "127.0.0.9"));
+        pChassis->setFlags(NodeHasUsedChild);
+        root.addChild(pChassis);
+    }
+    QByteArray out;
+    XmlWriter writer;
+    writer.setByteArray(&out);
+    QStringList addresses;
+    QVERIFY(root.writeConnections(&writer, addresses));
+    writer.flush();
+    const QString text = QString::fromUtf8(out);
+    // Node number 0: the label names the connection.
+    QCOMPARE(text.count("<Connection "), 1);
+    QVERIFY(text.contains("<Connection name=\"First\">"));
+}
+
+void tst_HChassis::copyFromRetiresTransportOnChange()
+{
+    HChassis existing;
+    existing.setAttributes(designProperty("ipAddress", "127.0.0.2"));
+    auto *pOld = new CountingTransport;
+    QPointer<IInterface> old(pOld);
+    existing.setTransport(pOld);
+
+    {
+        HChassis twin;
+        twin.setAttributes(designProperty("ipAddress", "127.0.0.3"));
+        twin.setAttributes(designProperty("isMainNVA", "True"));
+        auto *pTwinTransport = new CountingTransport;
+        twin.setTransport(pTwinTransport);
+        existing.copyFrom(&twin);
+        // The twin's transport is never taken over: it goes with the twin.
+        QVERIFY(existing.transport() != pTwinTransport);
+    }
+    QCOMPARE(existing.ipAddress(), QStringLiteral("127.0.0.3"));
+    QVERIFY(existing.hasFlags(NodeMainChassis));
+    QVERIFY(!existing.transport());
+    QCOMPARE(pOld->closes, 1);
+    flushDeferredDeletes();
+    QVERIFY(old.isNull());
+
+    HChassis plain;
+    existing.copyFrom(&plain);
+    QVERIFY(!existing.hasFlags(NodeMainChassis));
+}
+
+void tst_HChassis::copyFromKeepsTransportWhenUnchanged()
+{
+    HChassis existing;
+    existing.setAttributes(designProperty("ipAddress", "127.0.0.2"));
+    auto *pTransport = new CountingTransport;
+    existing.setTransport(pTransport);
+    HChassis twin;
+    twin.setAttributes(designProperty("ipAddress", "127.0.0.2"));
+    twin.setLabel("Renamed");
+    existing.copyFrom(&twin);
+    QCOMPARE(existing.transport(), pTransport);
+    QCOMPARE(pTransport->closes, 0);
+    QCOMPARE(existing.label(), QStringLiteral("Renamed"));
+}
+
+void tst_HChassis::findCounterpartAcceptsMainSuffixOneWay()
+{
+    HRoot root;
+    auto *pExisting = new HChassis;
+    pExisting->setTitle("NVA-930");
+    pExisting->setNodeNumber(2);
+    root.addChild(pExisting);
+    auto *pMainExisting = new HChassis;
+    pMainExisting->setTitle("NVA-610 (Main)");
+    pMainExisting->setNodeNumber(3);
+    root.addChild(pMainExisting);
+
+    HChassis reread;
+    reread.setTitle("NVA-930 (Main)");
+    reread.setNodeNumber(2);
+    QCOMPARE(reread.findCounterpart(&root), pExisting);
+    reread.setTypeNumber("1");
+    QVERIFY(!reread.findCounterpart(&root));
+
+    HChassis bare;
+    bare.setTitle("NVA-610");
+    bare.setNodeNumber(3);
+    QVERIFY(!bare.findCounterpart(&root));
+    QVERIFY(!bare.findCounterpart(nullptr));
+}
+
+void tst_HChassis::searchesAndCollections()
+{
+    HRoot root;
+    auto *pChassis = new HChassis;
+    pChassis->setNodeNumber(4);
+    root.addChild(pChassis);
+    auto *pBlock = new HBlock;
+    pBlock->setNodeNumber(4);
+    pChassis->addChild(pBlock);
+
+    QList<HNode *> list{&root};
+    QVERIFY(pChassis->collectByCategory("Blocks", &list));
+    QCOMPARE(list, QList<HNode *>{pBlock});
+    QVERIFY(pChassis->collectByCategory("Chassis", &list));
+    QCOMPARE(list, (QList<HNode *>{pBlock, pChassis}));
+    QVERIFY(root.collectByCategory("Chassis", &list));
+    QCOMPARE(list, QList<HNode *>{pChassis});
+
+    QVERIFY(!pChassis->findByCategory("Blocks"));
+    QCOMPARE(root.findByCategory("Chassis"), pChassis);
+    QCOMPARE(pChassis->findByCategoryAndNumber("Chassis", 4), pChassis);
+    QCOMPARE(pChassis->findByCategoryAndNumber("Blocks", 4), pBlock);
+
+    QVERIFY(!root.collectDashboardChassis(&list));
+    auto *pArray = new HChassis("RXK");
+    root.addChild(pArray);
+    QVERIFY(root.collectDashboardChassis(&list));
+    QCOMPARE(list, QList<HNode *>{pArray});
+}
+
+void tst_HChassis::buildModelSections_data()
+{
+    QTest::addColumn<QString>("deviceType");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QStringList>("sections");
+    const QStringList processor = {"Analog I/O", "Digital I/O", "Dante I/O", "Blocks"};
+    QTest::newRow("processor") << "NVA" << "NVA-610" << processor;
+    QTest::newRow("conferencing with links")
+        << "TDA" << "QA-2070C"
+        << QStringList{"Analog I/O", "Digital I/O", "PSTN I/O", "VoIP I/O", "USB I/O", "Dante I/O", "Blocks"};
+    QTest::newRow("conferencing without links")
+        << "NVA" << "QA-550C" << QStringList{"Analog I/O", "Digital I/O", "USB I/O", "Dante I/O", "Blocks"};
+    QTest::newRow("QA-2070") << "NVA" << "QA-2070" << QStringList{"Analog I/O", "Digital I/O", "USB I/O", "Dante I/O", "Blocks"};
+    QTest::newRow("amplifier") << "VT" << "VT6370N" << QStringList{"Amp I/O"};
+    QTest::newRow("network amplifier") << "QRM" << "QRM2305D" << QStringList{"Amp I/O", "Digital I/O"};
+}
+
+void tst_HChassis::buildModelSections()
+{
+    QFETCH(QString, deviceType);
+    QFETCH(QString, title);
+    QFETCH(QStringList, sections);
+    HChassis chassis;
+    chassis.setDeviceType(deviceType);
+    chassis.setTitle(title);
+    chassis.setLabel("Device");
+    QStandardItemModel model;
+    chassis.buildModel(&model);
+    QVERIFY(chassis.hasFlags(NodeListed));
+    QCOMPARE(model.rowCount(), 1);
+    QStandardItem *pRow = model.item(0);
+    QCOMPARE(pRow->text(), QStringLiteral("Device"));
+    QCOMPARE(int(pRow->flags()), 49);
+    QVERIFY(!pRow->data(PaletteNodeRole).isValid());
+    QCOMPARE(childTexts(pRow), sections);
+    QCOMPARE(pRow->child(0)->data(PaletteNodeRole).toULongLong(),
+             quint64(reinterpret_cast<quintptr>(&chassis)));
+}
+
+void tst_HChassis::rootPaletteOrder()
+{
+    HRoot root;
+    for (const char *label : {"Stage", "Hall"}) {
+        auto *pChassis = new HChassis;
+        pChassis->setLabel(label);
+        pChassis->setTitle("NVA-610");
+        root.addChild(pChassis);
+        auto *pBlock = new HBlock;
+        pBlock->setTitle("Gain");
+        pBlock->setTypeNumber("0");
+        pBlock->setLabel(QString(label) + " Gain");
+        pChassis->addChild(pBlock);
+    }
+    QStandardItemModel model;
+    root.buildModel(&model);
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows.append(model.item(row)->text());
+    QCOMPARE(rows, (QStringList{"Stage", "Hall", "Groups", "ParameterSets", "RCGroups",
+                                "ParameterSetLists"}));
+    // Each block sits under its own device's "Blocks" section, with its controls.
+    const QStandardItem *pBlocks = model.item(1)->child(3);
+    QCOMPARE(pBlocks->text(), QStringLiteral("Blocks"));
+    QCOMPARE(childTexts(pBlocks), QStringList{"Hall Gain"});
+    QCOMPARE(childTexts(pBlocks->child(0)), (QStringList{"Level", "Mute"}));
+
+    QTest::ignoreMessage(QtDebugMsg, "HRoot::buildModel - pModel not defined. Skipping addModelItems.");
+    root.buildModel(nullptr);
+}
+
+void tst_HChassis::attachedRoomCombinerRegistersItsRoom()
+{
+    HChassis chassis;
+    auto *pBlock = new HBlock;
+    for (const auto &[name, value] : {std::pair{"title", "Standard Room Combiner"},
+                                      {"label", "Combiner"}, {"roomName", "North"},
+                                      {"roomNumber", "2"}, {"rcGroupNumber", "1"}, {"nodeID", "40"}})
+        pBlock->setAttributes(designProperty(name, value));
+    chassis.addChild(pBlock);
+    chassis.onChildAttached(pBlock);
+    const RoomInfo *pRoom = chassis.roomCombineInfo()->roomInfo(1, 2);
+    QVERIFY(pRoom);
+    QCOMPARE(pRoom->name, QStringLiteral("Combiner-North"));
+    QCOMPARE(pRoom->combinerMode, 1);
+    QCOMPARE(pRoom->nodeNumber, 40);
+
+    HChassis main;
+    chassis.linkRoomCombineGroup(&main, "1");
+    QVERIFY(main.roomCombineInfo()->roomInfo(1, 2));
+    chassis.linkRoomCombineGroup(&main, "5");
+    QCOMPARE(main.roomCombineInfo()->roomCount(), 1);
+}
+
+QTEST_MAIN(tst_HChassis)
+#include "tst_HChassis.moc"

@@ -1,0 +1,452 @@
+// The panel-file and template reader: sections, scenes, panels and controls,
+// widget and attribute texts, device bindings, connections, canvas settings,
+// project texts, file version, and what a broken file leaves behind.
+#include <QtTest>
+
+#include "CCanvas.h"
+#include "CComposite.h"
+#include "HBlock.h"
+#include "HChassis.h"
+#include "HRoot.h"
+#include "MModel.h"
+#include "MProject.h"
+#include "WLabel.h"
+#include "XControlHandler.h"
+#include "XmlWriter.h"
+
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
+#include "widgets/WidgetTestEnv.h"
+
+namespace {
+
+QByteArray controls(const QByteArray &body)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX>\n<Controls>\n" + body
+        + "\n</Controls>\n</QVX>\n";
+}
+
+QByteArray labelControl(const QByteArray &name, const QByteArray &text, const QByteArray &binding = {})
+{
+    return "<Control name=\"" + name + "\" type=\"Label\">" + binding
+        + "<Property name=\"widget\"><label><width>50</width><text>" + text
+        + "</text></label></Property><Property name=\"attributes\"></Property></Control>";
+}
+
+// Writes the children of a composite as clipboard data would hold them.
+QByteArray writeControls(CComposite &composite)
+{
+    QByteArray bytes;
+    {
+        XmlWriter writer;
+        writer.setByteArray(&bytes);
+        writer.writeStartDocument();
+        writer.writeStartElement(QStringLiteral("QVX"));
+        writer.writeStartElement(QStringLiteral("Controls"));
+        for (CControl *child : composite.children())
+            child->write(&writer);
+        writer.writeEndElement(QStringLiteral("Controls"));
+        writer.writeEndElement(QStringLiteral("QVX"));
+        writer.flush();
+    }
+    return bytes;
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+HChassis *addChassis(HRoot &root, const QString &label, int number)
+{
+    auto *chassis = new HChassis;
+    chassis->setLabel(label);
+    chassis->setNodeNumber(number);
+    root.addChild(chassis);
+    return chassis;
+}
+
+} // namespace
+
+class tst_XControlHandler : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void normalisesTexts_data();
+    void normalisesTexts();
+    void nameFilterReadsOnlyThatControl();
+    void findsChassisByNumberOrLabel_data();
+    void findsChassisByNumberOrLabel();
+    void unknownConnectionMakesChassis();
+    void bindsControlToNode_data();
+    void bindsControlToNode();
+    void readsScenesPanelsAndControls();
+    void clipboardAddsControlsToTarget();
+    void readsSectionsOfPanelFile();
+    void textSurvivesWriteAndRead_data();
+    void textSurvivesWriteAndRead();
+    void goldenRoundTrip_data();
+    void goldenRoundTrip();
+    void brokenFileWarnsOnceAndKeepsWhatWasRead();
+    void blankPanelTemplateLoads();
+    void graphicTemplatesLoad_data();
+    void graphicTemplatesLoad();
+
+private:
+    WidgetTest::Env *m_pEnv = nullptr;
+};
+
+void tst_XControlHandler::init()
+{
+    WidgetTest::qmlWarnings().clear();
+    m_pEnv = new WidgetTest::Env;
+}
+
+void tst_XControlHandler::cleanup()
+{
+    delete m_pEnv;
+    m_pEnv = nullptr;
+    QVERIFY2(WidgetTest::qmlWarnings().isEmpty(), qPrintable(WidgetTest::qmlWarnings().join('\n')));
+}
+
+void tst_XControlHandler::normalisesTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("normalised");
+    QTest::newRow("three blanks") << "   " << "";
+    QTest::newRow("blanks kept exactly") << "  Main  Hall " << "  Main  Hall ";
+    QTest::newRow("tab between words") << "Main\tHall" << "Main Hall";
+    QTest::newRow("layout around text") << "\n\t\tLevel\n\t" << "Level";
+    QTest::newRow("marker with a blank") << "a&sp;b c" << "a b c";
+    QTest::newRow("marker without a blank") << "a&sp;b" << "a&sp;b";
+}
+
+void tst_XControlHandler::normalisesTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, normalised);
+    QCOMPARE(XControlHandler::normalise(text), normalised);
+}
+
+void tst_XControlHandler::nameFilterReadsOnlyThatControl()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("Gain.xml"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(controls(labelControl("Level", "L") + labelControl("Mute", "M")));
+    }
+    MModel model;
+    CComposite target;
+    QVERIFY(target.loadFile(path, nullptr, nullptr, QStringLiteral("Level"), &model));
+    QCOMPARE(target.count(), 1);
+    QCOMPARE(target.at(0)->name(), QStringLiteral("Level"));
+    QCOMPARE(target.at(0)->widgets().size(), 1);
+    QCOMPARE(target.at(0)->widgets().first()->text(), QStringLiteral("L"));
+    QCOMPARE(target.at(0)->model(), &model);
+}
+
+void tst_XControlHandler::findsChassisByNumberOrLabel_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("by number") << "Chassis|||3" << "Main Rack";
+    QTest::newRow("number only, never by label") << "Chassis|||7" << "";
+    QTest::newRow("by label") << "Main Rack" << "Main Rack";
+    QTest::newRow("label looking like a number") << "Chassis|||5" << "Chassis|||3";
+    QTest::newRow("not a number") << "Chassis|||x" << "";
+    QTest::newRow("three parts") << "Chassis|||3|||1" << "";
+    QTest::newRow("lower case prefix") << "chassis|||3" << "";
+}
+
+void tst_XControlHandler::findsChassisByNumberOrLabel()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, found);
+    HRoot root;
+    addChassis(root, QStringLiteral("Main Rack"), 3);
+    addChassis(root, QStringLiteral("Chassis|||3"), 5);
+    HNode *chassis = XControlHandler::findChassis(&root, name);
+    QCOMPARE(chassis ? chassis->label() : QString(), found);
+}
+
+void tst_XControlHandler::unknownConnectionMakesChassis()
+{
+    HRoot root;
+    addChassis(root, QStringLiteral("Main Rack"), 1);
+    CComposite target;
+    const QByteArray xml = "<QVX><Connections>"
+                           "<Connection name=\"Main Rack\"></Connection>"
+                           "<Connection name=\"Far Rack\"></Connection>"
+                           "</Connections><Controls/></QVX>";
+    QVERIFY(!target.pasteXml(&root, xml));
+    QCOMPARE(root.count(), 2);
+    auto *made = qobject_cast<HChassis *>(root.childAt(1));
+    QVERIFY(made);
+    QCOMPARE(made->label(), QStringLiteral("Far Rack"));
+    QCOMPARE(made->category(), QStringLiteral("Chassis"));
+}
+
+void tst_XControlHandler::bindsControlToNode_data()
+{
+    QTest::addColumn<QByteArray>("binding");
+    QTest::addColumn<QString>("boundLabel");
+    QTest::addColumn<bool>("madeBlock");
+    const QByteArray blocks = QObject::tr("Blocks").toUtf8();
+    QTest::newRow("category and number")
+        << QByteArray("<block>Renamed</block><nodeID>12</nodeID><nodeCategory>" + blocks
+                      + "</nodeCategory><connection>Chassis|||3</connection>")
+        << "Gain 1" << false;
+    QTest::newRow("node id 0 binds by label")
+        << QByteArray("<block>Gain 2</block><nodeID>0</nodeID><nodeCategory>" + blocks
+                      + "</nodeCategory><connection>Main Rack</connection>")
+        << "Gain 2" << false;
+    QTest::newRow("unknown number falls back to label")
+        << QByteArray("<block>Gain 2</block><nodeID>99</nodeID><nodeCategory>" + blocks
+                      + "</nodeCategory><connection>Main Rack</connection>")
+        << "Gain 2" << false;
+    QTest::newRow("missing block is made")
+        << QByteArray("<block>Delay 4</block><connection>Main Rack</connection>") << "Delay 4" << true;
+    QTest::newRow("unknown chassis leaves control unbound")
+        << QByteArray("<block>Gain 1</block><connection>Chassis|||9</connection>") << "" << false;
+}
+
+void tst_XControlHandler::bindsControlToNode()
+{
+    QFETCH(QByteArray, binding);
+    QFETCH(QString, boundLabel);
+    QFETCH(bool, madeBlock);
+
+    HRoot root;
+    HChassis *chassis = addChassis(root, QStringLiteral("Main Rack"), 3);
+    auto *gain1 = new HBlock;
+    gain1->setLabel(QStringLiteral("Gain 1"));
+    gain1->setNodeNumber(12);
+    chassis->addChild(gain1);
+    auto *gain2 = new HBlock;
+    gain2->setLabel(QStringLiteral("Gain 2"));
+    gain2->setNodeNumber(13);
+    chassis->addChild(gain2);
+
+    CComposite target;
+    CControl *control = target.pasteXml(&root, controls(labelControl("Level", "*LABEL* Gain", binding)));
+    QVERIFY(control);
+    HNode *node = control->node();
+    QCOMPARE(node ? node->label() : QString(), boundLabel);
+    QCOMPARE(chassis->count(), madeBlock ? 3 : 2);
+    if (node) {
+        QCOMPARE(node->parentNode(), chassis);
+        QVERIFY(node->isUsed());
+        // The label's placeholder took the bound node's label.
+        QCOMPARE(control->widgets().first()->text(), boundLabel + QStringLiteral(" Gain"));
+    }
+}
+
+void tst_XControlHandler::readsScenesPanelsAndControls()
+{
+    const QByteArray xml =
+        "<QVX><Canvasroot><Scenes>"
+        "<Scene name=\"Main\"><Panels>"
+        "<Panel name=\"Home\" type=\"template\"><Controls>" + labelControl("A", "a") + "</Controls></Panel>"
+        "<Panel name=\"Second\" type=\"custom\"><Controls>" + labelControl("B", "b") + labelControl("C", "c")
+        + "</Controls></Panel>"
+        "</Panels></Scene>"
+        "<Scene name=\"Other\"><Panels><Panel name=\"P\"><Controls/></Panel></Panels></Scene>"
+        "<Panel name=\"Stray\"><Controls>" + labelControl("D", "d") + "</Controls></Panel>"
+        "</Scenes></Canvasroot></QVX>";
+    CComposite root;
+    QVERIFY(!root.pasteXml(nullptr, xml));
+    QCOMPARE(root.type(), QStringLiteral("Scenes"));
+    QCOMPARE(root.count(), 2);
+    auto *main = qobject_cast<CComposite *>(root.at(0));
+    QCOMPARE(main->name(), QStringLiteral("Main"));
+    QCOMPARE(main->kind(), QStringLiteral("Scene"));
+    QCOMPARE(main->count(), 2);
+    auto *home = qobject_cast<CComposite *>(main->at(0));
+    QCOMPARE(home->name(), QStringLiteral("Home"));
+    QCOMPARE(home->panelKind(), 2);
+    QCOMPARE(home->count(), 1);
+    auto *second = qobject_cast<CComposite *>(main->at(1));
+    QCOMPARE(second->panelKind(), 3);
+    QCOMPARE(second->count(), 2);
+    QCOMPARE(second->at(1)->widgets().first()->text(), QStringLiteral("c"));
+    // A panel outside "Panels" and its controls are skipped.
+    QCOMPARE(qobject_cast<CComposite *>(root.at(1))->count(), 1);
+    QVERIFY(!root.findByName(QStringLiteral("D")));
+}
+
+void tst_XControlHandler::clipboardAddsControlsToTarget()
+{
+    CComposite panel;
+    panel.setType(QStringLiteral("Panel"));
+    CControl *one = panel.pasteXml(nullptr, controls(labelControl("A", "a")));
+    QVERIFY(one);
+    QCOMPARE(one->name(), QStringLiteral("A"));
+    QCOMPARE(one->parentComposite(), &panel);
+    // Two at once: both added, no single answer.
+    QCOMPARE(panel.pasteXml(nullptr, controls(labelControl("B", "b") + labelControl("C", "c"))), nullptr);
+    QCOMPARE(panel.count(), 3);
+}
+
+void tst_XControlHandler::readsSectionsOfPanelFile()
+{
+    MModel model;
+    MProject project;
+    CCanvas canvas;
+    HRoot root;
+    CComposite target;
+    target.setModel(&model);
+    MProject::setExitPin(QStringLiteral("1234"));
+
+    QXmlSimpleReader reader;
+    QXmlInputSource source;
+    source.setData(QByteArray(
+        "<QVX><Version><appVersion>3.1.18.0</appVersion><fileVersion>9.9</fileVersion></Version>"
+        "<Connections><Connection name=\"Rack\"><Property name=\"attributes\">"
+        "<ipaddress>127.0.0.5</ipaddress></Property></Connection></Connections>"
+        "<Canvas><Property name=\"attributes\"><skin>Light</skin></Property></Canvas>"
+        "<Project><Property name=\"attributes\"><Facility><name>None</name></Facility>"
+        "</Property></Project>"
+        "<Controls>" + labelControl("Title", "T") + "</Controls></QVX>"));
+    XControlHandler handler;
+    handler.setTarget(&target);
+    handler.setDeviceRoot(&root);
+    handler.setProject(&project);
+    handler.setCanvas(&canvas);
+    handler.install(&reader);
+    QVERIFY(reader.parse(&source));
+
+    // Any file version is kept as it is.
+    QCOMPARE(model.fileVersion(), QStringLiteral("9.9"));
+    QCOMPARE(root.count(), 1);
+    QCOMPARE(root.childAt(0)->label(), QStringLiteral("Rack"));
+    // "None" is an empty facility, and a file without a PIN leaves none.
+    QCOMPARE(project.facilityName(), QString());
+    QCOMPARE(MProject::exitPin(), QString());
+    QCOMPARE(target.count(), 1);
+    QCOMPARE(target.at(0)->model(), &model);
+}
+
+void tst_XControlHandler::textSurvivesWriteAndRead_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("markup characters") << "a<b & \"c\"";
+    QTest::newRow("runs of blanks") << "  Main  Hall ";
+    QTest::newRow("greater-than") << "Level > 5";
+    QTest::newRow("non-ASCII") << QString::fromUtf8("Salle à manger");
+}
+
+void tst_XControlHandler::textSurvivesWriteAndRead()
+{
+    QFETCH(QString, text);
+    CComposite source;
+    CControl *control = source.pasteXml(nullptr, controls(labelControl("A", "x")));
+    QVERIFY(control);
+    qobject_cast<WLabel *>(control->widgets().first())->setText(text);
+
+    CComposite copy;
+    CControl *read = copy.pasteXml(nullptr, writeControls(source));
+    QVERIFY(read);
+    QCOMPARE(read->widgets().first()->text(), text);
+}
+
+void tst_XControlHandler::goldenRoundTrip_data()
+{
+    QTest::addColumn<QString>("input");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("labels") << "data/labels-in.xml" << "data/labels-out.xml";
+    QTest::newRow("frames") << "data/frames-in.xml" << "data/frames-out.xml";
+}
+
+void tst_XControlHandler::goldenRoundTrip()
+{
+    QFETCH(QString, input);
+    QFETCH(QString, expected);
+    const QByteArray in = readFile(QFINDTESTDATA(input));
+    const QByteArray out = readFile(QFINDTESTDATA(expected));
+    QVERIFY(!in.isEmpty());
+    QVERIFY(!out.isEmpty());
+
+    CComposite first;
+    first.pasteXml(nullptr, in);
+    QCOMPARE(first.count(), 2);
+    const QByteArray written = writeControls(first);
+    QCOMPARE(QString::fromUtf8(written), QString::fromUtf8(out));
+
+    // What was written reads back to the same bytes.
+    CComposite second;
+    second.pasteXml(nullptr, written);
+    QCOMPARE(writeControls(second), written);
+}
+
+void tst_XControlHandler::brokenFileWarnsOnceAndKeepsWhatWasRead()
+{
+    QByteArray whole = controls(labelControl("A", "a") + labelControl("B", "b"));
+    const QByteArray cut = whole.left(whole.indexOf("<Control name=\"B\"") + 60);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("cut.cpf"));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(cut);
+    }
+    MModel model;
+    CComposite target;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fatal error on line \\d+ , column \\d+ : "));
+    QTest::failOnWarning(QRegularExpression(".*"));
+    QVERIFY(!target.loadFile(path, nullptr, nullptr, QString(), &model));
+    // What came before the break stays; nothing is bound or linked.
+    QCOMPARE(target.count(), 2);
+    QCOMPARE(target.at(0)->widgets().size(), 1);
+
+    // A missing file reads nothing.
+    CComposite none;
+    QVERIFY(!none.loadFile(dir.filePath(QStringLiteral("missing.cpf")), nullptr, nullptr, QString(), &model));
+    QCOMPARE(none.count(), 0);
+}
+
+void tst_XControlHandler::blankPanelTemplateLoads()
+{
+    const QString path = QFINDTESTDATA("../../src/resources/templates/Blank Panel.tpl");
+    QVERIFY(!path.isEmpty());
+    MModel model;
+    CComposite panel;
+    QVERIFY(panel.loadFile(path, nullptr, nullptr, QString(), &model));
+    panel.setType(QStringLiteral("Panel"));
+    panel.setPanelKind(QString());
+    QCOMPARE(panel.count(), 0);
+    QCOMPARE(panel.panelKind(), 1);
+}
+
+void tst_XControlHandler::graphicTemplatesLoad_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::newRow("label") << "Label" << "label";
+    QTest::newRow("frame") << "Frame" << "frame";
+}
+
+void tst_XControlHandler::graphicTemplatesLoad()
+{
+    // The graphics templates are Windows-1252 documents in the resources.
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    MModel model;
+    CComposite holder;
+    QVERIFY(holder.loadFile(QStringLiteral(":/data/Graphics/") + name + QStringLiteral(".xml"), nullptr,
+                            nullptr, name, &model));
+    QCOMPARE(holder.count(), 1);
+    CControl *control = holder.at(0);
+    QCOMPARE(control->type(), name);
+    QVERIFY(control->findWidget(key));
+    QCOMPARE(control->bounds(), QRectF(0, 0, 120, 30));
+}
+
+QTEST_MAIN(tst_XControlHandler)
+#include "tst_XControlHandler.moc"

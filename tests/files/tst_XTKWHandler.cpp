@@ -1,0 +1,408 @@
+#include <QtTest>
+#include <QPointer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTcpServer>
+#include <QTemporaryDir>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
+
+#include "HAudioIO.h"
+#include "HChassis.h"
+#include "HDante.h"
+#include "HNVALink.h"
+#include "HRoot.h"
+#include "MProject.h"
+#include "RoomInfo.h"
+#include "UMessageBox.h"
+#include "USettingsStores.h"
+#include "XTKWHandler.h"
+
+namespace {
+
+// Reads a design file as the import entry does, with the reload flag given.
+bool readDesign(HNode *pRoot, const QString &path, bool reload, MProject *pProject = nullptr)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return false;
+    QXmlSimpleReader reader;
+    QXmlInputSource source(&file);
+    XTKWHandler handler;
+    handler.install(&reader);
+    handler.setRoot(pRoot);
+    handler.setProject(pProject);
+    handler.setReload(reload);
+    return reader.parse(&source, false);
+}
+
+QStringList labels(const HNode *pComposite)
+{
+    QStringList out;
+    for (int i = 0; HNode *pChild = pComposite->childAt(i); ++i)
+        out.append(pChild->label());
+    return out;
+}
+
+// Every node of the tree below pNode, depth first.
+QList<HNode *> allNodes(HNode *pNode)
+{
+    QList<HNode *> out;
+    for (int i = 0; HNode *pChild = pNode->childAt(i); ++i) {
+        out.append(pChild);
+        out += allNodes(pChild);
+    }
+    return out;
+}
+
+QString writeDesign(const QTemporaryDir &dir, const QString &name, const QString &text)
+{
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(text.toUtf8());
+    return path;
+}
+
+QSettings proxyStore()
+{
+    return QSettings(USettingsStores::organization(USettingsStores::Proxy),
+                     USettingsStores::application(USettingsStores::Proxy));
+}
+
+const QRegularExpression FatalError(QStringLiteral("^Fatal error on line"));
+
+void expectDesignWarnings()
+{
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Failed to find the chassis title in resource file :data/Chassis.dict. "
+                         "This can happen when a new device has been added to QVX but not MKB. "
+                         "Make sure the resurce file has the string NVA-999");
+    QTest::ignoreMessage(QtWarningMsg, "Metered HNode does not have an active chassis set.");
+}
+
+} // namespace
+
+class tst_XTKWHandler : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void versionCheck_data();
+    void versionCheck();
+    void documentWithoutProjectSkipsVersionCheck();
+    void importBuildsDevicesCardsAndBlocks();
+    void importFillsProjectRecord();
+    void paletteOfTwoProcessors();
+    void reloadOfSameFileKeepsEveryNode();
+    void reloadOfChangedFile();
+    void malformedXmlKeepsWhatWasRead();
+    void proxySettings();
+    void proxyAddressMustBeIPv4();
+    void importOpensNoConnection();
+    void importDesignFileEntry();
+};
+
+void tst_XTKWHandler::init()
+{
+    QSettings store = proxyStore();
+    store.clear();
+    MProject::setExitPin(QString());
+}
+
+void tst_XTKWHandler::versionCheck_data()
+{
+    QTest::addColumn<QString>("attribute");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("shownVersion");
+    QTest::newRow("4.2") << " version=\"4.2\"" << true << "";
+    QTest::newRow("4.20") << " version=\"4.20\"" << true << "";
+    QTest::newRow("10") << " version=\"10\"" << true << "";
+    QTest::newRow("4.1") << " version=\"4.1\"" << false << "4.1";
+    QTest::newRow("4.10") << " version=\"4.10\"" << false << "4.10";
+    QTest::newRow("4.2.1") << " version=\"4.2.1\"" << false << "4.2.1";
+    QTest::newRow("empty") << " version=\"\"" << false << "";
+    QTest::newRow("missing") << "" << false << "";
+}
+
+void tst_XTKWHandler::versionCheck()
+{
+    QFETCH(QString, attribute);
+    QFETCH(bool, accepted);
+    QFETCH(QString, shownVersion);
+    QTemporaryDir dir;
+    const QString path = writeDesign(dir, "version.tkw", "<Project" + attribute + "><Nodes/></Project>");
+    UMessageBox::TestHook hook;
+    HRoot root;
+    if (!accepted)
+        QTest::ignoreMessage(QtWarningMsg, FatalError);
+    QCOMPARE(readDesign(&root, path, false), accepted);
+    QCOMPARE(hook.shown().size(), accepted ? 0 : 1);
+    if (accepted)
+        return;
+    const UMessageBox::Shown box = hook.shown().first();
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.title, QStringLiteral("Open Meridyn Designer File Error"));
+    QCOMPARE(box.buttons.size(), 1);
+    QVERIFY(box.text.startsWith("Meridyn Remote builder cannot open this file. (version: "
+                                + shownVersion + ")\n\nMeridyn Designer files saved in a version "
+                                                 "earlier than Meridyn v4.2 can't be opened.\n\n"));
+    QVERIFY(box.text.endsWith("(System->Update Firmware). "));
+}
+
+void tst_XTKWHandler::documentWithoutProjectSkipsVersionCheck()
+{
+    QTemporaryDir dir;
+    const QString path = writeDesign(dir, "other.tkw", "<Design version=\"1.0\"><Nodes/></Design>");
+    UMessageBox::TestHook hook;
+    HRoot root;
+    QVERIFY(readDesign(&root, path, false));
+    QVERIFY(hook.shown().isEmpty());
+}
+
+void tst_XTKWHandler::importBuildsDevicesCardsAndBlocks()
+{
+    HRoot root;
+    expectDesignWarnings();
+    QVERIFY(readDesign(&root, QFINDTESTDATA("data/two-processors.tkw"), false));
+
+    // The orphan card, the unknown model and its block are gone; so are the
+    // unsupported blocks and the node inside the logic view.
+    QCOMPARE(labels(&root), (QStringList{"Stage", "Hall"}));
+    auto *pStage = qobject_cast<HChassis *>(root.childAt(0));
+    auto *pHall = qobject_cast<HChassis *>(root.childAt(1));
+    QVERIFY(pStage && pHall);
+    QCOMPARE(labels(pStage), (QStringList{"Mics", "AES Out", "Link", "Dante", "Lectern Gain",
+                                          "Source", "Toggle"}));
+    QCOMPARE(labels(pHall), (QStringList{"Hall Gain", "Combiner"}));
+
+    QCOMPARE(pStage->ipAddress(), QStringLiteral("127.0.0.11"));
+    QVERIFY(pStage->hasFlags(NodeMainChassis));
+    QCOMPARE(pStage->mainChassis(), pStage);
+    QCOMPARE(pHall->mainChassis(), pStage);
+    for (HNode *pNode : allNodes(&root)) {
+        QVERIFY2(!pNode->hasFlags(NodeTemporary), qPrintable(pNode->label()));
+        QVERIFY2(pNode->hasFlags(NodeSeen), qPrintable(pNode->label()));
+        QCOMPARE(pNode->mainChassis(), pStage);
+        QVERIFY(pNode->proxyOnPc());
+        QCOMPARE(pNode->proxyText(), QStringLiteral("127.0.0.50"));
+    }
+
+    HNode *pMics = pStage->childAt(0);
+    QVERIFY(qobject_cast<HAudioIO *>(pMics));
+    QCOMPARE(pMics->portIndex(), 1);
+    QCOMPARE(pMics->pinIndex(), 3);
+    QCOMPARE(pMics->typeNumber(), QStringLiteral("2"));
+    QCOMPARE(*pStage->meteredNodes(), QList<HNode *>{pMics});
+    HNode *pOut = pStage->childAt(1);
+    QCOMPARE(pOut->portIndex(), 0);
+    QCOMPARE(pOut->pinIndex(), -1);
+    QCOMPARE(pOut->getPath(QString()), QStringLiteral(":/data/NVA/Out_0.xml"));
+    QCOMPARE(pOut->category(), QStringLiteral("Digital I/O"));
+    QVERIFY(qobject_cast<HNVALink *>(pStage->childAt(2)));
+    QCOMPARE(pStage->childAt(2)->portLabel(1), QStringLiteral("Link-In B"));
+    QCOMPARE(pStage->childAt(3)->cardPinAt(0), 5);
+    QCOMPARE(pStage->childAt(4)->maxText(), QStringLiteral("12"));
+    QCOMPARE(pStage->childAt(5)->inputChannelName(), QStringLiteral("CD,Radio,"));
+
+    const RoomInfo *pRoom = pHall->roomCombineInfo()->roomInfo(1, 2);
+    QVERIFY(pRoom);
+    QCOMPARE(pRoom->name, QStringLiteral("Combiner-North"));
+}
+
+void tst_XTKWHandler::importFillsProjectRecord()
+{
+    HRoot root;
+    MProject project;
+    expectDesignWarnings();
+    QVERIFY(readDesign(&root, QFINDTESTDATA("data/two-processors.tkw"), false, &project));
+    QCOMPARE(project.facilityName(), QStringLiteral("Riverside Hall"));
+    QCOMPARE(project.businessManagerEmail(), QStringLiteral("ann@example.com"));
+    QCOMPARE(project.engineerTel(), QStringLiteral("200"));
+    QCOMPARE(project.customerAddress(), QStringLiteral("1 Main St"));
+    QCOMPARE(project.comment(1), QStringLiteral("first"));
+    QCOMPARE(project.comment(2), QString());
+    QCOMPARE(project.comment(6), QStringLiteral("sixth"));
+    QCOMPARE(MProject::exitPin(), QStringLiteral("4321"));
+}
+
+void tst_XTKWHandler::paletteOfTwoProcessors()
+{
+    HRoot root;
+    expectDesignWarnings();
+    QVERIFY(readDesign(&root, QFINDTESTDATA("data/two-processors.tkw"), false));
+    QStandardItemModel model;
+    root.buildModel(&model);
+    QStringList rows;
+    for (int row = 0; row < model.rowCount(); ++row)
+        rows.append(model.item(row)->text());
+    QCOMPARE(rows, (QStringList{"Stage", "Hall", "Groups", "ParameterSets", "RCGroups",
+                                "ParameterSetLists"}));
+    const auto blocks = model.findItems("Blocks", Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(blocks.size(), 2);
+    QStringList stageBlocks;
+    for (int row = 0; row < blocks.at(0)->rowCount(); ++row)
+        stageBlocks.append(blocks.at(0)->child(row)->text());
+    QCOMPARE(stageBlocks, (QStringList{"Lectern Gain", "Source", "Toggle"}));
+    QVERIFY(model.findItems("Delay 1", Qt::MatchExactly | Qt::MatchRecursive).isEmpty());
+    // The digital output card sits in the folder its module-list line names.
+    const auto digital = model.findItems("Digital I/O", Qt::MatchExactly | Qt::MatchRecursive);
+    QCOMPARE(digital.at(0)->child(0)->text(), QStringLiteral("AES Out"));
+}
+
+void tst_XTKWHandler::reloadOfSameFileKeepsEveryNode()
+{
+    HRoot root;
+    const QString path = QFINDTESTDATA("data/two-processors.tkw");
+    expectDesignWarnings();
+    QVERIFY(readDesign(&root, path, false));
+    const QList<HNode *> before = allNodes(&root);
+    QList<QSharedPointer<QSignalSpy>> spies;
+    for (HNode *pNode : before)
+        spies.append(QSharedPointer<QSignalSpy>::create(pNode, &HNode::removingNode));
+    auto *pHall = qobject_cast<HChassis *>(root.childAt(1));
+
+    expectDesignWarnings();
+    QVERIFY(readDesign(&root, path, true));
+    QCOMPARE(allNodes(&root), before);
+    for (const auto &spy : spies)
+        QCOMPARE(spy->count(), 0);
+    // The room registry was emptied and filled again by the attached block.
+    QVERIFY(pHall->roomCombineInfo()->roomInfo(1, 2));
+    QCOMPARE(pHall->roomCombineInfo()->roomCount(), 1);
+    QCOMPARE(root.childAt(0)->meteredNodes()->size(), 1);
+}
+
+void tst_XTKWHandler::reloadOfChangedFile()
+{
+    HRoot root;
+    expectDesignWarnings();
+    QVERIFY(readDesign(&root, QFINDTESTDATA("data/two-processors.tkw"), false));
+    HNode *pStage = root.childAt(0);
+    HNode *pHall = root.childAt(1);
+    HNode *pGain = pStage->childAt(4);
+    QPointer<HNode> source(pStage->childAt(5));
+    QSignalSpy labelSpy(pGain, &HNode::labelChangedByReload);
+    int removals = 0;
+    for (HNode *pNode : allNodes(&root))
+        connect(pNode, &HNode::removingNode, this, [&removals] { ++removals; });
+
+    expectDesignWarnings();
+    QVERIFY(readDesign(&root, QFINDTESTDATA("data/reload-changed.tkw"), true));
+    QCOMPARE(removals, 1);
+    QVERIFY(source.isNull());
+    QCOMPARE(root.childAt(0), pStage);
+    QCOMPARE(pStage->childAt(4), pGain);
+    QCOMPARE(labels(pStage), (QStringList{"Mics", "AES Out", "Link", "Dante", "Pulpit Gain", "Toggle"}));
+    QCOMPARE(labelSpy.count(), 1);
+    QCOMPARE(labelSpy.at(0), (QVariantList{"Lectern Gain", "Pulpit Gain"}));
+    QCOMPARE(labels(pHall), (QStringList{"Hall Gain", "Combiner", "Hall EQ"}));
+    QVERIFY(pHall->childAt(2)->hasFlags(NodeSeen));
+}
+
+void tst_XTKWHandler::malformedXmlKeepsWhatWasRead()
+{
+    HRoot root;
+    QTest::ignoreMessage(QtWarningMsg, "Metered HNode does not have an active chassis set.");
+    QTest::ignoreMessage(QtWarningMsg, FatalError);
+    QVERIFY(!readDesign(&root, QFINDTESTDATA("data/malformed.tkw"), false));
+    QCOMPARE(labels(&root), QStringList{"Stage"});
+    QCOMPARE(labels(root.childAt(0)), (QStringList{"Mics", "AES Out", "Link", "Dante"}));
+}
+
+void tst_XTKWHandler::proxySettings()
+{
+    QTemporaryDir dir;
+    const QString first = writeDesign(dir, "a.tkw",
+        "<Project version=\"4.2\"><RunQRMProxyOnPC value=\"No\"/>"
+        "<QRMProxyIpOnPC value=\"127.0.0.60\"/></Project>");
+    const QString second = writeDesign(dir, "b.tkw",
+        "<Project version=\"4.2\"><QRMProxyIpOnPC value=\"127.0.0.61\"/></Project>");
+    {
+        QSettings store = proxyStore();
+        store.setValue("proxyInfo", "stale");
+        store.setValue("proxyType", "qvx");
+    }
+    HRoot root;
+    QVERIFY(readDesign(&root, first, false));
+    {
+        QSettings store = proxyStore();
+        QCOMPARE(store.value("proxyInfo").toString(),
+                 QStringLiteral("Builder needs to Go Online before initializing the Proxy connection."));
+        QCOMPARE(store.value("proxyType").toString(), QStringLiteral("qpd"));
+        QCOMPARE(store.value("qrmIp").toString(), QStringLiteral("127.0.0.60"));
+        QVERIFY(store.value("isQrmIpSet").toBool());
+    }
+    // A stored address takes precedence over a later file's.
+    QFile file(second);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QXmlSimpleReader reader;
+    QXmlInputSource source(&file);
+    XTKWHandler handler;
+    handler.install(&reader);
+    handler.setRoot(&root);
+    QVERIFY(reader.parse(&source, false));
+    QCOMPARE(handler.pcProxyIp(), QStringLiteral("127.0.0.60"));
+    QVERIFY(!handler.pcProxyOnly());
+    QCOMPARE(proxyStore().value("qrmIp").toString(), QStringLiteral("127.0.0.60"));
+}
+
+void tst_XTKWHandler::proxyAddressMustBeIPv4()
+{
+    QTemporaryDir dir;
+    const QString path = writeDesign(dir, "bad.tkw",
+        "<Project version=\"4.2\"><QRMProxyIpOnPC value=\"127.0.0.1; rm -rf\"/></Project>");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "Ignoring QRMProxyIpOnPC value that is not an IPv4 address: 127.0.0.1; rm -rf");
+    HRoot root;
+    QVERIFY(readDesign(&root, path, false));
+    QSettings store = proxyStore();
+    QVERIFY(!store.contains("qrmIp"));
+    QVERIFY(!store.value("isQrmIpSet", false).toBool());
+}
+
+void tst_XTKWHandler::importOpensNoConnection()
+{
+    QTcpServer server;
+    QVERIFY(server.listen(QHostAddress("127.0.0.11")));
+    QTemporaryDir dir;
+    QFile fixture(QFINDTESTDATA("data/two-processors.tkw"));
+    QVERIFY(fixture.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(fixture.readAll());
+    text.replace("<Property name=\"ipAddress\" value=\"127.0.0.11\" />",
+                 QString("<Property name=\"ipAddress\" value=\"127.0.0.11\" />"
+                         "<Property name=\"serialPortNumber\" value=\"%1\" />")
+                     .arg(server.serverPort()));
+    const QString path = writeDesign(dir, "listening.tkw", text);
+
+    HRoot root;
+    expectDesignWarnings();
+    QVERIFY(readDesign(&root, path, false));
+    auto *pStage = qobject_cast<HChassis *>(root.childAt(0));
+    QCOMPARE(pStage->serialPort(), QString::number(server.serverPort()));
+    for (int i = 0; auto *pChassis = qobject_cast<HChassis *>(root.childAt(i)); ++i)
+        QVERIFY(!pChassis->transport());
+    // Nothing to wait for: give a stray connection the chance to show up.
+    QTest::qWait(100);
+    QVERIFY(!server.hasPendingConnections());
+}
+
+void tst_XTKWHandler::importDesignFileEntry()
+{
+    HRoot root;
+    QVERIFY(!importDesignFile(&root, QStringLiteral("/nonexistent/design.tkw"), nullptr));
+    QCOMPARE(root.count(), 0);
+    expectDesignWarnings();
+    QVERIFY(importDesignFile(&root, QFINDTESTDATA("data/two-processors.tkw"), nullptr));
+    QCOMPARE(labels(&root), (QStringList{"Stage", "Hall"}));
+
+    UMessageBox::TestHook hook;
+    QTest::ignoreMessage(QtWarningMsg, FatalError);
+    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), nullptr));
+    QCOMPARE(hook.shown().size(), 1);
+}
+
+QTEST_MAIN(tst_XTKWHandler)
+#include "tst_XTKWHandler.moc"
