@@ -56,6 +56,8 @@ void tst_KTabController::initMakesProjectThenPropertiesPage()
     QCOMPARE(tabs->tabText(0), QStringLiteral("Project"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Properties"));
     QCOMPARE(tabs->currentIndex(), 0);
+    QVERIFY(!tabs->tabIcon(0).availableSizes().isEmpty());
+    QVERIFY(!tabs->tabIcon(1).availableSizes().isEmpty());
 
     KController *tree = m_pModel->findController(ControllerTree);
     KController *properties = m_pModel->findController(ControllerProperties);

@@ -193,8 +193,10 @@ void tst_KTreeController::emptyDesignShowsFixedEntriesCollapsed()
         QVERIFY(!item->data(PaletteNodeRole).isValid());
     }
     for (QStandardItem *heading : {topLevel(model, "Graphics"), topLevel(model, "System")}) {
-        for (int row = 0; row < heading->rowCount(); ++row)
+        for (int row = 0; row < heading->rowCount(); ++row) {
             QCOMPARE(quint32(heading->child(row)->flags()), 0x435u);
+            QVERIFY(!heading->child(row)->icon().availableSizes().isEmpty());
+        }
     }
 
     const QStringList sections = {"Groups", "ParameterSets", "RCGroups", "ParameterSetLists"};
@@ -296,10 +298,14 @@ void tst_KTreeController::linksListScenesAndPanels()
     QCOMPARE(childTexts(links), QStringList({"COLLECTION1"}));
     QStandardItem *scene = links->child(0);
     QCOMPARE(quint32(scene->flags()), 0x31u);
+    QVERIFY(!scene->icon().availableSizes().isEmpty());
     QCOMPARE(scene->data(PaletteNodeRole).toULongLong(), quint64(quintptr(m_pScene)));
     QCOMPARE(childTexts(scene), QStringList({"Home", "Second"}));
     QStandardItem *panel = scene->child(1);
     QCOMPARE(quint32(panel->flags()), 0x1035u);
+    // Each panel kind has its own icon.
+    QVERIFY(!panel->icon().availableSizes().isEmpty());
+    QVERIFY(panel->icon().pixmap(16).toImage() != scene->child(0)->icon().pixmap(16).toImage());
     QCOMPARE(panel->data(PaletteNodeRole).toULongLong(), quint64(quintptr(second)));
     QCOMPARE(second->treeIndex(), panel->index());
 }
