@@ -11,8 +11,11 @@
 
 #include <QMimeData>
 #include <QStandardItemModel>
+#include "support/NodeTestSupport.h"
 
 namespace {
+
+using NodeTestSupport::childTexts;
 
 // A control that answers a drop-site widget. The pointer only tells the model
 // that the panel has one; nothing dereferences it.
@@ -32,14 +35,6 @@ QStringList topLevelTexts(const QStandardItemModel *model)
     QStringList texts;
     for (int row = 0; row < model->rowCount(); ++row)
         texts << model->item(row)->text();
-    return texts;
-}
-
-QStringList childTexts(const QStandardItem *item)
-{
-    QStringList texts;
-    for (int row = 0; item && row < item->rowCount(); ++row)
-        texts << item->child(row)->text();
     return texts;
 }
 

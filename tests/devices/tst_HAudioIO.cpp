@@ -8,24 +8,12 @@
 #include "HDante.h"
 #include "HNVALink.h"
 #include "HRoot.h"
+#include "support/NodeTestSupport.h"
 
 namespace {
 
-QXmlAttributes designProperty(const QString &name, const QString &value)
-{
-    QXmlAttributes attributes;
-    attributes.append("name", QString(), "name", name);
-    attributes.append("value", QString(), "value", value);
-    return attributes;
-}
-
-QStringList childTexts(const QStandardItem *pItem)
-{
-    QStringList out;
-    for (int row = 0; row < pItem->rowCount(); ++row)
-        out.append(pItem->child(row)->text());
-    return out;
-}
+using NodeTestSupport::designProperty;
+using NodeTestSupport::childTexts;
 
 } // namespace
 

@@ -6,16 +6,11 @@
 #include "HChassis.h"
 #include "HRCGroupInfo.h"
 #include "RoomInfo.h"
+#include "support/NodeTestSupport.h"
 
 namespace {
 
-QXmlAttributes designProperty(const QString &name, const QString &value)
-{
-    QXmlAttributes attributes;
-    attributes.append("name", QString(), "name", name);
-    attributes.append("value", QString(), "value", value);
-    return attributes;
-}
+using NodeTestSupport::designProperty;
 
 // "name=value|name=value|..." applied in order.
 void apply(HBlock &block, const QString &properties)

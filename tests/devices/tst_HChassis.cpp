@@ -9,16 +9,12 @@
 #include "IInterface.h"
 #include "RoomInfo.h"
 #include "XmlWriter.h"
+#include "support/NodeTestSupport.h"
 
 namespace {
 
-QXmlAttributes designProperty(const QString &name, const QString &value)
-{
-    QXmlAttributes attributes;
-    attributes.append("name", QString(), "name", name);
-    attributes.append("value", QString(), "value", value);
-    return attributes;
-}
+using NodeTestSupport::designProperty;
+using NodeTestSupport::childTexts;
 
 // A transport that only counts how often it was closed.
 class CountingTransport : public IInterface
@@ -35,14 +31,6 @@ public:
 void flushDeferredDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-QStringList childTexts(const QStandardItem *pItem)
-{
-    QStringList out;
-    for (int row = 0; row < pItem->rowCount(); ++row)
-        out.append(pItem->child(row)->text());
-    return out;
 }
 
 } // namespace
