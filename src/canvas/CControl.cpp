@@ -540,10 +540,13 @@ void CControl::saveLayoutSize() const
 {
     if (m_sizeLock)
         return;
+    // Stored unscaled, so a size remembered at one view scale fits another.
     const QRectF b = bounds();
+    const qreal scale = m_pModel && m_pModel->scale() > 0 ? m_pModel->scale() : 1.0;
     USettingsStores::mainStore()->setValue(
         QLatin1String(USettingsStores::LayoutPrefix) + m_type,
-        QString(QString::number(int(b.width())) + QLatin1Char('x') + QString::number(int(b.height()))));
+        QString(QString::number(int(b.width() / scale)) + QLatin1Char('x')
+                + QString::number(int(b.height() / scale))));
 }
 
 void CControl::restoreLayoutSize(QRectF &rect) const
@@ -553,8 +556,9 @@ void CControl::restoreLayoutSize(QRectF &rect) const
                              .toString();
     const int x = size.indexOf(QLatin1Char('x'));
     if (x >= 0) {
-        rect.setWidth(size.left(x).toFloat());
-        rect.setHeight(size.mid(x + 1).toFloat());
+        const qreal scale = m_pModel ? m_pModel->scale() : 1.0;
+        rect.setWidth(size.left(x).toFloat() * scale);
+        rect.setHeight(size.mid(x + 1).toFloat() * scale);
     }
     if (rect.height() < m_minimumHeight)
         rect.setHeight(m_minimumHeight);
