@@ -1,6 +1,8 @@
 #include "CCanvas.h"
 
 #include "CanvasLogging.h"
+#include "MModel.h"
+#include "MQmlInterface.h"
 #include "USettingsStores.h"
 #include "XmlWriter.h"
 
@@ -110,7 +112,8 @@ void CCanvas::onAttributeRead(const QString &name)
     if (name != QLatin1String("orientation"))
         return;
     applySkin();
-    // The model's reloadCanvas signal belongs here once the model exists.
+    if (m_pModel)
+        emit m_pModel->reloadCanvas();
     computePixelSize();
 }
 
@@ -140,6 +143,10 @@ void CCanvas::reset()
 {
     resetForLoad();
     loadDefaults();
+    if (m_pModel) {
+        emit m_pModel->resetCanvas();
+        emit m_pModel->reloadCanvas();
+    }
     computePixelSize();
 }
 
@@ -196,17 +203,24 @@ void CCanvas::loadSkinList(const QString &name)
     m_skin = skins.contains(name) ? name : skins.first();
 }
 
+QObject *CCanvas::qmlRoot() const
+{
+    // Without an explicit root the canvas talks to the shell's interface object.
+    if (m_pQmlRoot)
+        return m_pQmlRoot;
+    return m_pModel ? static_cast<QObject *>(m_pModel->qmlInterface()) : nullptr;
+}
+
 void CCanvas::setQmlProperty(const QString &name, const QVariant &value)
 {
-    if (m_pQmlRoot)
-        m_pQmlRoot->setProperty(name.toUtf8().constData(), value);
+    if (QObject *root = qmlRoot())
+        root->setProperty(name.toUtf8().constData(), value);
 }
 
 QString CCanvas::qmlProperty(const QString &name) const
 {
-    if (!m_pQmlRoot)
-        return QString();
-    return m_pQmlRoot->property(name.toUtf8().constData()).toString();
+    QObject *root = qmlRoot();
+    return root ? root->property(name.toUtf8().constData()).toString() : QString();
 }
 
 void CCanvas::setSize(float diagonal)

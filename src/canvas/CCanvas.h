@@ -47,7 +47,7 @@ public:
     // The QML root object whose "topRow" and "bottomRow" properties the
     // canvas reads and writes.
     void setQmlRoot(QObject *root) { m_pQmlRoot = root; }
-    QObject *qmlRoot() const { return m_pQmlRoot; }
+    QObject *qmlRoot() const;
 
     // Where the logical DPI of the view's window comes from; tests set a
     // fixed value. The default asks the window's screen (72 without one).

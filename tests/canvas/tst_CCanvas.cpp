@@ -1,6 +1,8 @@
 #include <QtTest>
 
 #include "CCanvas.h"
+#include "MModel.h"
+#include "MQmlInterface.h"
 #include "USettingsStores.h"
 #include "XmlWriter.h"
 #include "canvas/CanvasXmlFeeder.h"
@@ -34,6 +36,7 @@ class tst_CCanvas : public QObject
 {
     Q_OBJECT
 private slots:
+    void rowsAndSignalsReachTheShellThroughTheModel();
     void init();
     void cleanup();
     void constructsWithDefaults();
@@ -350,4 +353,28 @@ void tst_CCanvas::loadDesktopNeedsView()
 }
 
 QTEST_MAIN(tst_CCanvas)
+void tst_CCanvas::rowsAndSignalsReachTheShellThroughTheModel()
+{
+    MModel model;
+    MQmlInterface shell;
+    model.setQmlInterface(&shell);
+    CCanvas canvas;
+    model.setCanvas(&canvas);
+    QSignalSpy reload(&model, &MModel::reloadCanvas);
+    QSignalSpy reset(&model, &MModel::resetCanvas);
+
+    canvas.setQmlProperty(QStringLiteral("bottomRow"), QStringLiteral("?"));
+    QCOMPARE(shell.property("bottomRow").toString(), QStringLiteral("?"));
+    QCOMPARE(canvas.qmlProperty(QStringLiteral("bottomRow")), QStringLiteral("?"));
+
+    canvas.onAttributeRead(QStringLiteral("orientation"));
+    QCOMPARE(reload.size(), 1);
+    canvas.onAttributeRead(QStringLiteral("skin"));
+    QCOMPARE(reload.size(), 1);
+
+    canvas.reset();
+    QCOMPARE(reset.size(), 1);
+    QCOMPARE(reload.size(), 2);
+}
+
 #include "tst_CCanvas.moc"
