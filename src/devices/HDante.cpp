@@ -100,14 +100,8 @@ int HDante::cardPinCount() const
 
 void HDante::buildModel(QStandardItemModel *pModel)
 {
-    if (!pModel)
-        return;
-    clearParameters();
-    const int kind = loadParameters();
-    if (kind == 0)
-        return;
-    setFlags(NodeListed);
-    QStandardItem *pFolder = findModelItem(pModel, category());
+    int kind = 0;
+    QStandardItem *pFolder = preparePaletteEntry(pModel, kind);
     if (!pFolder)
         return;
     auto *pNodeItem = new QStandardItem(m_label);

@@ -534,16 +534,23 @@ int HNode::portIndexOf(const QString &) const
     return -1;
 }
 
+QStandardItem *HNode::preparePaletteEntry(QStandardItemModel *pModel, int &kind)
+{
+    kind = 0;
+    if (!pModel)
+        return nullptr;
+    clearParameters();
+    kind = loadParameters();
+    if (kind == 0)
+        return nullptr;
+    setFlags(NodeListed);
+    return findModelItem(pModel, category());
+}
+
 void HNode::buildModel(QStandardItemModel *pModel)
 {
-    if (!pModel)
-        return;
-    clearParameters();
-    const int kind = loadParameters();
-    if (kind == 0)
-        return;
-    setFlags(NodeListed);
-    QStandardItem *pFolder = findModelItem(pModel, category());
+    int kind = 0;
+    QStandardItem *pFolder = preparePaletteEntry(pModel, kind);
     if (!pFolder)
         return;
 

@@ -226,6 +226,9 @@ private:
     static PaletteBuild *s_pPaletteBuild;
 
 protected:
+    // Loads the controls of the node's template, marks it listed and answers
+    // its palette folder; null when it has no template or no folder.
+    QStandardItem *preparePaletteEntry(QStandardItemModel *pModel, int &kind);
     // The base property switch for one design property whose name and value
     // the caller has already read from the attributes.
     void applyProperty(const QString &name, const QString &value, const QXmlAttributes &attributes);
