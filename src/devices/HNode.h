@@ -41,7 +41,7 @@ public:
     ~HNode() override;
 
     virtual void setAttributes(const QXmlAttributes &attributes);
-    virtual void setChildAttributes(const QXmlAttributes &attributes);
+    virtual void setChildAttributes(const QXmlAttributes &attributes, bool reloading);
     virtual void setConnectionProperty(const QString &name, const QString &value);
     virtual void connectionPropertyDone(const QString &name);
     virtual bool completeLoad();
