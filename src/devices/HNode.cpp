@@ -410,7 +410,7 @@ void HNode::registerRoomCombiner(HRCGroupInfo *) {}
 
 void HNode::setRoomCombineGroupName(int, const QString &) {}
 
-void HNode::buildRooms() {}
+void HNode::buildRooms(HNodeFactory *, bool) {}
 
 void HNode::controlClicked() {}
 

@@ -9,6 +9,7 @@
 class CParameter;
 class QIcon;
 class HComposite;
+class HNodeFactory;
 class HRCGroupInfo;
 class MModel;
 class PProtocol;
@@ -78,7 +79,7 @@ public:
     virtual void linkRoomCombineGroup(HNode *pSourceChassis, const QString &groupId);
     virtual void registerRoomCombiner(HRCGroupInfo *pInfo);
     virtual void setRoomCombineGroupName(int number, const QString &name);
-    virtual void buildRooms();
+    virtual void buildRooms(HNodeFactory *pFactory, bool reloading);
     virtual void controlClicked();
     virtual QString roomColor(int room) const;
     virtual int selectedCombo() const;

@@ -472,7 +472,7 @@ void XTKWHandler::processRCGroup(const QXmlAttributes &attributes)
         if (m_pMainChassis && m_pRoot)
             m_pRoot->linkRoomCombineGroup(m_pMainChassis, id);
         if (HNode *pGroup = findDefined(QT_TR_NOOP("RCGroups"), attributes))
-            pGroup->buildRooms();
+            pGroup->buildRooms(m_pNodeFactory, m_isReload);
     }
 }
 
