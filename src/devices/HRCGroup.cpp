@@ -35,6 +35,19 @@ HRCGroupInfo *HRCGroup::state() const
     return pChassis ? pChassis->roomCombineInfo() : nullptr;
 }
 
+HNode *HRCGroup::findByCategory(const QString &category)
+{
+    return category == this->category() ? HNode::findByCategory(category)
+                                        : HComposite::findByCategory(category);
+}
+
+HNode *HRCGroup::findByCategoryAndAttribute(const QString &category, const QString &name,
+                                            const QString &value)
+{
+    return category == this->category() ? HNode::findByCategoryAndAttribute(category, name, value)
+                                        : HComposite::findByCategoryAndAttribute(category, name, value);
+}
+
 void HRCGroup::buildRooms(HNodeFactory *pFactory, bool reloading)
 {
     clearFlags(NodeTemporary);

@@ -13,6 +13,9 @@ public:
     HRCGroup();
     ~HRCGroup() override;
 
+    HNode *findByCategory(const QString &category) override;
+    HNode *findByCategoryAndAttribute(const QString &category, const QString &name,
+                                      const QString &value) override;
     void buildRooms(HNodeFactory *pFactory, bool reloading) override;
     QString roomColor(int room) const override;
     int selectedCombo() const override { return m_selectedCombo; }

@@ -107,6 +107,7 @@ private slots:
     void importDesignFileEntry();
     void groupsParameterSetsAndLists();
     void groupsReadAgainHoldOnlyNewEntries();
+    void roomCombineEntriesNeedPositiveId();
 };
 
 void tst_XTKWHandler::init()
@@ -469,6 +470,44 @@ void tst_XTKWHandler::groupsReadAgainHoldOnlyNewEntries()
     QCOMPARE(pSelector->selectorEntries(), QStringList({"Mic", "Music", "<1>", "<3>"}));
     // One announcement per accepted "Assign"; the one naming another target is ignored.
     QCOMPARE(listChanged.count(), 3);
+}
+
+void tst_XTKWHandler::roomCombineEntriesNeedPositiveId()
+{
+    QTemporaryDir dir;
+    const QString path = writeDesign(dir, QStringLiteral("rc.tkw"), QStringLiteral(R"design(<?xml version="1.0"?>
+<Project version="4.2">
+  <Nodes>
+    <Node className="Korvane.Forge.Nodes.Devices.NVA" typeNumber="0">
+      <Property name="title" value="NVA-610 (Main)" />
+      <Property name="label" value="Main" />
+      <Property name="nodeID" value="1" />
+      <Property name="ipAddress" value="127.0.0.12" />
+      <Property name="deviceType" value="NVA-610" />
+      <Property name="isMainNVA" value="True" />
+    </Node>
+  </Nodes>
+  <Groups><Group id="1"><Property name="groupType" value="Mute" /></Group></Groups>
+  <RCGroups>
+    <RCGroup id="3"><Property name="label" value="Hall" /></RCGroup>
+    <RCGroup id="0"><Property name="label" value="Zero" /></RCGroup>
+  </RCGroups>
+  <Assignment>
+    <RCGroup id="0" />
+    <RCGroup id="-1" />
+    <RCGroup id="x" />
+    <RCGroup id="3" />
+  </Assignment>
+</Project>)design"));
+    QVERIFY(!path.isEmpty());
+    HRoot root;
+    QVERIFY(readDesign(&root, path, false));
+    HNode *pHall = root.findByCategoryAndAttribute(QStringLiteral("RCGroups"), QStringLiteral("id"), QStringLiteral("3"));
+    HNode *pZero = root.findByCategoryAndAttribute(QStringLiteral("RCGroups"), QStringLiteral("id"), QStringLiteral("0"));
+    QVERIFY(pHall && pZero);
+    // Building the rooms takes the group out of the temporary state.
+    QVERIFY(!pHall->hasFlags(NodeTemporary));
+    QVERIFY(pZero->hasFlags(NodeTemporary));
 }
 
 QTEST_MAIN(tst_XTKWHandler)
