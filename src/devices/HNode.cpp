@@ -220,7 +220,7 @@ void HNode::applyProperty(const QString &name, const QString &value,
         m_inputLabels.append(value);
 }
 
-void HNode::setChildAttributes(const QXmlAttributes &) {}
+void HNode::setChildAttributes(const QXmlAttributes &, bool) {}
 
 void HNode::setConnectionProperty(const QString &, const QString &) {}
 
@@ -410,7 +410,7 @@ void HNode::registerRoomCombiner(HRCGroupInfo *) {}
 
 void HNode::setRoomCombineGroupName(int, const QString &) {}
 
-void HNode::buildRooms() {}
+void HNode::buildRooms(HNodeFactory *, bool) {}
 
 void HNode::controlClicked() {}
 

@@ -9,6 +9,7 @@
 class CParameter;
 class QIcon;
 class HComposite;
+class HNodeFactory;
 class HRCGroupInfo;
 class MModel;
 class PProtocol;
@@ -41,7 +42,7 @@ public:
     ~HNode() override;
 
     virtual void setAttributes(const QXmlAttributes &attributes);
-    virtual void setChildAttributes(const QXmlAttributes &attributes);
+    virtual void setChildAttributes(const QXmlAttributes &attributes, bool reloading);
     virtual void setConnectionProperty(const QString &name, const QString &value);
     virtual void connectionPropertyDone(const QString &name);
     virtual bool completeLoad();
@@ -78,7 +79,7 @@ public:
     virtual void linkRoomCombineGroup(HNode *pSourceChassis, const QString &groupId);
     virtual void registerRoomCombiner(HRCGroupInfo *pInfo);
     virtual void setRoomCombineGroupName(int number, const QString &name);
-    virtual void buildRooms();
+    virtual void buildRooms(HNodeFactory *pFactory, bool reloading);
     virtual void controlClicked();
     virtual QString roomColor(int room) const;
     virtual int selectedCombo() const;

@@ -1,5 +1,7 @@
 #include "HParameterSetList.h"
 
+#include "HComposite.h"
+
 HParameterSetList::HParameterSetList() = default;
 
 HParameterSetList::~HParameterSetList() = default;
@@ -23,4 +25,28 @@ QString HParameterSetList::getFolder() const
 QString HParameterSetList::category() const
 {
     return tr("ParameterSetLists");
+}
+
+bool HParameterSetList::getParameterSetList(QStringList &names, QList<int> &numbers)
+{
+    names = m_names;
+    numbers = m_numbers;
+    return true;
+}
+
+void HParameterSetList::addTarget(const QString &targetId)
+{
+    bool ok = false;
+    const int number = targetId.toInt(&ok, 10);
+    m_numbers.append(ok ? number : 0);
+    if (m_pParent) {
+        QList<HNode *> sets;
+        m_pParent->collectByGroup(tr("ParameterSets"), &sets);
+        for (HNode *pSet : std::as_const(sets)) {
+            if (pSet && pSet->id() == targetId)
+                m_names.append(pSet->label());
+        }
+    }
+    if (m_reloaded)
+        emit listChangedByReload(QStringLiteral("Parameter Set List"));
 }

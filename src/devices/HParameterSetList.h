@@ -13,4 +13,15 @@ public:
     void adjustControlName(QString &controlName) override;
     QString getFolder() const override;
     QString category() const override;
+    bool getParameterSetList(QStringList &names, QList<int> &numbers) override;
+
+    // One assignment of a set, by the set's id text.
+    void addTarget(const QString &targetId);
+    const QStringList &names() const { return m_names; }
+    const QList<qint32> &numbers() const { return m_numbers; }
+
+private:
+    QStringList m_names;
+    QList<qint32> m_numbers;
+    bool m_reloaded = false;
 };

@@ -1,12 +1,163 @@
 #include "HRCGroup.h"
 
+#include <QTimer>
+
+#include "HChassis.h"
+#include "HNodeFactory.h"
+#include "HRCGroupInfo.h"
+#include "HRCRoom.h"
+#include "RCGroup.h"
+
 HRCGroup::HRCGroup()
+    : m_pPollTimer(new QTimer)
 {
     m_title = tr("RCGroup");
     m_typeNumber = QStringLiteral("0");
+    m_pPollTimer->setSingleShot(true);
+    m_pPollTimer->setInterval(PollGuardMs);
 }
 
-HRCGroup::~HRCGroup() = default;
+HRCGroup::~HRCGroup()
+{
+    delete m_pPollTimer;
+}
+
+int HRCGroup::groupNumber() const
+{
+    bool ok = false;
+    const int number = m_id.toInt(&ok, 10);
+    return ok ? number : 0;
+}
+
+HRCGroupInfo *HRCGroup::state() const
+{
+    auto *pChassis = qobject_cast<HChassis *>(static_cast<QObject *>(m_pParent));
+    return pChassis ? pChassis->roomCombineInfo() : nullptr;
+}
+
+HNode *HRCGroup::findByCategory(const QString &category)
+{
+    return category == this->category() ? HNode::findByCategory(category)
+                                        : HComposite::findByCategory(category);
+}
+
+HNode *HRCGroup::findByCategoryAndAttribute(const QString &category, const QString &name,
+                                            const QString &value)
+{
+    return category == this->category() ? HNode::findByCategoryAndAttribute(category, name, value)
+                                        : HComposite::findByCategoryAndAttribute(category, name, value);
+}
+
+void HRCGroup::buildRooms(HNodeFactory *pFactory, bool reloading)
+{
+    clearFlags(NodeTemporary);
+    HRCGroupInfo *pState = state();
+    if (!pState)
+        return;
+    const int group = groupNumber();
+    if (const RCGroup *pGroup = pState->findGroup(group)) {
+        for (int f = 1; pGroup->hasRoom(f); ++f) {
+            const QString label = QLatin1Char('[') + pState->roomName(group, f) + QLatin1Char(']');
+            HNode *pExisting = nullptr;
+            for (int i = 0; reloading && !pExisting && childAt(i); ++i) {
+                if (childAt(i)->id() == QString::number(f))
+                    pExisting = childAt(i);
+            }
+            if (pExisting) {
+                const QString old = pExisting->label();
+                if (old != label) {
+                    pExisting->setLabel(label);
+                    emit pExisting->labelChangedByReload(old, label);
+                }
+                pExisting->setNodeNumber(pState->roomNodeNumber(group, f));
+                pExisting->setFlags(NodeSeen);
+                continue;
+            }
+            HNode *pNode = pFactory ? pFactory->createNode(tr("RCRoom"), QString()) : nullptr;
+            auto *pRoom = qobject_cast<HRCRoom *>(pNode);
+            if (!pRoom) {
+                delete pNode;
+                continue;
+            }
+            pRoom->setLabel(label);
+            pRoom->setFlags(NodeSeen);
+            pRoom->clearFlags(NodeTemporary);
+            pRoom->setId(QString::number(f));
+            pRoom->setRoomNumber(f);
+            pRoom->setParentNode(this);
+            pRoom->setProtocol(m_pProtocol);
+            pRoom->setNodeNumber(pState->roomNodeNumber(group, f));
+            addChild(pRoom);
+            connect(this, &HNode::queryResponseReady, pRoom, &HNode::queryResponseReady);
+            connect(pRoom, &HNode::updateComboColorList, this, &HNode::updateComboColorList);
+            connect(pRoom, &HRCRoom::roomControlClicked, this, &HRCGroup::onRoomControlClicked,
+                    Qt::QueuedConnection);
+            connect(this, &HNode::updateRoomColor, pRoom, &HRCRoom::onUpdateRoomColor, Qt::QueuedConnection);
+            connect(this, &HNode::sendMessage, pRoom, &HRCRoom::onSendMessage, Qt::QueuedConnection);
+            connect(this, &HNode::showErrorDialog, pRoom, &HRCRoom::onShowErrorDialog, Qt::QueuedConnection);
+        }
+    }
+    if (reloading)
+        emit updateComboColorList();
+    HRCGroupInfo::forgetLastReply();
+}
+
+QString HRCGroup::roomColor(int room) const
+{
+    HRCGroupInfo *pState = state();
+    return pState ? pState->roomColor(groupNumber(), room) : QStringLiteral("lightblue");
+}
+
+const QStringList &HRCGroup::comboColorList() const
+{
+    HRCGroupInfo *pState = state();
+    m_comboColors = pState ? pState->comboColors(groupNumber()) : QStringList();
+    return m_comboColors;
+}
+
+void HRCGroup::roomsInCombo(int room, QStringList &names)
+{
+    if (HRCGroupInfo *pState = state())
+        pState->roomsInCombo(room, groupNumber(), names);
+}
+
+bool HRCGroup::isQueryPending() const
+{
+    return m_pPollTimer->isActive();
+}
+
+QString HRCGroup::queryCommand() const
+{
+    m_pPollTimer->start(PollGuardMs);
+    return QStringLiteral("GRC %1\r").arg(m_id);
+}
+
+void HRCGroup::processQueryReply(const QString &reply)
+{
+    HRCGroupInfo *pState = state();
+    if (!pState)
+        return;
+    pState->parseGrcResponse(reply);
+    emit queryResponseReady();
+}
+
+void HRCGroup::onRoomControlClicked(int roomID)
+{
+    HRCGroupInfo *pState = state();
+    if (!pState)
+        return;
+    QString message, color, failure;
+    pState->handleRoomClick(roomID, groupNumber(), m_selectedCombo, message, color, &failure);
+    if (!failure.isEmpty()) {
+        // A split made before the refusal still has to reach the processor.
+        if (!message.isEmpty())
+            emit sendMessage(message, roomID);
+        emit showErrorDialog(failure.mid(int(qstrlen("FAILURE::"))), roomID);
+        return;
+    }
+    emit updateRoomColor(color, roomID);
+    emit sendMessage(message, roomID);
+}
 
 HNode *HRCGroup::chooseParent(HNode *pMainChassis, HNode *)
 {

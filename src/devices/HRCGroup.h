@@ -1,15 +1,44 @@
 #pragma once
 #include "HComposite.h"
 
+class QTimer;
+
 // A room-combining group; its children are its rooms.
 class HRCGroup : public HComposite
 {
     Q_OBJECT
 public:
+    static constexpr int PollGuardMs = 997;
+
     HRCGroup();
     ~HRCGroup() override;
 
+    HNode *findByCategory(const QString &category) override;
+    HNode *findByCategoryAndAttribute(const QString &category, const QString &name,
+                                      const QString &value) override;
+    void buildRooms(HNodeFactory *pFactory, bool reloading) override;
+    QString roomColor(int room) const override;
+    int selectedCombo() const override { return m_selectedCombo; }
+    void setSelectedCombo(int index) override { m_selectedCombo = index; }
+    const QStringList &comboColorList() const override;
+    void roomsInCombo(int room, QStringList &names) override;
+    bool isQueryPending() const override;
+    QString queryCommand() const override;
+    void processQueryReply(const QString &reply) override;
+    QString replyText() const override { return QString(); }
     HNode *chooseParent(HNode *pMainChassis, HNode *pActiveChassis) override;
     QString getFolder() const override;
     QString category() const override;
+
+    int groupNumber() const;
+
+protected slots:
+    void onRoomControlClicked(int roomID);
+
+private:
+    HRCGroupInfo *state() const;
+
+    QTimer *m_pPollTimer = nullptr;
+    int m_selectedCombo = 0;
+    mutable QStringList m_comboColors;
 };

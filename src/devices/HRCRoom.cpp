@@ -1,5 +1,7 @@
 #include "HRCRoom.h"
 
+#include "HComposite.h"
+
 HRCRoom::HRCRoom()
 {
     m_title = tr("RCRoom");
@@ -8,6 +10,61 @@ HRCRoom::HRCRoom()
 }
 
 HRCRoom::~HRCRoom() = default;
+
+void HRCRoom::controlClicked()
+{
+    emit roomControlClicked(m_roomNumber);
+}
+
+QString HRCRoom::roomColor(int) const
+{
+    return m_pParent ? m_pParent->roomColor(m_roomNumber) : QStringLiteral("purple");
+}
+
+void HRCRoom::roomsInCombo(int, QStringList &names)
+{
+    if (m_pParent)
+        m_pParent->roomsInCombo(m_roomNumber, names);
+}
+
+bool HRCRoom::isQueryPending() const
+{
+    return m_pParent && m_pParent->isQueryPending();
+}
+
+QString HRCRoom::queryCommand() const
+{
+    return m_pParent ? m_pParent->queryCommand() : QString();
+}
+
+void HRCRoom::processQueryReply(const QString &reply)
+{
+    if (m_pParent)
+        m_pParent->processQueryReply(reply);
+}
+
+QString HRCRoom::replyText() const
+{
+    return m_pParent ? m_pParent->replyText() : QString();
+}
+
+void HRCRoom::onUpdateRoomColor(QString color, int roomID)
+{
+    if (roomID == m_roomNumber)
+        emit updateRoomColor(color, roomID);
+}
+
+void HRCRoom::onSendMessage(QString message, int roomID)
+{
+    if (roomID == m_roomNumber)
+        emit sendMessage(message, roomID);
+}
+
+void HRCRoom::onShowErrorDialog(QString message, int roomID)
+{
+    if (roomID == m_roomNumber)
+        emit showErrorDialog(message, roomID);
+}
 
 QString HRCRoom::getFolder() const
 {

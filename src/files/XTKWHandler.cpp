@@ -268,7 +268,7 @@ bool XTKWHandler::processProperty(const QString &name, const QXmlAttributes &att
     } else if (name == QLatin1String("Assign")) {
         // Groups take the reload flag along with the assignment (see their nodes).
         if (m_pCurrentGroup)
-            m_pCurrentGroup->setChildAttributes(attributes);
+            m_pCurrentGroup->setChildAttributes(attributes, m_isReload);
     }
     return true;
 }
@@ -279,7 +279,8 @@ bool XTKWHandler::processListProperty(const QString &name, const QXmlAttributes 
         if (m_pCurrentNode)
             m_pCurrentNode->setAttributes(attributes);
     }
-    // An "Assign" names a target of the current list; lists are not read yet.
+    if (name == QLatin1String("Assign") && m_pCurrentList)
+        m_pCurrentList->addTarget(attributeValue(QStringLiteral("targetID"), attributes));
     return true;
 }
 
@@ -418,17 +419,94 @@ void XTKWHandler::replaceInLists(HNode *pOld, HNode *pNew)
     }
 }
 
-void XTKWHandler::processGroup(const QXmlAttributes &)
+bool XTKWHandler::activeChassisIsQrm() const
 {
-    // Groups, room-combining groups, parameter sets and their lists are not
-    // read yet; their elements are passed over.
+    return m_pActiveChassis && m_pActiveChassis->title().contains(QLatin1String("qrm"), Qt::CaseInsensitive);
 }
 
-void XTKWHandler::processRCGroup(const QXmlAttributes &) {}
+HNode *XTKWHandler::startDefinition(SectionKind kind, const QString &sectionElement,
+                                    const QString &typeName, const QXmlAttributes &attributes)
+{
+    openSection(kind, sectionElement);
+    dropCurrentNode();
+    HNode *pNode = m_pNodeFactory->createNode(typeName, QString());
+    setCurrentNode(pNode, pNode != nullptr);
+    if (pNode)
+        pNode->setId(attributeValue(QStringLiteral("id"), attributes));
+    return pNode;
+}
 
-void XTKWHandler::processParamSet(const QXmlAttributes &) {}
+HNode *XTKWHandler::findDefined(const char *category, const QXmlAttributes &attributes) const
+{
+    if (!m_pRoot)
+        return nullptr;
+    return m_pRoot->findByCategoryAndAttribute(tr(category), QStringLiteral("id"),
+                                               attributeValue(QStringLiteral("id"), attributes));
+}
 
-void XTKWHandler::processPanelList(const QXmlAttributes &) {}
+void XTKWHandler::processGroup(const QXmlAttributes &attributes)
+{
+    const QString parent = elementName(m_depth - 2);
+    if (parent == QLatin1String("Groups")) {
+        if (HNode *pNode = startDefinition(NodeSection, QStringLiteral("Group"), QStringLiteral("Group"), attributes))
+            pNode->setQrmComponent(activeChassisIsQrm());
+    } else if (parent == QLatin1String("Assignment")) {
+        openSection(NodeSection, QStringLiteral("Assignment"));
+        m_pCurrentGroup = findDefined(QT_TR_NOOP("Groups"), attributes);
+        if (m_pCurrentGroup)
+            m_pCurrentGroup->clearFlags(NodeTemporary);
+    }
+}
+
+void XTKWHandler::processRCGroup(const QXmlAttributes &attributes)
+{
+    const QString parent = elementName(m_depth - 2);
+    if (parent == QLatin1String("RCGroups")) {
+        startDefinition(NodeSection, QStringLiteral("RCGroup"), QStringLiteral("RCGroup"), attributes);
+    } else if (parent == QLatin1String("Assignment")) {
+        const QString id = attributeValue(QStringLiteral("id"), attributes);
+        bool ok = false;
+        const int number = id.toInt(&ok, 10);
+        if (!ok || number <= 0)
+            return;
+        if (m_pMainChassis && m_pRoot)
+            m_pRoot->linkRoomCombineGroup(m_pMainChassis, id);
+        if (HNode *pGroup = findDefined(QT_TR_NOOP("RCGroups"), attributes))
+            pGroup->buildRooms(m_pNodeFactory, m_isReload);
+    }
+}
+
+void XTKWHandler::processParamSet(const QXmlAttributes &attributes)
+{
+    const QString parent = elementName(m_depth - 2);
+    if (parent == QLatin1String("ParameterSets")) {
+        HNode *pNode = startDefinition(NodeSection, QStringLiteral("ParameterSet"),
+                                       QStringLiteral("ParameterSet"), attributes);
+        if (!pNode) {
+            qCDebug(lcFiles) << "XTKWHandler::processParamSet - Failed to create HParameterSet";
+            return;
+        }
+        pNode->setQrmComponent(activeChassisIsQrm());
+    } else if (parent == QLatin1String("Assignment")) {
+        openSection(NodeSection, QStringLiteral("Assignment"));
+        if (HNode *pSet = findDefined(QT_TR_NOOP("ParameterSets"), attributes))
+            pSet->clearFlags(NodeTemporary);
+    }
+}
+
+void XTKWHandler::processPanelList(const QXmlAttributes &attributes)
+{
+    const QString parent = elementName(m_depth - 2);
+    if (parent == QLatin1String("ParameterSetLists")) {
+        if (HNode *pNode = startDefinition(ListSection, PanelListElement, PanelListElement, attributes))
+            pNode->setQrmComponent(activeChassisIsQrm());
+    } else if (parent == QLatin1String("Assignment")) {
+        openSection(ListSection, QStringLiteral("Assign"));
+        m_pCurrentList = qobject_cast<HParameterSetList *>(findDefined(QT_TR_NOOP("ParameterSetLists"), attributes));
+        if (m_pCurrentList)
+            m_pCurrentList->clearFlags(NodeTemporary);
+    }
+}
 
 void XTKWHandler::openSection(SectionKind kind, const QString &element)
 {

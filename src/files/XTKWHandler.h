@@ -63,6 +63,11 @@ private:
     void processRCGroup(const QXmlAttributes &attributes);
     void processParamSet(const QXmlAttributes &attributes);
     void processPanelList(const QXmlAttributes &attributes);
+    bool activeChassisIsQrm() const;
+    // Opens a definition's section and makes its node the current one.
+    HNode *startDefinition(SectionKind kind, const QString &sectionElement, const QString &typeName,
+                           const QXmlAttributes &attributes);
+    HNode *findDefined(const char *category, const QXmlAttributes &attributes) const;
 
     void processProxySwitch(const QXmlAttributes &attributes);
     void processProxyAddress(const QXmlAttributes &attributes);

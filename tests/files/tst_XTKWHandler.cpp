@@ -11,6 +11,8 @@
 #include "HAudioIO.h"
 #include "HChassis.h"
 #include "HDante.h"
+#include "HGroup.h"
+#include "HParameterSetList.h"
 #include "HNVALink.h"
 #include "HRoot.h"
 #include "MProject.h"
@@ -103,6 +105,9 @@ private slots:
     void proxyAddressMustBeIPv4();
     void importOpensNoConnection();
     void importDesignFileEntry();
+    void groupsParameterSetsAndLists();
+    void groupsReadAgainHoldOnlyNewEntries();
+    void roomCombineEntriesNeedPositiveId();
 };
 
 void tst_XTKWHandler::init()
@@ -402,6 +407,107 @@ void tst_XTKWHandler::importDesignFileEntry()
     QTest::ignoreMessage(QtWarningMsg, FatalError);
     QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), nullptr));
     QCOMPARE(hook.shown().size(), 1);
+}
+
+void tst_XTKWHandler::groupsParameterSetsAndLists()
+{
+    HRoot root;
+    QVERIFY(readDesign(&root, QFINDTESTDATA("data/groups.tkw"), false));
+    HNode *pMain = root.childAt(0);
+    QVERIFY(pMain && pMain->hasFlags(NodeMainChassis));
+
+    auto group = [&](const char *id) {
+        return qobject_cast<HGroup *>(root.findByCategoryAndAttribute(QStringLiteral("Groups"),
+                                                                      QStringLiteral("id"), QString::fromLatin1(id)));
+    };
+    HGroup *pLevel = group("1");
+    HGroup *pMute = group("2");
+    HGroup *pSelector = group("3");
+    HGroup *pUnassigned = group("4");
+    QVERIFY(pLevel && pMute && pSelector && pUnassigned);
+    QCOMPARE(pLevel->parentNode(), pMain);
+    QCOMPARE(pLevel->label(), QStringLiteral("Zone Level"));
+    QCOMPARE(pLevel->typeNumber(), QStringLiteral("0"));
+    QCOMPARE(pMute->typeNumber(), QStringLiteral("2"));
+    QCOMPARE(pSelector->typeNumber(), QStringLiteral("3"));
+    QCOMPARE(pUnassigned->typeNumber(), QStringLiteral("1"));
+    QVERIFY(!pLevel->isQrmComponent());
+
+    // Only an assignment entry takes a definition out of the temporary state.
+    QVERIFY(!pLevel->hasFlags(NodeTemporary));
+    QVERIFY(!pMute->hasFlags(NodeTemporary));
+    QVERIFY(pUnassigned->hasFlags(NodeTemporary));
+    QCOMPARE(pSelector->selectorTarget(), 12);
+    QCOMPARE(pSelector->selectorEntries(), QStringList({"Mic", "Music", "<1>", "<3>"}));
+    QVERIFY(pLevel->selectorEntries().isEmpty());
+
+    HNode *pSet = root.findByCategoryAndAttribute(QStringLiteral("ParameterSets"), QStringLiteral("id"),
+                                                  QStringLiteral("7"));
+    QVERIFY(pSet);
+    QCOMPARE(pSet->parentNode(), pMain);
+    QVERIFY(!pSet->hasFlags(NodeTemporary));
+
+    auto *pList = qobject_cast<HParameterSetList *>(root.findByCategoryAndAttribute(
+        QStringLiteral("ParameterSetLists"), QStringLiteral("id"), QStringLiteral("9")));
+    QVERIFY(pList);
+    QVERIFY(!pList->hasFlags(NodeTemporary));
+    QCOMPARE(pList->numbers(), QList<qint32>({8, 7, 0}));
+    QCOMPARE(pList->names(), QStringList({"Concert", "Lecture"}));
+}
+
+void tst_XTKWHandler::groupsReadAgainHoldOnlyNewEntries()
+{
+    HRoot root;
+    const QString path = QFINDTESTDATA("data/groups.tkw");
+    QVERIFY(readDesign(&root, path, false));
+    QPointer<HGroup> pSelector = qobject_cast<HGroup *>(
+        root.findByCategoryAndAttribute(QStringLiteral("Groups"), QStringLiteral("id"), QStringLiteral("3")));
+    QVERIFY(pSelector);
+    QSignalSpy listChanged(pSelector.data(), &HNode::listChangedByReload);
+
+    QVERIFY(readDesign(&root, path, true));
+    QVERIFY(pSelector);
+    QCOMPARE(pSelector->selectorEntries(), QStringList({"Mic", "Music", "<1>", "<3>"}));
+    // One announcement per accepted "Assign"; the one naming another target is ignored.
+    QCOMPARE(listChanged.count(), 3);
+}
+
+void tst_XTKWHandler::roomCombineEntriesNeedPositiveId()
+{
+    QTemporaryDir dir;
+    const QString path = writeDesign(dir, QStringLiteral("rc.tkw"), QStringLiteral(R"design(<?xml version="1.0"?>
+<Project version="4.2">
+  <Nodes>
+    <Node className="Korvane.Forge.Nodes.Devices.NVA" typeNumber="0">
+      <Property name="title" value="NVA-610 (Main)" />
+      <Property name="label" value="Main" />
+      <Property name="nodeID" value="1" />
+      <Property name="ipAddress" value="127.0.0.12" />
+      <Property name="deviceType" value="NVA-610" />
+      <Property name="isMainNVA" value="True" />
+    </Node>
+  </Nodes>
+  <Groups><Group id="1"><Property name="groupType" value="Mute" /></Group></Groups>
+  <RCGroups>
+    <RCGroup id="3"><Property name="label" value="Hall" /></RCGroup>
+    <RCGroup id="0"><Property name="label" value="Zero" /></RCGroup>
+  </RCGroups>
+  <Assignment>
+    <RCGroup id="0" />
+    <RCGroup id="-1" />
+    <RCGroup id="x" />
+    <RCGroup id="3" />
+  </Assignment>
+</Project>)design"));
+    QVERIFY(!path.isEmpty());
+    HRoot root;
+    QVERIFY(readDesign(&root, path, false));
+    HNode *pHall = root.findByCategoryAndAttribute(QStringLiteral("RCGroups"), QStringLiteral("id"), QStringLiteral("3"));
+    HNode *pZero = root.findByCategoryAndAttribute(QStringLiteral("RCGroups"), QStringLiteral("id"), QStringLiteral("0"));
+    QVERIFY(pHall && pZero);
+    // Building the rooms takes the group out of the temporary state.
+    QVERIFY(!pHall->hasFlags(NodeTemporary));
+    QVERIFY(pZero->hasFlags(NodeTemporary));
 }
 
 QTEST_MAIN(tst_XTKWHandler)
