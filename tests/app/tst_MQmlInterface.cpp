@@ -315,10 +315,10 @@ void tst_MQmlInterface::fullScreenStateDefaultsToTrue()
 void tst_MQmlInterface::proxyAddressOnlyWhenSet()
 {
     MQmlInterface intrf;
-    proxyStore()->setValue(QStringLiteral("qrmIp"), QStringLiteral("192.168.0.20"));
+    proxyStore()->setValue(QStringLiteral("qrmIp"), QStringLiteral("127.0.0.20"));
     QCOMPARE(intrf.getQrmPcIp(), QString());
-    intrf.setQrmPcIp(QStringLiteral("192.168.0.30"));
-    QCOMPARE(intrf.getQrmPcIp(), QStringLiteral("192.168.0.30"));
+    intrf.setQrmPcIp(QStringLiteral("127.0.0.30"));
+    QCOMPARE(intrf.getQrmPcIp(), QStringLiteral("127.0.0.30"));
     QVERIFY(proxyStore()->value(QStringLiteral("isQrmIpSet")).toBool());
     QCOMPARE(intrf.getProxyType(), QString());
     QCOMPARE(intrf.getProxyInfoMsg(), QString());
@@ -327,7 +327,7 @@ void tst_MQmlInterface::proxyAddressOnlyWhenSet()
 void tst_MQmlInterface::clearingProxyWritesEveryKey()
 {
     MQmlInterface intrf;
-    intrf.setQrmPcIp(QStringLiteral("192.168.0.30"));
+    intrf.setQrmPcIp(QStringLiteral("127.0.0.30"));
     proxyStore()->setValue(QStringLiteral("isDesignHasQrm"), true);
     intrf.clearQrmPcIp();
     const auto store = proxyStore();

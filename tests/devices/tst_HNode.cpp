@@ -35,10 +35,10 @@ public:
     void ownProtocol(PProtocol *pProtocol) { m_pProtocol = pProtocol; }
 };
 
-QXmlAttributes designProperty(const QString &spec)
+QXmlAttributes designProperty(const QString &text)
 {
     // "name=value" or "name=value;max;min"
-    const QStringList parts = spec.split(QLatin1Char(';'));
+    const QStringList parts = text.split(QLatin1Char(';'));
     const int eq = parts.at(0).indexOf(QLatin1Char('='));
     QXmlAttributes attributes;
     attributes.append("name", QString(), "name", parts.at(0).left(eq));
