@@ -15,24 +15,7 @@
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
-namespace {
-
-QStringList s_warnings;
-QtMessageHandler s_previous = nullptr;
-
-// Warnings of the QML engine and of QML code fail a test; the offscreen
-// platform's own notes about native windows do not.
-void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    const QByteArray category(context.category ? context.category : "");
-    const bool fromQml = category.startsWith("qml") || category.startsWith("js")
-        || message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml"));
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml)
-        s_warnings << message;
-    s_previous(type, context, message);
-}
-
-} // namespace
+#include "support/QmlWarnings.h"
 
 class tst_KQmlController : public QObject
 {
@@ -65,12 +48,12 @@ private:
 
 void tst_KQmlController::initTestCase()
 {
-    s_previous = qInstallMessageHandler(recordWarnings);
+    QmlWarnings::install();
 }
 
 void tst_KQmlController::init()
 {
-    s_warnings.clear();
+    QmlWarnings::recorded().clear();
     m_pModel = new MModel;
     auto *controller = new KMainController;
     controller->setModel(m_pModel);
@@ -84,7 +67,7 @@ void tst_KQmlController::cleanup()
 {
     delete m_pModel;
     m_pModel = nullptr;
-    QVERIFY2(s_warnings.isEmpty(), qPrintable(s_warnings.join(QLatin1Char('\n'))));
+    QVERIFY2(QmlWarnings::recorded().isEmpty(), qPrintable(QmlWarnings::recorded().join(QLatin1Char('\n'))));
 }
 
 void tst_KQmlController::ensureDesktop()

@@ -11,29 +11,18 @@
 #include "VModeManager.h"
 #include "VQmlFrame.h"
 
-namespace {
-QStringList s_qmlWarnings;
-QtMessageHandler s_previous = nullptr;
-
-void recordQmlWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if ((type == QtWarningMsg || type == QtCriticalMsg)
-        && (message.contains(QLatin1String("qrc:/")) || QByteArray(context.category ? context.category : "").startsWith("qml")))
-        s_qmlWarnings << message;
-    s_previous(type, context, message);
-}
-} // namespace
+#include "support/QmlWarnings.h"
 
 class tst_DQmlMessageDialog : public QObject
 {
     Q_OBJECT
 
 private slots:
-    void initTestCase() { s_previous = qInstallMessageHandler(recordQmlWarnings); }
+    void initTestCase() { QmlWarnings::install(); }
     void cleanup()
     {
-        QVERIFY2(s_qmlWarnings.isEmpty(), qPrintable(s_qmlWarnings.join(QLatin1Char('\n'))));
-        s_qmlWarnings.clear();
+        QVERIFY2(QmlWarnings::recorded().isEmpty(), qPrintable(QmlWarnings::recorded().join(QLatin1Char('\n'))));
+        QmlWarnings::recorded().clear();
     }
     void showsPlainBoxUntilOk_data();
     void showsPlainBoxUntilOk();

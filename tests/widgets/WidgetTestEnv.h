@@ -6,6 +6,7 @@
 // can fail on it.
 
 #include "CControl.h"
+#include "support/QmlWarnings.h"
 #include "VQmlFrame.h"
 #include "XmlWriter.h"
 #include "WDelegate.h"
@@ -21,31 +22,12 @@ namespace WidgetTest {
 
 inline QStringList &qmlWarnings()
 {
-    static QStringList warnings;
-    return warnings;
-}
-
-inline QtMessageHandler &previousHandler()
-{
-    static QtMessageHandler handler = nullptr;
-    return handler;
-}
-
-inline void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    const QByteArray category(context.category ? context.category : "");
-    const bool fromQml = category.startsWith("qml") || category.startsWith("js")
-        || message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml"));
-    if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml)
-        qmlWarnings() << message;
-    if (previousHandler())
-        previousHandler()(type, context, message);
+    return QmlWarnings::recorded();
 }
 
 inline void installWarningRecorder()
 {
-    if (!previousHandler())
-        previousHandler() = qInstallMessageHandler(recordWarnings);
+    QmlWarnings::install();
 }
 
 // One view per test object; the factory it makes is the delegate's.
