@@ -14,6 +14,8 @@ HRCGroup::HRCGroup()
     m_title = tr("RCGroup");
     m_typeNumber = QStringLiteral("0");
     m_pPollTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5% early, which would let a second poll in.
+    m_pPollTimer->setTimerType(Qt::PreciseTimer);
     m_pPollTimer->setInterval(PollGuardMs);
 }
 
