@@ -100,11 +100,9 @@ bool CAttributes::write(XmlWriter *writer) const
     return false;
 }
 
-bool CAttributes::writeList(XmlWriter *writer) const
+// Both forms open with the element and the parameter's address.
+void CAttributes::writeAddress(XmlWriter *writer, const QString &element) const
 {
-    if (!writer)
-        return false;
-    const QString element = QStringLiteral("list");
     writer->writeStartElement(element);
     if (m_index1 > 0)
         writer->writeIntElement(QStringLiteral("index1"), m_index1);
@@ -113,6 +111,14 @@ bool CAttributes::writeList(XmlWriter *writer) const
     if (m_struct != 0)
         writer->writeUIntElement(QStringLiteral("struct"), m_struct);
     writer->writeIntElement(QStringLiteral("enableEdit"), m_enableEdit ? 1 : 0);
+}
+
+bool CAttributes::writeList(XmlWriter *writer) const
+{
+    if (!writer)
+        return false;
+    const QString element = QStringLiteral("list");
+    writeAddress(writer, element);
     writer->writeTextElement(QStringLiteral("set"), m_set);
     writer->writeTextElement(QStringLiteral("format"), m_format);
     writer->writeTextElement(QStringLiteral("transform"), m_transform);
@@ -137,14 +143,7 @@ bool CAttributes::writeRange(XmlWriter *writer) const
     if (!writer)
         return false;
     const QString element = QStringLiteral("range");
-    writer->writeStartElement(element);
-    if (m_index1 > 0)
-        writer->writeIntElement(QStringLiteral("index1"), m_index1);
-    if (m_index2 > 0)
-        writer->writeIntElement(QStringLiteral("index2"), m_index2);
-    if (m_struct != 0)
-        writer->writeUIntElement(QStringLiteral("struct"), m_struct);
-    writer->writeIntElement(QStringLiteral("enableEdit"), m_enableEdit ? 1 : 0);
+    writeAddress(writer, element);
     writer->writeFloatElement(QStringLiteral("minimum"), m_minimum);
     writer->writeFloatElement(QStringLiteral("minLimit"), m_minLimit);
     writer->writeFloatElement(QStringLiteral("maximum"), m_maximum);

@@ -59,6 +59,7 @@ public:
     void setOwner(CControl *owner) { m_pOwner = owner; }
 
 private:
+    void writeAddress(XmlWriter *writer, const QString &element) const;
     QString m_kind;
     int m_index1 = 0;
     int m_index2 = 0;
