@@ -338,3 +338,8 @@ void HChassis::buildModel(QStandardItemModel *pModel)
         addCategoryItem(this, pModel, pItem, section);
     HComposite::buildModel(pModel);
 }
+
+void HChassis::setRoomCombineGroupName(int number, const QString &name)
+{
+    m_roomCombineInfo.setGroupName(number, name);
+}

@@ -32,6 +32,7 @@ public:
     void addChild(HNode *pNode) override;
     void onChildAttached(HNode *pNode) override;
     void linkRoomCombineGroup(HNode *pTargetChassis, const QString &groupId) override;
+    void setRoomCombineGroupName(int number, const QString &name) override;
     QString getFolder() const override;
     HNode *findCounterpart(HNode *pRoot) override;
     QString category() const override;

@@ -159,9 +159,5 @@ void HGroup::watchRemoval(QObject *pControl)
 QStandardItem *HGroup::findModelItem(QStandardItemModel *pModel, const QString &text)
 {
     // Every group lands in the one "Groups" folder, whoever made it.
-    if (!m_pParent || !pModel)
-        return nullptr;
-    const QList<QStandardItem *> items =
-        pModel->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
-    return items.size() == 1 ? items.first() : nullptr;
+    return uniqueModelItem(pModel, text);
 }

@@ -683,6 +683,49 @@ QStandardItem *HNode::findModelItem(QStandardItemModel *pModel, const QString &t
     return nullptr;
 }
 
+HNode *HNode::findCounterpartByTitle(HNode *pRoot)
+{
+    if (!pRoot)
+        return nullptr;
+    QList<HNode *> candidates;
+    if (!pRoot->collectByGroup(category(), &candidates))
+        return nullptr;
+    HNode *pFound = nullptr;
+    for (HNode *pNode : std::as_const(candidates)) {
+        if (!pNode || pNode->m_title != m_title)
+            continue;
+        if (m_nodeNumber < 1) {
+            if (pNode->m_label == m_label)
+                return pNode;
+        } else if (pNode->m_nodeNumber == m_nodeNumber) {
+            pFound = pNode;
+        }
+    }
+    return pFound;
+}
+
+QStandardItem *HNode::uniqueModelItem(QStandardItemModel *pModel, const QString &text) const
+{
+    if (!m_pParent || !pModel)
+        return nullptr;
+    const QList<QStandardItem *> items =
+        pModel->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
+    return items.size() == 1 ? items.first() : nullptr;
+}
+
+void HNode::appendControlEntry(QStandardItem *pSection, const QString &text, const QString &type)
+{
+    auto *pParameter = new CParameter;
+    pParameter->setText(text);
+    pParameter->setType(type);
+    m_parameters.append(pParameter);
+    auto *pItem = new QStandardItem(paletteIcon(pParameter->iconPath()), text);
+    pItem->setFlags(Qt::ItemFlags(quint32(m_itemFlags) | ControlItemFlags));
+    pItem->setData(QVariant::fromValue(addressOf(this)), PaletteNodeRole);
+    pParameter->setItem(pItem);
+    pSection->appendRow(pItem);
+}
+
 HNode *HNode::findAncestorWithFlags(quint32 bits)
 {
     for (HNode *pNode = this; pNode; pNode = pNode->m_pParent) {

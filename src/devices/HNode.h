@@ -233,6 +233,16 @@ protected:
     // The base property switch for one design property whose name and value
     // the caller has already read from the attributes.
     void applyProperty(const QString &name, const QString &value, const QXmlAttributes &attributes);
+    // The reload match of nodes told apart by title, then by label (node
+    // number below 1) or by node number: the first label match, or the last
+    // number match, among the root's collection of the node's category.
+    HNode *findCounterpartByTitle(HNode *pRoot);
+    // The one item of the model with exactly this text, anywhere in it; null
+    // when there is none or more than one, or when the node has no parent.
+    QStandardItem *uniqueModelItem(QStandardItemModel *pModel, const QString &text) const;
+    // Appends a new parameter of this text and type to the node's list and
+    // its draggable palette entry under the section.
+    void appendControlEntry(QStandardItem *pSection, const QString &text, const QString &type);
 
     HComposite *m_pParent = nullptr;
     PProtocol *m_pProtocol = nullptr;

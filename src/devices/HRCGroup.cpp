@@ -37,10 +37,38 @@ HRCGroupInfo *HRCGroup::state() const
     return pChassis ? pChassis->roomCombineInfo() : nullptr;
 }
 
+void HRCGroup::copyFrom(HNode *pOther)
+{
+    if (!pOther)
+        return;
+    const QString oldLabel = m_label;
+    HNode::copyFrom(pOther);
+    if (m_label != oldLabel)
+        emit labelChangedByReload(oldLabel, m_label);
+}
+
 HNode *HRCGroup::findByCategory(const QString &category)
 {
     return category == this->category() ? HNode::findByCategory(category)
                                         : HComposite::findByCategory(category);
+}
+
+HNode *HRCGroup::findByNumber(int number)
+{
+    return m_nodeNumber == number ? this : HComposite::findByNumber(number);
+}
+
+HNode *HRCGroup::findByCategoryAndNumber(const QString &category, int number)
+{
+    return category == this->category() ? HNode::findByCategoryAndNumber(category, number)
+                                        : HComposite::findByCategoryAndNumber(category, number);
+}
+
+HNode *HRCGroup::findByAttribute(const QString &name, const QString &value)
+{
+    if (HNode *pRoom = HComposite::findByAttribute(name, value))
+        return pRoom;
+    return HNode::findByAttribute(name, value);
 }
 
 HNode *HRCGroup::findByCategoryAndAttribute(const QString &category, const QString &name,
@@ -48,6 +76,32 @@ HNode *HRCGroup::findByCategoryAndAttribute(const QString &category, const QStri
 {
     return category == this->category() ? HNode::findByCategoryAndAttribute(category, name, value)
                                         : HComposite::findByCategoryAndAttribute(category, name, value);
+}
+
+void HRCGroup::clearSeen(bool)
+{
+    // The rooms are marked by buildRooms, which the reader runs after this.
+    clearFlags(NodeSeen);
+}
+
+bool HRCGroup::collectByCategory(const QString &category, QList<HNode *> *pList)
+{
+    if (!pList)
+        return false;
+    for (HNode *pRoom : std::as_const(m_children))
+        pRoom->collectByCategory(category, pList);
+    HNode::collectByCategory(category, pList);
+    return !pList->isEmpty();
+}
+
+bool HRCGroup::collectByGroup(const QString &category, QList<HNode *> *pList)
+{
+    if (!pList)
+        return false;
+    for (HNode *pRoom : std::as_const(m_children))
+        pRoom->collectByGroup(category, pList);
+    HNode::collectByGroup(category, pList);
+    return !pList->isEmpty();
 }
 
 void HRCGroup::buildRooms(HNodeFactory *pFactory, bool reloading)
@@ -161,6 +215,12 @@ void HRCGroup::onRoomControlClicked(int roomID)
     emit sendMessage(message, roomID);
 }
 
+void HRCGroup::setProtocol(PProtocol *pProtocol)
+{
+    HNode::setProtocol(pProtocol);
+    HComposite::setProtocol(pProtocol);
+}
+
 HNode *HRCGroup::chooseParent(HNode *pMainChassis, HNode *)
 {
     return pMainChassis;
@@ -174,4 +234,27 @@ QString HRCGroup::getFolder() const
 QString HRCGroup::category() const
 {
     return tr("RCGroups");
+}
+
+HNode *HRCGroup::findCounterpart(HNode *pRoot)
+{
+    return findCounterpartByTitle(pRoot);
+}
+
+void HRCGroup::setParentNode(HComposite *pParent)
+{
+    HNode::setParentNode(pParent);
+    if (pParent)
+        pParent->setRoomCombineGroupName(m_index, m_label);
+}
+
+void HRCGroup::buildModel(QStandardItemModel *pModel)
+{
+    HNode::buildModel(pModel);
+    HComposite::buildModel(pModel);
+}
+
+QStandardItem *HRCGroup::findModelItem(QStandardItemModel *pModel, const QString &text)
+{
+    return uniqueModelItem(pModel, text);
 }

@@ -13,9 +13,16 @@ public:
     HRCGroup();
     ~HRCGroup() override;
 
+    void copyFrom(HNode *pOther) override;
     HNode *findByCategory(const QString &category) override;
+    HNode *findByNumber(int number) override;
+    HNode *findByCategoryAndNumber(const QString &category, int number) override;
+    HNode *findByAttribute(const QString &name, const QString &value) override;
     HNode *findByCategoryAndAttribute(const QString &category, const QString &name,
                                       const QString &value) override;
+    void clearSeen(bool keepOwn) override;
+    bool collectByCategory(const QString &category, QList<HNode *> *pList) override;
+    bool collectByGroup(const QString &category, QList<HNode *> *pList) override;
     void buildRooms(HNodeFactory *pFactory, bool reloading) override;
     QString roomColor(int room) const override;
     int selectedCombo() const override { return m_selectedCombo; }
@@ -26,9 +33,14 @@ public:
     QString queryCommand() const override;
     void processQueryReply(const QString &reply) override;
     QString replyText() const override { return QString(); }
+    void setProtocol(PProtocol *pProtocol) override;
     HNode *chooseParent(HNode *pMainChassis, HNode *pActiveChassis) override;
     QString getFolder() const override;
+    HNode *findCounterpart(HNode *pRoot) override;
     QString category() const override;
+    void setParentNode(HComposite *pParent) override;
+    void buildModel(QStandardItemModel *pModel) override;
+    QStandardItem *findModelItem(QStandardItemModel *pModel, const QString &text) override;
 
     int groupNumber() const;
 

@@ -75,3 +75,9 @@ QString HRCRoom::category() const
 {
     return QStringLiteral("RCRooms");
 }
+
+QStandardItem *HRCRoom::findModelItem(QStandardItemModel *pModel, const QString &)
+{
+    // A room is listed under its group's own palette entry.
+    return m_pParent ? uniqueModelItem(pModel, m_pParent->label()) : nullptr;
+}

@@ -19,6 +19,7 @@ public:
     QString replyText() const override;
     QString getFolder() const override;
     QString category() const override;
+    QStandardItem *findModelItem(QStandardItemModel *pModel, const QString &text) override;
 
 signals:
     void roomControlClicked(int roomID);

@@ -7,6 +7,9 @@
 #include "HRCGroup.h"
 #include "HRCGroupInfo.h"
 #include "HRCRoom.h"
+#include "support/NodeTestSupport.h"
+#include "PProtocol.h"
+#include "RCGroup.h"
 
 class tst_HRCGroup : public QObject
 {
@@ -18,6 +21,8 @@ private slots:
     void clickPaintsAndSends();
     void refusalAfterSplitSendsSplitAndShowsError();
     void groupWithoutChassis();
+    void lookupsReachGroupAndRooms();
+    void reloadMatchAndRename();
 };
 
 namespace {
@@ -144,6 +149,90 @@ void tst_HRCGroup::groupWithoutChassis()
     HRCRoom room;
     QCOMPARE(room.roomColor(1), QStringLiteral("purple"));
     QVERIFY(!room.isQueryPending());
+}
+
+void tst_HRCGroup::lookupsReachGroupAndRooms()
+{
+    HChassis chassis;
+    HRCGroupInfo *pState = chassis.roomCombineInfo();
+    pState->registerRoom(1, QStringLiteral("B-North"), 4, 1, 61, {});
+    pState->registerRoom(2, QStringLiteral("B-South"), 4, 1, 62, {});
+    auto *pGroup = new HRCGroup;
+    pGroup->setId(QStringLiteral("4"));
+    pGroup->setNodeNumber(60);
+    pGroup->setLabel(QStringLiteral("Hall"));
+    pGroup->setAttributes(NodeTestSupport::designProperty(QStringLiteral("index"), QStringLiteral("4")));
+    chassis.addChild(pGroup);
+    // Attaching names the group in its chassis' state.
+    QCOMPARE(pState->findGroup(4)->name, QStringLiteral("Hall"));
+    HNodeFactory factory;
+    pGroup->buildRooms(&factory, false);
+    HNode *pRoom2 = pGroup->childAt(1);
+
+    QCOMPARE(pGroup->findByNumber(60), pGroup);
+    QCOMPARE(pGroup->findByNumber(62), pRoom2);
+    QCOMPARE(pGroup->findByCategoryAndNumber(QStringLiteral("RCRooms"), 62), pRoom2);
+    QCOMPARE(pGroup->findByCategoryAndNumber(QStringLiteral("RCGroups"), 62), nullptr);
+    QCOMPARE(pGroup->findByCategory(QStringLiteral("RCRooms")), pGroup->childAt(0));
+    QCOMPARE(pGroup->findByAttribute(QStringLiteral("id"), QStringLiteral("2")), pRoom2);
+    QCOMPARE(pGroup->findByAttribute(QStringLiteral("id"), QStringLiteral("4")), pGroup);
+
+    // Collections append the rooms before the group and keep what the list held.
+    QList<HNode *> list = {&chassis};
+    QVERIFY(pGroup->collectByGroup(QStringLiteral("RCRooms"), &list));
+    QCOMPARE(list, QList<HNode *>({&chassis, pGroup->childAt(0), pRoom2}));
+    list.clear();
+    QVERIFY(pGroup->collectByCategory(QStringLiteral("RCGroups"), &list));
+    QCOMPARE(list, QList<HNode *>({pGroup}));
+    QVERIFY(!pGroup->collectByCategory(QStringLiteral("Groups"), &(list = {})));
+
+    // A new import clears only the group's own mark; the rooms are marked when built again.
+    pGroup->setFlags(NodeSeen);
+    chassis.clearSeen(false);
+    QVERIFY(!pGroup->hasFlags(NodeSeen));
+    QVERIFY(pRoom2->hasFlags(NodeSeen));
+
+    PProtocol protocol;
+    pGroup->setProtocol(&protocol);
+    QCOMPARE(pGroup->protocol(), &protocol);
+    QCOMPARE(pRoom2->protocol(), &protocol);
+    pGroup->setProtocol(nullptr);
+}
+
+void tst_HRCGroup::reloadMatchAndRename()
+{
+    HChassis chassis;
+    auto add = [&](const char *label, int number) {
+        auto *pGroup = new HRCGroup;
+        pGroup->setLabel(QString::fromLatin1(label));
+        pGroup->setNodeNumber(number);
+        chassis.addChild(pGroup);
+        return pGroup;
+    };
+    HRCGroup *pA = add("A", 0);
+    HRCGroup *pB = add("B", 0);
+    HRCGroup *pNumbered = add("C", 7);
+    HRCGroup *pNumberedAgain = add("D", 7);
+
+    HRCGroup twin;
+    twin.setLabel(QStringLiteral("B"));
+    QCOMPARE(twin.findCounterpart(&chassis), pB);
+    QCOMPARE(twin.findCounterpart(nullptr), nullptr);
+    twin.setNodeNumber(7);
+    twin.setLabel(QStringLiteral("renamed"));
+    // With a node number the last group of that number is the match, whatever its label.
+    QCOMPARE(twin.findCounterpart(&chassis), pNumberedAgain);
+    twin.setTitle(QStringLiteral("Other"));
+    QCOMPARE(twin.findCounterpart(&chassis), nullptr);
+    Q_UNUSED(pA);
+    Q_UNUSED(pNumbered);
+
+    QSignalSpy renamed(pNumberedAgain, &HNode::labelChangedByReload);
+    pNumberedAgain->copyFrom(&twin);
+    QCOMPARE(renamed.count(), 1);
+    QCOMPARE(renamed.at(0), QVariantList({"D", "renamed"}));
+    pNumberedAgain->copyFrom(&twin);
+    QCOMPARE(renamed.count(), 1);
 }
 
 QTEST_MAIN(tst_HRCGroup)
