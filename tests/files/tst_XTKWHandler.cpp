@@ -13,6 +13,9 @@
 #include "HDante.h"
 #include "HGroup.h"
 #include "HParameterSetList.h"
+#include "HRCGroup.h"
+#include "HRCGroupInfo.h"
+#include "RCGroup.h"
 #include "HNVALink.h"
 #include "HRoot.h"
 #include "MProject.h"
@@ -108,6 +111,8 @@ private slots:
     void groupsParameterSetsAndLists();
     void groupsReadAgainHoldOnlyNewEntries();
     void roomCombineEntriesNeedPositiveId();
+    void roomCombinersRegisterRoomsOfTheirGroups();
+    void reloadKeepsRoomsAndRenamesThem();
 };
 
 void tst_XTKWHandler::init()
@@ -508,6 +513,102 @@ void tst_XTKWHandler::roomCombineEntriesNeedPositiveId()
     // Building the rooms takes the group out of the temporary state.
     QVERIFY(!pHall->hasFlags(NodeTemporary));
     QVERIFY(pZero->hasFlags(NodeTemporary));
+}
+
+void tst_XTKWHandler::roomCombinersRegisterRoomsOfTheirGroups()
+{
+    HRoot root;
+    QVERIFY(readDesign(&root, QFINDTESTDATA("data/groups.tkw"), false));
+    auto *pMain = qobject_cast<HChassis *>(root.childAt(0));
+    QVERIFY(pMain && pMain->hasFlags(NodeMainChassis));
+    auto rcGroup = [&](const char *id) {
+        return qobject_cast<HRCGroup *>(root.findByCategoryAndAttribute(
+            QStringLiteral("RCGroups"), QStringLiteral("id"), QString::fromLatin1(id)));
+    };
+    HRCGroup *pBallroom = rcGroup("5");
+    HRCGroup *pBoard = rcGroup("6");
+    QVERIFY(pBallroom && pBoard);
+    QCOMPARE(pBallroom->parentNode(), pMain);
+
+    // Rooms 3 and 4 come from the second processor's blocks through the assignment.
+    QCOMPARE(labels(pBallroom), QStringList({"[Ballroom A-West]", "[Ballroom B-East]",
+                                             "[Ballroom C-Foyer]", "[Ballroom D-Terrace]"}));
+    QCOMPARE(pBallroom->childAt(2)->nodeNumber(), 36);
+    // Room 3 of the router group is missing, so room 4 gets no node.
+    QCOMPARE(labels(pBoard), QStringList({"[Board-One]", "[Board-Two]"}));
+
+    HRCGroupInfo *pState = pMain->roomCombineInfo();
+    QCOMPARE(pState->findGroup(5)->name, QStringLiteral("Ballroom"));
+    QCOMPARE(pBallroom->comboColorList(), QStringList({"crimson", "orange"}));
+    QCOMPARE(pState->roomInfo(6, 2)->adjacentRooms, QList<int>({1, 4}));
+
+    // A state reply reaches every room of the group through any room.
+    HNode *pFoyer = pBallroom->childAt(2);
+    QSignalSpy ready(pBallroom->childAt(0), &HNode::queryResponseReady);
+    pFoyer->processQueryReply(QStringLiteral("GRC 5,[1,3][2,4]"));
+    QCOMPARE(ready.count(), 1);
+    QCOMPARE(pFoyer->roomColor(0), QStringLiteral("crimson"));
+    QCOMPARE(pBallroom->childAt(1)->roomColor(0), QStringLiteral("orange"));
+    QStringList names;
+    pFoyer->roomsInCombo(0, names);
+    QCOMPARE(names, QStringList({"West"}));
+
+    // The palette lists each group under "RCGroups" and its rooms under the group.
+    QStandardItemModel model;
+    root.buildModel(&model);
+    const QList<QStandardItem *> sections = model.findItems(QStringLiteral("RCGroups"));
+    QCOMPARE(sections.size(), 1);
+    QStandardItem *pSection = sections.first();
+    QCOMPARE(pSection->rowCount(), 2);
+    QStandardItem *pGroupItem = pSection->child(0);
+    QCOMPARE(pGroupItem->text(), QStringLiteral("Ballroom"));
+    QStringList entries;
+    for (int i = 0; i < pGroupItem->rowCount(); ++i)
+        entries.append(pGroupItem->child(i)->text());
+    QCOMPARE(entries, QStringList({"RCGroup Name", "Combination Control", "[Ballroom A-West]",
+                                   "[Ballroom B-East]", "[Ballroom C-Foyer]", "[Ballroom D-Terrace]"}));
+    QStandardItem *pRoomItem = pGroupItem->child(2);
+    QCOMPARE(pRoomItem->rowCount(), 3);
+    QCOMPARE(pRoomItem->child(0)->data(PaletteNodeRole).toULongLong(),
+             quint64(reinterpret_cast<quintptr>(pBallroom->childAt(0))));
+}
+
+void tst_XTKWHandler::reloadKeepsRoomsAndRenamesThem()
+{
+    QTemporaryDir dir;
+    QFile original(QFINDTESTDATA("data/groups.tkw"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(original.readAll());
+    HRoot root;
+    QVERIFY(readDesign(&root, original.fileName(), false));
+    auto *pBallroom = qobject_cast<HRCGroup *>(root.findByCategoryAndAttribute(
+        QStringLiteral("RCGroups"), QStringLiteral("id"), QStringLiteral("5")));
+    QVERIFY(pBallroom);
+    const QList<HNode *> rooms = {pBallroom->childAt(0), pBallroom->childAt(1), pBallroom->childAt(2),
+                                  pBallroom->childAt(3)};
+    QSignalSpy renamed(rooms.at(2), &HNode::labelChangedByReload);
+    QSignalSpy groupRenamed(pBallroom, &HNode::labelChangedByReload);
+    QSignalSpy combos(pBallroom, &HNode::updateComboColorList);
+    QSignalSpy removed(&root, &HNode::removingNode);
+
+    QString changed = text;
+    // A room's name follows its block's label.
+    changed.replace(QStringLiteral("\"Ballroom C\""), QStringLiteral("\"Annex C\""));
+    changed.replace(QStringLiteral("\"Ballroom\""), QStringLiteral("\"Grand Ballroom\""));
+    QVERIFY(readDesign(&root, writeDesign(dir, QStringLiteral("changed.tkw"), changed), true));
+
+    auto *pAgain = qobject_cast<HRCGroup *>(root.findByCategoryAndAttribute(
+        QStringLiteral("RCGroups"), QStringLiteral("id"), QStringLiteral("5")));
+    QCOMPARE(pAgain, pBallroom);
+    for (int i = 0; i < rooms.size(); ++i)
+        QCOMPARE(pBallroom->childAt(i), rooms.at(i));
+    QCOMPARE(pBallroom->count(), 4);
+    QCOMPARE(renamed.count(), 1);
+    QCOMPARE(renamed.at(0), QVariantList({"[Ballroom C-Foyer]", "[Annex C-Foyer]"}));
+    QCOMPARE(groupRenamed.count(), 1);
+    QCOMPARE(groupRenamed.at(0), QVariantList({"Ballroom", "Grand Ballroom"}));
+    QCOMPARE(combos.count(), 1);
+    QCOMPARE(removed.count(), 0);
 }
 
 QTEST_MAIN(tst_XTKWHandler)
