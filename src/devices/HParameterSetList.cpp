@@ -1,10 +1,39 @@
 #include "HParameterSetList.h"
 
+#include <QStandardItemModel>
+
 #include "HComposite.h"
 
 HParameterSetList::HParameterSetList() = default;
 
 HParameterSetList::~HParameterSetList() = default;
+
+bool HParameterSetList::completeLoad()
+{
+    HNode::completeLoad();
+    m_title.remove(QLatin1Char('.'));
+    m_title.remove(QLatin1Char(' '));
+    m_typeNumber = QStringLiteral("0");
+    return true;
+}
+
+void HParameterSetList::copyFrom(HNode *pOther)
+{
+    if (!pOther)
+        return;
+    const QString oldLabel = pOther->label() != m_label ? m_label : QString();
+    HNode::copyFrom(pOther);
+    if (qobject_cast<HParameterSetList *>(pOther)) {
+        // The assignments that follow in the design file fill them again.
+        m_names.clear();
+        m_numbers.clear();
+        m_reloaded = true;
+        if (pOther->parameters() != m_parameters)
+            emit listChangedByReload(QStringLiteral("Parameter Set List"));
+    }
+    if (!oldLabel.isEmpty())
+        emit labelChangedByReload(oldLabel, m_label);
+}
 
 HNode *HParameterSetList::chooseParent(HNode *pMainChassis, HNode *)
 {
@@ -20,6 +49,11 @@ void HParameterSetList::adjustControlName(QString &controlName)
 QString HParameterSetList::getFolder() const
 {
     return QStringLiteral("Meridyn");
+}
+
+HNode *HParameterSetList::findCounterpart(HNode *pRoot)
+{
+    return findCounterpartByTitle(pRoot);
 }
 
 QString HParameterSetList::category() const
@@ -49,4 +83,20 @@ void HParameterSetList::addTarget(const QString &targetId)
     }
     if (m_reloaded)
         emit listChangedByReload(QStringLiteral("Parameter Set List"));
+}
+
+void HParameterSetList::buildModel(QStandardItemModel *pModel)
+{
+    if (!pModel)
+        return;
+    // Every build makes the entry anew; the old parameter went with the old tree.
+    clearParameters();
+    setFlags(NodeListed);
+    if (QStandardItem *pSection = findModelItem(pModel, category()))
+        appendControlEntry(pSection, m_label, QStringLiteral("DropList"));
+}
+
+QStandardItem *HParameterSetList::findModelItem(QStandardItemModel *pModel, const QString &text)
+{
+    return uniqueModelItem(pModel, text);
 }

@@ -9,16 +9,22 @@ public:
     HParameterSetList();
     ~HParameterSetList() override;
 
+    bool completeLoad() override;
+    void copyFrom(HNode *pOther) override;
     HNode *chooseParent(HNode *pMainChassis, HNode *pActiveChassis) override;
     void adjustControlName(QString &controlName) override;
     QString getFolder() const override;
+    HNode *findCounterpart(HNode *pRoot) override;
     QString category() const override;
     bool getParameterSetList(QStringList &names, QList<int> &numbers) override;
+    void buildModel(QStandardItemModel *pModel) override;
+    QStandardItem *findModelItem(QStandardItemModel *pModel, const QString &text) override;
 
     // One assignment of a set, by the set's id text.
     void addTarget(const QString &targetId);
     const QStringList &names() const { return m_names; }
     const QList<qint32> &numbers() const { return m_numbers; }
+    bool reloaded() const { return m_reloaded; }
 
 private:
     QStringList m_names;
