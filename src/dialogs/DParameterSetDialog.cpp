@@ -1,0 +1,126 @@
+#include "DParameterSetDialog.h"
+#include "ui_DParameterSetDialog.h"
+
+#include <QListWidget>
+#include <QPushButton>
+
+#include "HNode.h"
+#include "MModel.h"
+
+DParameterSetDialog::DParameterSetDialog(QWidget *parent)
+    : DModalDialog(parent)
+    , m_pUi(new Ui::DParameterSetDialog)
+{
+    m_pUi->setupUi(this);
+    setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
+}
+
+DParameterSetDialog::~DParameterSetDialog()
+{
+    delete m_pUi;
+}
+
+void DParameterSetDialog::initDialog()
+{
+    QListWidget *list = m_pUi->m_pList;
+    if (m_pSets && list) {
+        // Every run starts unticked: the keys a set had before are no choice.
+        for (HNode *pSet : std::as_const(*m_pSets)) {
+            if (!pSet)
+                continue;
+            auto *item = new QListWidgetItem(pSet->label(), list);
+            item->setData(Qt::UserRole, QVariant::fromValue(quint64(quintptr(pSet))));
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(Qt::Unchecked);
+        }
+    }
+
+    connect(this, SIGNAL(accepted()), this, SLOT(finalize()));
+    connect(list, SIGNAL(itemClicked(QListWidgetItem*)), this, SLOT(itemClicked(QListWidgetItem*)));
+    connect(list, SIGNAL(itemChanged(QListWidgetItem*)), this, SLOT(itemChanged(QListWidgetItem*)));
+    connect(m_pUi->m_pMoveDown, SIGNAL(clicked()), this, SLOT(moveDown()));
+    connect(m_pUi->m_pMoveUp, SIGNAL(clicked()), this, SLOT(moveUp()));
+    connect(m_pUi->m_pSelectBox, SIGNAL(clicked()), this, SLOT(toggleSelect()));
+
+    updateButtons();
+    setWindowTitle(tr("Parameter Set Configuration"));
+}
+
+void DParameterSetDialog::updateButtons()
+{
+    QListWidget *list = m_pUi->m_pList;
+    const int rows = list ? list->count() : 0;
+    m_pUi->m_pMoveUp->setEnabled(m_row > 0);
+    m_pUi->m_pMoveDown->setEnabled(m_row < rows - 1);
+
+    bool anyTicked = false;
+    for (int i = 0; i < rows && !anyTicked; ++i)
+        anyTicked = list->item(i)->checkState() == Qt::Checked;
+    if (QPushButton *ok = m_pUi->buttonBox->button(QDialogButtonBox::Ok))
+        ok->setEnabled(anyTicked);
+}
+
+void DParameterSetDialog::finalize()
+{
+    if (m_pModel)
+        m_pModel->onExtraRefreshTimerTimeout();
+    QListWidget *list = m_pUi->m_pList;
+    if (!m_pSets || !list)
+        return;
+    int key = 0;
+    for (int i = 0; i < list->count(); ++i) {
+        QListWidgetItem *item = list->item(i);
+        auto *pSet = reinterpret_cast<HNode *>(quintptr(item->data(Qt::UserRole).value<quint64>()));
+        if (!pSet)
+            continue;
+        pSet->setSortKey(item->checkState() == Qt::Checked ? key++ : -1);
+    }
+}
+
+void DParameterSetDialog::itemClicked(QListWidgetItem *item)
+{
+    if (!item)
+        return;
+    m_pUi->m_pList->setCurrentItem(item);
+    m_row = m_pUi->m_pList->row(item);
+    updateButtons();
+}
+
+void DParameterSetDialog::itemChanged(QListWidgetItem *)
+{
+    updateButtons();
+}
+
+void DParameterSetDialog::moveDown()
+{
+    if (m_row != -1)
+        moveRowTo(m_row + 1);
+}
+
+void DParameterSetDialog::moveUp()
+{
+    if (m_row != -1)
+        moveRowTo(m_row - 1);
+}
+
+void DParameterSetDialog::moveRowTo(int row)
+{
+    QListWidget *list = m_pUi->m_pList;
+    // The buttons are disabled at the ends; a direct call there changes nothing.
+    if (row < 0 || row >= list->count())
+        return;
+    QListWidgetItem *item = list->takeItem(m_row);
+    list->insertItem(row, item);
+    list->setCurrentItem(item);
+    m_row = row;
+    updateButtons();
+}
+
+void DParameterSetDialog::toggleSelect()
+{
+    const Qt::CheckState state = m_pUi->m_pSelectBox->checkState();
+    QListWidget *list = m_pUi->m_pList;
+    for (int i = 0; i < list->count(); ++i)
+        list->item(i)->setCheckState(state);
+    updateButtons();
+}
