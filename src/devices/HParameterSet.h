@@ -9,11 +9,26 @@ public:
     HParameterSet();
     ~HParameterSet() override;
 
+    bool completeLoad() override;
+    void copyFrom(HNode *pOther) override;
     HNode *chooseParent(HNode *pMainChassis, HNode *pActiveChassis) override;
     void adjustControlName(QString &controlName) override;
+    bool acceptControlDrop(const QString &controlName, bool modal) override;
+    QString getPath(const QString &controlName) override;
     QString getFolder() const override;
+    HNode *findCounterpart(HNode *pRoot) override;
     QString category() const override;
+    void buildModel(QStandardItemModel *pModel) override;
+    QStandardItem *findModelItem(QStandardItemModel *pModel, const QString &text) override;
+
+    bool changedByReload() const { return m_changedByReload; }
 
     // The first parameter of a node's list with this text; null when none.
     static CParameter *findParameter(HNode *pNode, const QString &name);
+
+private:
+    void buildParameterList(QStandardItemModel *pModel);
+    void buildParameterSet(QStandardItemModel *pModel);
+
+    bool m_changedByReload = false;
 };

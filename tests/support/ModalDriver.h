@@ -27,4 +27,21 @@ inline void whenOpen(QDialog *dialog, std::function<void()> action)
     });
 }
 
+// The same for a dialog the code under test makes and runs itself: the
+// action gets whichever dialog is the active modal window first.
+inline void whenAnyOpen(std::function<void(QDialog *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        if (!dialog) {
+            whenAnyOpen(action);
+            return;
+        }
+        QPointer<QDialog> guard(dialog);
+        action(dialog);
+        if (guard && guard->isVisible())
+            guard->reject();
+    });
+}
+
 } // namespace ModalDriver
