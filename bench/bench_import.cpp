@@ -1,6 +1,7 @@
 // Generates a design of realistic size, then times in one run:
 //  - a bare SAX pass with an empty handler over the design's bytes,
-//  - the import into an empty tree, a reload of the same file, the palette build,
+//  - the import into an empty tree (devices, cards, blocks, groups, parameter sets
+//    and a list with their assignments), a reload of the same file, the palette build,
 // and the import of a design twice as large, and prints each as a ratio.
 // Exits with 1 when a ratio misses its target.
 
@@ -129,7 +130,41 @@ QByteArray generateDesign(int blocksPerProcessor)
             }
         }
     }
-    out << "\t</Nodes>\n\t<Assignment />\n</Project>\n";
+    out << "\t</Nodes>\n";
+    // Control groups, parameter sets and a list of the main processor, as a
+    // large installation defines them, with their assignments.
+    const int groups = blocksPerProcessor / 12;
+    out << "\t<Groups>\n";
+    for (int g = 1; g <= groups; ++g) {
+        out << "\t\t<Group id=\"" << g << "\">\n";
+        property(out, "title", "Group");
+        property(out, "label", QStringLiteral("Group %1").arg(g));
+        property(out, "nodeID", QString::number(900000 + g));
+        property(out, "groupType", g % 2 ? "Level" : "Mute");
+        out << "\t\t</Group>\n";
+    }
+    out << "\t</Groups>\n\t<ParameterSets>\n";
+    const int sets = blocksPerProcessor / 50;
+    for (int s = 1; s <= sets; ++s) {
+        out << "\t\t<ParameterSet id=\"" << 800000 + s << "\">\n";
+        property(out, "title", "Param Set");
+        property(out, "label", QStringLiteral("Preset %1").arg(s));
+        out << "\t\t</ParameterSet>\n";
+    }
+    out << "\t</ParameterSets>\n\t<ParameterSetLists>\n\t\t<PanelList id=\"700000\">\n";
+    property(out, "title", "P.Set List");
+    property(out, "label", "Presets");
+    out << "\t\t</PanelList>\n\t</ParameterSetLists>\n\t<Assignment>\n";
+    for (int g = 1; g <= groups; ++g) {
+        out << "\t\t<Group id=\"" << g << "\">\n\t\t\t<Assign targetID=\"" << 100000 + 16 + g
+            << "\" targetProp=\"" << (g % 2 ? "level" : "mute") << "\" />\n\t\t</Group>\n";
+    }
+    for (int s = 1; s <= sets; ++s)
+        out << "\t\t<ParameterSet id=\"" << 800000 + s << "\" />\n";
+    out << "\t\t<PanelList id=\"700000\">\n";
+    for (int s = 1; s <= sets; ++s)
+        out << "\t\t\t<Assign targetID=\"" << 800000 + s << "\" />\n";
+    out << "\t\t</PanelList>\n\t</Assignment>\n</Project>\n";
     out.flush();
     return bytes;
 }

@@ -708,6 +708,16 @@ QStandardItem *HNode::uniqueModelItem(QStandardItemModel *pModel, const QString 
 {
     if (!m_pParent || !pModel)
         return nullptr;
+    // While a whole palette is built, the root's own sections are known; a
+    // search of the whole model for each group or set would make the build
+    // grow with their number times the size of the palette.
+    if (s_pPaletteBuild && s_pPaletteBuild->model() == pModel) {
+        const HNode *pTop = m_pParent;
+        while (pTop->m_pParent)
+            pTop = pTop->m_pParent;
+        if (QStandardItem *pSection = s_pPaletteBuild->section(addressOf(pTop), text))
+            return pSection;
+    }
     const QList<QStandardItem *> items =
         pModel->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
     return items.size() == 1 ? items.first() : nullptr;

@@ -14,6 +14,8 @@
 #include "USettingsStores.h"
 #include <QXmlAttributes>
 
+#include <functional>
+
 namespace {
 
 const QString NodeElement = QStringLiteral("Node");
@@ -313,6 +315,7 @@ void XTKWHandler::addActiveNode()
     HNode *pNode = m_pCurrentNode;
     if (!pNode)
         return;
+    m_definedById.clear();
     const bool chassis = pNode->hasFlags(NodeChassis);
 
     const bool metered = pNode->title() == QLatin1String("Analog In")
@@ -440,8 +443,22 @@ HNode *XTKWHandler::findDefined(const char *category, const QXmlAttributes &attr
 {
     if (!m_pRoot)
         return nullptr;
-    return m_pRoot->findByCategoryAndAttribute(tr(category), QStringLiteral("id"),
-                                               attributeValue(QStringLiteral("id"), attributes));
+    const QString text = tr(category);
+    auto byCategory = m_definedById.find(text);
+    if (byCategory == m_definedById.end()) {
+        // The first node in tree order wins, as a search from the root finds it.
+        QHash<QString, QPointer<HNode>> byId;
+        const std::function<void(HNode *)> visit = [&](HNode *pNode) {
+            for (int i = 0; HNode *pChild = pNode->childAt(i); ++i) {
+                if (pChild->category() == text && !byId.contains(pChild->id()))
+                    byId.insert(pChild->id(), pChild);
+                visit(pChild);
+            }
+        };
+        visit(m_pRoot);
+        byCategory = m_definedById.insert(text, byId);
+    }
+    return byCategory->value(attributeValue(QStringLiteral("id"), attributes));
 }
 
 void XTKWHandler::processGroup(const QXmlAttributes &attributes)
@@ -524,6 +541,7 @@ void XTKWHandler::pruneUnusedOnReload()
 {
     if (!m_isReload || !m_pRoot)
         return;
+    m_definedById.clear();
     if (auto *pRoot = qobject_cast<HComposite *>(m_pRoot))
         pRoot->pruneUnused();
 }

@@ -3,7 +3,9 @@
 
 #include <QByteArray>
 #include <QCoreApplication>
+#include <QHash>
 #include <QList>
+#include <QPointer>
 
 class HNode;
 class HNodeFactory;
@@ -97,4 +99,8 @@ private:
     QList<HNode *> m_chassisList;
     bool m_proxyNoticeWritten = false;
     QByteArray m_designContent;
+    // Assignment entries name their groups, sets and lists by category and
+    // id: one walk of the tree per category answers them all, instead of one
+    // walk per entry. Dropped whenever a node is attached or pruned.
+    mutable QHash<QString, QHash<QString, QPointer<HNode>>> m_definedById;
 };
