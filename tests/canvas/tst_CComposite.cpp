@@ -265,26 +265,46 @@ void tst_CComposite::panelKind()
     QCOMPARE(scene.panelKind(), 0);
 }
 
+namespace {
+
+// A panel of polled level controls on one node whose protocol counts the
+// requests; each control has polled once when it bound, and the count is
+// cleared after that.
+struct PollingPanel
+{
+    explicit PollingPanel(int controls)
+    {
+        auto *node = new FakeNode;
+        devices.addChild(node);
+        node->setProtocol(&protocol);
+        node->setPerControlTransforms(true);
+        panel.setType(QStringLiteral("Panel"));
+        for (int i = 0; i < controls; ++i) {
+            CControl *control = makeControl(QStringLiteral("Level"), quint32(i + 1), node);
+            control->setAttribute(QStringLiteral("range"), QStringLiteral("transform"), QStringLiteral("strV"));
+            panel.addChild(control);
+        }
+        panel.finishLoad();
+        bound = protocol.requests.size();
+        for (int i = 0; i < controls; ++i)
+            panel.at(i)->transform()->setPollDivider(1);
+        protocol.requests.clear();
+    }
+
+    HRoot devices;
+    CountingProtocol protocol;
+    CComposite panel;
+    qsizetype bound = 0;
+};
+
+} // namespace
+
 void tst_CComposite::pollChainAsksEachControlOnceAStep()
 {
-    HRoot devices;
-    auto *node = new FakeNode;
-    devices.addChild(node);
-    CountingProtocol protocol;
-    node->setProtocol(&protocol);
-    node->setPerControlTransforms(true);
-    CComposite panel;
-    panel.setType(QStringLiteral("Panel"));
-    for (int i = 0; i < 12; ++i) {
-        CControl *control = makeControl(QStringLiteral("Level"), quint32(i + 1), node);
-        control->setAttribute(QStringLiteral("range"), QStringLiteral("transform"), QStringLiteral("strV"));
-        panel.addChild(control);
-    }
-    panel.finishLoad(); // each control polls once when it binds
-    QCOMPARE(protocol.requests.size(), 12);
-    for (int i = 0; i < 12; ++i)
-        panel.at(i)->transform()->setPollDivider(1);
-    protocol.requests.clear();
+    PollingPanel fixture(12);
+    CountingProtocol &protocol = fixture.protocol;
+    CComposite &panel = fixture.panel;
+    QCOMPARE(fixture.bound, 12); // each control polls once when it binds
 
     QElapsedTimer clock;
     clock.start();
@@ -313,23 +333,9 @@ void tst_CComposite::emptyPanelPollStartsNothing()
 
 void tst_CComposite::clearingPollingFlagStopsChain()
 {
-    HRoot devices;
-    auto *node = new FakeNode;
-    devices.addChild(node);
-    CountingProtocol protocol;
-    node->setProtocol(&protocol);
-    node->setPerControlTransforms(true);
-    CComposite panel;
-    panel.setType(QStringLiteral("Panel"));
-    for (int i = 0; i < 4; ++i) {
-        CControl *control = makeControl(QStringLiteral("Level"), quint32(i + 1), node);
-        control->setAttribute(QStringLiteral("range"), QStringLiteral("transform"), QStringLiteral("strV"));
-        panel.addChild(control);
-    }
-    panel.finishLoad();
-    for (int i = 0; i < 4; ++i)
-        panel.at(i)->transform()->setPollDivider(1);
-    protocol.requests.clear();
+    PollingPanel fixture(4);
+    CountingProtocol &protocol = fixture.protocol;
+    CComposite &panel = fixture.panel;
 
     panel.poll();
     panel.setPolling(false);
