@@ -4,6 +4,7 @@
 #include "BCommandFactory.h"
 #include "BCommandProcessor.h"
 #include "CComposite.h"
+#include "DUndoListDialog.h"
 #include "KQmlController.h"
 #include "KTabController.h"
 #include "MModel.h"
@@ -227,8 +228,24 @@ void KMainController::createActions()
 
     readStylePreferences();
 
+    connectCommandProcessor();
+}
+
+void KMainController::connectCommandProcessor()
+{
     // Undo, Redo, Undo List and Paste follow the command history from here on.
-    BCommandProcessor::instance()->setMainController(this);
+    BCommandProcessor *processor = BCommandProcessor::instance();
+    connect(processor, &BCommandProcessor::undoAvailable, action(ActionUndo), &QAction::setEnabled,
+            Qt::UniqueConnection);
+    connect(processor, &BCommandProcessor::redoAvailable, action(ActionRedo), &QAction::setEnabled,
+            Qt::UniqueConnection);
+    connect(processor, &BCommandProcessor::undoListAvailable, action(ActionUndoList),
+            &QAction::setEnabled, Qt::UniqueConnection);
+    connect(processor, &BCommandProcessor::pasteAvailable, action(ActionPaste), &QAction::setEnabled,
+            Qt::UniqueConnection);
+    connect(processor, &BCommandProcessor::undoListRequested, this,
+            &KMainController::runUndoListDialog, Qt::UniqueConnection);
+    processor->updateActions();
 }
 
 void KMainController::readStylePreferences()
@@ -564,7 +581,15 @@ void KMainController::redo()
 
 void KMainController::undoList()
 {
-    notAvailable("The undo list");
+    BCommandProcessor::instance()->showUndoList();
+}
+
+void KMainController::runUndoListDialog()
+{
+    DUndoListDialog dialog(nullptr);
+    dialog.setProcessor(BCommandProcessor::instance());
+    // Closed, never accepted: it has no buttons, so the answer says nothing.
+    dialog.doModal();
 }
 
 void KMainController::cut() { executeCommand(BCommand::CommandId(CommandCut)); }

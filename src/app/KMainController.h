@@ -62,6 +62,8 @@ public:
     // Makes the editing command by its id and lets it gather the selection
     // and go to the command processor; an id the factory does not make does nothing.
     void executeCommand(BCommand::CommandId commandId);
+    // Lets the command processor's history drive Undo, Redo, Undo List and Paste.
+    void connectCommandProcessor();
 
     // The actions without an id, for the Tools menu and its tests.
     QAction *volumeSliderAction() const { return m_pVolumeSlider; }
@@ -84,6 +86,8 @@ public slots:
     void undo();
     void redo();
     void undoList();
+    // Opens the undo list for the processor that asked for it.
+    void runUndoListDialog();
     void cut();
     void copy();
     void paste();

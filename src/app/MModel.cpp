@@ -452,14 +452,25 @@ bool MModel::stepPage(int step)
 bool MModel::setPageIndex(int index)
 {
     CControl *shown = currentItem(QStringLiteral("Panels"));
-    if (!shown || !shown->parentComposite()) {
+    CComposite *scene = shown ? shown->parentComposite() : nullptr;
+    if (!scene) {
         m_pCurrentPanel = nullptr;
         return false;
     }
-    // A scene cannot change its shown panel yet; only the one panel stays.
-    if (index != shown->parentComposite()->currentIndex())
+    // An index outside the scene would leave the scene pointing at nothing.
+    if (index < 0 || index >= scene->count())
         return false;
+    shown->setVisible(false);
+    scene->setCurrentIndex(index);
+    m_pCurrentPanel = qobject_cast<CComposite *>(currentItem(QStringLiteral("Panels")));
+    if (m_pCurrentPanel) {
+        m_pCurrentPanel->setVisible(true);
+        if (m_pCurrentPanel->name().contains(QLatin1String("ToneEQ")))
+            centerControls();
+    }
     setQmlRootProperty("pageIndex", index);
+    if (m_pCurrentPanel)
+        m_pCurrentPanel->poll();
     return true;
 }
 
@@ -468,8 +479,69 @@ bool MModel::showScene(const QString &name)
     if (!m_pScenes)
         return false;
     CControl *scene = currentItem(QStringLiteral("Scenes"));
-    // Switching to another scene comes with the scenes-and-panels work.
-    return scene && scene->name() == name;
+    if (scene && scene->name() == name)
+        return true;
+    if (CControl *shown = currentItem(QStringLiteral("Panels")))
+        shown->setVisible(false);
+    if (!m_pScenes->setCurrent(QStringLiteral("Scenes"), name))
+        return false;
+    bool shownNow = false;
+    if (auto *panel = qobject_cast<CComposite *>(currentItem(QStringLiteral("Panels")))) {
+        panel->setVisible(true);
+        refreshPageState();
+        panel->poll();
+        shownNow = true;
+    } else {
+        m_pCurrentPanel = nullptr;
+    }
+    updateSceneTitle();
+    emit resetQMLFocus();
+    return shownNow;
+}
+
+bool MModel::showSceneAt(int index)
+{
+    CControl *scene = m_pScenes ? m_pScenes->at(index) : nullptr;
+    return scene && showScene(scene->name());
+}
+
+void MModel::setCurrentPanel(CComposite *panel)
+{
+    if (!panel || !m_pScenes) {
+        m_pCurrentPanel = nullptr;
+        return;
+    }
+    CControl *shown = currentItem(QStringLiteral("Panels"));
+    if (shown == panel)
+        return;
+    CComposite *scene = shown ? shown->parentComposite() : nullptr;
+    if (!scene) {
+        m_pCurrentPanel = nullptr;
+        return;
+    }
+    shown->setVisible(false);
+    const int index = scene->indexOf(panel);
+    if (index < 0) {
+        m_pCurrentPanel = nullptr;
+        return;
+    }
+    scene->setCurrentIndex(index);
+    m_pCurrentPanel = panel;
+    panel->setVisible(true);
+    setQmlRootProperty("pageIndex", index);
+    panel->poll();
+    emit resetQMLFocus();
+}
+
+void MModel::showCurrentPanel(bool visible)
+{
+    if (!m_pScenes)
+        return;
+    CControl *item = currentItem(QStringLiteral("Panels"));
+    if (!item)
+        item = currentItem(QStringLiteral("Controls"));
+    if (item)
+        item->setVisible(visible);
 }
 
 bool MModel::jumpToPanel(const QString &path)
@@ -507,6 +579,16 @@ bool MModel::jumpToPanel(const QString &path)
 bool MModel::collectSelection(CComposite *group)
 {
     return m_pScenes && group && m_pScenes->collectSelected(group);
+}
+
+void MModel::deselectAll()
+{
+    if (!m_pScenes)
+        return;
+    CComposite group;
+    group.setNonOwning(true);
+    m_pScenes->collectSelected(&group);
+    group.setSelected(0);
 }
 
 bool MModel::hasDropSite() const

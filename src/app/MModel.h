@@ -127,13 +127,16 @@ public:
     void toggleEditMode();
     void setOnline(bool online);
 
-    // QML-facing answers and panel navigation. Least form: moving between
-    // panels and scenes, the system commands and the dashboard list are
-    // completed with the scenes-and-panels work.
+    // QML-facing answers and panel navigation. Only the shown panel is
+    // visible: each move hides the one shown before. The system commands and
+    // the dashboard list are completed with the scenes-and-panels work.
     bool handleEvent(const QString &text);
     bool stepPage(int step);
     bool setPageIndex(int index);
     bool showScene(const QString &name);
+    bool showSceneAt(int index);
+    void setCurrentPanel(CComposite *panel);
+    void showCurrentPanel(bool visible);
     bool systemCommand(const QString &text);
     bool hasDeviceStatusDevices();
     QString networkStatusText() const;
@@ -144,6 +147,7 @@ public:
 
     // Selection
     bool collectSelection(CComposite *group);
+    void deselectAll();
     bool hasDropSite() const;
 
     // Documents

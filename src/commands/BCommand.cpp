@@ -1,5 +1,6 @@
 #include "BCommand.h"
 
+#include "BCommandProcessor.h"
 #include "CComposite.h"
 #include "MModel.h"
 
@@ -13,14 +14,24 @@ BCommand::BCommand(int undoMode)
 
 BCommand::~BCommand() = default;
 
+void BCommand::returnToContext()
+{
+    if (!m_pModel)
+        return;
+    m_pModel->showScene(m_sceneName);
+    m_pModel->setCurrentPanel(m_pPanel);
+}
+
 void BCommand::execute()
 {
-    m_state = 1;
+    returnToContext();
+    m_state = StateDone;
 }
 
 void BCommand::unexecute()
 {
-    m_state = 2;
+    returnToContext();
+    m_state = StateUndone;
 }
 
 void BCommand::captureContext()
@@ -63,4 +74,10 @@ QString BCommand::name() const
 int BCommand::commandId() const
 {
     return NoCommand;
+}
+
+void BCommand::submit(BCommand *command)
+{
+    if (command)
+        BCommandProcessor::instance()->execute(command);
 }

@@ -9,15 +9,66 @@ class MQmlInterface;
 
 // Base of the editing commands: remembers where it was made, does and undoes
 // its work and tells the processor by its undo mode whether to record it.
+// Commands are plain classes; the processor owns the ones handed to it.
 class BCommand
 {
 public:
     enum CommandId : int {
         NoCommand = 0,
         ToolSelect = 0x2000,
+        ToolDrag = 0x2001,
+        ToolResize = 0x2002,
+        ToolReshape = 0x2003,
+        ToolDeleteVertex = 0x2004,
+        ToolInsertVertex = 0x2005,
+        ToolNudge = 0x2006,
+        EditUndo = 0x2100,
+        EditRedo = 0x2101,
+        EditCut = 0x2102,
+        EditCopy = 0x2103,
+        EditPaste = 0x2104,
+        EditDelete = 0x2105,
+        EditProperty = 0x2107,
+        DropControl = 0x2200,
+        DropPanel = 0x2201,
+        DropSite = 0x2202,
+        DropLink = 0x2203,
+        LayoutFront = 0x2300,
+        LayoutForward = 0x2301,
+        LayoutBack = 0x2302,
+        LayoutBackward = 0x2303,
+        AlignLeft = 0x2304,
+        AlignRight = 0x2305,
+        AlignTop = 0x2306,
+        AlignBottom = 0x2307,
+        AlignHCenter = 0x2308,
+        AlignVCenter = 0x2309,
+        LayoutSpaceAcross = 0x230A,
+        LayoutSpaceDown = 0x230B,
     };
 
-    explicit BCommand(int undoMode = 0);
+    enum CommandState : int {
+        StateNew = 0,
+        StateDone = 1,
+        StateUndone = 2,
+        StateCancelled = 3,
+    };
+
+    // What the processor does with a command after running it.
+    enum UndoMode : int {
+        Discard = 0,
+        Record = 1,
+        ClearHistory = 2,
+    };
+
+    // Gesture phases, the values of Qt's gesture states.
+    enum MousePhase : int {
+        PhaseStarted = 1,
+        PhaseUpdated = 2,
+        PhaseFinished = 3,
+    };
+
+    explicit BCommand(int undoMode = Discard);
     virtual ~BCommand();
 
     virtual void execute();
@@ -34,20 +85,30 @@ public:
     virtual QString name() const;
     virtual int commandId() const;
 
+    // Hands the command to the command processor, which owns it from then on.
+    static void submit(BCommand *command);
+
     void setModel(MModel *model) { m_pModel = model; }
     void setModifiers(int modifiers) { m_modifiers = modifiers; }
     void setDropSource(MQmlInterface *source) { m_pDropSource = source; }
+    // The control a pointer gesture started on.
+    void setControl(CControl *control) { m_pControl = control; }
     MQmlInterface *dropSource() const { return m_pDropSource; }
     MModel *model() const { return m_pModel; }
+    CControl *control() const { return m_pControl; }
     bool isActive() const { return m_active; }
+    int modifiers() const { return m_modifiers; }
     int undoMode() const { return m_undoMode; }
     int state() const { return m_state; }
     CComposite *panel() const { return m_pPanel; }
     QString sceneName() const { return m_sceneName; }
 
 protected:
-    int m_undoMode = 0;
-    int m_state = 0;
+    // Shows the scene and panel the command was made on again.
+    void returnToContext();
+
+    int m_undoMode = Discard;
+    int m_state = StateNew;
     bool m_active = false;
     int m_modifiers = 0;
     MModel *m_pModel = nullptr;

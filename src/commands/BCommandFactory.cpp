@@ -1,6 +1,31 @@
 #include "BCommandFactory.h"
 
+#include "BEditRedoCommand.h"
+#include "BEditUndoCommand.h"
 #include "BToolSelectCommand.h"
+
+namespace {
+
+struct Row
+{
+    int id;
+    BCommand *(*make)();
+};
+
+template<class T>
+BCommand *make()
+{
+    return new T();
+}
+
+// One row per command class; an id without a row is not made.
+constexpr Row kRows[] = {
+    {BCommand::ToolSelect, &make<BToolSelectCommand>},
+    {BCommand::EditUndo, &make<BEditUndoCommand>},
+    {BCommand::EditRedo, &make<BEditRedoCommand>},
+};
+
+} // namespace
 
 BCommandFactory *BCommandFactory::instance()
 {
@@ -10,10 +35,9 @@ BCommandFactory *BCommandFactory::instance()
 
 BCommand *BCommandFactory::create(int commandId) const
 {
-    switch (commandId) {
-    case BCommand::ToolSelect:
-        return new BToolSelectCommand();
-    default:
-        return nullptr;
+    for (const Row &row : kRows) {
+        if (row.id == commandId)
+            return row.make();
     }
+    return nullptr;
 }
