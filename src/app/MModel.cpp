@@ -40,8 +40,7 @@ MModel::MModel()
 
 MModel::~MModel()
 {
-    delete m_pCommandProcessor;
-    m_pCommandProcessor = nullptr;
+    delete m_pCommandProcessor.data();
     // Deleting the composite deletes every controller once; each takes itself
     // out of the composite through removeController while that runs.
     delete m_pControllers;

@@ -206,6 +206,8 @@ private:
     DQmlDeviceStatusDialog m_deviceStatusDialog;
     KComposite *m_pControllers = nullptr;
     BCommand *m_pToolCommand = nullptr;
-    BCommandProcessor *m_pCommandProcessor = nullptr;
+    // Process-wide and deleted with the model; guarded, as another model may
+    // have deleted it first.
+    QPointer<BCommandProcessor> m_pCommandProcessor;
     UArchive *m_pArchive = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "MQmlInterface.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
+#include "support/SceneFixture.h"
 
 namespace {
 
@@ -27,6 +28,25 @@ struct FakeShell
     }
 };
 
+// A model with the scenes A (three panels) and B (two), showing A1.
+struct Navigated
+{
+    MModel model;
+    FakeShell shell{340, 400, 700};
+
+    Navigated()
+    {
+        model.initialize();
+        model.setQmlInterface(&shell.root);
+        shell.root.setModel(&model);
+        SceneFixture::build(model, {{QStringLiteral("A"), 3}, {QStringLiteral("B"), 2}});
+        model.setPageIndex(0);
+    }
+    QStringList shown() { return SceneFixture::shownPanels(model); }
+    QString current() const { return model.currentPanel() ? model.currentPanel()->name() : QString(); }
+    int pageIndex() const { return shell.root.property("pageIndex").toInt(); }
+};
+
 } // namespace
 
 class tst_MModel : public QObject
@@ -43,6 +63,16 @@ private slots:
     void resetEditingLeavesNoSceneAndClearsSelectionState();
     void onlineRunsPollingTimer();
     void newFromTemplateMakesOneSceneAndPanel();
+    void stepPageWrapsAround_data();
+    void stepPageWrapsAround();
+    void pageIndexOutsideSceneChangesNothing();
+    void arrowEventsFromQmlStepPanels_data();
+    void arrowEventsFromQmlStepPanels();
+    void showSceneShowsItsCurrentPanel_data();
+    void showSceneShowsItsCurrentPanel();
+    void setCurrentPanelStaysInShownScene_data();
+    void setCurrentPanelStaysInShownScene();
+    void showCurrentPanelAndDeselectAll();
 };
 
 void tst_MModel::constructionSetsDefaults()
@@ -222,6 +252,156 @@ void tst_MModel::newFromTemplateMakesOneSceneAndPanel()
     QVERIFY(!model.isModified());
     QCOMPARE(connection.size(), 1);
     QCOMPARE(connection.first().first().toBool(), false);
+}
+
+void tst_MModel::stepPageWrapsAround_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("to");
+    QTest::newRow("past the last") << 2 << 1 << 0;
+    QTest::newRow("before the first") << 0 << -1 << 2;
+    QTest::newRow("forward") << 0 << 1 << 1;
+    QTest::newRow("two back") << 1 << -2 << 2;
+}
+
+void tst_MModel::stepPageWrapsAround()
+{
+    QFETCH(int, from);
+    QFETCH(int, step);
+    QFETCH(int, to);
+    Navigated nav;
+    QVERIFY(nav.model.setPageIndex(from));
+    QVERIFY(nav.model.stepPage(step));
+    const QString name = QStringLiteral("A") + QString::number(to + 1);
+    QCOMPARE(nav.shown(), QStringList{name});
+    QCOMPARE(nav.current(), name);
+    QCOMPARE(nav.pageIndex(), to);
+}
+
+void tst_MModel::pageIndexOutsideSceneChangesNothing()
+{
+    Navigated nav;
+    for (int index : {-1, 3}) {
+        QVERIFY(!nav.model.setPageIndex(index));
+        QCOMPARE(nav.shown(), QStringList{"A1"});
+        QCOMPARE(nav.current(), QStringLiteral("A1"));
+    }
+    QVERIFY(nav.model.stepPage(-1));
+    QCOMPARE(nav.current(), QStringLiteral("A3"));
+}
+
+void tst_MModel::arrowEventsFromQmlStepPanels_data()
+{
+    QTest::addColumn<QString>("event");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("right") << "rightarrow" << true << "A2";
+    QTest::newRow("left wraps") << "leftarrow" << true << "A3";
+    QTest::newRow("capitalised") << "Leftarrow" << false << "A1";
+    QTest::newRow("other") << "uparrow" << false << "A1";
+}
+
+void tst_MModel::arrowEventsFromQmlStepPanels()
+{
+    QFETCH(QString, event);
+    QFETCH(bool, accepted);
+    QFETCH(QString, shown);
+    Navigated nav;
+    QCOMPARE(nav.shell.root.postCommand(QStringLiteral("event"), event), accepted);
+    QCOMPARE(nav.shown(), QStringList{shown});
+    QCOMPARE(nav.current(), shown);
+}
+
+void tst_MModel::showSceneShowsItsCurrentPanel_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("how");   // by name, by index or posted from the scene menu
+    QTest::addColumn<bool>("result");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("shown scene") << "A" << "name" << true << QStringList{"A1"} << "A";
+    QTest::newRow("other scene") << "B" << "name" << true << QStringList{"B2"} << "B";
+    QTest::newRow("unknown") << "C" << "name" << false << QStringList{} << "A";
+    QTest::newRow("second by index") << "1" << "index" << true << QStringList{"B2"} << "B";
+    QTest::newRow("no such index") << "2" << "index" << false << QStringList{"A1"} << "A";
+    QTest::newRow("scene menu") << "B" << "qml" << true << QStringList{"B2"} << "B";
+}
+
+void tst_MModel::showSceneShowsItsCurrentPanel()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, how);
+    QFETCH(bool, result);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, title);
+    Navigated nav;
+    nav.model.updateSceneTitle();
+    // B remembers its second panel as the one it shows.
+    static_cast<CComposite *>(nav.model.scenes()->at(1))->setCurrentIndex(1);
+    SceneFixture::ShownControl *a1 = SceneFixture::marker(nav.model, QStringLiteral("A1"));
+    const int a1Changes = a1->changes;
+    QSignalSpy focus(&nav.model, &MModel::resetQMLFocus);
+
+    const bool answer = how == QLatin1String("index") ? nav.model.showSceneAt(scene.toInt())
+        : how == QLatin1String("qml") ? nav.shell.root.postCommand(QStringLiteral("scene"), scene)
+                                       : nav.model.showScene(scene);
+    QCOMPARE(answer, result);
+    QCOMPARE(nav.shown(), shown);
+    QCOMPARE(nav.shell.root.property("sceneTitle").toString(), title);
+    if (shown == QStringList{"A1"}) {
+        QCOMPARE(a1->changes, a1Changes);   // nothing was touched
+        QCOMPARE(focus.size(), 0);
+    }
+    if (shown == QStringList{"B2"}) {
+        QCOMPARE(nav.current(), QStringLiteral("B2"));
+        QCOMPARE(nav.pageIndex(), 1);
+        QCOMPARE(nav.shell.root.property("pageCount").toInt(), 2);
+        QCOMPARE(focus.size(), 1);
+    }
+}
+
+void tst_MModel::setCurrentPanelStaysInShownScene_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("current");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("same scene") << "A3" << "A3" << QStringList{"A3"};
+    QTest::newRow("the shown one") << "A1" << "A1" << QStringList{"A1"};
+    QTest::newRow("other scene") << "B1" << QString() << QStringList{};
+    QTest::newRow("none") << QString() << QString() << QStringList{"A1"};
+}
+
+void tst_MModel::setCurrentPanelStaysInShownScene()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, current);
+    QFETCH(QStringList, shown);
+    Navigated nav;
+    nav.model.setCurrentPanel(SceneFixture::panel(nav.model, panel));
+    QCOMPARE(nav.current(), current);
+    QCOMPARE(nav.shown(), shown);
+    if (current == QLatin1String("A3"))
+        QCOMPARE(nav.pageIndex(), 2);
+}
+
+void tst_MModel::showCurrentPanelAndDeselectAll()
+{
+    Navigated nav;
+    nav.model.showCurrentPanel(false);
+    QVERIFY(nav.shown().isEmpty());
+    nav.model.showCurrentPanel(true);
+    QCOMPARE(nav.shown(), QStringList{"A1"});
+
+    CControl *a1 = SceneFixture::marker(nav.model, QStringLiteral("A1"));
+    CControl *b2 = SceneFixture::marker(nav.model, QStringLiteral("B2"));
+    a1->setSelected(1);
+    b2->setSelected(1);
+    nav.model.deselectAll();
+    QCOMPARE(a1->selection(), 0);
+    QCOMPARE(b2->selection(), 0);
+    // The controls stay where they are.
+    QCOMPARE(a1->parentComposite(), SceneFixture::panel(nav.model, QStringLiteral("A1")));
 }
 
 QTEST_MAIN(tst_MModel)

@@ -58,16 +58,17 @@ inline CComposite *panel(MModel &model, const QString &name)
 inline ShownControl *marker(MModel &model, const QString &panelName)
 {
     CComposite *p = panel(model, panelName);
-    return p ? static_cast<ShownControl *>(p->at(0)) : nullptr;
+    return p ? dynamic_cast<ShownControl *>(p->at(0)) : nullptr;
 }
 
-// The names of the panels whose control is shown.
+// The names of the fixture's panels whose control is shown.
 inline QStringList shownPanels(MModel &model)
 {
     QStringList names;
     for (CControl *scene : model.scenes()->children()) {
         for (CControl *p : static_cast<CComposite *>(scene)->children()) {
-            if (static_cast<ShownControl *>(static_cast<CComposite *>(p)->at(0))->shown)
+            const ShownControl *m = marker(model, p->name());
+            if (m && m->shown)
                 names << p->name();
         }
     }
