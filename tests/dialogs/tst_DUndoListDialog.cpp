@@ -6,6 +6,7 @@
 #include "support/ModalDriver.h"
 #include "support/RunningApp.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QListWidget>
 
@@ -118,6 +119,7 @@ void tst_DUndoListDialog::closedDialogAnswersFalse()
     DUndoListDialog dialog;
     ModalDriver::whenOpen(&dialog, [&] {
         // Without a processor both lists stay empty.
+        QVERIFY(dialog.findChildren<QAbstractButton *>().isEmpty());
         for (auto *list : dialog.findChildren<QListWidget *>())
             QCOMPARE(list->count(), 0);
         dialog.close();
