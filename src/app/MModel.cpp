@@ -6,6 +6,7 @@
 #include "BCommandProcessor.h"
 #include "CCanvas.h"
 #include "CComposite.h"
+#include "HNode.h"
 #include "HRoot.h"
 #include "IComposite.h"
 #include "KComposite.h"
@@ -19,6 +20,7 @@
 #include "VModeManager.h"
 #include "WDelegate.h"
 #include "WWidgetFactory.h"
+#include "XmlHandler.h"
 
 #include <QGuiApplication>
 #include <QNetworkInterface>
@@ -27,6 +29,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <QXmlStreamReader>
 
 MModel::MModel()
     : QObject(nullptr)
@@ -588,6 +591,103 @@ void MModel::deselectAll()
     group.setNonOwning(true);
     m_pScenes->collectSelected(&group);
     group.setSelected(0);
+}
+
+void MModel::addControl(CControl *control)
+{
+    if (!m_pCurrentPanel || !control)
+        return;
+    m_pCurrentPanel->addChild(control);
+    m_isModified = true;
+    refreshCanvasView();
+}
+
+void MModel::removeControl(CControl *control, bool destroy)
+{
+    if (!m_pCurrentPanel || !control)
+        return;
+    m_pCurrentPanel->removeChild(control, destroy);
+    m_isModified = true;
+    if (!m_pScenes || m_pScenes->countBound() == 0)
+        emit enableConnection(false);
+    refreshCanvasView();
+}
+
+void MModel::insertControls(CComposite *group)
+{
+    if (!group)
+        return;
+    for (CControl *control : group->children()) {
+        if (HNode *node = control->node())
+            node->setUsed(true);
+        if (m_pCurrentPanel) {
+            m_pCurrentPanel->addChild(control);
+            m_isModified = true;
+        }
+        refreshCanvasView();
+        control->setVisible(true);
+    }
+}
+
+void MModel::removeControls(CComposite *group)
+{
+    if (!group)
+        return;
+    for (CControl *control : group->children()) {
+        if (HNode *node = control->node())
+            node->setUsed(false);
+        control->setSelected(0);
+        control->setVisible(false);
+        if (m_pCurrentPanel)
+            m_pCurrentPanel->removeChild(control, false);
+    }
+    m_isModified = true;
+}
+
+bool MModel::buildPastedControls(CComposite *group, const QByteArray &xml)
+{
+    if (!m_pRootNode || !group || !m_pDelegate)
+        return false;
+    // Any program may put this format on the clipboard: only a well-formed
+    // document without a document type is read at all.
+    QXmlStreamReader check(xml);
+    int depth = 0;
+    while (!check.atEnd()) {
+        switch (check.readNext()) {
+        case QXmlStreamReader::DTD:
+            return false;
+        case QXmlStreamReader::StartElement:
+            // Deeper than the reader goes would stop it half-way.
+            if (++depth > XmlHandler::MaxDepth)
+                return false;
+            break;
+        case QXmlStreamReader::EndElement:
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (check.hasError())
+        return false;
+    m_pDelegate->setBuildScale(1.0f);
+    group->setModel(this);
+    group->pasteXml(m_pRootNode, xml);
+    m_pDelegate->setBuildScale(m_scale);
+    for (CControl *control : group->children()) {
+        control->setEditMode(true);
+        control->connectWidgetsToModel();
+    }
+    return group->count() > 0;
+}
+
+void MModel::restackPanel(CComposite *panel)
+{
+    auto *view = qobject_cast<QQuickItem *>(qmlView());
+    if (!m_pQmlInterface || !panel || !view)
+        return;
+    panel->setParentItem(nullptr);
+    panel->setParentItem(view);
 }
 
 bool MModel::hasDropSite() const

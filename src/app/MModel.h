@@ -148,6 +148,19 @@ public:
     // Selection
     bool collectSelection(CComposite *group);
     void deselectAll();
+
+    // Controls taken off and put back by the editing commands
+    void addControl(CControl *control);
+    void removeControl(CControl *control, bool destroy);
+    void insertControls(CComposite *group);
+    void removeControls(CComposite *group);
+    // Builds the controls described by clipboard XML into the group; false,
+    // with nothing built, for bytes that are not a well-formed document or
+    // that carry a document type.
+    bool buildPastedControls(CComposite *group, const QByteArray &xml);
+    // Re-parents the QML items of the panel's widgets in list order, so the
+    // drawing order follows the panel's list after a change of order.
+    void restackPanel(CComposite *panel);
     bool hasDropSite() const;
 
     // Documents

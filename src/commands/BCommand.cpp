@@ -81,3 +81,21 @@ void BCommand::submit(BCommand *command)
     if (command)
         BCommandProcessor::instance()->execute(command);
 }
+
+void BCommand::submitOrDiscard(bool hasWork)
+{
+    if (hasWork)
+        submit(this);
+    else
+        delete this;
+}
+
+void BCommand::destroyControls(CComposite &group)
+{
+    const QList<CControl *> controls = group.children();
+    group.setNonOwning(true);
+    group.clear();
+    // Off the panel their transform share is already given back; deleting
+    // releases the widgets and the transform holder.
+    qDeleteAll(controls);
+}

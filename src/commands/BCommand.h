@@ -106,6 +106,11 @@ public:
 protected:
     // Shows the scene and panel the command was made on again.
     void returnToContext();
+    // Hands the command to the processor when it has something to work on;
+    // otherwise nobody else holds it, so it deletes itself.
+    void submitOrDiscard(bool hasWork);
+    // Deletes the controls a command holds while they are off the canvas.
+    static void destroyControls(CComposite &group);
 
     int m_undoMode = Discard;
     int m_state = StateNew;

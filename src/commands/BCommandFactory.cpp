@@ -1,7 +1,24 @@
 #include "BCommandFactory.h"
 
+#include "BAlignBottomCommand.h"
+#include "BAlignHCenterCommand.h"
+#include "BAlignLeftCommand.h"
+#include "BAlignRightCommand.h"
+#include "BAlignTopCommand.h"
+#include "BAlignVCenterCommand.h"
+#include "BEditCopyCommand.h"
+#include "BEditCutCommand.h"
+#include "BEditDeleteCommand.h"
+#include "BEditPasteCommand.h"
+#include "BEditPropCommand.h"
 #include "BEditRedoCommand.h"
 #include "BEditUndoCommand.h"
+#include "BLayoutBackCommand.h"
+#include "BLayoutBackwardCommand.h"
+#include "BLayoutForwardCommand.h"
+#include "BLayoutFrontCommand.h"
+#include "BLayoutSpaceAcrossCommand.h"
+#include "BLayoutSpaceDownCommand.h"
 #include "BToolSelectCommand.h"
 
 namespace {
@@ -23,6 +40,23 @@ constexpr Row kRows[] = {
     {BCommand::ToolSelect, &make<BToolSelectCommand>},
     {BCommand::EditUndo, &make<BEditUndoCommand>},
     {BCommand::EditRedo, &make<BEditRedoCommand>},
+    {BCommand::EditCut, &make<BEditCutCommand>},
+    {BCommand::EditCopy, &make<BEditCopyCommand>},
+    {BCommand::EditPaste, &make<BEditPasteCommand>},
+    {BCommand::EditDelete, &make<BEditDeleteCommand>},
+    {BCommand::EditProperty, &make<BEditPropCommand>},
+    {BCommand::LayoutFront, &make<BLayoutFrontCommand>},
+    {BCommand::LayoutForward, &make<BLayoutForwardCommand>},
+    {BCommand::LayoutBack, &make<BLayoutBackCommand>},
+    {BCommand::LayoutBackward, &make<BLayoutBackwardCommand>},
+    {BCommand::AlignLeft, &make<BAlignLeftCommand>},
+    {BCommand::AlignRight, &make<BAlignRightCommand>},
+    {BCommand::AlignTop, &make<BAlignTopCommand>},
+    {BCommand::AlignBottom, &make<BAlignBottomCommand>},
+    {BCommand::AlignHCenter, &make<BAlignHCenterCommand>},
+    {BCommand::AlignVCenter, &make<BAlignVCenterCommand>},
+    {BCommand::LayoutSpaceAcross, &make<BLayoutSpaceAcrossCommand>},
+    {BCommand::LayoutSpaceDown, &make<BLayoutSpaceDownCommand>},
 };
 
 } // namespace

@@ -1,9 +1,26 @@
 #include <QtTest>
 
+#include "BAlignBottomCommand.h"
+#include "BAlignHCenterCommand.h"
+#include "BAlignLeftCommand.h"
+#include "BAlignRightCommand.h"
+#include "BAlignTopCommand.h"
+#include "BAlignVCenterCommand.h"
 #include "BCommand.h"
 #include "BCommandFactory.h"
+#include "BEditCopyCommand.h"
+#include "BEditCutCommand.h"
+#include "BEditDeleteCommand.h"
+#include "BEditPasteCommand.h"
+#include "BEditPropCommand.h"
 #include "BEditRedoCommand.h"
 #include "BEditUndoCommand.h"
+#include "BLayoutBackCommand.h"
+#include "BLayoutBackwardCommand.h"
+#include "BLayoutForwardCommand.h"
+#include "BLayoutFrontCommand.h"
+#include "BLayoutSpaceAcrossCommand.h"
+#include "BLayoutSpaceDownCommand.h"
 #include "BToolSelectCommand.h"
 
 #include <memory>
@@ -29,6 +46,23 @@ void tst_BCommandFactory::makesEachClassOfTheTable_data()
     QTest::newRow("select") << 0x2000 << QByteArray(typeid(BToolSelectCommand).name()) << "Select" << 0;
     QTest::newRow("undo") << 0x2100 << QByteArray(typeid(BEditUndoCommand).name()) << "Undo" << 0;
     QTest::newRow("redo") << 0x2101 << QByteArray(typeid(BEditRedoCommand).name()) << "Redo" << 0;
+    QTest::newRow("cut") << 0x2102 << QByteArray(typeid(BEditCutCommand).name()) << "Cut" << 1;
+    QTest::newRow("copy") << 0x2103 << QByteArray(typeid(BEditCopyCommand).name()) << "Copy" << 0;
+    QTest::newRow("paste") << 0x2104 << QByteArray(typeid(BEditPasteCommand).name()) << "Paste" << 1;
+    QTest::newRow("delete") << 0x2105 << QByteArray(typeid(BEditDeleteCommand).name()) << "Delete" << 0;
+    QTest::newRow("front") << 0x2300 << QByteArray(typeid(BLayoutFrontCommand).name()) << "Send To Front" << 1;
+    QTest::newRow("forward") << 0x2301 << QByteArray(typeid(BLayoutForwardCommand).name()) << "Send Forward" << 1;
+    QTest::newRow("back") << 0x2302 << QByteArray(typeid(BLayoutBackCommand).name()) << "Send To Back" << 1;
+    QTest::newRow("backward") << 0x2303 << QByteArray(typeid(BLayoutBackwardCommand).name()) << "Send Backward" << 1;
+    QTest::newRow("left") << 0x2304 << QByteArray(typeid(BAlignLeftCommand).name()) << "Align Left" << 1;
+    QTest::newRow("right") << 0x2305 << QByteArray(typeid(BAlignRightCommand).name()) << "Align Right" << 1;
+    QTest::newRow("top") << 0x2306 << QByteArray(typeid(BAlignTopCommand).name()) << "Align Top" << 1;
+    QTest::newRow("bottom") << 0x2307 << QByteArray(typeid(BAlignBottomCommand).name()) << "Align Bottom" << 1;
+    QTest::newRow("h centre") << 0x2308 << QByteArray(typeid(BAlignHCenterCommand).name()) << "Align Horizontal Center" << 1;
+    QTest::newRow("v centre") << 0x2309 << QByteArray(typeid(BAlignVCenterCommand).name()) << "Align Vertical Center" << 1;
+    QTest::newRow("across") << 0x230A << QByteArray(typeid(BLayoutSpaceAcrossCommand).name()) << "Distribute Horizontally" << 1;
+    QTest::newRow("edit") << 0x2107 << QByteArray(typeid(BEditPropCommand).name()) << "Edit" << 1;
+    QTest::newRow("down") << 0x230B << QByteArray(typeid(BLayoutSpaceDownCommand).name()) << "Distribute Vertically" << 1;
 }
 
 void tst_BCommandFactory::makesEachClassOfTheTable()
@@ -44,7 +78,8 @@ void tst_BCommandFactory::makesEachClassOfTheTable()
     QCOMPARE(command->name(), name);
     QCOMPARE(command->undoMode(), undoMode);
     // Without an own description the undo list shows the display name.
-    QCOMPARE(command->description(), name);
+    if (id != BCommand::EditProperty)
+        QCOMPARE(command->description(), name);
 }
 
 void tst_BCommandFactory::answersNullOutsideTheTable_data()

@@ -1,0 +1,47 @@
+#include "BEditCutCommand.h"
+
+#include "MModel.h"
+
+#include <QCoreApplication>
+
+BEditCutCommand::BEditCutCommand()
+    : BEditCopyCommand(Record)
+{
+    m_group.setNonOwning(true);
+}
+
+BEditCutCommand::~BEditCutCommand()
+{
+    if (m_state == StateDone)
+        destroyControls(m_group);
+}
+
+void BEditCutCommand::activate(int)
+{
+    copyToClipboard(&m_group);
+    submitOrDiscard(m_group.count() > 0);
+}
+
+void BEditCutCommand::execute()
+{
+    BCommand::execute();
+    if (m_pModel)
+        m_pModel->removeControls(&m_group);
+}
+
+void BEditCutCommand::unexecute()
+{
+    BCommand::unexecute();
+    if (m_pModel)
+        m_pModel->insertControls(&m_group);
+}
+
+QString BEditCutCommand::name() const
+{
+    return QCoreApplication::translate("BEditCutCommand", "Cut");
+}
+
+int BEditCutCommand::commandId() const
+{
+    return EditCut;
+}

@@ -1,0 +1,50 @@
+#include "BLayoutCommand.h"
+
+#include "MModel.h"
+
+BLayoutCommand::BLayoutCommand()
+    : BCommand(Record)
+{
+    m_group.setNonOwning(true);
+}
+
+void BLayoutCommand::activate(int)
+{
+    if (m_pModel) {
+        const bool any = m_pModel->collectSelection(&m_group);
+        if (any && m_pModel->currentPanel())
+            m_pModel->currentPanel()->saveOrder(&m_group, m_savedPositions);
+    }
+    submitOrDiscard(m_group.count() > 0);
+}
+
+CComposite *BLayoutCommand::currentPanel() const
+{
+    return m_pModel ? m_pModel->currentPanel() : nullptr;
+}
+
+void BLayoutCommand::restack(CComposite *panel)
+{
+    m_pModel->restackPanel(panel);
+}
+
+void BLayoutCommand::moveEachBy(CComposite *panel, int shift)
+{
+    const QList<CControl *> &controls = m_group.children();
+    for (int i = 0; i < controls.size() && i < m_savedPositions.size(); ++i) {
+        CComposite one;
+        one.setNonOwning(true);
+        one.addChild(controls.at(i));
+        panel->reorderLike(&one, qMax(0, m_savedPositions.at(i) + shift));
+    }
+}
+
+void BLayoutCommand::unexecute()
+{
+    BCommand::unexecute();
+    if (CComposite *panel = currentPanel()) {
+        // Saved positions ascend in group order, so this rebuilds the former list.
+        moveEachBy(panel, 0);
+        restack(panel);
+    }
+}
