@@ -9,61 +9,14 @@
 #include "MQmlInterface.h"
 #include "VQmlFrame.h"
 #include "WWidget.h"
+#include "commands/CanvasFixture.h"
 #include "commands/RecordedCommand.h"
 #include "support/RunningApp.h"
 
 #include <QLabel>
 #include <QQuickItem>
 
-namespace {
-
-// The builder showing a panel with the labels A and B.
-struct LabelCanvas : RunningApp
-{
-    LabelCanvas(const QString &path)
-    {
-        loaded = load(path);
-        recorder->codes.clear();
-    }
-    CControl *control(const QString &name) const
-    {
-        return model->currentPanel() ? model->currentPanel()->findByName(name) : nullptr;
-    }
-    QQuickItem *overlay(const QString &name) const
-    {
-        CControl *c = control(name);
-        return c && !c->widgets().isEmpty() ? c->widgets().first()->selectionOverlay() : nullptr;
-    }
-    BToolSelectCommand *tool() const { return static_cast<BToolSelectCommand *>(model->toolCommand()); }
-    // A press and release on the control's overlay, as the user clicks it.
-    void click(const QString &name, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
-        QQuickItem *item = overlay(name);
-        QVERIFY(item);
-        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-        QTest::mouseClick(model->qmlFrame(), Qt::LeftButton, modifiers, centre.toPoint());
-    }
-    QStringList selected() const
-    {
-        QStringList names;
-        for (CControl *c : model->currentPanel()->children()) {
-            if (c->selection() == 1)
-                names << c->name();
-        }
-        return names;
-    }
-    QStringList grouped() const
-    {
-        QStringList names;
-        for (CControl *c : tool()->selection().children())
-            names << c->name();
-        return names;
-    }
-    int selectionNotices() const { return int(recorder->codes.count(NotifySelectionChanged)); }
-    bool loaded = false;
-};
-
-} // namespace
+using LabelCanvas = CanvasFixture;
 
 class tst_BToolSelectCommand : public QObject
 {
@@ -181,7 +134,7 @@ void tst_BToolSelectCommand::editModeOffDeselectsAndNotifies()
     QVERIFY(!app.action(ActionEditMode)->isChecked());
     QVERIFY(app.selected().isEmpty());
     QVERIFY(app.grouped().isEmpty());
-    QVERIFY(app.selectionNotices() >= 1);
+    QVERIFY(app.recorder->codes.contains(NotifySelectionChanged));
 }
 
 void tst_BToolSelectCommand::resetForgetsGroupButKeepsSelectionState()
