@@ -27,11 +27,9 @@ BAlignCommand::BAlignCommand(int alignment)
 
 void BAlignCommand::activate(int)
 {
-    if (m_pModel) {
-        const bool any = m_pModel->collectSelection(&m_group);
-        if (any && m_pModel->currentPanel())
-            m_pModel->currentPanel()->savePositions(&m_group, m_savedRects);
-    }
+    // Without a current panel nothing is saved, and undo cannot restore.
+    if (gatherSelection(m_group) && m_pModel->currentPanel())
+        m_pModel->currentPanel()->savePositions(&m_group, m_savedRects);
     submitOrDiscard(m_group.count() > 0);
 }
 

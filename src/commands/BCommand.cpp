@@ -99,3 +99,21 @@ void BCommand::destroyControls(CComposite &group)
     // releases the widgets and the transform holder.
     qDeleteAll(controls);
 }
+
+bool BCommand::gatherSelection(CComposite &group)
+{
+    group.setNonOwning(true);
+    return m_pModel && m_pModel->collectSelection(&group);
+}
+
+void BCommand::takeOff(CComposite &group)
+{
+    if (m_pModel)
+        m_pModel->removeControls(&group);
+}
+
+void BCommand::putBack(CComposite &group)
+{
+    if (m_pModel)
+        m_pModel->insertControls(&group);
+}

@@ -111,6 +111,12 @@ protected:
     void submitOrDiscard(bool hasWork);
     // Deletes the controls a command holds while they are off the canvas.
     static void destroyControls(CComposite &group);
+    // Gathers the selected controls of the canvas into the group, which does
+    // not own them; false without a model or a selection.
+    bool gatherSelection(CComposite &group);
+    // Takes the group's controls off the current panel, or puts them back.
+    void takeOff(CComposite &group);
+    void putBack(CComposite &group);
 
     int m_undoMode = Discard;
     int m_state = StateNew;

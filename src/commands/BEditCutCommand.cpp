@@ -1,7 +1,5 @@
 #include "BEditCutCommand.h"
 
-#include "MModel.h"
-
 #include <QCoreApplication>
 
 BEditCutCommand::BEditCutCommand()
@@ -25,15 +23,13 @@ void BEditCutCommand::activate(int)
 void BEditCutCommand::execute()
 {
     BCommand::execute();
-    if (m_pModel)
-        m_pModel->removeControls(&m_group);
+    takeOff(m_group);
 }
 
 void BEditCutCommand::unexecute()
 {
     BCommand::unexecute();
-    if (m_pModel)
-        m_pModel->insertControls(&m_group);
+    putBack(m_group);
 }
 
 QString BEditCutCommand::name() const

@@ -1,7 +1,5 @@
 #include "BEditDeleteCommand.h"
 
-#include "MModel.h"
-
 #include <QCoreApplication>
 
 BEditDeleteCommand::BEditDeleteCommand()
@@ -18,27 +16,20 @@ BEditDeleteCommand::~BEditDeleteCommand()
 
 void BEditDeleteCommand::activate(int)
 {
-    bool any = false;
-    if (m_pModel) {
-        m_group.setNonOwning(true);
-        any = m_pModel->collectSelection(&m_group);
-    }
-    submitOrDiscard(any);
+    submitOrDiscard(gatherSelection(m_group));
 }
 
 void BEditDeleteCommand::execute()
 {
     BCommand::execute();
-    if (m_pModel)
-        m_pModel->removeControls(&m_group);
+    takeOff(m_group);
     m_undoMode = Record;
 }
 
 void BEditDeleteCommand::unexecute()
 {
     BCommand::unexecute();
-    if (m_pModel)
-        m_pModel->insertControls(&m_group);
+    putBack(m_group);
 }
 
 QString BEditDeleteCommand::name() const

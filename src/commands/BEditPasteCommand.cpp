@@ -81,15 +81,13 @@ void BEditPasteCommand::activate(int)
 void BEditPasteCommand::execute()
 {
     BCommand::execute();
-    if (m_pModel)
-        m_pModel->insertControls(&m_group);
+    putBack(m_group);
 }
 
 void BEditPasteCommand::unexecute()
 {
     BCommand::unexecute();
-    if (m_pModel)
-        m_pModel->removeControls(&m_group);
+    takeOff(m_group);
 }
 
 QString BEditPasteCommand::name() const

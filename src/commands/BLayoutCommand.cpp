@@ -10,11 +10,8 @@ BLayoutCommand::BLayoutCommand()
 
 void BLayoutCommand::activate(int)
 {
-    if (m_pModel) {
-        const bool any = m_pModel->collectSelection(&m_group);
-        if (any && m_pModel->currentPanel())
-            m_pModel->currentPanel()->saveOrder(&m_group, m_savedPositions);
-    }
+    if (gatherSelection(m_group) && m_pModel->currentPanel())
+        m_pModel->currentPanel()->saveOrder(&m_group, m_savedPositions);
     submitOrDiscard(m_group.count() > 0);
 }
 
