@@ -1,5 +1,7 @@
 #include <QtTest>
 
+#include <QPointer>
+
 #include "BCommand.h"
 #include "CComposite.h"
 #include "KComposite.h"
@@ -73,6 +75,7 @@ private slots:
     void setCurrentPanelStaysInShownScene_data();
     void setCurrentPanelStaysInShownScene();
     void showCurrentPanelAndDeselectAll();
+    void addAndRemoveControlOnCurrentPanel();
 };
 
 void tst_MModel::constructionSetsDefaults()
@@ -402,6 +405,30 @@ void tst_MModel::showCurrentPanelAndDeselectAll()
     QCOMPARE(b2->selection(), 0);
     // The controls stay where they are.
     QCOMPARE(a1->parentComposite(), SceneFixture::panel(nav.model, QStringLiteral("A1")));
+}
+
+void tst_MModel::addAndRemoveControlOnCurrentPanel()
+{
+    Navigated nav;
+    QPointer<CControl> control = new SceneFixture::ShownControl;
+    nav.model.setModified(false);
+    nav.model.addControl(control);
+    QCOMPARE(control->parentComposite(), nav.model.currentPanel());
+    QCOMPARE(nav.model.currentPanel()->count(), 2);
+    QVERIFY(nav.model.isModified());
+
+    QSignalSpy connection(&nav.model, &MModel::enableConnection);
+    nav.model.setModified(false);
+    nav.model.removeControl(control, false);
+    QCOMPARE(nav.model.currentPanel()->count(), 1);
+    QVERIFY(nav.model.isModified());
+    // No control of the canvas is bound to a value.
+    QCOMPARE(connection.size(), 1);
+    QCOMPARE(connection.first().first().toBool(), false);
+    QVERIFY(control);
+    nav.model.addControl(control);
+    nav.model.removeControl(control, true);
+    QTRY_VERIFY(!control);
 }
 
 QTEST_MAIN(tst_MModel)
