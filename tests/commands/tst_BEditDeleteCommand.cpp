@@ -1,7 +1,9 @@
 #include <QtTest>
 
 #include "BCommandProcessor.h"
+#include "BEditCutCommand.h"
 #include "BEditDeleteCommand.h"
+#include "BEditPasteCommand.h"
 #include "HBlock.h"
 #include "HRoot.h"
 #include "commands/CanvasFixture.h"
@@ -137,8 +139,26 @@ void tst_BEditDeleteCommand::historyOverItsCapLeaksNothing()
         app.action(ActionDelete)->trigger();
         QCOMPARE(app.panel()->count(), 0);
     }
-    QCOMPARE(BCommandProcessor::instance()->undoCount(), 100);
-    BCommandProcessor::instance()->clear();
+    BCommandProcessor *processor = BCommandProcessor::instance();
+    QCOMPARE(processor->undoCount(), 100);
+    // Every control the history still knows of; none is on the canvas any more.
+    QList<QPointer<CControl>> held;
+    for (int i = 0; i < processor->undoCount(); ++i) {
+        BCommand *command = processor->undoCommandAt(i);
+        const CComposite *group = nullptr;
+        if (auto *cut = dynamic_cast<BEditCutCommand *>(command))
+            group = &cut->group();
+        else if (auto *paste = dynamic_cast<BEditPasteCommand *>(command))
+            group = &paste->group();
+        else if (auto *del = dynamic_cast<BEditDeleteCommand *>(command))
+            group = &del->group();
+        QVERIFY(group);
+        for (CControl *control : group->children())
+            held << control;
+    }
+    QCOMPARE(held.size(), 100 * 20);
+    processor->clear();
+    QCOMPARE(held.count(nullptr), held.size());
     QTRY_COMPARE(widgetItems(app), 0);
 }
 
