@@ -13,6 +13,8 @@
 
 #include "WFrame.h"
 #include "WLabel.h"
+#include "WPanelLink.h"
+#include "WRegion.h"
 #include "WWidget.h"
 
 void VQmlFrame::registerQmlTypes()
@@ -30,6 +32,8 @@ void VQmlFrame::registerQmlTypes()
     qmlRegisterType<WWidget>("wwidget", 1, 0, "WWidget");
     qmlRegisterType<WFrame>("wframe", 1, 0, "WFrame");
     qmlRegisterType<WLabel>("wlabel", 1, 0, "WLabel");
+    qmlRegisterType<WPanelLink>("wpanellink", 1, 0, "WPanelLink");
+    qmlRegisterType<WRegion>("wregion", 1, 0, "WRegion");
 }
 
 VQmlFrame::VQmlFrame(QWindow *parent)

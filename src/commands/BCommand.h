@@ -36,6 +36,8 @@ public:
 
     void setModel(MModel *model) { m_pModel = model; }
     void setModifiers(int modifiers) { m_modifiers = modifiers; }
+    void setControl(CControl *control) { m_pControl = control; }
+    CControl *control() const { return m_pControl; }
     void setDropSource(MQmlInterface *source) { m_pDropSource = source; }
     MQmlInterface *dropSource() const { return m_pDropSource; }
     MModel *model() const { return m_pModel; }

@@ -552,6 +552,24 @@ bool WWidget::processFraction(const QString &name, const QString &text)
     return false;
 }
 
+QString WWidget::toFileUrl(const QString &text)
+{
+    const QUrl url(text);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : text;
+    return QUrl::fromLocalFile(path).toString();
+}
+
+bool WWidget::replacePathSegmentPrefix(QString &path, const QString &oldPrefix,
+                                       const QString &newPrefix)
+{
+    if (oldPrefix.isEmpty() || !path.startsWith(oldPrefix))
+        return false;
+    if (path.size() > oldPrefix.size() && path.at(oldPrefix.size()) != QLatin1Char('\\'))
+        return false;
+    path.replace(0, oldPrefix.size(), newPrefix);
+    return true;
+}
+
 void WWidget::debugPrint() const
 {
     qCDebug(lcWidgets) << "widget" << m_widgetId << "link" << m_link << m_pLinkedWidget.data()

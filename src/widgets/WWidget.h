@@ -125,6 +125,13 @@ public:
     bool processFraction(const QString &name, const QString &text);
     void debugPrint() const;
 
+    // A local file or its URL as a file URL.
+    static QString toFileUrl(const QString &text);
+    // Replaces the old prefix of a canvas path only where a path segment
+    // ends: "..\Main" renames "..\Main\Home" but not "..\Main2\Home".
+    static bool replacePathSegmentPrefix(QString &path, const QString &oldPrefix,
+                                         const QString &newPrefix);
+
     // Device binding
     void setProtocol(PProtocol *protocol);
     CControl *control() const;
