@@ -73,8 +73,13 @@ Item {
         var points = []
         for (var i = 0; i < list.length; ++i)
             points.push(Qt.point(list[i].x, list[i].y))
-        while (handleList.length > points.length)
-            handleList.pop().destroy()
+        while (handleList.length > points.length) {
+            // Off the shape at once; deleted once its own events are done.
+            var spare = handleList.pop()
+            spare.visible = false
+            spare.parent = null
+            spare.destroy()
+        }
         for (var j = handleList.length; j < points.length; ++j) {
             handleList.push(handleComponent.createObject(shape, {
                 regionRootObj: root,
@@ -140,16 +145,26 @@ Item {
         isHandleCtrl = false
     }
 
-    function resizeClickableArea() {
-        var minX = 0, minY = 0, maxX = 0, maxY = 0
+    function extent() {
+        var e = { "minX": 0, "minY": 0, "maxX": 0, "maxY": 0 }
         for (var i = 0; i < pathLineList.length; ++i) {
-            minX = Math.min(minX, pathLineList[i].x)
-            minY = Math.min(minY, pathLineList[i].y)
-            maxX = Math.max(maxX, pathLineList[i].x)
-            maxY = Math.max(maxY, pathLineList[i].y)
+            e.minX = Math.min(e.minX, pathLineList[i].x)
+            e.minY = Math.min(e.minY, pathLineList[i].y)
+            e.maxX = Math.max(e.maxX, pathLineList[i].x)
+            e.maxY = Math.max(e.maxY, pathLineList[i].y)
         }
-        width = maxX - minX + 10
-        height = maxY - minY + 10
+        return e
+    }
+
+    function fitSize(e) {
+        width = e.maxX - e.minX + 10
+        height = e.maxY - e.minY + 10
+    }
+
+    function resizeClickableArea() {
+        var e = extent()
+        fitSize(e)
+        var minX = e.minX, minY = e.minY
         if (minX === 0 && minY === 0)
             return
         x += minX
@@ -167,7 +182,8 @@ Item {
         if (!list)
             return
         setPoints(list)
-        resizeClickableArea()
+        // The native side places the item; here only its size follows.
+        fitSize(extent())
     }
 
     Component {
