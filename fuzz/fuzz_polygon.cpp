@@ -1,6 +1,5 @@
 // Polygon vertex text and JSON from panel files and the QML side, and the
 // picture path of a panel link: parse, write back, hit-test and insert.
-#include "WPanelLink.h"
 #include "WPolygon.h"
 
 #include <QGuiApplication>
@@ -29,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         polygon.saveVertices(bytes);
         break;
     default:
-        WPanelLink::imageSource(QString::fromUtf8(bytes));
+        WWidget::localImageSource(QString::fromUtf8(bytes));
         return 0;
     }
     WPolygon back;

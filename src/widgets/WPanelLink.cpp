@@ -3,12 +3,9 @@
 #include "CComposite.h"
 #include "MModel.h"
 #include "TTransform.h"
-#include "UArchive.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
-#include <QFile>
-#include <QUrl>
 
 namespace {
 int toInt(const QString &text)
@@ -103,35 +100,13 @@ void WPanelLink::applyImagePath(const QString &text)
 {
     if (text.isEmpty() || !m_pWidget)
         return;
-    const QString source = imageSource(text);
+    const QString source = localImageSource(text);
     if (source.isEmpty()) {
         qCWarning(lcWidgets) << "Panel link picture ignored: not an archive member, resource or local file:"
                              << text;
         return;
     }
     setRootProperty("imagePath", source);
-}
-
-QString WPanelLink::imageSource(const QString &name)
-{
-    if (name.isEmpty())
-        return QString();
-    // A file of the opened archive stands for its name; it is checked alike.
-    const QString member = UArchive::instance()->findPath(name);
-    const QString text = member.isEmpty() ? name : member;
-    if (text.startsWith(QLatin1String(":/")))
-        return QFile::exists(text) ? QStringLiteral("qrc") + text : QString();
-    const QUrl url(text);
-    if (url.scheme() == QLatin1String("qrc"))
-        return QFile::exists(QLatin1Char(':') + url.path()) ? url.toString() : QString();
-    if (url.isLocalFile())
-        return url.host().isEmpty() ? toFileUrl(text) : QString();
-    // A plain path, with or without a drive letter; never a share on another host.
-    const bool drive = url.scheme().size() == 1;
-    if ((url.scheme().isEmpty() || drive) && !text.startsWith(QLatin1String("//"))
-        && !text.startsWith(QLatin1String("\\\\")))
-        return toFileUrl(text);
-    return QString();
 }
 
 void WPanelLink::setTransform(TTransform *transform)

@@ -33,10 +33,6 @@ public:
     QString targetPath() const { return m_path; }
     int keepImageInBounds() const { return m_keepImageInBounds; }
     const QTimer &jumpTimer() const { return m_jumpTimer; }
-    // The picture a panel file names, as a source the QML item may load: an
-    // archive member, a compiled-in resource or a local file. Anything else,
-    // a network address above all, gives an empty text.
-    static QString imageSource(const QString &text);
 
 public slots:
     void selectPanel();

@@ -127,6 +127,10 @@ public:
 
     // A local file or its URL as a file URL.
     static QString toFileUrl(const QString &text);
+    // A picture a file names, as a source a control's QML item may load: an
+    // archive member, a compiled-in resource or a local file. Anything else,
+    // a network address above all, gives an empty text.
+    static QString localImageSource(const QString &text);
     // Replaces the old prefix of a canvas path only where a path segment
     // ends: "..\Main" renames "..\Main\Home" but not "..\Main2\Home".
     static bool replacePathSegmentPrefix(QString &path, const QString &oldPrefix,

@@ -29,7 +29,7 @@ Item {
 
     // Pictures come from the program, the archive or local files only.
     function isLocalSource(path) {
-        return path.startsWith("file:") || path.startsWith("qrc:")
+        return path.startsWith("file:") || path.startsWith("qrc:") || path.startsWith("../")
     }
 
     onWidthChanged: fitText()
