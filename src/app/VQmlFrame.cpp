@@ -11,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "WButton.h"
 #include "WFrame.h"
 #include "WLabel.h"
 #include "WPanelLink.h"
@@ -30,6 +31,7 @@ void VQmlFrame::registerQmlTypes()
     // WActiveCombo, WComboSelection, WRoomSelection, WLevelButtons, WMeter,
     // WMeterImage. A class is added here when it is built.
     qmlRegisterType<WWidget>("wwidget", 1, 0, "WWidget");
+    qmlRegisterType<WButton>("wbutton", 1, 0, "WButton");
     qmlRegisterType<WFrame>("wframe", 1, 0, "WFrame");
     qmlRegisterType<WLabel>("wlabel", 1, 0, "WLabel");
     qmlRegisterType<WPanelLink>("wpanellink", 1, 0, "WPanelLink");

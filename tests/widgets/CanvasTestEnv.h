@@ -4,9 +4,11 @@
 // the real canvas view through the real widget factory, for the widgets
 // that act on the canvas (regions and panel links jump between panels).
 
+#include "CCanvas.h"
 #include "CComposite.h"
 #include "HRoot.h"
 #include "MModel.h"
+#include "MQmlInterface.h"
 #include "WDelegate.h"
 #include "WidgetTestEnv.h"
 
@@ -25,6 +27,8 @@ public:
         env.factory->setContext(env.frame.engine()->rootContext());
         env.factory->setParentItem(env.frame.contentItem());
         env.factory->setModel(&model);
+        model.setQmlInterface(env.frame.interface());
+        model.setCanvas(&settings);
         auto *scene = new CComposite;
         scene->setType(QStringLiteral("Scene"));
         scene->setName(QStringLiteral("Main"));
@@ -59,6 +63,7 @@ public:
     void setEditMode(bool on) { intrf()->setProperty("editModeEnable", on); }
 
     Env env;
+    CCanvas settings;
     MModel model;
     CComposite *home = nullptr;
     CComposite *other = nullptr;
