@@ -62,6 +62,7 @@ private slots:
     void pressAndReleaseByType_data();
     void pressAndReleaseByType();
     void pulseShowsFlippedStateBriefly();
+    void setupButtonOpensSetupMenu();
     void logicSetAndResetTakeChannelFromActions_data();
     void logicSetAndResetTakeChannelFromActions();
     void channelPlaceholderFollowsChannel();
@@ -248,6 +249,25 @@ void tst_WButton::pulseShowsFlippedStateBriefly()
     QTRY_VERIFY(!button->pulseTimer().isActive());
     QVERIFY(shownOn(button));
     QCOMPARE(m_protocol.sent.size(), 2);
+}
+
+void tst_WButton::setupButtonOpensSetupMenu()
+{
+    CControl *control = m_pCanvas->load(QStringLiteral(":/data/Graphics/SettingsButton.xml"));
+    QVERIFY(control);
+    auto *button = qobject_cast<WButton *>(control->findWidget(QStringLiteral("button")));
+    QVERIFY(button);
+    QCOMPARE(button->imageSet(), QStringLiteral("Setup Icon"));
+    click(button);
+    QQuickItem *menu = nullptr;
+    for (QQuickItem *item : m_pCanvas->env.frame.contentItem()->childItems()) {
+        if (item->property("command").toString() == QLatin1String("system"))
+            menu = item;
+    }
+    QVERIFY(menu);
+    QVERIFY(menu->isVisible());
+    QCOMPARE(menu->property("title").toString(), QStringLiteral("Setup"));
+    QVERIFY(m_protocol.sent.isEmpty());
 }
 
 void tst_WButton::logicSetAndResetTakeChannelFromActions_data()
