@@ -79,18 +79,8 @@ bool WPolygon::processAttribute(const QString &name, const QString &text)
         m_path = text;
         return true;
     }
-    if (name == QLatin1String("fieldcolor")) {
-        setRootColor("fieldColor", text);
+    if (processFillAndBorder(name, text))
         return true;
-    }
-    if (name == QLatin1String("bordercolor")) {
-        setRootColor("borderColor", text);
-        return true;
-    }
-    if (name == QLatin1String("borderwidth")) {
-        setRootProperty("borderWidth", toFloat(text));
-        return true;
-    }
     if (name == QLatin1String("polygon")) {
         parseVertexText(text);
         // Draws the shape; the QML side hands the same list back.

@@ -599,6 +599,25 @@ bool WWidget::replacePathSegmentPrefix(QString &path, const QString &oldPrefix,
     return true;
 }
 
+bool WWidget::processFillAndBorder(const QString &name, const QString &text)
+{
+    if (name == QLatin1String("fieldcolor")) {
+        setRootColor("fieldColor", text);
+        return true;
+    }
+    if (name == QLatin1String("bordercolor")) {
+        setRootColor("borderColor", text);
+        return true;
+    }
+    if (name == QLatin1String("borderwidth")) {
+        bool ok = false;
+        const double width = text.toDouble(&ok);
+        setRootProperty("borderWidth", ok ? width : 0.0);
+        return true;
+    }
+    return false;
+}
+
 void WWidget::debugPrint() const
 {
     qCDebug(lcWidgets) << "widget" << m_widgetId << "link" << m_link << m_pLinkedWidget.data()

@@ -123,6 +123,8 @@ public:
     bool processRect(const QString &name, const QString &text);
     bool processIdLink(const QString &name, const QString &text);
     bool processFraction(const QString &name, const QString &text);
+    // "fieldcolor", "bordercolor" and "borderwidth" of the filled shapes.
+    bool processFillAndBorder(const QString &name, const QString &text);
     void debugPrint() const;
 
     // A local file or its URL as a file URL.
