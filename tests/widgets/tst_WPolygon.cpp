@@ -101,6 +101,7 @@ private slots:
     void nativeChangesRedrawShape();
     void deleteAndInsertShowOnScreenAndSurviveHandleRelease();
     void ctrlShiftOnHandleGoesToTool();
+    void draggedHandleReshapesWidgetList();
     void outOfRangeVertexEditsAreRefused();
     void sizeFromZeroKeepsVertices();
     void handlesFollowSelection();
@@ -434,6 +435,33 @@ void tst_WPolygon::ctrlShiftOnHandleGoesToTool()
     QCOMPARE(tool->control(), control);
     QCOMPARE(region->vertices(), kLShape);
     QCOMPARE(drawnPoints(region), kLShape);
+}
+
+void tst_WPolygon::draggedHandleReshapesWidgetList()
+{
+    CControl *control = nullptr;
+    WRegion *region = loadRegion(&control);
+    QVERIFY(region);
+    control->moveBy(QPointF(100, 100));
+    QVERIFY(QTest::qWaitForWindowExposed(&m_pCanvas->env.frame));
+    region->setVis(true);
+    auto *root = qobject_cast<QQuickItem *>(region->rootItem());
+    const QPointF topLeft = root->position();
+    const QPoint grip = root->mapToScene(QPointF(0 - 3, 0 - 3)).toPoint();
+    // The first vertex goes 20 pixels left and 10 up, beyond the item.
+    QTest::mousePress(&m_pCanvas->env.frame, Qt::LeftButton, {}, grip);
+    for (int step = 1; step <= 10; ++step)
+        QTest::mouseMove(&m_pCanvas->env.frame, grip + QPoint(-2 * step, -step));
+    QTest::mouseRelease(&m_pCanvas->env.frame, Qt::LeftButton, {}, grip + QPoint(-20, -10));
+    // The release saves the drawn path and moves the item so that the
+    // polygon stays where it is drawn.
+    const QPointF moved = root->position() - topLeft;
+    QVERIFY2(moved.x() <= -16 && moved.y() <= -8, qPrintable(QStringLiteral("%1 %2").arg(moved.x()).arg(moved.y())));
+    const qreal dx = -moved.x();
+    const qreal dy = -moved.y();
+    QCOMPARE(region->vertices(), (Points{{0, 0}, {120 + dx, dy}, {120 + dx, 60 + dy}, {60 + dx, 60 + dy},
+                                         {60 + dx, 120 + dy}, {dx, 120 + dy}}));
+    QCOMPARE(drawnPoints(region), region->vertices());
 }
 
 void tst_WPolygon::outOfRangeVertexEditsAreRefused()

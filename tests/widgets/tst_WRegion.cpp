@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "CanvasTestEnv.h"
+#include "BCommand.h"
 #include "UMessageBox.h"
 #include "WRegion.h"
 
@@ -157,6 +158,8 @@ void tst_WRegion::editModePressDoesNotJump()
     QTest::mouseRelease(&m_pCanvas->env.frame, Qt::LeftButton, {}, at);
     QVERIFY(!region->jumpTimer().isActive());
     QCOMPARE(m_pCanvas->model.currentPanel(), m_pCanvas->home);
+    // The press went to the editing tool, for this control.
+    QCOMPARE(m_pCanvas->model.toolCommand()->control(), m_pControl);
 }
 
 void tst_WRegion::pathTravelsThroughFileAndProperty()

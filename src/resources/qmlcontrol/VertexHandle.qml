@@ -37,6 +37,8 @@ Rectangle {
         hoverEnabled: true
         property bool deleting: false
         drag.target: deleting ? null : handle
+        // A small grip follows the pointer from the first pixel.
+        drag.threshold: 0
 
         onEntered: {
             if (handle.regionRootObj)
