@@ -3,6 +3,7 @@
 #include "AppLogging.h"
 #include "MQmlInterface.h"
 #include "MeterGaugeLocalization.h"
+#include "UQmlNetworkFactory.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -52,6 +53,8 @@ void VQmlFrame::registerTypes()
     if (!qmlEngine)
         return;
     registerQmlTypes();
+    // Nothing the QML side shows is fetched over the network.
+    qmlEngine->setNetworkAccessManagerFactory(UQmlNetworkFactory::instance());
     loadInterface(qmlEngine);
 }
 
