@@ -1,8 +1,6 @@
 #include "WPolygon.h"
 
-#include "BCommand.h"
 #include "CControl.h"
-#include "MModel.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
@@ -456,12 +454,7 @@ void WPolygon::saveVertices(const QByteArray &vertexJsonList)
 
 void WPolygon::sendGesture(QPointF point, int handle, int commandId, int phase)
 {
-    MModel *model = controlModel();
-    BCommand *tool = model ? model->toolCommand() : nullptr;
-    if (!tool)
-        return;
-    tool->setControl(m_pControl);
-    tool->mouseEvent(point, handle, commandId, phase);
+    sendToolGesture(point, handle, commandId, phase);
 }
 
 void WPolygon::redrawShape()

@@ -425,6 +425,16 @@ void WWidget::select(int keys)
     tool->activate(0);
 }
 
+void WWidget::sendToolGesture(QPointF point, int handle, int commandId, int phase)
+{
+    MModel *model = controlModel();
+    BCommand *tool = model ? model->toolCommand() : nullptr;
+    if (!tool)
+        return;
+    tool->setControl(m_pControl);
+    tool->mouseEvent(point, handle, commandId, phase);
+}
+
 // QML properties of the root item
 
 void WWidget::setText(const QString &text)

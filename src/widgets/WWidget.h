@@ -106,6 +106,8 @@ public:
     void showSelection();
     QQuickItem *selectionOverlay() const { return m_pSelection; }
     Q_INVOKABLE void select(int keys);
+    // Hands one pointer gesture on this widget's control to the model's tool.
+    void sendToolGesture(QPointF point, int handle, int commandId, int phase);
 
     // QML properties of the root item
     void setText(const QString &text);
