@@ -354,11 +354,17 @@ bool WPolygon::editWidget(float x, float y, uint keys, uint state)
     const QPointF inShape = zoneToShape(x, y);
     if (state == GestureStarted) {
         m_dragVertex = -1;
-        if (containsPoint(float(inShape.x()), float(inShape.y()))) {
+        const bool inside = containsPoint(float(inShape.x()), float(inShape.y()));
+        if (inside) {
             setVis(true);
             select(int(keys));
         }
         m_dragVertex = vertexIndexAt(x, y);
+        // A press beside the shape is not this control's: it would drag
+        // whatever else is selected.
+        m_pressActive = inside || m_dragVertex >= 0;
+        if (!m_pressActive)
+            return false;
         if (m_dragVertex >= 0) {
             const QPointF v = m_polygon.at(m_dragVertex);
             m_pressPoint = QPointF(float(v.x()), float(v.y()));
@@ -367,6 +373,8 @@ bool WPolygon::editWidget(float x, float y, uint keys, uint state)
             m_pressPoint = QPointF(x, y);
             m_pressPointer = scenePoint(x, y);
         }
+    } else if (!m_pressActive) {
+        return false;
     }
     if (m_dragVertex < 0) {
         // Offsets in scene coordinates: the item moves under the pointer.
@@ -377,6 +385,8 @@ bool WPolygon::editWidget(float x, float y, uint keys, uint state)
         sendGesture(QPointF(float(moved.x()), float(moved.y())), m_dragVertex, ReshapeGesture,
                     int(state));
     }
+    if (state == GestureFinished)
+        m_pressActive = false;
     return true;
 }
 

@@ -90,4 +90,5 @@ private:
     // Where the pointer went down, in scene coordinates for a body drag
     // (the item moves with the drag) or in the zone for a vertex move.
     QPointF m_pressPointer;
+    bool m_pressActive = false;
 };

@@ -248,6 +248,13 @@ void tst_WPolygon::bodyPressDragsAndVertexPressReshapes()
     QVERIFY(polygon.editWidget(36, 27, 0, 2));
     QVERIFY(polygon.editWidget(36, 27, 0, 3));
     QCOMPARE(polygon.sent, (QList<G>{{{20, 20}, 3, 0x2003, 1}, {{25, 18}, 3, 0x2003, 2}, {{25, 18}, 3, 0x2003, 3}}));
+
+    // Beside the shape and its vertices: not taken, nothing dragged.
+    polygon.sent.clear();
+    QVERIFY(!polygon.editWidget(110, 20, 0, 1));
+    QVERIFY(!polygon.editWidget(120, 20, 0, 2));
+    QVERIFY(!polygon.editWidget(120, 20, 0, 3));
+    QVERIFY(polygon.sent.isEmpty());
 }
 
 void tst_WPolygon::controlPressInsertsOnNearestEdge_data()
