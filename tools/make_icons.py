@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Draws the desktop icons (menus, tool bar, project tree, palette) as 32x32
-PNG files into src/resources/images with ImageMagick's convert.
+PNG files into src/resources/images with ImageMagick's convert, and the panel
+images of the skins, the accent colours and the LEDs in their own sizes.
 
 Run from the repository root: python3 tools/make_icons.py
 """
@@ -169,13 +170,76 @@ ICONS = {
 }
 
 
+# Panel images. Each skin draws its symbols in its text colour; each accent
+# draws the "on" mute symbol and the drop-down arrow in its accent colour.
+SKINS = {"Light": "#231F20", "Dark": "#FFFFFF"}
+ACCENTS = {"Black": "#000000", "Blue": "#1D98D5", "Green": "#8BC34A", "Pink": "#E91E63",
+           "Red": "#D32F2F", "White": "#FAFAFA", "Yellow": "#FFC107"}
+
+
+def speaker(color):
+    return poly(color, color, [(8, 24), (20, 24), (34, 10), (34, 54), (20, 40), (8, 40)], 1)
+
+
+def mute_off(color):
+    return speaker(color) + arc(color, 30, 20, 46, 44, -60, 60, 4) + arc(color, 30, 12, 56, 52, -60, 60, 4)
+
+
+def mute_on(color):
+    return speaker(color) + line(color, 40, 22, 58, 42, 5) + line(color, 58, 22, 40, 42, 5)
+
+
+def pill(fill):
+    return rrect(fill, "#231F20", 2, 2, 75, 45, 22, 2)
+
+
+def chevron(color, pts):
+    return polyline(color, pts, 6)
+
+
+def panel_images():
+    images = {}
+    for skin, ink in SKINS.items():
+        folder = f"skins/{skin}/"
+        images[folder + "mute_off"] = ("64x64", mute_off(ink))
+        images[folder + "setAll"] = ("64x64", circle("none", ink, 32, 32, 26, 4)
+                                     + polyline(ink, [(20, 33), (29, 42), (45, 23)], 6))
+        images[folder + "resetAll"] = ("64x64", circle("none", ink, 32, 32, 26, 4)
+                                       + line(ink, 22, 22, 42, 42, 6) + line(ink, 42, 22, 22, 42, 6))
+        images[folder + "menu"] = ("64x64", rect(ink, "none", 6, 12, 58, 18, 0)
+                                   + rect(ink, "none", 6, 29, 58, 35, 0) + rect(ink, "none", 6, 46, 58, 52, 0))
+        images[folder + "indicator_red"] = ("78x48", pill("#D32F2F"))
+        images[folder + "indicator_grn"] = ("78x48", pill("#43A047"))
+        images[folder + "indicator_ylw"] = ("78x48", pill("#FFC107"))
+        images[folder + "arrow_left"] = ("40x70", chevron(ink, [(30, 8), (10, 35), (30, 62)]))
+        images[folder + "arrow_right"] = ("40x70", chevron(ink, [(10, 8), (30, 35), (10, 62)]))
+        images[folder + "logo_korvane"] = ("200x60", text(ink, 36, 10, 44, "Korvane"))
+        images[folder + "logo_mkb"] = ("300x90", text(ink, 60, 60, 68, "MKB"))
+    for accent, color in ACCENTS.items():
+        folder = f"skins/Accent/{accent}/"
+        images[folder + "mute_on"] = ("64x64", mute_on(color))
+        images[folder + "arrow_down"] = ("40x40", chevron(color, [(6, 12), (20, 28), (34, 12)]))
+    leds = {"ledOn": "#00E676", "ledOffRed": "#F4B6B6", "ledRed": "#FF1744", "ledOffGreen": "#9E9E9E"}
+    for name, color in leds.items():
+        images[name] = ("64x64", circle(color, "#231F20", 32, 32, 28, 2))
+    return images
+
+
+def draw(path, size, ops):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    cmd = ["convert", "-size", size, "xc:none"] + ops + ["-strip", "PNG32:" + path]
+    subprocess.run(cmd, check=True)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, ops in sorted(ICONS.items()):
-        path = os.path.join(OUT, name + ".png")
-        cmd = ["convert", "-size", "32x32", "xc:none"] + ops + ["-strip", "PNG32:" + path]
-        subprocess.run(cmd, check=True)
+        draw(os.path.join(OUT, name + ".png"), "32x32", ops)
     print(f"{len(ICONS)} icons written to {os.path.normpath(OUT)}")
+    images = panel_images()
+    for name, (size, ops) in sorted(images.items()):
+        draw(os.path.join(OUT, name + ".png"), size, ops)
+    print(f"{len(images)} panel images written to {os.path.normpath(OUT)}")
 
 
 if __name__ == "__main__":

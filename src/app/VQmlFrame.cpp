@@ -3,6 +3,7 @@
 #include "AppLogging.h"
 #include "MQmlInterface.h"
 #include "MeterGaugeLocalization.h"
+#include "UQmlNetworkFactory.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -11,8 +12,11 @@
 #include <QResizeEvent>
 #include <QScreen>
 
+#include "WButton.h"
 #include "WFrame.h"
 #include "WLabel.h"
+#include "WPanelLink.h"
+#include "WRegion.h"
 #include "WWidget.h"
 
 void VQmlFrame::registerQmlTypes()
@@ -28,8 +32,11 @@ void VQmlFrame::registerQmlTypes()
     // WActiveCombo, WComboSelection, WRoomSelection, WLevelButtons, WMeter,
     // WMeterImage. A class is added here when it is built.
     qmlRegisterType<WWidget>("wwidget", 1, 0, "WWidget");
+    qmlRegisterType<WButton>("wbutton", 1, 0, "WButton");
     qmlRegisterType<WFrame>("wframe", 1, 0, "WFrame");
     qmlRegisterType<WLabel>("wlabel", 1, 0, "WLabel");
+    qmlRegisterType<WPanelLink>("wpanellink", 1, 0, "WPanelLink");
+    qmlRegisterType<WRegion>("wregion", 1, 0, "WRegion");
 }
 
 VQmlFrame::VQmlFrame(QWindow *parent)
@@ -46,6 +53,8 @@ void VQmlFrame::registerTypes()
     if (!qmlEngine)
         return;
     registerQmlTypes();
+    // Nothing the QML side shows is fetched over the network.
+    qmlEngine->setNetworkAccessManagerFactory(UQmlNetworkFactory::instance());
     loadInterface(qmlEngine);
 }
 

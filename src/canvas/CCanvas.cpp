@@ -4,6 +4,7 @@
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "USettingsStores.h"
+#include "USkinLoader.h"
 #include "XmlWriter.h"
 
 #include <QDir>
@@ -187,18 +188,23 @@ void CCanvas::applySkin()
     // without one.
     if (!m_pModel)
         return;
+    // An unknown accent falls back to the default accent; loaded in its
+    // place, the fallback skin would turn a dark canvas light.
+    QStringList accents;
+    USkinLoader::readList(QStringLiteral(":/skins/AccentList.txt"), &accents);
+    if (!accents.contains(m_accent)) {
+        qCWarning(lcCanvas) << "No accent file for" << m_accent << "; using" << USkinLoader::FallbackAccent;
+        m_accent = QString::fromLatin1(USkinLoader::FallbackAccent);
+    }
+    m_pModel->applySkinFile(m_skin);
+    m_pModel->applySkinFile(m_accent);
+    m_pModel->reloadSkinImages();
 }
 
 void CCanvas::loadSkinList(const QString &name)
 {
-    QFile file(kSkinList);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return;
     QStringList skins;
-    QTextStream in(&file);
-    while (!in.atEnd())
-        skins.append(in.readLine());
-    if (skins.isEmpty())
+    if (!USkinLoader::readList(kSkinList, &skins) || skins.isEmpty())
         return;
     m_skin = skins.contains(name) ? name : skins.first();
 }

@@ -90,6 +90,8 @@ public:
 
     void setModel(MModel *model) { m_pModel = model; }
     void setModifiers(int modifiers) { m_modifiers = modifiers; }
+    void setControl(CControl *control) { m_pControl = control; }
+    CControl *control() const { return m_pControl; }
     void setDropSource(MQmlInterface *source) { m_pDropSource = source; }
     // The control a pointer gesture started on.
     void setControl(CControl *control) { m_pControl = control; }

@@ -17,20 +17,8 @@ bool WFrame::processAttribute(const QString &name, const QString &text)
         return true;
     if (name == QLatin1String("shape") || name == QLatin1String("shadow"))
         return true;
-    if (name == QLatin1String("fieldcolor")) {
-        setRootColor("fieldColor", text);
+    if (processFillAndBorder(name, text))
         return true;
-    }
-    if (name == QLatin1String("bordercolor")) {
-        setRootColor("borderColor", text);
-        return true;
-    }
-    if (name == QLatin1String("borderwidth")) {
-        bool ok = false;
-        const double width = text.toDouble(&ok);
-        setRootProperty("borderWidth", ok ? width : 0.0);
-        return true;
-    }
     if (name == QLatin1String("hasBorder")) {
         bool ok = false;
         const int on = text.toInt(&ok, 10);

@@ -9,11 +9,13 @@
 #include "MModel.h"
 #include "PProtocol.h"
 #include "TTransform.h"
+#include "UArchive.h"
 #include "UMessageBox.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
 #include <QColor>
+#include <QFile>
 #include <QUrl>
 
 namespace {
@@ -423,6 +425,16 @@ void WWidget::select(int keys)
     tool->activate(0);
 }
 
+void WWidget::sendToolGesture(QPointF point, int handle, int commandId, int phase)
+{
+    MModel *model = controlModel();
+    BCommand *tool = model ? model->toolCommand() : nullptr;
+    if (!tool)
+        return;
+    tool->setControl(m_pControl);
+    tool->mouseEvent(point, handle, commandId, phase);
+}
+
 // QML properties of the root item
 
 void WWidget::setText(const QString &text)
@@ -547,6 +559,70 @@ bool WWidget::processFraction(const QString &name, const QString &text)
     }
     if (name == kHeightFract) {
         m_heightfract = toFloat(text);
+        return true;
+    }
+    return false;
+}
+
+QString WWidget::toFileUrl(const QString &text)
+{
+    const QUrl url(text);
+    const QString path = url.isLocalFile() ? url.toLocalFile() : text;
+    return QUrl::fromLocalFile(path).toString();
+}
+
+QString WWidget::localImageSource(const QString &name)
+{
+    if (name.isEmpty())
+        return QString();
+    // A file of the opened archive stands for its name; it is checked alike.
+    const QString member = UArchive::instance()->findPath(name);
+    const QString text = member.isEmpty() ? name : member;
+    // A resource named relative to the control QML files.
+    if (text.startsWith(QLatin1String("../"))) {
+        const QUrl resolved = QUrl(QStringLiteral("qrc:/qmlcontrol/")).resolved(QUrl(text));
+        return QFile::exists(QLatin1Char(':') + resolved.path()) ? text : QString();
+    }
+    if (text.startsWith(QLatin1String(":/")))
+        return QFile::exists(text) ? QStringLiteral("qrc") + text : QString();
+    const QUrl url(text);
+    if (url.scheme() == QLatin1String("qrc"))
+        return QFile::exists(QLatin1Char(':') + url.path()) ? url.toString() : QString();
+    if (url.isLocalFile())
+        return url.host().isEmpty() ? toFileUrl(text) : QString();
+    // A plain path, with or without a drive letter; never a share on another host.
+    const bool drive = url.scheme().size() == 1;
+    if ((url.scheme().isEmpty() || drive) && !text.startsWith(QLatin1String("//"))
+        && !text.startsWith(QLatin1String("\\\\")))
+        return toFileUrl(text);
+    return QString();
+}
+
+bool WWidget::replacePathSegmentPrefix(QString &path, const QString &oldPrefix,
+                                       const QString &newPrefix)
+{
+    if (oldPrefix.isEmpty() || !path.startsWith(oldPrefix))
+        return false;
+    if (path.size() > oldPrefix.size() && path.at(oldPrefix.size()) != QLatin1Char('\\'))
+        return false;
+    path.replace(0, oldPrefix.size(), newPrefix);
+    return true;
+}
+
+bool WWidget::processFillAndBorder(const QString &name, const QString &text)
+{
+    if (name == QLatin1String("fieldcolor")) {
+        setRootColor("fieldColor", text);
+        return true;
+    }
+    if (name == QLatin1String("bordercolor")) {
+        setRootColor("borderColor", text);
+        return true;
+    }
+    if (name == QLatin1String("borderwidth")) {
+        bool ok = false;
+        const double width = text.toDouble(&ok);
+        setRootProperty("borderWidth", ok ? width : 0.0);
         return true;
     }
     return false;

@@ -106,6 +106,8 @@ public:
     void showSelection();
     QQuickItem *selectionOverlay() const { return m_pSelection; }
     Q_INVOKABLE void select(int keys);
+    // Hands one pointer gesture on this widget's control to the model's tool.
+    void sendToolGesture(QPointF point, int handle, int commandId, int phase);
 
     // QML properties of the root item
     void setText(const QString &text);
@@ -123,7 +125,20 @@ public:
     bool processRect(const QString &name, const QString &text);
     bool processIdLink(const QString &name, const QString &text);
     bool processFraction(const QString &name, const QString &text);
+    // "fieldcolor", "bordercolor" and "borderwidth" of the filled shapes.
+    bool processFillAndBorder(const QString &name, const QString &text);
     void debugPrint() const;
+
+    // A local file or its URL as a file URL.
+    static QString toFileUrl(const QString &text);
+    // A picture a file names, as a source a control's QML item may load: an
+    // archive member, a compiled-in resource or a local file. Anything else,
+    // a network address above all, gives an empty text.
+    static QString localImageSource(const QString &text);
+    // Replaces the old prefix of a canvas path only where a path segment
+    // ends: "..\Main" renames "..\Main\Home" but not "..\Main2\Home".
+    static bool replacePathSegmentPrefix(QString &path, const QString &oldPrefix,
+                                         const QString &newPrefix);
 
     // Device binding
     void setProtocol(PProtocol *protocol);

@@ -4,6 +4,7 @@
 #include "MModel.h"
 #include "MQmlInterface.h"
 #include "USettingsStores.h"
+#include "VQmlFrame.h"
 #include "XmlWriter.h"
 #include "canvas/CanvasXmlFeeder.h"
 
@@ -56,6 +57,8 @@ private slots:
     void scaleMultiplyAfterSetup();
     void defaultsComeFromSettings();
     void loadDesktopNeedsView();
+    void applySkinLoadsSkinThenAccent_data();
+    void applySkinLoadsSkinThenAccent();
 
 private:
     QObject m_root;
@@ -350,6 +353,50 @@ void tst_CCanvas::loadDesktopNeedsView()
     QCOMPARE(canvas.loadDesktop(&view), hasShell);
     QCOMPARE(canvas.view(), &view);
     QCOMPARE(canvas.width(), 282);
+}
+
+void tst_CCanvas::applySkinLoadsSkinThenAccent_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("accent");
+    QTest::addColumn<QString>("appliedSkin");
+    QTest::addColumn<QString>("appliedAccent");
+    QTest::addColumn<QString>("canvasColor");
+    QTest::addColumn<QString>("accentColor");
+    QTest::newRow("dark and green") << "Dark" << "Green" << "Dark" << "Green" << "#464949" << "#8bc34a";
+    QTest::newRow("unknown skin") << "Purple" << "Red" << "Light" << "Red" << "#ffffff" << "#d32f2f";
+    QTest::newRow("unknown accent keeps the skin") << "Dark" << "Purple" << "Dark" << "Blue" << "#464949" << "#1d98d5";
+    QTest::newRow("skin as accent") << "Dark" << "Light" << "Dark" << "Blue" << "#464949" << "#1d98d5";
+}
+
+void tst_CCanvas::applySkinLoadsSkinThenAccent()
+{
+    QFETCH(QString, skin);
+    QFETCH(QString, accent);
+    QFETCH(QString, appliedSkin);
+    QFETCH(QString, appliedAccent);
+    QFETCH(QString, canvasColor);
+    QFETCH(QString, accentColor);
+    VQmlFrame frame;
+    frame.registerTypes();
+    MModel model;
+    model.setQmlInterface(frame.interface());
+    CCanvas canvas;
+    model.setCanvas(&canvas);
+    canvas.setAttribute(QStringLiteral("skin"), skin);
+    canvas.setAttribute(QStringLiteral("accent"), accent);
+    if (appliedAccent != accent)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("No accent file for"));
+    canvas.applySkin();
+    QCOMPARE(canvas.skin(), appliedSkin);
+    QCOMPARE(canvas.accent(), appliedAccent);
+    QObject *root = frame.interface();
+    QCOMPARE(root->property("canvasColor").value<QColor>().name(), canvasColor);
+    QCOMPARE(root->property("accentColor").value<QColor>().name(), accentColor);
+    QCOMPARE(root->property("muteOff").toString(),
+             QStringLiteral("../../images/skins/Accent/%1/mute_on.png").arg(appliedAccent));
+    QCOMPARE(root->property("leftArrow").toString(),
+             QStringLiteral("../../images/skins/%1/arrow_left.png").arg(appliedSkin));
 }
 
 QTEST_MAIN(tst_CCanvas)

@@ -55,6 +55,13 @@ void tst_ResourceBundles::pathResolves_data()
         ":/data/Graphics/Region.xml", ":/data/Graphics/SettingsButton.xml",
         ":/data/Graphics/ConnectionIndicator.xml", ":/data/Meridyn/Link.xml",
         ":/data/Meridyn/Devices.txt", ":/skins/SkinList.txt", ":/skins/AccentList.txt",
+        // Control QML files, skin and accent files, LED images
+        ":/qmlcontrol/QmlButton.qml", ":/qmlcontrol/QmlRegion.qml", ":/qmlcontrol/QmlPolygon.qml",
+        ":/qmlcontrol/VertexHandle.qml", ":/qmlcontrol/QmlPanelLink.qml",
+        ":/skins/Light.xml", ":/skins/Dark.xml", ":/skins/Black.xml", ":/skins/Blue.xml",
+        ":/skins/Green.xml", ":/skins/Pink.xml", ":/skins/Red.xml", ":/skins/White.xml",
+        ":/skins/Yellow.xml",
+        ":/images/ledOn.png", ":/images/ledOffRed.png", ":/images/ledRed.png", ":/images/ledOffGreen.png",
     };
     for (const char *path : paths)
         QTest::newRow(path) << QString::fromLatin1(path);
@@ -91,6 +98,10 @@ void tst_ResourceBundles::foldersHoldTheirFiles_data()
     QTest::newRow("VT") << ":/data/VT" << 9;
     QTest::newRow("KD") << ":/data/KD" << 9;
     QTest::newRow("Graphics") << ":/data/Graphics" << 6;
+    QTest::newRow("skins and accents") << ":/skins" << 11;
+    QTest::newRow("Light images") << ":/images/skins/Light" << 11;
+    QTest::newRow("Dark images") << ":/images/skins/Dark" << 11;
+    QTest::newRow("Red accent images") << ":/images/skins/Accent/Red" << 2;
 }
 
 void tst_ResourceBundles::foldersHoldTheirFiles()

@@ -49,6 +49,9 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::newRow("label") << "label" << "WLabel" << "QQuickLabel";
     QTest::newRow("frame") << "frame" << "WFrame" << "QQuickRectangle";
     QTest::newRow("bounds") << "bounds" << "WFrame" << "QQuickRectangle";
+    QTest::newRow("button") << "button" << "WButton" << "QQuickItem";
+    QTest::newRow("region") << "region" << "WRegion" << "QQuickItem";
+    QTest::newRow("panellink") << "panellink" << "WPanelLink" << "QQuickItem";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()
