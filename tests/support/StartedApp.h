@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QTest>
 #include <memory>
 
 struct StartedApp
@@ -48,8 +49,20 @@ struct StartedApp
         return QString::fromUtf8(bytes);
     }
 
+    // The canvas once its view is laid out and two grabs in a row agree.
     QImage grabCanvas() const
     {
-        return model->qmlFrame() ? model->qmlFrame()->grabWindow() : QImage();
+        VQmlFrame *frame = model->qmlFrame();
+        if (!frame || !QTest::qWaitForWindowExposed(frame))
+            return QImage();
+        QImage last = frame->grabWindow();
+        for (int i = 0; i < 50; ++i) {
+            QTest::qWait(20);
+            const QImage next = frame->grabWindow();
+            if (next == last)
+                return next;
+            last = next;
+        }
+        return last;
     }
 };

@@ -7,14 +7,14 @@
 			<id>3001</id>
 			<Property name="widget">
 				<label>
-					<x>40</x>
-					<y>40</y>
-					<width>200</width>
-					<height>40</height>
+					<x>4</x>
+					<y>10</y>
+					<width>50</width>
+					<height>20</height>
 					<z>1</z>
 					<text>Lectern Gain</text>
 					<align>left</align>
-					<color>#ffffff</color>
+					<color>#000000</color>
 				</label>
 			</Property>
 			<Property name="attributes">
@@ -26,14 +26,14 @@
 			<id>3002</id>
 			<Property name="widget">
 				<label>
-					<x>40</x>
-					<y>120</y>
-					<width>200</width>
-					<height>40</height>
+					<x>4</x>
+					<y>60</y>
+					<width>50</width>
+					<height>20</height>
 					<z>2</z>
 					<text>Hall Gain</text>
 					<align>left</align>
-					<color>#ffff00</color>
+					<color>#0000ff</color>
 				</label>
 			</Property>
 			<Property name="attributes">
