@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QIODevice>
-#include <QSaveFile>
 #include <QUrl>
 #include <QtEndian>
 
@@ -142,9 +141,10 @@ bool UArchiveHeaderRecord::extract(QIODevice *archive, QString *error)
     QByteArray content;
     if (!inflate(blob, &content, error))
         return false;
-    QSaveFile target(m_path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(content) != content.size()
-        || !target.commit()) {
+    // The folder is fresh and goes whole when any record fails, so a plain
+    // write serves; a save file would sync every copy to disk.
+    QFile target(m_path);
+    if (!target.open(QIODevice::WriteOnly) || target.write(content) != content.size()) {
         *error = QStringLiteral("%1 cannot be written").arg(m_path);
         return false;
     }
