@@ -729,8 +729,11 @@ bool MModel::savePanelFile(const QString &name)
 
 bool MModel::resolvePanelFilePath(QString &path)
 {
-    if (!UArchive::isArchive(path))
+    if (!UArchive::isArchive(path)) {
+        // A plain panel file brings no design of its own.
+        UArchive::instance()->clear();
         return true;
+    }
     QString why;
     if (!UArchive::instance()->open(path, &why)) {
         showOpenFailure(path, why);

@@ -146,6 +146,7 @@ private slots:
     void exitWithChangesAndNoNameOpensSaveAs();
     void openTkwWarningFollowsSetting();
     void openTkwCancelledLeavesNothingWatched();
+    void openTkwFailedLoadStillMarksModified();
     void changedDesignOnDiskPromptsOnceAndReloads();
     void renamedDesignAsksToReload();
     void aboutAndHelpTopics();
@@ -1062,6 +1063,24 @@ void tst_KMainController::openTkwCancelledLeavesNothingWatched()
     QVERIFY(!app.model->isModified());
 }
 
+void tst_KMainController::openTkwFailedLoadStillMarksModified()
+{
+    QTemporaryDir dir;
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    app.model->setModified(false);
+    const QString broken = designCopy(dir, "../files/data/malformed.tkw");
+    files.answer(broken);
+    app.action(ActionOpenTKW)->trigger();
+    QVERIFY(app.model->designFilePath().isEmpty());
+    QVERIFY(documentsSetting(USettingsStores::PathDesigns).isEmpty());
+    // Kept as it always was: the command marks the model either way, and
+    // watches the file for a fixed version.
+    QVERIFY(app.model->isModified());
+    QCOMPARE(app.main->watchedFiles(), QStringList{broken});
+}
+
 void tst_KMainController::changedDesignOnDiskPromptsOnceAndReloads()
 {
     QTemporaryDir dir;
@@ -1103,6 +1122,7 @@ void tst_KMainController::changedDesignOnDiskPromptsOnceAndReloads()
     // Reloaded into the same nodes.
     QCOMPARE(app.model->rootNode()->childAt(0), stage);
     QCOMPARE(app.model->designFilePath(), design);
+    QCOMPARE(topRows(app).mid(0, 2), QStringList({"Stage", "Hall"}));
 }
 
 void tst_KMainController::renamedDesignAsksToReload()

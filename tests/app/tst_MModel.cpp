@@ -66,6 +66,8 @@ private slots:
     void newFromBlankTemplateNamesRootAndScene();
     void fileNamesFromPaths_data();
     void fileNamesFromPaths();
+    void panelKindFollowsTemplate_data();
+    void panelKindFollowsTemplate();
 };
 
 void tst_MModel::constructionSetsDefaults()
@@ -492,6 +494,27 @@ void tst_MModel::fileNamesFromPaths()
     QCOMPARE(MModel::fileBaseName(path, true), withExtension);
     QCOMPARE(MModel::fileBaseName(path, false), without);
     QCOMPARE(MModel::panelFilePathFor(path), panelFile);
+}
+
+void tst_MModel::panelKindFollowsTemplate_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("one control") << "data/one-label.tpl" << "custom";
+    QTest::newRow("two controls") << "data/two-block-labels.tpl" << "complete";
+}
+
+void tst_MModel::panelKindFollowsTemplate()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, kind);
+    Documents d;
+    auto *scene = qobject_cast<CComposite *>(d.app.model->scenes()->current(QStringLiteral("Scenes")));
+    QVERIFY(scene);
+    CComposite *panel = d.app.model->createPanel(QFINDTESTDATA(fixture), scene, nullptr);
+    QVERIFY(panel);
+    panel->setName(QStringLiteral("Made"));
+    QVERIFY(d.app.dump().contains(QStringLiteral("<Panel name=\"Made\" type=\"%1\">").arg(kind)));
 }
 
 QTEST_MAIN(tst_MModel)
