@@ -24,6 +24,8 @@
 #include "XmlWriter.h"
 
 #include <QApplication>
+#include "BenchSupport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -46,6 +48,9 @@
 #include <functional>
 #include <memory>
 
+using BenchSupport::elapsedMs;
+using BenchSupport::peakMemoryKiB;
+
 namespace {
 
 constexpr int Scenes = 6;
@@ -56,14 +61,6 @@ constexpr int ImageBytes = 1024 * 1024;
 constexpr int Rounds = 5;
 constexpr double SaveTarget = 1.5;
 constexpr double OpenTarget = 3.0;
-
-double elapsedMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
 
 struct Series
 {
@@ -153,13 +150,6 @@ int countItems(QQuickItem *item)
     for (QQuickItem *child : item->childItems())
         n += countItems(child);
     return n;
-}
-
-long peakMemoryKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace

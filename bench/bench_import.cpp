@@ -8,6 +8,8 @@
 #include "HRoot.h"
 #include "XTKWHandler.h"
 
+#include "BenchSupport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -24,6 +26,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+using BenchSupport::elapsedMs;
+using BenchSupport::peakMemoryKiB;
 
 namespace {
 
@@ -169,14 +174,6 @@ QByteArray generateDesign(int blocksPerProcessor)
     return bytes;
 }
 
-double elapsedMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 double bareSaxPass(const QByteArray &bytes)
 {
     return elapsedMs([&] {
@@ -245,13 +242,6 @@ double timedImport(Design &design)
     design.nodes = countNodes(pRoot);
     delete pRoot;
     return ms;
-}
-
-long peakMemoryKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 } // namespace

@@ -787,6 +787,16 @@ void chooseFirstTemplate()
     whenChooserOpen([](DTemplateDialog *chooser) { chooser->accept(); });
 }
 
+// The one file dialog shown since the hook was last cleared.
+void checkOneDialog(const UFileDialog::TestHook &files, UFileDialog::Kind kind,
+                    const QString &caption, const QString &filter)
+{
+    QCOMPARE(files.shown().size(), 1);
+    QCOMPARE(files.shown().first().kind, kind);
+    QCOMPARE(files.shown().first().caption, caption);
+    QCOMPARE(files.shown().first().filter, filter);
+}
+
 QString documentsSetting(const char *key)
 {
     return USettingsStores::mainStore()->value(QLatin1String(key)).toString();
@@ -809,10 +819,8 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     // File > Open TKW File...
     files.answer(design);
     app.action(ActionOpenTKW)->trigger();
-    QCOMPARE(files.shown().size(), 1);
-    QCOMPARE(files.shown().first().kind, UFileDialog::Open);
-    QCOMPARE(files.shown().first().caption, QStringLiteral("Open Meridyn Designer File"));
-    QCOMPARE(files.shown().first().filter, QStringLiteral("QVX Files (*.tkw)"));
+    checkOneDialog(files, UFileDialog::Open, QStringLiteral("Open Meridyn Designer File"),
+                   QStringLiteral("QVX Files (*.tkw)"));
     QCOMPARE(model->designFilePath(), design);
     QCOMPARE(documentsSetting(USettingsStores::PathDesigns), dir.filePath(QStringLiteral("design/")));
     QCOMPARE(app.main->watchedFiles(), QStringList{design});
@@ -850,10 +858,8 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     files.clear();
     files.answer(cpz);
     app.action(ActionSave)->trigger();
-    QCOMPARE(files.shown().size(), 1);
-    QCOMPARE(files.shown().first().kind, UFileDialog::Save);
-    QCOMPARE(files.shown().first().caption, QStringLiteral("Save Control Panel File"));
-    QCOMPARE(files.shown().first().filter, QStringLiteral("Control Panel Files (*.cpz *.cpf)"));
+    checkOneDialog(files, UFileDialog::Save, QStringLiteral("Save Control Panel File"),
+                   QStringLiteral("Control Panel Files (*.cpz *.cpf)"));
     QVERIFY(QFile::exists(cpz));
     QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.cpf"))));
     QVERIFY(app.window()->windowTitle().endsWith(QStringLiteral(" - a.cpz")));
@@ -873,7 +879,8 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     files.clear();
     files.answer(cpz);
     app.action(ActionOpen)->trigger();
-    QCOMPARE(files.shown().first().caption, QStringLiteral("Open Control Panel File"));
+    checkOneDialog(files, UFileDialog::Open, QStringLiteral("Open Control Panel File"),
+                   QStringLiteral("Control Panel Files (*.cpz *.cpf)"));
     QCOMPARE(files.shown().first().folder, dir.path() + QLatin1Char('/'));
     QVERIFY(model->designFilePath().endsWith(QStringLiteral("/project/plan.tkw")));
     QVERIFY(model->designFilePath().startsWith(dir.filePath(QStringLiteral("extract/"))));
