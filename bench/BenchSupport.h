@@ -5,6 +5,7 @@
 
 #include <sys/resource.h>
 
+#include <cstdio>
 #include <functional>
 
 namespace BenchSupport {
@@ -23,5 +24,22 @@ inline long peakMemoryKiB()
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss;
 }
+
+// Collects the checks of a run; each miss is printed as it is found.
+class Verdict
+{
+public:
+    void check(bool passed, const char *what)
+    {
+        if (!passed) {
+            std::printf("FAILED: %s\n", what);
+            m_ok = false;
+        }
+    }
+    int exitCode() const { return m_ok ? 0 : 1; }
+
+private:
+    bool m_ok = true;
+};
 
 } // namespace BenchSupport

@@ -303,18 +303,13 @@ int main(int argc, char **argv)
     std::printf("QML items       blank %d, after New %d\n", blankItems, afterNew);
     std::printf("peak memory     %8.1f MB\n", peakMemoryKiB() / 1024.0);
 
-    bool ok = true;
-    const auto check = [&ok](bool passed, const char *what) {
-        if (!passed) {
-            std::printf("FAILED: %s\n", what);
-            ok = false;
-        }
-    };
+    BenchSupport::Verdict verdict;
+    const auto check = [&verdict](bool passed, const char *what) { verdict.check(passed, what); };
     check(saveRatio <= SaveTarget, "save ratio");
     // Making a label widget costs far more than a bare item; that cost is the
     // widget factory's, so the open is held to its target with it counted.
     check(openOwnRatio <= OpenTarget, "open ratio with the label widgets");
     check(afterNew <= blankItems, "QML items after New");
     model.reset();
-    return ok ? 0 : 1;
+    return verdict.exitCode();
 }

@@ -904,15 +904,19 @@ void tst_KMainController::saveWithKnownNameWritesWithoutDialog()
     files.answer(dir.filePath(QStringLiteral("k.cpz")));
     QVERIFY(app.main->saveAsVC());
     const QString title = app.window()->windowTitle();
-    const QDateTime first = QFileInfo(dir.filePath(QStringLiteral("k.cpz"))).lastModified();
+    QFile archive(dir.filePath(QStringLiteral("k.cpz")));
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    const QByteArray first = archive.readAll();
+    archive.close();
+    app.model->project()->setFacilityName(QStringLiteral("Changed Hall"));
     app.model->setModified(true);
     files.clear();
-    QVERIFY(QTest::qWaitFor([&] { return QDateTime::currentDateTime() > first.addMSecs(20); }));
     app.action(ActionSave)->trigger();
     QCOMPARE(files.shown().size(), 0);
     QVERIFY(!app.model->isModified());
     QCOMPARE(app.window()->windowTitle(), title);
-    QVERIFY(QFileInfo(dir.filePath(QStringLiteral("k.cpz"))).lastModified() > first);
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    QVERIFY(archive.readAll() != first);
 }
 
 void tst_KMainController::saveAsCpfKeepsArchiveInTitle()
