@@ -158,7 +158,8 @@ QString UArchiveHeader::setupExtractFolder(QString *error)
                        ->value(QLatin1String(USettingsStores::PathArchive))
                        .toString();
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    if (base.isEmpty())
+    const bool inCache = base.isEmpty();
+    if (inCache)
         base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     if (!base.endsWith(QLatin1Char('/')))
         base += QLatin1Char('/');
@@ -178,6 +179,16 @@ QString UArchiveHeader::setupExtractFolder(QString *error)
     if (!m_extractFolder.isEmpty())
         QDir(m_extractFolder).removeRecursively();
     m_extractFolder = QDir::cleanPath(fresh.path());
+    // The application's own cache holds only its folders: those of earlier
+    // runs go as well.
+    if (inCache) {
+        const QDir cache(base);
+        for (const QString &old : cache.entryList({QStringLiteral("Archive-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+            const QString path = QDir::cleanPath(cache.filePath(old));
+            if (path != m_extractFolder)
+                QDir(path).removeRecursively();
+        }
+    }
     return m_extractFolder;
 }
 

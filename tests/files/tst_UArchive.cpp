@@ -6,6 +6,7 @@
 #include "USettingsStores.h"
 
 #include <QImage>
+#include <QStandardPaths>
 #include <QtEndian>
 
 #include <csignal>
@@ -106,6 +107,7 @@ private slots:
     void refusesHostileAndDamagedArchives();
     void inflateStopsAtBound();
     void usersArchiveFolderIsLeftAlone();
+    void withoutSettingUnpacksIntoCacheAndDropsStaleFolders();
     void eachOpenUnpacksIntoFreshFolderAndDropsPrevious();
     void failedSaveKeepsPreviousArchive_data();
     void failedSaveKeepsPreviousArchive();
@@ -414,6 +416,27 @@ void tst_UArchive::usersArchiveFolderIsLeftAlone()
     QVERIFY(UArchive::instance()->open(cpz));
     QVERIFY(UArchive::instance()->open(cpz));
     QCOMPARE(readFile(users + QStringLiteral("/mine.txt")), QByteArrayLiteral("keep"));
+}
+
+void tst_UArchive::withoutSettingUnpacksIntoCacheAndDropsStaleFolders()
+{
+    USettingsStores::mainStore()->remove(QLatin1String(USettingsStores::PathArchive));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    QVERIFY(QDir().mkpath(cache + QStringLiteral("/Archive-stale")));
+    QVERIFY(writeFile(cache + QStringLiteral("/Archive-stale/old.cpf"), "old"));
+    // A folder called "Archive" in the working folder is the user's.
+    const QString previous = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(m_dir->path()));
+    QDir().mkpath(QStringLiteral("Archive"));
+    QVERIFY(writeFile(QStringLiteral("Archive/mine.txt"), "keep"));
+    const QString cpz = saveReference(m_dir->filePath(QStringLiteral("src")),
+                                      m_dir->filePath(QStringLiteral("p")));
+    const bool opened = UArchive::instance()->open(cpz);
+    QDir::setCurrent(previous);
+    QVERIFY(opened);
+    QVERIFY(UArchive::instance()->header().extractFolder().startsWith(cache + QStringLiteral("/Archive-")));
+    QVERIFY(!QFileInfo::exists(cache + QStringLiteral("/Archive-stale")));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("Archive/mine.txt"))), QByteArrayLiteral("keep"));
 }
 
 void tst_UArchive::eachOpenUnpacksIntoFreshFolderAndDropsPrevious()
