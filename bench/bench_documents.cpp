@@ -58,7 +58,7 @@ constexpr int PanelsPerScene = 6;
 constexpr int ControlsPerPanel = 50;
 constexpr int Images = 20;
 constexpr int ImageBytes = 1024 * 1024;
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 constexpr double SaveTarget = 1.5;
 constexpr double OpenTarget = 3.0;
 
