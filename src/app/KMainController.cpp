@@ -659,9 +659,11 @@ void KMainController::openVC()
             tr("Control Panel Files (*.cpz *.cpf)"));
         if (!path.isEmpty()) {
             resetForNewFile();
-            m_currentFilePath = path;
-            m_pModel->openPanelFile(path);
-            updateWindowTitle(path);
+            // A file that could not be read is not the document: Save then
+            // asks for a name instead of writing the empty canvas over it.
+            const bool opened = m_pModel->openPanelFile(path);
+            m_currentFilePath = opened ? path : QString();
+            updateWindowTitle(m_currentFilePath);
             m_pSettings->setValue(QLatin1String(USettingsStores::PathPanels),
                                   USettingsStores::folderOf(path));
             adjustWindowSize();

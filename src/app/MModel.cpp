@@ -819,6 +819,7 @@ bool MModel::openPanelFile(const QString &path)
     const auto leaveEmpty = [this] {
         m_pScenes->clear();
         m_pCurrentPanel = nullptr;
+        m_filePath.clear();
         m_isModified = false;
         refreshCanvasView();
         return false;

@@ -139,6 +139,7 @@ private slots:
     // File and Help menus
     void designPanelSetSavedNewAndReopenedAsItWas();
     void saveWithKnownNameWritesWithoutDialog();
+    void openOfUnreadableFileForgetsItsName();
     void saveAsCpfKeepsArchiveInTitle();
     void newWithBlankTemplateAsksForNameOnSave();
     void newWithUnreadableChoiceKeepsCanvas();
@@ -917,6 +918,34 @@ void tst_KMainController::saveWithKnownNameWritesWithoutDialog()
     QCOMPARE(app.window()->windowTitle(), title);
     QVERIFY(archive.open(QIODevice::ReadOnly));
     QVERIFY(archive.readAll() != first);
+}
+
+void tst_KMainController::openOfUnreadableFileForgetsItsName()
+{
+    QTemporaryDir dir;
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    const QString broken = dir.filePath(QStringLiteral("broken.cpf"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<QVX><Scenes><Scene name=\"S\">");
+    file.close();
+    files.answer(broken);
+    app.action(ActionOpen)->trigger();
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY(boxes.shown().first().text.contains(QStringLiteral("line 1, column")));
+    QCOMPARE(app.model->scenes()->count(), 0);
+    QVERIFY(!app.model->isModified());
+    QCOMPARE(app.window()->windowTitle(), QStringLiteral("Meridyn Remote builder"));
+    // Save asks for a name rather than writing over the file it could not read.
+    files.clear();
+    app.action(ActionSave)->trigger();
+    QCOMPARE(files.shown().size(), 1);
+    QCOMPARE(files.shown().first().kind, UFileDialog::Save);
+    QFile again(broken);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), QByteArray("<QVX><Scenes><Scene name=\"S\">"));
 }
 
 void tst_KMainController::saveAsCpfKeepsArchiveInTitle()
