@@ -8,6 +8,8 @@
 #include "HRoot.h"
 #include "XTKWHandler.h"
 
+#include "BenchSupport.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -24,6 +26,9 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+
+using BenchSupport::elapsedMs;
+using BenchSupport::peakMemoryKiB;
 
 namespace {
 
@@ -169,14 +174,6 @@ QByteArray generateDesign(int blocksPerProcessor)
     return bytes;
 }
 
-double elapsedMs(const std::function<void()> &work)
-{
-    QElapsedTimer timer;
-    timer.start();
-    work();
-    return timer.nsecsElapsed() / 1e6;
-}
-
 double bareSaxPass(const QByteArray &bytes)
 {
     return elapsedMs([&] {
@@ -247,13 +244,6 @@ double timedImport(Design &design)
     return ms;
 }
 
-long peakMemoryKiB()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -317,16 +307,11 @@ int main(int argc, char *argv[])
                 two.nodes, two.bytes.size() / 1e6, two.bare, two.import, growth);
     std::printf("peak memory     %8.1f MB\n", peakMemoryKiB() / 1024.0);
 
-    bool ok = true;
-    const auto check = [&ok](bool passed, const char *what) {
-        if (!passed) {
-            std::printf("FAILED: %s\n", what);
-            ok = false;
-        }
-    };
+    BenchSupport::Verdict verdict;
+    const auto check = [&verdict](bool passed, const char *what) { verdict.check(passed, what); };
     check(importRatio <= 3.0, "import within 3x the bare pass");
     check(reloadRatio <= 4.0, "reload within 4x the bare pass");
     check(paletteRatio <= 2.0, "palette build within 2x the bare pass");
     check(growth <= 2.3, "doubling the design at most 2.3x the import time");
-    return ok ? 0 : 1;
+    return verdict.exitCode();
 }

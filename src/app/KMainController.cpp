@@ -5,10 +5,17 @@
 #include "BCommandProcessor.h"
 #include "CComposite.h"
 #include "DUndoListDialog.h"
+#include "DTKWReloadWarningDialog.h"
+#include "HRoot.h"
+#include "DTemplateDialog.h"
 #include "KQmlController.h"
 #include "KTabController.h"
 #include "MModel.h"
+#include "MProject.h"
 #include "MainWindow.h"
+#include "UArchive.h"
+#include "UDesktopServices.h"
+#include "UFileDialog.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
 #include "VModeManager.h"
@@ -18,7 +25,7 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDesktopServices>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLayout>
 #include <QMenu>
@@ -472,10 +479,8 @@ bool KMainController::maybeSave(const QString &title)
         QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     switch (answer) {
     case QMessageBox::Yes:
-        if (m_currentFilePath.isEmpty())
-            return saveAsVC();
-        saveVC();
-        return true;
+        // A failed save keeps the work: the command that asked stops.
+        return saveVC();
     case QMessageBox::No:
         return true;
     default:
@@ -497,15 +502,34 @@ void KMainController::resetQMLFocus()
 
 bool KMainController::saveVC()
 {
-    // Writing panel files arrives with the document operations; until then
-    // nothing is saved and the caller is told so.
-    qCWarning(lcApp) << "Saving a panel file is not available in this build";
-    return false;
+    if (m_currentFilePath.isEmpty())
+        return saveAsVC();
+    if (!m_pModel || !m_pModel->savePanelFile(m_currentFilePath))
+        return false;
+    // A ".cpf" name leaves its archive: Save and Send go on with that.
+    m_currentFilePath = m_pModel->filePath();
+    return true;
 }
 
 bool KMainController::saveAsVC()
 {
-    return saveVC();
+    if (!m_pMainWindow || !m_pModel || !m_pSettings)
+        return false;
+    VModeManager::instance()->cancel();
+    const QString folder = m_currentFilePath.isEmpty()
+        ? m_pSettings->value(QLatin1String(USettingsStores::PathPanels)).toString()
+        : m_currentFilePath;
+    const QString name = UFileDialog::getSaveFileName(m_pMainWindow, tr("Save Control Panel File"),
+                                                      folder, tr("Control Panel Files (*.cpz *.cpf)"));
+    if (name.isEmpty())
+        return false;
+    m_pSettings->setValue(QLatin1String(USettingsStores::PathPanels),
+                          USettingsStores::folderOf(name));
+    if (!m_pModel->savePanelFile(name))
+        return false;
+    m_currentFilePath = m_pModel->filePath();
+    updateWindowTitle(m_currentFilePath);
+    return true;
 }
 
 void KMainController::exit()
@@ -534,30 +558,137 @@ void KMainController::executeCommand(BCommand::CommandId commandId)
     command->activate(false);
 }
 
-void KMainController::loadModel(const QString &)
+void KMainController::loadModel(const QString &path)
 {
-    notAvailable("Reloading a changed design file");
+    // A change while the prompt is up is answered by that prompt.
+    if (m_reloadPromptOpen || !m_pModel)
+        return;
+    m_reloadPromptOpen = true;
+    if (m_watcher.files().contains(path) && QFileInfo::exists(path)) {
+        const int answer = UMessageBox::custom(
+            nullptr, QMessageBox::Information, QString(),
+            QStringLiteral("Content of the .tkw file is changed. Do you wish to reload it?"),
+            {{QStringLiteral("Yes"), QMessageBox::YesRole},
+             {QStringLiteral("No"), QMessageBox::NoRole}});
+        if (answer == 0) {
+            VModeManager::instance()->cancel();
+            m_pModel->loadDesign(path);
+            m_pModel->notifyControllers(NotifyModelLoaded);
+            m_pModel->setModified(true);
+            m_pModel->clearHistory();
+        }
+    } else {
+        UMessageBox::custom(nullptr, QMessageBox::Information, QString(),
+                            QStringLiteral("File has been renamed. Please reload the file"),
+                            {{QStringLiteral("Ok"), QMessageBox::YesRole}});
+    }
+    m_reloadPromptOpen = false;
 }
 
 void KMainController::openTKW()
 {
     if (!m_pMainWindow || !m_pModel || !m_pSettings)
         return;
-    notAvailable("Opening a design file");
+    if (!m_pModel->designFilePath().isEmpty()
+        && m_pSettings->value(QLatin1String(USettingsStores::ShowTKWReloadWarning), true).toBool()) {
+        DTKWReloadWarningDialog warning(m_pMainWindow);
+        warning.setWindowFlags(warning.windowFlags() & ~Qt::WindowContextHelpButtonHint);
+        if (warning.exec() != QDialog::Accepted)
+            return;
+        m_pSettings->setValue(QLatin1String(USettingsStores::ShowTKWReloadWarning),
+                              !warning.doNotShow());
+    }
+    VModeManager::instance()->cancel();
+    const QString path = UFileDialog::getOpenFileName(
+        m_pMainWindow, tr("Open Meridyn Designer File"),
+        m_pSettings->value(QLatin1String(USettingsStores::PathDesigns)).toString(),
+        tr("QVX Files (*.tkw)"));
+    // The watcher follows the file chosen last, and nothing after a cancel.
+    if (!m_watcher.files().isEmpty())
+        m_watcher.removePaths(m_watcher.files());
+    if (path.isEmpty())
+        return;
+    m_watcher.addPath(path);
+    if (m_pModel->loadDesign(path))
+        m_pSettings->setValue(QLatin1String(USettingsStores::PathDesigns),
+                              USettingsStores::folderOf(path));
+    m_pModel->notifyControllers(NotifyModelLoaded);
+    m_pModel->setModified(true);
+    m_pModel->clearHistory();
+}
+
+void KMainController::resetForNewFile()
+{
+    goOffline();
+    if (!m_pModel)
+        return;
+    m_pModel->resetEditing();
+    m_pModel->setEditMode(false);
+    checkAction(ActionEditMode, false);
+    // The canvas is empty now, so no node is in use any more.
+    if (m_pModel->rootNode())
+        m_pModel->rootNode()->clearUsed();
+    m_pModel->closeDesign();
+    checkAction(ActionGoOnline, false);
+    if (KController *qml = findController(ControllerQml)) {
+        qml->attachWindow();
+        m_canvas.applySkin();
+    }
 }
 
 void KMainController::newVC()
 {
     if (!m_pModel)
         return;
-    notAvailable("Making a panel file from a template");
+    if (!maybeSave(tr("New Control Panel")))
+        return;
+    DTemplateDialog chooser;
+    chooser.setPath(QCoreApplication::applicationDirPath() + QLatin1String("/templates/"));
+    chooser.setExtension(QStringLiteral(".tpl"));
+    if (!chooser.doModal() || chooser.path().isEmpty())
+        return;
+    const QString path = chooser.path();
+    // The chooser lists every entry of the folder; a name that is no
+    // readable template must not cost the canvas.
+    const QFileInfo info(path);
+    if (!info.isFile() || !info.isReadable()) {
+        UMessageBox::warning(nullptr, tr("New Control Panel"),
+                             tr("%1 is not a template that can be read.").arg(path));
+        return;
+    }
+    resetForNewFile();
+    m_pModel->newFromTemplate(path);
+    updateWindowTitle(path);
+    m_currentFilePath.clear();
+    adjustWindowSize();
+    m_pModel->notifyControllers(NotifyModelLoaded);
+    MProject::setExitPin(QString());
 }
 
 void KMainController::openVC()
 {
     if (!m_pMainWindow || !m_pModel || !m_pSettings)
         return;
-    notAvailable("Opening a panel file");
+    if (maybeSave(tr("Open Control Panel"))) {
+        const QString path = UFileDialog::getOpenFileName(
+            m_pMainWindow, tr("Open Control Panel File"),
+            m_pSettings->value(QLatin1String(USettingsStores::PathPanels)).toString(),
+            tr("Control Panel Files (*.cpz *.cpf)"));
+        if (!path.isEmpty()) {
+            resetForNewFile();
+            // A file that could not be read is not the document: Save then
+            // asks for a name instead of writing the empty canvas over it.
+            const bool opened = m_pModel->openPanelFile(path);
+            m_currentFilePath = opened ? path : QString();
+            updateWindowTitle(m_currentFilePath);
+            m_pSettings->setValue(QLatin1String(USettingsStores::PathPanels),
+                                  USettingsStores::folderOf(path));
+            adjustWindowSize();
+            m_pModel->notifyControllers(NotifyModelLoaded);
+            UArchive::instance()->clear();
+        }
+    }
+    m_pModel->centerControls();
 }
 
 void KMainController::sendVC()
@@ -678,14 +809,14 @@ void KMainController::aboutVC()
     if (!m_pMainWindow || !m_pModel)
         return;
     VModeManager::instance()->cancel();
-    notAvailable("The About box");
+    UMessageBox::about(m_pMainWindow, tr("About"), m_pModel->aboutText());
 }
 
 void KMainController::helpTopics()
 {
     VModeManager::instance()->cancel();
     // The system's viewer for the help file; nothing is shown when it cannot open it.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
+    UDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
                                                   + QLatin1String("/Help/") + QLatin1String("MKBBuilder_Help")
                                                   + QLatin1String(".chm")));
 }

@@ -59,6 +59,10 @@ public:
     void updateWindowTitle(const QString &path);
     bool maybeSave(const QString &title);
     void goOffline();
+    // Offline, editing reset, edit mode off, design closed, a fresh QML view.
+    void resetForNewFile();
+    QStringList watchedFiles() const { return m_watcher.files(); }
+    bool isReloadPromptOpen() const { return m_reloadPromptOpen; }
     // Makes the editing command by its id and lets it gather the selection
     // and go to the command processor; an id the factory does not make does nothing.
     void executeCommand(BCommand::CommandId commandId);
@@ -133,6 +137,7 @@ private:
     std::unique_ptr<QSettings> m_pSettings;
     QPointer<MainWindow> m_pMainWindow;
     QFileSystemWatcher m_watcher;
+    bool m_reloadPromptOpen = false;
 
     QHash<unsigned, QAction *> m_actionsById;
     QList<QAction *> m_actions;

@@ -21,8 +21,12 @@
 #include "WDelegate.h"
 #include "WWidgetFactory.h"
 #include "XmlHandler.h"
+#include "XmlWriter.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QSaveFile>
+#include <QXmlStreamReader>
 #include <QNetworkInterface>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -799,6 +803,271 @@ void MModel::refreshCanvasView()
 {
     if (auto *window = qobject_cast<MainWindow *>(m_pMainWindow))
         window->refreshCanvasView();
+}
+
+QString MModel::fileBaseName(const QString &path, bool keepExtension)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    if (keepExtension)
+        return name;
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString MModel::panelFilePathFor(const QString &name)
+{
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot) + QStringLiteral(".cpf");
+}
+
+bool MModel::writeVersion(XmlWriter *writer) const
+{
+    if (!writer)
+        return false;
+    writer->writeStartElement(QStringLiteral("Version"));
+    writer->writeTextElement(QStringLiteral("appVersion"), QLatin1String(ApplicationVersion));
+    writer->writeTextElement(QStringLiteral("fileVersion"), m_fileVersion);
+    writer->writeEndElement(QStringLiteral("Version"));
+    return true;
+}
+
+bool MModel::writeConnections(XmlWriter *writer)
+{
+    if (!writer || !m_pRootNode || !m_pScenes)
+        return false;
+    writer->writeStartElement(QStringLiteral("Connections"));
+    m_pRootNode->clearChildUsedMark();
+    m_pScenes->markChassisUsed();
+    QStringList written;
+    m_pRootNode->writeConnections(writer, written);
+    writer->writeEndElement(QStringLiteral("Connections"));
+    return true;
+}
+
+bool MModel::savePanelFile(const QString &name)
+{
+    if (!m_pScenes || !m_pRootNode || !m_pCanvasSettings || !m_pProject)
+        return false;
+    // A name without extension would leave a loose file the archive never
+    // replaces; it becomes an archive name.
+    QString saveName = name;
+    if (!fileBaseName(saveName, true).contains(QLatin1Char('.')))
+        saveName += QStringLiteral(".cpz");
+    const QString cpf = panelFilePathFor(saveName);
+    const QString title = tr("Save Control Panel File");
+    QSaveFile file(cpf);
+    if (!file.open(QIODevice::WriteOnly)) {
+        UMessageBox::warning(nullptr, title,
+                             tr("The file %1 could not be written: %2\n\nNothing was saved.")
+                                 .arg(cpf, file.errorString()));
+        return false;
+    }
+    UArchive *archive = UArchive::instance();
+    bool packed = false;
+    QString archivePath;
+    {
+        XmlWriter writer;
+        writer.setArchiveFileName(saveName);
+        writer.archiveFilePath(cpf, QString());
+        writer.archiveFilePath(m_designFilePath, QStringLiteral("project"));
+        writer.setDevice(&file);
+        writer.setEncoding(2);
+        writer.writeStartDocument();
+        writer.writeStartElement(QStringLiteral("QVX"));
+        writeVersion(&writer);
+        writeConnections(&writer);
+        m_pCanvasSettings->write(&writer);
+        m_pProject->write(&writer);
+        m_pScenes->write(&writer);
+        writer.writeEndElement(QStringLiteral("QVX"));
+        writer.flush();
+        if (!file.commit()) {
+            UMessageBox::warning(nullptr, title,
+                                 tr("The file %1 could not be written: %2\n\nNothing was saved.")
+                                     .arg(cpf, file.errorString()));
+            return false;
+        }
+        archivePath = archive->fileName();
+        packed = archive->save();
+        if (packed)
+            archive->removePanelFile();
+    }
+    if (!packed) {
+        UMessageBox::warning(nullptr, title,
+                             tr("The archive %1 could not be written: %2\n\n"
+                                "The previous archive is unchanged; the panel file stays as %3.")
+                                 .arg(archivePath, archive->errorString(), cpf));
+        return false;
+    }
+    // The loose panel file is gone: what exists, and what Save and Send use,
+    // is the archive.
+    m_filePath = archivePath;
+    m_isModified = false;
+    m_pScenes->setName(fileBaseName(archivePath, true));
+    emit enableConnection(true);
+    return true;
+}
+
+bool MModel::resolvePanelFilePath(QString &path)
+{
+    if (!UArchive::isArchive(path)) {
+        // A plain panel file brings no design of its own.
+        UArchive::instance()->clear();
+        return true;
+    }
+    QString why;
+    if (!UArchive::instance()->open(path, &why)) {
+        showOpenFailure(path, why);
+        return false;
+    }
+    const QString panel = UArchive::instance()->findPath(QStringLiteral(".cpf"));
+    if (panel.isEmpty()) {
+        showOpenFailure(path, tr("it holds no panel file"));
+        return false;
+    }
+    path = panel;
+    return true;
+}
+
+void MModel::loadEmbeddedDesign()
+{
+    const QString design = UArchive::instance()->findPath(QStringLiteral(".tkw"));
+    if (design.isEmpty())
+        closeDesign();
+    else
+        loadDesign(design);
+}
+
+bool MModel::checkPanelFile(const QString &path, QString *error, QStringList *missingKinds)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *error = file.errorString();
+        return false;
+    }
+    QXmlStreamReader xml(&file);
+    bool inWidget = false;
+    int widgetDepth = 0;
+    int depth = 0;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (xml.name() == QLatin1String("Property")) {
+                inWidget = xml.attributes().value(QLatin1String("name")) == QLatin1String("widget");
+                widgetDepth = depth;
+            } else if (inWidget && depth == widgetDepth + 1) {
+                const QString key = xml.name().toString();
+                const QString qml = WWidgetFactory::fileForKey(key);
+                if ((qml.isEmpty() || !QFile::exists(QStringLiteral(":/qmlcontrol/") + qml))
+                    && !missingKinds->contains(key))
+                    missingKinds->append(key);
+            }
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == widgetDepth)
+                inWidget = false;
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    if (xml.hasError()) {
+        *error = tr("line %1, column %2: %3")
+                     .arg(xml.lineNumber())
+                     .arg(xml.columnNumber())
+                     .arg(xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+void MModel::showOpenFailure(const QString &path, const QString &why)
+{
+    UMessageBox::warning(nullptr, tr("Open Control Panel File"),
+                         tr("The file %1 cannot be opened: %2").arg(path, why));
+}
+
+bool MModel::openPanelFile(const QString &path)
+{
+    if (!m_pRootNode || !m_pQmlInterface || !m_pScenes)
+        return false;
+    m_pRootNode->clearUsed();
+    m_pScenes->clear();
+    m_pCurrentPanel = nullptr;
+    m_filePath = path;
+    const auto leaveEmpty = [this] {
+        m_pScenes->clear();
+        m_pCurrentPanel = nullptr;
+        m_filePath.clear();
+        m_isModified = false;
+        refreshCanvasView();
+        return false;
+    };
+    QString panel = path;
+    if (!resolvePanelFilePath(panel))
+        return leaveEmpty();
+    // Contacts of the previous project do not leak into this one.
+    if (m_pProject)
+        m_pProject->clear();
+    loadEmbeddedDesign();
+    QString why;
+    QStringList missingKinds;
+    if (!checkPanelFile(panel, &why, &missingKinds)) {
+        showOpenFailure(path, why);
+        return leaveEmpty();
+    }
+    if (!m_pScenes->loadFile(panel, m_pRootNode, nullptr, QString(), this)) {
+        showOpenFailure(path, tr("it is not a panel file"));
+        return leaveEmpty();
+    }
+    m_pScenes->setName(fileBaseName(panel, true));
+    refreshPageState();
+    if (m_pCurrentPanel)
+        m_pCurrentPanel->setVisible(true);
+    onExtraRefreshTimerTimeout();
+    m_isModified = false;
+    refreshCanvasView();
+    emit enableConnection(true);
+    if (!missingKinds.isEmpty())
+        UMessageBox::warning(nullptr, tr("Open Control Panel File"),
+                             tr("%1 holds controls of kinds this version cannot show: %2.\n\n"
+                                "They are left out, and saving the file will drop them.")
+                                 .arg(fileBaseName(path, true), missingKinds.join(QStringLiteral(", "))));
+    return true;
+}
+
+bool MModel::loadDesign(const QString &path)
+{
+    if (!m_pRootNode) {
+        m_designFilePath.clear();
+        return false;
+    }
+    if (m_designFilePath.isEmpty())
+        m_pRootNode->deleteByUsed(false);
+    activateSelectTool();
+    if (!importDesignFile(m_pRootNode, path, this)) {
+        m_designFilePath.clear();
+        return false;
+    }
+    m_pRootNode->deleteIfTemporary();
+    m_designFilePath = path;
+    return true;
+}
+
+void MModel::closeDesign()
+{
+    if (!m_pRootNode)
+        return;
+    m_pRootNode->deleteByUsed(false);
+    m_designFilePath.clear();
+}
+
+QString MModel::aboutText() const
+{
+    return tr("Version 3.1.18.0") + QStringLiteral("\n\n")
+        + tr("Meridyn Remote builder. Copyright (C) Meridyn. All rights reserved.");
 }
 
 // Slots

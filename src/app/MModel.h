@@ -35,6 +35,7 @@ class UTesselator;
 class VModeManager;
 class VQmlFrame;
 class WDelegate;
+class XmlWriter;
 
 // The one object through which the rest of the application reaches the open
 // project: device tree, canvas, project record, transports, controllers,
@@ -167,6 +168,24 @@ public:
     bool newFromTemplate(const QString &path);
     CComposite *createPanel(const QString &path, CComposite *scene, HNode *node);
     void refreshCanvasView();
+    // Replaces the canvas by a panel file or archive; false, with a message
+    // naming the file and an empty canvas, when it cannot be read.
+    bool openPanelFile(const QString &path);
+    // An archive is unpacked and the path becomes its panel file's; false
+    // when the archive is refused.
+    bool resolvePanelFilePath(QString &path);
+    void loadEmbeddedDesign();
+    // Writes the panel file and packs the archive; false, with a warning
+    // naming the path, when either cannot be written. The model then keeps
+    // its modified flag, and the previous archive stays as it was.
+    bool savePanelFile(const QString &name);
+    static QString panelFilePathFor(const QString &name);
+    static QString fileBaseName(const QString &path, bool keepExtension);
+    bool writeVersion(XmlWriter *writer) const;
+    bool writeConnections(XmlWriter *writer);
+    bool loadDesign(const QString &path);
+    void closeDesign();
+    QString aboutText() const;
 
 signals:
     void resetQMLFocus();
@@ -188,6 +207,10 @@ public slots:
 
 private:
     void connectCanvasFunctions();
+    // One pass over a panel file before it is read: a parse error with its
+    // line and column, and the widget kinds this build cannot make.
+    static bool checkPanelFile(const QString &path, QString *error, QStringList *missingKinds);
+    void showOpenFailure(const QString &path, const QString &why);
 
     // Declaration order matters at destruction: the mode manager must outlive
     // the embedded dashboard, which clears the modal object when it goes.

@@ -2,10 +2,10 @@
 #include <QString>
 
 class QXmlAttributes;
+class XmlWriter;
 
-// The project record kept with the panel file. So far it holds the facility
-// name that the QML header shows and what a design file's project
-// information gives it.
+// The project record kept with the panel file: facility, the three contacts,
+// six comment lines. The exit PIN is process-wide and travels with it.
 class MProject
 {
 public:
@@ -20,6 +20,8 @@ public:
     void readText(const QString &group, const QString &name, const QString &text);
     // The text of the Project Information box.
     QString infoString() const;
+    // The project element of a panel file; false only without a writer.
+    bool write(XmlWriter *writer) const;
 
     // The one exit PIN of the process; empty means none.
     static QString exitPin();
@@ -40,6 +42,12 @@ public:
     QString customerTel() const { return m_customerTel; }
     // n from 1 to 6; empty otherwise.
     QString comment(int n) const;
+
+    void setBusinessManager(const QString &name, const QString &email, const QString &tel);
+    void setEngineer(const QString &name, const QString &email, const QString &tel);
+    void setCustomer(const QString &name, const QString &address, const QString &email,
+                     const QString &tel);
+    void setComment(int n, const QString &text);
 
 private:
     QString m_businessManagerName;

@@ -92,6 +92,11 @@ UMessageBox::Button UMessageBox::question(QWidget *parent, const QString &title,
     return show(QMessageBox::Question, parent, title, text, buttons, def);
 }
 
+void UMessageBox::about(QWidget *parent, const QString &title, const QString &text)
+{
+    show(QMessageBox::NoIcon, parent, title, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
 int UMessageBox::custom(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                         const QString &text, const CustomButtons &buttons)
 {

@@ -37,6 +37,9 @@ public:
                            Buttons buttons = Buttons(QMessageBox::Yes | QMessageBox::No),
                            Button defaultButton = QMessageBox::NoButton);
 
+    // The About box: the text with one Ok button.
+    static void about(QWidget *parent, const QString &title, const QString &text);
+
     // A box with buttons of its own; answers the index of the clicked button,
     // or -1 when the box was closed without one.
     static int custom(QWidget *parent, QMessageBox::Icon icon, const QString &title,

@@ -12,6 +12,24 @@
 #include "USettingsStores.h"
 #include "VQmlFrame.h"
 #include "VTabBar.h"
+#include "CControl.h"
+#include "DTemplateDialog.h"
+#include "DTKWReloadWarningDialog.h"
+#include "HRoot.h"
+#include "KTreeController.h"
+#include "MProject.h"
+#include "UArchive.h"
+#include "UDesktopServices.h"
+#include "UFileDialog.h"
+#include "VModel.h"
+
+#include "support/ModalDriver.h"
+#include "support/StartedApp.h"
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <QAction>
 #include <QApplication>
@@ -117,6 +135,22 @@ private slots:
     void exitAnsweredNoGoesOffline();
     void grabShowsColumnAndCanvasRegions();
     void shutdownDeletesEachControllerOnceViewsFirst();
+
+    // File and Help menus
+    void designPanelSetSavedNewAndReopenedAsItWas();
+    void saveWithKnownNameWritesWithoutDialog();
+    void openOfUnreadableFileForgetsItsName();
+    void saveAsCpfKeepsArchiveInTitle();
+    void newWithBlankTemplateAsksForNameOnSave();
+    void newWithUnreadableChoiceKeepsCanvas();
+    void exitWithChangesAndNoNameOpensSaveAs_data();
+    void exitWithChangesAndNoNameOpensSaveAs();
+    void openTkwWarningFollowsSetting();
+    void openTkwCancelledLeavesNothingWatched();
+    void openTkwFailedLoadStillMarksModified();
+    void changedDesignOnDiskPromptsOnceAndReloads();
+    void renamedDesignAsksToReload();
+    void aboutAndHelpTopics();
 };
 
 void tst_KMainController::startupListsControllersInOrder()
@@ -204,6 +238,11 @@ void tst_KMainController::init()
 {
     USettingsStores::mainStore()->clear();
     QGuiApplication::clipboard()->clear();
+    // Exit asks the application to quit even when no loop runs, and every
+    // dialog loop after it would end at once; one run of the application's
+    // own loop clears that request.
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+    QCoreApplication::exec();
 }
 
 void tst_KMainController::menusAndToolBarListItemsInOrder()
@@ -706,6 +745,461 @@ void tst_KMainController::shutdownDeletesEachControllerOnceViewsFirst()
     app->model.reset();
     QCOMPARE(log, (QStringList{"canvas view", "qml", "tree", "properties", "tab column", "tab",
                                "main window", "main"}));
+}
+
+namespace {
+
+QString designCopy(const QTemporaryDir &dir, const char *fixture = "data/two-chassis-palette.tkw")
+{
+    const QString target = dir.filePath(QStringLiteral("design/plan.tkw"));
+    QDir().mkpath(dir.filePath(QStringLiteral("design")));
+    QFile::remove(target);
+    QFile::copy(QFINDTESTDATA(fixture), target);
+    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    return target;
+}
+
+QStringList topRows(const StartedApp &app)
+{
+    auto *tree = static_cast<KTreeController *>(app.model->findController(ControllerTree));
+    QStringList texts;
+    for (int i = 0; i < tree->itemModel()->rowCount(); ++i)
+        texts << tree->itemModel()->item(i)->text();
+    return texts;
+}
+
+// Answers the template chooser the New command runs, once it is up.
+void whenChooserOpen(std::function<void(DTemplateDialog *)> action)
+{
+    QTimer::singleShot(0, [action] {
+        auto *chooser = qobject_cast<DTemplateDialog *>(QApplication::activeModalWidget());
+        if (!chooser || chooser->fileList()->count() == 0) {
+            whenChooserOpen(action);
+            return;
+        }
+        action(chooser);
+        if (chooser->isVisible())
+            chooser->reject();
+    });
+}
+
+void chooseFirstTemplate()
+{
+    whenChooserOpen([](DTemplateDialog *chooser) { chooser->accept(); });
+}
+
+// The one file dialog shown since the hook was last cleared.
+void checkOneDialog(const UFileDialog::TestHook &files, UFileDialog::Kind kind,
+                    const QString &caption, const QString &filter)
+{
+    QCOMPARE(files.shown().size(), 1);
+    QCOMPARE(files.shown().first().kind, kind);
+    QCOMPARE(files.shown().first().caption, caption);
+    QCOMPARE(files.shown().first().filter, filter);
+}
+
+QString documentsSetting(const char *key)
+{
+    return USettingsStores::mainStore()->value(QLatin1String(key)).toString();
+}
+
+} // namespace
+
+void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
+{
+    QTemporaryDir dir;
+    USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::PathArchive),
+                                           dir.filePath(QStringLiteral("extract")));
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+    MModel *model = app.model.get();
+    const QString design = designCopy(dir);
+
+    // File > Open TKW File...
+    files.answer(design);
+    app.action(ActionOpenTKW)->trigger();
+    checkOneDialog(files, UFileDialog::Open, QStringLiteral("Open Meridyn Designer File"),
+                   QStringLiteral("QVX Files (*.tkw)"));
+    QCOMPARE(model->designFilePath(), design);
+    QCOMPARE(documentsSetting(USettingsStores::PathDesigns), dir.filePath(QStringLiteral("design/")));
+    QCOMPARE(app.main->watchedFiles(), QStringList{design});
+    QCOMPARE(topRows(app).mid(0, 2), QStringList({"Stage", "Hall"}));
+    QVERIFY(model->isModified());
+
+    // A panel of two labels bound to blocks of the design, in place of the
+    // start-up panel, and one label moved by 20 pixels.
+    auto *scene = qobject_cast<CComposite *>(model->scenes()->current(QStringLiteral("Scenes")));
+    QVERIFY(scene);
+    CControl *home = scene->at(0);
+    CComposite *panel = model->createPanel(QFINDTESTDATA("data/two-block-labels.tpl"), scene, nullptr);
+    QVERIFY(panel);
+    panel->setName(QStringLiteral("Bound"));
+    scene->removeChild(home, true);
+    scene->setCurrentIndex(0);
+    model->refreshPageState();
+    panel->setVisible(true);
+    model->onExtraRefreshTimerTimeout();
+    CControl *lectern = panel->findByName(QStringLiteral("Lectern"));
+    QVERIFY(lectern);
+    QCOMPARE(lectern->blockName(), QStringLiteral("Lectern Gain"));
+    QCOMPARE(panel->findByName(QStringLiteral("Hall"))->blockName(), QStringLiteral("Hall Gain"));
+    const QRectF before = lectern->bounds();
+    lectern->moveBy(QPointF(20, 0));
+    model->onExtraRefreshTimerTimeout();
+    QCOMPARE(lectern->bounds().topLeft(), before.topLeft() + QPointF(20, 0));
+    model->project()->setCustomer(QStringLiteral("Cy"), QStringLiteral("1 Road"), QString(), QString());
+    model->setModified(true);
+    const QString saved = app.dump();
+    QVERIFY(saved.contains(QStringLiteral("<block>Lectern Gain</block>")));
+    const QImage shownBefore = app.grabCanvas();
+    // File > Save Remote app File... asks for a name, as none is known yet.
+    const QString cpz = dir.filePath(QStringLiteral("a.cpz"));
+    files.clear();
+    files.answer(cpz);
+    app.action(ActionSave)->trigger();
+    checkOneDialog(files, UFileDialog::Save, QStringLiteral("Save Control Panel File"),
+                   QStringLiteral("Control Panel Files (*.cpz *.cpf)"));
+    QVERIFY(QFile::exists(cpz));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("a.cpf"))));
+    QVERIFY(app.window()->windowTitle().endsWith(QStringLiteral(" - a.cpz")));
+    QVERIFY(!model->isModified());
+    QCOMPARE(documentsSetting(USettingsStores::PathPanels), dir.path() + QLatin1Char('/'));
+
+    // File > New Remote app File... with "Blank Panel".
+    chooseFirstTemplate();
+    app.action(ActionNew)->trigger();
+    QVERIFY(model->designFilePath().isEmpty());
+    QCOMPARE(app.main->watchedFiles(), QStringList{design});
+    QVERIFY(app.window()->windowTitle().endsWith(QStringLiteral(" - Blank Panel.tpl")));
+    QCOMPARE(model->scenes()->name(), QStringLiteral("Blank Panel"));
+    QVERIFY(!topRows(app).contains(QStringLiteral("Stage")));
+
+    // File > Open Remote app File... with a.cpz: the packed design comes back.
+    files.clear();
+    files.answer(cpz);
+    app.action(ActionOpen)->trigger();
+    checkOneDialog(files, UFileDialog::Open, QStringLiteral("Open Control Panel File"),
+                   QStringLiteral("Control Panel Files (*.cpz *.cpf)"));
+    QCOMPARE(files.shown().first().folder, dir.path() + QLatin1Char('/'));
+    QVERIFY(model->designFilePath().endsWith(QStringLiteral("/project/plan.tkw")));
+    QVERIFY(model->designFilePath().startsWith(dir.filePath(QStringLiteral("extract/"))));
+    QCOMPARE(topRows(app).mid(0, 2), QStringList({"Stage", "Hall"}));
+    QCOMPARE(model->scenes()->name(), QStringLiteral("a.cpf"));
+    QVERIFY(app.window()->windowTitle().endsWith(QStringLiteral(" - a.cpz")));
+    QVERIFY(!model->isModified());
+    QCOMPARE(UArchive::instance()->count(), 0);
+    QCOMPARE(app.dump(), saved);
+    QCOMPARE(boxes.shown().size(), 0);
+    const QImage shownAfter = app.grabCanvas();
+    QCOMPARE(shownAfter, shownBefore);
+}
+
+void tst_KMainController::saveWithKnownNameWritesWithoutDialog()
+{
+    QTemporaryDir dir;
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    files.answer(dir.filePath(QStringLiteral("k.cpz")));
+    QVERIFY(app.main->saveAsVC());
+    const QString title = app.window()->windowTitle();
+    QFile archive(dir.filePath(QStringLiteral("k.cpz")));
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    const QByteArray first = archive.readAll();
+    archive.close();
+    app.model->project()->setFacilityName(QStringLiteral("Changed Hall"));
+    app.model->setModified(true);
+    files.clear();
+    app.action(ActionSave)->trigger();
+    QCOMPARE(files.shown().size(), 0);
+    QVERIFY(!app.model->isModified());
+    QCOMPARE(app.window()->windowTitle(), title);
+    QVERIFY(archive.open(QIODevice::ReadOnly));
+    QVERIFY(archive.readAll() != first);
+}
+
+void tst_KMainController::openOfUnreadableFileForgetsItsName()
+{
+    QTemporaryDir dir;
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    const QString broken = dir.filePath(QStringLiteral("broken.cpf"));
+    QFile file(broken);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<QVX><Scenes><Scene name=\"S\">");
+    file.close();
+    files.answer(broken);
+    app.action(ActionOpen)->trigger();
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY(boxes.shown().first().text.contains(QStringLiteral("line 1, column")));
+    QCOMPARE(app.model->scenes()->count(), 0);
+    QVERIFY(!app.model->isModified());
+    QCOMPARE(app.window()->windowTitle(), QStringLiteral("Meridyn Remote builder"));
+    // Save asks for a name rather than writing over the file it could not read.
+    files.clear();
+    app.action(ActionSave)->trigger();
+    QCOMPARE(files.shown().size(), 1);
+    QCOMPARE(files.shown().first().kind, UFileDialog::Save);
+    QFile again(broken);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), QByteArray("<QVX><Scenes><Scene name=\"S\">"));
+}
+
+void tst_KMainController::saveAsCpfKeepsArchiveInTitle()
+{
+    QTemporaryDir dir;
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    files.answer(dir.filePath(QStringLiteral("x.cpf")));
+    app.action(ActionSaveAs)->trigger();
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("x.cpz"))));
+    QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("x.cpf"))));
+    QVERIFY(app.window()->windowTitle().endsWith(QStringLiteral(" - x.cpz")));
+    QCOMPARE(app.main->currentFilePath(), dir.filePath(QStringLiteral("x.cpz")));
+    // Save as well as Send go on with the file that exists.
+    QCOMPARE(app.model->filePath(), dir.filePath(QStringLiteral("x.cpz")));
+}
+
+void tst_KMainController::newWithBlankTemplateAsksForNameOnSave()
+{
+    QTemporaryDir dir;
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    files.answer(dir.filePath(QStringLiteral("n.cpz")));
+    QVERIFY(app.main->saveAsVC());
+    MProject::setExitPin(QStringLiteral("11"));
+    chooseFirstTemplate();
+    app.action(ActionNew)->trigger();
+    QCOMPARE(app.model->scenes()->name(), QStringLiteral("Blank Panel"));
+    QCOMPARE(app.model->scenes()->current(QStringLiteral("Scenes"))->name(), QStringLiteral("COLLECTION1"));
+    QVERIFY(app.window()->windowTitle().endsWith(QStringLiteral(" - Blank Panel.tpl")));
+    QVERIFY(app.main->currentFilePath().isEmpty());
+    QCOMPARE(MProject::exitPin(), QString());
+    files.clear();
+    app.action(ActionSave)->trigger();
+    QCOMPARE(files.shown().size(), 1);
+    QCOMPARE(files.shown().first().kind, UFileDialog::Save);
+}
+
+void tst_KMainController::newWithUnreadableChoiceKeepsCanvas()
+{
+    UMessageBox::TestHook boxes;
+    StartedApp app;
+    CControl *before = app.model->scenes()->current(QStringLiteral("Scenes"));
+    QVERIFY(before);
+    app.model->setModified(false);
+    whenChooserOpen([](DTemplateDialog *chooser) {
+        // An entry of the folder that is no template file.
+        chooser->setPath(QStringLiteral("/nonexistent-folder/"));
+        chooser->accept();
+    });
+    app.action(ActionNew)->trigger();
+    QCOMPARE(app.model->scenes()->current(QStringLiteral("Scenes")), before);
+    QCOMPARE(boxes.shown().size(), 1);
+    QVERIFY(boxes.shown().first().text.contains(QStringLiteral("/nonexistent-folder/Blank Panel.tpl")));
+}
+
+void tst_KMainController::exitWithChangesAndNoNameOpensSaveAs_data()
+{
+    QTest::addColumn<QString>("target");   // empty: the dialog is cancelled
+    QTest::newRow("save as cancelled") << "";
+    QTest::newRow("save into a folder that cannot be written") << "plain/a.cpz";
+}
+
+void tst_KMainController::exitWithChangesAndNoNameOpensSaveAs()
+{
+    QFETCH(QString, target);
+    QTemporaryDir dir;
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    QVERIFY(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    app.model->setModified(true);
+    app.model->setOnline(true);
+    boxes.answer(QMessageBox::Yes);
+    if (target.isEmpty())
+        files.cancel();
+    else
+        files.answer(dir.filePath(target));
+    app.action(ActionExit)->trigger();
+    QCOMPARE(files.shown().size(), 1);
+    QCOMPARE(files.shown().first().kind, UFileDialog::Save);
+    // The exit stopped before going offline and leaving.
+    QVERIFY(app.model->isOnline());
+    QVERIFY(app.model->isModified());
+    QCOMPARE(boxes.shown().size(), target.isEmpty() ? 1 : 2);
+    if (!target.isEmpty())
+        QVERIFY(boxes.shown().last().text.contains(dir.filePath(QStringLiteral("plain/a.cpf"))));
+}
+
+void tst_KMainController::openTkwWarningFollowsSetting()
+{
+    QTemporaryDir dir;
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    const QString design = designCopy(dir);
+    files.answer(design);
+    app.action(ActionOpenTKW)->trigger();
+    QCOMPARE(app.main->watchedFiles(), QStringList{design});
+
+    // No: nothing changes, the watcher included.
+    int warnings = 0;
+    ModalDriver::whenAnyOpen([&](QDialog *dialog) {
+        QVERIFY(qobject_cast<DTKWReloadWarningDialog *>(dialog));
+        ++warnings;
+        dialog->findChild<QCheckBox *>()->click();
+        dialog->reject();
+    });
+    files.clear();
+    app.action(ActionOpenTKW)->trigger();
+    QCOMPARE(warnings, 1);
+    QCOMPARE(files.shown().size(), 0);
+    QCOMPARE(app.main->watchedFiles(), QStringList{design});
+    QVERIFY(USettingsStores::mainStore()->value(QLatin1String(USettingsStores::ShowTKWReloadWarning), true).toBool());
+
+    // Yes with "Do not show again": stored, and no warning next time.
+    ModalDriver::whenAnyOpen([&](QDialog *dialog) {
+        ++warnings;
+        dialog->findChild<QCheckBox *>()->click();
+        dialog->accept();
+    });
+    files.answer(design);
+    app.action(ActionOpenTKW)->trigger();
+    QCOMPARE(warnings, 2);
+    QCOMPARE(files.shown().size(), 1);
+    QVERIFY(!USettingsStores::mainStore()->value(QLatin1String(USettingsStores::ShowTKWReloadWarning), true).toBool());
+    files.answer(design);
+    app.action(ActionOpenTKW)->trigger();
+    QCOMPARE(warnings, 2);
+    QCOMPARE(files.shown().size(), 2);
+    USettingsStores::mainStore()->remove(QLatin1String(USettingsStores::ShowTKWReloadWarning));
+}
+
+void tst_KMainController::openTkwCancelledLeavesNothingWatched()
+{
+    QTemporaryDir dir;
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    files.answer(designCopy(dir));
+    app.action(ActionOpenTKW)->trigger();
+    const QString design = app.model->designFilePath();
+    app.model->clearHistory();
+    app.model->setModified(false);
+    USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::ShowTKWReloadWarning), false);
+    files.cancel();
+    app.action(ActionOpenTKW)->trigger();
+    USettingsStores::mainStore()->remove(QLatin1String(USettingsStores::ShowTKWReloadWarning));
+    QCOMPARE(app.model->designFilePath(), design);
+    QVERIFY(app.main->watchedFiles().isEmpty());
+    QVERIFY(!app.model->isModified());
+}
+
+void tst_KMainController::openTkwFailedLoadStillMarksModified()
+{
+    QTemporaryDir dir;
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    app.model->setModified(false);
+    const QString broken = designCopy(dir, "../files/data/malformed.tkw");
+    files.answer(broken);
+    app.action(ActionOpenTKW)->trigger();
+    QVERIFY(app.model->designFilePath().isEmpty());
+    QVERIFY(documentsSetting(USettingsStores::PathDesigns).isEmpty());
+    // Kept as it always was: the command marks the model either way, and
+    // watches the file for a fixed version.
+    QVERIFY(app.model->isModified());
+    QCOMPARE(app.main->watchedFiles(), QStringList{broken});
+}
+
+void tst_KMainController::changedDesignOnDiskPromptsOnceAndReloads()
+{
+    QTemporaryDir dir;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    const QString design = designCopy(dir);
+    {
+        UMessageBox::TestHook boxes;
+        files.answer(design);
+        app.action(ActionOpenTKW)->trigger();
+    }
+    HNode *stage = app.model->rootNode()->childAt(0);
+    QCOMPARE(stage->label(), QStringLiteral("Stage"));
+    app.model->setModified(false);
+
+    // The real prompt: a second change while it is open raises no other.
+    int prompts = 0;
+    QString text;
+    ModalDriver::whenAnyOpen([&](QDialog *dialog) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        QVERIFY(box);
+        ++prompts;
+        text = box->text();
+        app.main->loadModel(design);
+        QCOMPARE(QApplication::activeModalWidget(), dialog);
+        for (QAbstractButton *b : box->buttons()) {
+            if (b->text() == QLatin1String("Yes"))
+                b->click();
+        }
+    });
+    QFile file(design);
+    QVERIFY(file.open(QIODevice::Append));
+    file.write("\n");
+    file.close();
+    QTRY_COMPARE(prompts, 1);
+    QCOMPARE(text, QStringLiteral("Content of the .tkw file is changed. Do you wish to reload it?"));
+    QTRY_VERIFY(app.model->isModified());
+    QVERIFY(!app.main->isReloadPromptOpen());
+    // Reloaded into the same nodes.
+    QCOMPARE(app.model->rootNode()->childAt(0), stage);
+    QCOMPARE(app.model->designFilePath(), design);
+    QCOMPARE(topRows(app).mid(0, 2), QStringList({"Stage", "Hall"}));
+}
+
+void tst_KMainController::renamedDesignAsksToReload()
+{
+    QTemporaryDir dir;
+    UFileDialog::TestHook files;
+    UMessageBox::TestHook boxes;
+    StartedApp app;
+    const QString design = designCopy(dir);
+    files.answer(design);
+    app.action(ActionOpenTKW)->trigger();
+    boxes.clear();
+    QVERIFY(QFile::rename(design, design + QStringLiteral(".old")));
+    QTRY_COMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().text, QStringLiteral("File has been renamed. Please reload the file"));
+    QCOMPARE(boxes.shown().first().buttons, QStringList{"Ok"});
+    QCOMPARE(boxes.shown().first().icon, QMessageBox::Information);
+}
+
+void tst_KMainController::aboutAndHelpTopics()
+{
+    UMessageBox::TestHook boxes;
+    UDesktopServices::TestHook desktop;
+    StartedApp app;
+    app.action(ActionAbout)->trigger();
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().first().title, QStringLiteral("About"));
+    QVERIFY(boxes.shown().first().text.startsWith(QStringLiteral("Version 3.1.18.0\n\n")));
+    QVERIFY(boxes.shown().first().text.contains(QStringLiteral("Meridyn")));
+
+    app.action(ActionHelpTopics)->trigger();
+    QCOMPARE(desktop.opened().size(), 1);
+    QCOMPARE(desktop.opened().first(),
+             QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
+                                 + QStringLiteral("/Help/MKBBuilder_Help.chm")));
+    // The file ships next to the executable.
+    QVERIFY(QFile::exists(desktop.opened().first().toLocalFile()));
 }
 
 QTEST_MAIN(tst_KMainController)

@@ -11,6 +11,14 @@
 #include "VModeManager.h"
 #include "WDelegate.h"
 #include "support/SceneFixture.h"
+#include "CCanvas.h"
+#include "HChassis.h"
+#include "HRoot.h"
+#include "UArchive.h"
+#include "UMessageBox.h"
+#include "USettingsStores.h"
+
+#include "support/StartedApp.h"
 
 namespace {
 
@@ -76,6 +84,23 @@ private slots:
     void setCurrentPanelStaysInShownScene();
     void showCurrentPanelAndDeselectAll();
     void addAndRemoveControlOnCurrentPanel();
+
+    // Documents
+    void init() { MProject::setExitPin(QString()); }
+    void goldenPanelFileRoundTrip();
+    void saveAsCpfLeavesArchiveAndRemembersIt();
+    void saveIntoUnwritableFolderWarnsAndKeepsModified();
+    void connectionsFollowBoundControls_data();
+    void connectionsFollowBoundControls();
+    void openRefusesOrAcceptsFiles_data();
+    void openRefusesOrAcceptsFiles();
+    void openWarnsOnceAboutKindsItCannotShow();
+    void exitPinNeverReachesTheLog();
+    void newFromBlankTemplateNamesRootAndScene();
+    void fileNamesFromPaths_data();
+    void fileNamesFromPaths();
+    void panelKindFollowsTemplate_data();
+    void panelKindFollowsTemplate();
 };
 
 void tst_MModel::constructionSetsDefaults()
@@ -429,6 +454,272 @@ void tst_MModel::addAndRemoveControlOnCurrentPanel()
     nav.model.addControl(control);
     nav.model.removeControl(control, true);
     QTRY_VERIFY(!control);
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The panel file packed in an archive, as its blob holds it.
+QByteArray packedPanelFile(const QString &cpz)
+{
+    const QByteArray bytes = readAll(cpz);
+    if (bytes.size() < 8)
+        return QByteArray();
+    const quint32 n = qFromBigEndian<quint32>(bytes.constData() + 8);
+    const quint32 offset = qFromBigEndian<quint32>(bytes.constData() + 12 + 2 * n);
+    const quint32 size = qFromBigEndian<quint32>(bytes.constData() + 16 + 2 * n);
+    return qUncompress(bytes.mid(offset, size));
+}
+
+struct Documents
+{
+    QTemporaryDir dir;
+    UMessageBox::TestHook boxes;
+    StartedApp app;
+
+    Documents()
+    {
+        USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::PathArchive),
+                                               dir.filePath(QStringLiteral("extract")));
+    }
+    QString path(const char *name) const { return dir.filePath(QLatin1String(name)); }
+    bool write(const char *name, const QByteArray &bytes) const
+    {
+        QFile f(path(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+};
+
+} // namespace
+
+void tst_MModel::goldenPanelFileRoundTrip()
+{
+    Documents d;
+    const QString golden = QFINDTESTDATA("data/one-label.cpf");
+    QVERIFY(!golden.isEmpty());
+    QVERIFY(d.app.model->openPanelFile(golden));
+    QCOMPARE(d.boxes.shown().size(), 0);
+    QCOMPARE(d.app.model->scenes()->name(), QStringLiteral("one-label.cpf"));
+    QVERIFY(!d.app.model->isModified());
+    // Kept as the canvas reads it: a stored 0 is off.
+    QVERIFY(!d.app.model->canvasSettings()->multiplyScaleFactor());
+    QCOMPARE(d.app.model->project()->facilityName(), QStringLiteral("A&B<C>\""));
+    QCOMPARE(d.app.model->project()->customerAddress(), QStringLiteral("1 Road"));
+    QCOMPARE(d.app.model->project()->comment(6), QStringLiteral("last"));
+    QCOMPARE(MProject::exitPin(), QStringLiteral("4321"));
+    QVERIFY(d.app.model->savePanelFile(d.path("copy.cpz")));
+    const QByteArray written = packedPanelFile(d.path("copy.cpz"));
+    const QByteArray expected = readAll(golden);
+    QVERIFY(written.startsWith(QByteArray::fromHex("FEFF003C003F0078006D006C")));
+    QVERIFY(!written.contains(QByteArray::fromHex("000D")));
+    QCOMPARE(written, expected);
+}
+
+void tst_MModel::saveAsCpfLeavesArchiveAndRemembersIt()
+{
+    Documents d;
+    d.app.model->setModified(true);
+    QSignalSpy enabled(d.app.model.get(), &MModel::enableConnection);
+    QVERIFY(d.app.model->savePanelFile(d.path("x.cpf")));
+    QVERIFY(QFile::exists(d.path("x.cpz")));
+    QVERIFY(!QFile::exists(d.path("x.cpf")));
+    QCOMPARE(d.app.model->filePath(), d.path("x.cpz"));
+    QCOMPARE(d.app.model->scenes()->name(), QStringLiteral("x.cpz"));
+    QVERIFY(!d.app.model->isModified());
+    QCOMPARE(enabled.size(), 1);
+    QCOMPARE(enabled.first().first().toBool(), true);
+    // The archive list is empty once the save is over.
+    QCOMPARE(UArchive::instance()->count(), 0);
+}
+
+void tst_MModel::saveIntoUnwritableFolderWarnsAndKeepsModified()
+{
+    Documents d;
+    // A path below a plain file cannot be written, whoever runs the test.
+    QVERIFY(d.write("plain", "x"));
+    const QString target = d.path("plain") + QStringLiteral("/a.cpz");
+    d.app.model->setModified(true);
+    QVERIFY(!d.app.model->savePanelFile(target));
+    QVERIFY(d.app.model->isModified());
+    QCOMPARE(d.boxes.shown().size(), 1);
+    QVERIFY(d.boxes.shown().first().text.contains(d.path("plain") + QStringLiteral("/a.cpf")));
+    QCOMPARE(d.boxes.shown().first().icon, QMessageBox::Warning);
+}
+
+void tst_MModel::connectionsFollowBoundControls_data()
+{
+    QTest::addColumn<QString>("design");
+    QTest::addColumn<bool>("bind");
+    QTest::addColumn<int>("connections");
+    QTest::newRow("nothing bound") << "data/two-chassis-palette.tkw" << false << 0;
+    QTest::newRow("two chassis bound") << "data/two-chassis-palette.tkw" << true << 2;
+    QTest::newRow("two chassis, one address") << "data/two-chassis-one-address.tkw" << true << 1;
+}
+
+void tst_MModel::connectionsFollowBoundControls()
+{
+    QFETCH(QString, design);
+    QFETCH(bool, bind);
+    QFETCH(int, connections);
+    Documents d;
+    MModel *model = d.app.model.get();
+    QVERIFY(model->loadDesign(QFINDTESTDATA(design)));
+    if (bind) {
+        auto *scene = qobject_cast<CComposite *>(model->scenes()->current(QStringLiteral("Scenes")));
+        QVERIFY(scene);
+        QVERIFY(model->createPanel(QFINDTESTDATA("data/two-block-labels.tpl"), scene, nullptr));
+    }
+    QByteArray bytes;
+    {
+        XmlWriter writer;
+        writer.setByteArray(&bytes);
+        QVERIFY(model->writeConnections(&writer));
+        writer.flush();
+    }
+    const QString text = QString::fromUtf8(bytes);
+    QCOMPARE(text.count(QStringLiteral("<Connection ")), connections);
+    if (connections == 0)
+        QCOMPARE(text, QStringLiteral("<Connections>\n</Connections>\n"));
+    else
+        QVERIFY(text.contains(QStringLiteral("<Connection name=\"Chassis|||1\">")));
+}
+
+void tst_MModel::openRefusesOrAcceptsFiles_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("message");
+    const QByteArray body = "<QVX><Scenes><Scene name=\"S\"><Panels><Panel name=\"P\" type=\"complete\">"
+                            "<Controls></Controls></Panel></Panels></Scene></Scenes></QVX>\n";
+    QStringEncoder utf16(QStringConverter::Utf16BE);
+    QTest::newRow("utf-8 starting with a line feed") << QByteArray("\n" + body) << true << "";
+    QTest::newRow("utf-16 with its mark")
+        << QByteArray(QByteArray::fromHex("FEFF") + QByteArray(utf16.encode(QString::fromUtf8(
+               "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body))))
+        << true << "";
+    QTest::newRow("truncated") << body.left(60) << false << "line 1, column";
+    QTest::newRow("empty file") << QByteArray() << false << "cannot be opened";
+    QTest::newRow("hostile archive") << QByteArray(QByteArray::fromHex("1000000000000001000000052F002E002E002F0078000000001E00000000"))
+                                     << false << "/../x";
+    QTest::newRow("archive without a panel file") << QByteArray::fromHex("1000000000000000") << false
+                                                  << "holds no panel file";
+}
+
+void tst_MModel::openRefusesOrAcceptsFiles()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, opens);
+    QFETCH(QString, message);
+    Documents d;
+    QVERIFY(d.write("in.cpf", bytes));
+    d.app.model->setModified(true);
+    QCOMPARE(d.app.model->openPanelFile(d.path("in.cpf")), opens);
+    QVERIFY(!d.app.model->isModified());
+    if (opens) {
+        QCOMPARE(d.boxes.shown().size(), 0);
+        QCOMPARE(d.app.model->scenes()->count(), 1);
+        QCOMPARE(d.app.model->scenes()->name(), QStringLiteral("in.cpf"));
+        return;
+    }
+    QCOMPARE(d.app.model->scenes()->count(), 0);
+    QCOMPARE(d.boxes.shown().size(), 1);
+    const QString text = d.boxes.shown().first().text;
+    QVERIFY2(text.contains(d.path("in.cpf")), qPrintable(text));
+    QVERIFY2(text.contains(message), qPrintable(text));
+    QVERIFY(!QFile::exists(d.path("extract/x")));
+}
+
+void tst_MModel::openWarnsOnceAboutKindsItCannotShow()
+{
+    Documents d;
+    QVERIFY(d.app.model->openPanelFile(QFINDTESTDATA("data/with-dialer.cpf")));
+    QCOMPARE(d.boxes.shown().size(), 1);
+    QVERIFY(d.boxes.shown().first().text.contains(QStringLiteral(": dialer.")));
+    // The label beside it is read.
+    QVERIFY(d.app.model->scenes()->findByName(QStringLiteral("Caption")));
+}
+
+void tst_MModel::exitPinNeverReachesTheLog()
+{
+    Documents d;
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &msg) { logged << msg; });
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    MProject::setExitPin(QStringLiteral("86420"));
+    const bool saved = d.app.model->savePanelFile(d.path("pin.cpz"));
+    MProject::setExitPin(QString());
+    const bool opened = d.app.model->openPanelFile(d.path("pin.cpz"));
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    QVERIFY(saved);
+    QVERIFY(opened);
+    QCOMPARE(MProject::exitPin(), QStringLiteral("86420"));
+    QVERIFY(!logged.isEmpty());
+    QVERIFY(!logged.join(QLatin1Char('\n')).contains(QStringLiteral("86420")));
+}
+
+void tst_MModel::newFromBlankTemplateNamesRootAndScene()
+{
+    Documents d;
+    d.app.model->resetEditing();
+    d.app.model->setModified(true);
+    const QString blank = QCoreApplication::applicationDirPath() + QStringLiteral("/templates/Blank Panel.tpl");
+    QVERIFY(QFile::exists(blank));
+    QVERIFY(d.app.model->newFromTemplate(blank));
+    QCOMPARE(d.app.model->scenes()->name(), QStringLiteral("Blank Panel"));
+    QCOMPARE(d.app.model->scenes()->current(QStringLiteral("Scenes"))->name(), QStringLiteral("COLLECTION1"));
+    QVERIFY(!d.app.model->isModified());
+    QCOMPARE(d.app.model->filePath(), blank);
+    QCOMPARE(d.app.model->project()->facilityName(), QStringLiteral("SITE NAME"));
+}
+
+void tst_MModel::fileNamesFromPaths_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("withExtension");
+    QTest::addColumn<QString>("without");
+    QTest::addColumn<QString>("panelFile");
+    QTest::newRow("archive") << "C:/p/a.cpz" << "a.cpz" << "a" << "C:/p/a.cpf";
+    QTest::newRow("dotted folder") << "/x.y/name" << "name" << "name" << "/x.cpf";
+    QTest::newRow("no folder") << "b.tpl" << "b.tpl" << "b" << "b.cpf";
+    QTest::newRow("no extension") << "noext" << "noext" << "noext" << "noext";
+}
+
+void tst_MModel::fileNamesFromPaths()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, withExtension);
+    QFETCH(QString, without);
+    QFETCH(QString, panelFile);
+    QCOMPARE(MModel::fileBaseName(path, true), withExtension);
+    QCOMPARE(MModel::fileBaseName(path, false), without);
+    QCOMPARE(MModel::panelFilePathFor(path), panelFile);
+}
+
+void tst_MModel::panelKindFollowsTemplate_data()
+{
+    QTest::addColumn<QString>("fixture");
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("one control") << "data/one-label.tpl" << "custom";
+    QTest::newRow("two controls") << "data/two-block-labels.tpl" << "complete";
+}
+
+void tst_MModel::panelKindFollowsTemplate()
+{
+    QFETCH(QString, fixture);
+    QFETCH(QString, kind);
+    Documents d;
+    auto *scene = qobject_cast<CComposite *>(d.app.model->scenes()->current(QStringLiteral("Scenes")));
+    QVERIFY(scene);
+    CComposite *panel = d.app.model->createPanel(QFINDTESTDATA(fixture), scene, nullptr);
+    QVERIFY(panel);
+    panel->setName(QStringLiteral("Made"));
+    QVERIFY(d.app.dump().contains(QStringLiteral("<Panel name=\"Made\" type=\"%1\">").arg(kind)));
 }
 
 QTEST_MAIN(tst_MModel)

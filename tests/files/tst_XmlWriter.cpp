@@ -277,9 +277,9 @@ void tst_XmlWriter::archiveFilePathRegisters_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::newRow("image") << "C:/i/logo.png" << "image" << "/image/logo.png";
+    QTest::newRow("design") << "C:/d/plan.tkw" << "project" << "/project/plan.tkw";
     QTest::newRow("panel at top") << "C:/p/panel.cpf" << "" << "/panel.cpf";
-    QTest::newRow("dot-dot refused") << "C:/i/../logo.png" << "image" << "";
+    QTest::newRow("dot-dot refused") << "C:/d/../plan.tkw" << "project" << "";
     QTest::newRow("empty refused") << "" << "image" << "";
 }
 
@@ -299,7 +299,7 @@ void tst_XmlWriter::archiveFilePathRegisters()
 void tst_XmlWriter::destroyingWriterEmptiesArchiveList()
 {
     UArchive *pArchive = UArchive::instance();
-    pArchive->addFile("C:/i/a.png", "image");
+    pArchive->addFile("C:/d/a.tkw", "project");
     QCOMPARE(pArchive->count(), 1);
     {
         XmlWriter neverBound;

@@ -1,0 +1,47 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QtGlobal>
+
+class QIODevice;
+class UArchiveHeaderRecord;
+
+// The list of files of a control-panel archive and the folder the last
+// opened archive was unpacked into.
+class UArchiveHeader
+{
+public:
+    UArchiveHeader();
+    virtual ~UArchiveHeader();
+    UArchiveHeader(const UArchiveHeader &) = delete;
+    UArchiveHeader &operator=(const UArchiveHeader &) = delete;
+
+    const QList<UArchiveHeaderRecord *> &records() const { return m_records; }
+    UArchiveHeaderRecord *append(const QString &path, const QString &name);
+    void clear();
+
+    QString extractFolder() const { return m_extractFolder; }
+    // Offset of the first blob: 8 plus 12 + 2n per record.
+    qint64 headerSize() const;
+
+    bool writeHeader(QIODevice *device);
+    // Reads and checks the whole header against the device's size before
+    // anything is allocated or written; false with a reason naming the
+    // entry for a damaged or hostile archive, the records then empty.
+    bool readHeader(QIODevice *device, QString *error);
+    // readHeader, then unpacks every record into a fresh folder of its own;
+    // nothing stays on disk when any record fails.
+    bool load(QIODevice *device, QString *error);
+
+    // Makes a fresh extraction folder under the base folder (the setting
+    // "Path/Archive", else the cache location) and removes the previous one,
+    // which this application made; a folder it did not make is never removed.
+    QString setupExtractFolder(QString *error);
+    // Makes sure the folder exists; answers it, or empty when it cannot be made.
+    QString makeFolder(const QString &folder, bool emptyFirst);
+    static void reportError(const QString &message);
+
+private:
+    QList<UArchiveHeaderRecord *> m_records;
+    QString m_extractFolder;
+};

@@ -1,0 +1,68 @@
+#pragma once
+// The application started as main does it, and the helpers the document
+// tests share: the canvas tree written out for comparison and the window's
+// QML view grabbed.
+
+#include "CComposite.h"
+#include "KMainController.h"
+#include "MModel.h"
+#include "MainWindow.h"
+#include "VQmlFrame.h"
+#include "XmlWriter.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QTest>
+#include <memory>
+
+struct StartedApp
+{
+    std::unique_ptr<MModel> model = std::make_unique<MModel>();
+    KMainController *main = nullptr;
+
+    StartedApp()
+    {
+        main = new KMainController();
+        main->setModel(model.get());
+        main->setApplication(qApp);
+        model->addController(main);
+    }
+    MainWindow *window() const { return main->mainWindow(); }
+    QAction *action(ActionId id) const { return main->action(id); }
+
+    // Scenes, panels, controls with their geometry, texts and bindings,
+    // canvas settings and project record: everything a panel file holds.
+    QString dump() const
+    {
+        QByteArray bytes;
+        {
+            XmlWriter writer;
+            writer.setByteArray(&bytes);
+            writer.writeStartElement(QStringLiteral("Dump"));
+            model->writeConnections(&writer);
+            model->canvasSettings()->write(&writer);
+            model->project()->write(&writer);
+            model->scenes()->write(&writer);
+            writer.writeEndElement(QStringLiteral("Dump"));
+            writer.flush();
+        }
+        return QString::fromUtf8(bytes);
+    }
+
+    // The canvas once its view is laid out and two grabs in a row agree.
+    QImage grabCanvas() const
+    {
+        VQmlFrame *frame = model->qmlFrame();
+        if (!frame || !QTest::qWaitForWindowExposed(frame))
+            return QImage();
+        QImage last = frame->grabWindow();
+        for (int i = 0; i < 50; ++i) {
+            QTest::qWait(20);
+            const QImage next = frame->grabWindow();
+            if (next == last)
+                return next;
+            last = next;
+        }
+        return last;
+    }
+};
