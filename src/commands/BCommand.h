@@ -90,14 +90,12 @@ public:
 
     void setModel(MModel *model) { m_pModel = model; }
     void setModifiers(int modifiers) { m_modifiers = modifiers; }
+    // The control a pointer gesture started on.
     void setControl(CControl *control) { m_pControl = control; }
     CControl *control() const { return m_pControl; }
     void setDropSource(MQmlInterface *source) { m_pDropSource = source; }
-    // The control a pointer gesture started on.
-    void setControl(CControl *control) { m_pControl = control; }
     MQmlInterface *dropSource() const { return m_pDropSource; }
     MModel *model() const { return m_pModel; }
-    CControl *control() const { return m_pControl; }
     bool isActive() const { return m_active; }
     int modifiers() const { return m_modifiers; }
     int undoMode() const { return m_undoMode; }

@@ -454,6 +454,8 @@ void tst_MModel::addAndRemoveControlOnCurrentPanel()
     nav.model.addControl(control);
     nav.model.removeControl(control, true);
     QTRY_VERIFY(!control);
+}
+
 namespace {
 
 QByteArray readAll(const QString &path)
