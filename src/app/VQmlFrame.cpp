@@ -13,6 +13,7 @@
 
 #include "WFrame.h"
 #include "WLabel.h"
+#include "WSlider.h"
 #include "WWidget.h"
 
 void VQmlFrame::registerQmlTypes()
@@ -30,6 +31,7 @@ void VQmlFrame::registerQmlTypes()
     qmlRegisterType<WWidget>("wwidget", 1, 0, "WWidget");
     qmlRegisterType<WFrame>("wframe", 1, 0, "WFrame");
     qmlRegisterType<WLabel>("wlabel", 1, 0, "WLabel");
+    qmlRegisterType<WSlider>("wslider", 1, 0, "WSlider");
 }
 
 VQmlFrame::VQmlFrame(QWindow *parent)
