@@ -49,6 +49,7 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::newRow("label") << "label" << "WLabel" << "QQuickLabel";
     QTest::newRow("frame") << "frame" << "WFrame" << "QQuickRectangle";
     QTest::newRow("bounds") << "bounds" << "WFrame" << "QQuickRectangle";
+    QTest::newRow("slider") << "slider" << "WSlider" << "QQuickItem";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()
@@ -78,7 +79,7 @@ void tst_WWidgetFactory::answersNullForOtherKeys_data()
     QTest::newRow("unknown") << "knob";
     QTest::newRow("empty") << "";
     // A kind whose file is not in the program yet.
-    QTest::newRow("not yet built") << "slider";
+    QTest::newRow("not yet built") << "dialer";
 }
 
 void tst_WWidgetFactory::answersNullForOtherKeys()
