@@ -13,6 +13,7 @@
 
 #include "WFrame.h"
 #include "WLabel.h"
+#include "WLevelButtons.h"
 #include "WSlider.h"
 #include "WWidget.h"
 
@@ -32,6 +33,7 @@ void VQmlFrame::registerQmlTypes()
     qmlRegisterType<WFrame>("wframe", 1, 0, "WFrame");
     qmlRegisterType<WLabel>("wlabel", 1, 0, "WLabel");
     qmlRegisterType<WSlider>("wslider", 1, 0, "WSlider");
+    qmlRegisterType<WLevelButtons>("wlevelbuttons", 1, 0, "WLevelButtons");
 }
 
 VQmlFrame::VQmlFrame(QWindow *parent)

@@ -455,6 +455,11 @@ void WSlider::setMaximum(const QString &text)
 void WSlider::setUnits(const QString &text)
 {
     qCDebug(lcWidgets) << "setUnits: " << text;
+    applyUnits(text);
+}
+
+void WSlider::applyUnits(const QString &text)
+{
     m_percentMode = text == tr("Percent");
     CAttributes *attributes = controlAttributes();
     if (!attributes)

@@ -73,6 +73,8 @@ private slots:
 protected:
     static constexpr float NoPending = -99999.0f;
 
+    // The units switch shared with the level buttons, without its log line.
+    void applyUnits(const QString &text);
     QString minimumText() const;
     QString maximumText() const;
     QString unitsName() const;

@@ -60,6 +60,8 @@ struct Block
     {
         node = new HBlock;
         node->setLabel(label);
+        // The gain range the design file gives a level block.
+        node->setAttributes(property(QStringLiteral("level"), QString(), QStringLiteral("12"), QStringLiteral("-60")));
         root.addChild(node);
         node->setProtocol(&protocol);
     }

@@ -276,10 +276,8 @@ void tst_WSlider::raisedMinimumTakesLevelAlong()
     fader->outputValue(-20);
     QTRY_COMPARE(block.protocol.sent, QStringList{"-10.0"});
 
-    // The limits of a plain block without level texts are 0 and 0; the
-    // template's own range is allowed again by the next binding.
-    control->attributes().setAttribute("range", "minimum", "-60");
-    fader->setAttributes(&control->attributes());
+    QCOMPARE(fader->upperLimit(), 12.0f);
+    QCOMPARE(fader->lowerLimit(), -60.0f);
     fader->setPropertyValue(PropertyIds::Minimum, "-6");
     QCOMPARE(fader->propertyValue(PropertyIds::Minimum).toString(), QStringLiteral("-6"));
     QCOMPARE(fader->lastValueSent(), -6.0f);

@@ -50,6 +50,7 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::newRow("frame") << "frame" << "WFrame" << "QQuickRectangle";
     QTest::newRow("bounds") << "bounds" << "WFrame" << "QQuickRectangle";
     QTest::newRow("slider") << "slider" << "WSlider" << "QQuickItem";
+    QTest::newRow("levelbutton") << "levelbutton" << "WLevelButtons" << "QQuickItem";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()
