@@ -169,13 +169,40 @@ ICONS = {
 }
 
 
+
+def meter_picture(fill):
+    """The image meter's icon in one band colour: a rounded tile with five
+    rising level bars, 49x49."""
+    ops = rrect(fill, INK, 2, 2, 46, 46, 8, 2)
+    for i in range(5):
+        x0 = 8 + i * 7
+        top = 38 - (i + 1) * 5
+        ops += rect(PAPER, INK, x0, top, x0 + 4, 40, 1)
+    return ops
+
+
+# The band colours of the meters.
+METER_PICTURES = {
+    "meterGrey": meter_picture("#C3C3C3"),
+    "meterGreen": meter_picture("#21f321"),
+    "meterYellow": meter_picture("#fff780"),
+    "meterOrange": meter_picture("#ff8000"),
+}
+
+
+def draw(name, size, ops):
+    path = os.path.join(OUT, name + ".png")
+    cmd = ["convert", "-size", size, "xc:none"] + ops + ["-strip", "PNG32:" + path]
+    subprocess.run(cmd, check=True)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, ops in sorted(ICONS.items()):
-        path = os.path.join(OUT, name + ".png")
-        cmd = ["convert", "-size", "32x32", "xc:none"] + ops + ["-strip", "PNG32:" + path]
-        subprocess.run(cmd, check=True)
-    print(f"{len(ICONS)} icons written to {os.path.normpath(OUT)}")
+        draw(name, "32x32", ops)
+    for name, ops in sorted(METER_PICTURES.items()):
+        draw(name, "49x49", ops)
+    print(f"{len(ICONS) + len(METER_PICTURES)} icons written to {os.path.normpath(OUT)}")
 
 
 if __name__ == "__main__":

@@ -14,6 +14,8 @@
 #include "WFrame.h"
 #include "WLabel.h"
 #include "WLevelButtons.h"
+#include "WMeter.h"
+#include "WMeterImage.h"
 #include "WSlider.h"
 #include "WWidget.h"
 
@@ -34,6 +36,8 @@ void VQmlFrame::registerQmlTypes()
     qmlRegisterType<WLabel>("wlabel", 1, 0, "WLabel");
     qmlRegisterType<WSlider>("wslider", 1, 0, "WSlider");
     qmlRegisterType<WLevelButtons>("wlevelbuttons", 1, 0, "WLevelButtons");
+    qmlRegisterType<WMeter>("wmeter", 1, 0, "WMeter");
+    qmlRegisterType<WMeterImage>("wmeterimage", 1, 0, "WMeterImage");
 }
 
 VQmlFrame::VQmlFrame(QWindow *parent)

@@ -4,6 +4,7 @@
 #include "CControl.h"
 #include "HNode.h"
 #include "PProtocol.h"
+#include "WMeterSupport.h"
 #include "TTransform.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
@@ -161,11 +162,9 @@ void WLevelButtons::disconnectNode()
 
 void WLevelButtons::onLabelChangedByReload(QString oldLabel, QString newLabel)
 {
-    const QString current = text();
-    if (current == oldLabel)
-        setText(newLabel);
-    else if (!oldLabel.isEmpty() && current.startsWith(oldLabel))
-        setText(newLabel + current.mid(oldLabel.size()));
+    const QString text = WMeterSupport::renamed(this->text(), oldLabel, newLabel);
+    if (!text.isNull())
+        setText(text);
 }
 
 void WLevelButtons::resolveLabelPlaceholder()

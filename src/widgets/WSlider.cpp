@@ -5,6 +5,8 @@
 #include "HNode.h"
 #include "PProtocol.h"
 #include "TTransform.h"
+#include "WMeterSupport.h"
+#include "WProtocolCalls.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
@@ -142,6 +144,9 @@ void WSlider::processQueryResponse()
         position = m_maximumPosition;
     source->setDisplayValue(displayValue(position));
     m_sendEnabled = false;
+    // A subscribed value arrives unasked: it must not go back even while dragging.
+    if (WProtocolCalls::subscriptionsActive(protocol()))
+        m_sendNeeded = false;
     setRootProperty("value", position);
     if (WWidget *linked = linkedWidget())
         linked->linkValue(this);
@@ -483,19 +488,7 @@ QString WSlider::chassisText() const
 
 bool WSlider::linkPortLabel(QString &text) const
 {
-    HNode *bound = node();
-    if (!bound)
-        return false;
-    if (!bound->title().startsWith(QLatin1String("NVALink")) && !bound->title().startsWith(QLatin1String("Veylink")))
-        return false;
-    static const QRegularExpression blanks(QStringLiteral("\\s+"));
-    const QStringList parts = control() ? control()->name().split(blanks) : QStringList();
-    // A name without a number has no port: the first port stands in.
-    bool ok = false;
-    const qlonglong k = parts.size() > 1 ? parts.at(1).toLongLong(&ok, 10) : 0;
-    const int index = !ok ? -1 : (k - 1 < INT_MIN || k - 1 > INT_MAX ? -1 : int(k - 1));
-    text = bound->portLabel(index);
-    return true;
+    return WMeterSupport::linkPortLabel(node(), control(), text);
 }
 
 void WSlider::resolveLabelPlaceholder()

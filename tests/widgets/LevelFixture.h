@@ -4,6 +4,7 @@
 
 #include "CComposite.h"
 #include "HBlock.h"
+#include "HChassis.h"
 #include "HRoot.h"
 #include "MModel.h"
 #include "PProtocol.h"
@@ -62,7 +63,10 @@ struct Block
         node->setLabel(label);
         // The gain range the design file gives a level block.
         node->setAttributes(property(QStringLiteral("level"), QString(), QStringLiteral("12"), QStringLiteral("-60")));
-        root.addChild(node);
+        chassis = new HChassis;
+        chassis->setLabel(QStringLiteral("Main Rack"));
+        root.addChild(chassis);
+        chassis->addChild(node);
         node->setProtocol(&protocol);
     }
     ~Block() { node->setProtocol(nullptr); }
@@ -77,6 +81,7 @@ struct Block
 
     RecordingProtocol protocol;
     HRoot root;
+    HChassis *chassis = nullptr;
     HBlock *node = nullptr;
     MModel model;
     CComposite panel;

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "WWidget.h"
+
+#include <QTimer>
+
+// A level bar on a dB scale in up to three bands with a peak-hold line and an
+// optional marker. It polls its protocol for readings at its rate while it is
+// visible and never sends a value.
+class WMeter : public WWidget
+{
+    Q_OBJECT
+    Q_PROPERTY(float minimum READ minimum NOTIFY minimumChanged)
+    Q_PROPERTY(float maximum READ maximum NOTIFY maximumChanged)
+    Q_PROPERTY(QString unitsText READ unitsText NOTIFY unitsTextChanged)
+
+public:
+    static constexpr int VisibilityCheckMs = 1000;
+    static constexpr int PeakFallMs = 2500;
+
+    explicit WMeter(QQuickItem *parent = nullptr);
+    ~WMeter() override;
+
+    void setAttributes(CAttributes *attributes) override;
+    void refreshFromNode() override;
+    bool saveXml(XmlWriter *writer) override;
+    bool processAttribute(const QString &name, const QString &text) override;
+    void processQueryResponse() override;
+    void setTitle(const QString &text) override;
+    void setNode(HNode *node) override;
+    void setTransform(TTransform *transform) override;
+    void setRootVisible(bool visible) override;
+    void disconnectNode() override;
+    QWidget *createPropertiesDialog(QWidget *parent) override;
+    QVariant propertyValue(PropertyId id) const override;
+    void setPropertyValue(PropertyId id, const QVariant &value) override;
+
+    void setMeterRate(const QString &rate);
+    QString meterRate() const { return m_meterRate; }
+    void setMarkerLevel(float level);
+    float markerLevel() const;
+
+    float minimum() const { return float(m_minimum); }
+    float maximum() const { return float(m_maximum); }
+    QString unitsText() const { return m_unitsText; }
+    double peakLevel() const { return m_peakLevel; }
+    bool pollingEnabled() const { return m_pollingEnabled; }
+    const QTimer &pollTimer() const { return m_pollTimer; }
+
+    // The band colours of the bar.
+    static const QString &grey();
+    static const QString &green();
+    static const QString &yellow();
+    static const QString &orange();
+
+signals:
+    void minimumChanged();
+    void maximumChanged();
+    void unitsTextChanged();
+
+public slots:
+    void onOnlineStateChanged(bool online) override;
+    void onSendDelayTimerTimeout();
+    void onGetStatusTimerTimeout();
+    void onVisibleChanged();
+    void onWebsocketDisconnect();
+    void onLabelChangedByReload(QString oldLabel, QString newLabel);
+
+private:
+    void requestReading();
+    void resetDisplay();
+    void setBandColours(const QString &first, const QString &second, const QString &third);
+    void resolveTitlePlaceholder();
+    double range() const { return m_maximum - m_minimum; }
+
+    double m_peakLevel = -60.0;
+    double m_peakFallStep = 0.0;
+    double m_peakHoldCount = 4.0;
+    QTimer m_peakFallTimer;
+    QTimer m_pollTimer;
+    QString m_meterRate = QStringLiteral("4x/s");
+    double m_minimum = -60.0;
+    double m_maximum = 0.0;
+    double m_colorBreak1 = -20.0;
+    double m_colorBreak2 = -6.0;
+    QString m_channelName;
+    int m_indexOffset = 0;
+    QString m_unitsText = QStringLiteral("dBFS");
+    bool m_pollingEnabled = false;
+    QTimer m_visibilityTimer;
+    QMetaObject::Connection m_reloadConnection;
+};
