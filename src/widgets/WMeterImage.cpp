@@ -93,7 +93,8 @@ bool WMeterImage::setImageProperty(const char *name, const QString &path)
         qCWarning(lcWidgets) << "Image meter picture ignored, it is not a local file:" << path;
         return false;
     }
-    setRootProperty(name, path);
+    // A resource path is no URL; the picture item needs the URL form.
+    setRootProperty(name, path.startsWith(QLatin1String(":/")) ? QLatin1String("qrc") + path : path);
     return true;
 }
 

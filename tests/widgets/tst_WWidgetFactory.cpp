@@ -51,6 +51,8 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::newRow("bounds") << "bounds" << "WFrame" << "QQuickRectangle";
     QTest::newRow("slider") << "slider" << "WSlider" << "QQuickItem";
     QTest::newRow("levelbutton") << "levelbutton" << "WLevelButtons" << "QQuickItem";
+    QTest::newRow("meter") << "meter" << "WMeter" << "QQuickItem";
+    QTest::newRow("meterimage") << "meterimage" << "WMeterImage" << "QQuickItem";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()
