@@ -12,13 +12,6 @@
 namespace {
 const QString kLabel = QStringLiteral("*LABEL*");
 const QString kTitle = QStringLiteral("*TITLE*");
-
-float readFloat(const QString &text)
-{
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    return ok ? value : 0.0f;
-}
 } // namespace
 
 WLevelButtons::WLevelButtons(QQuickItem *parent)
@@ -84,51 +77,23 @@ void WLevelButtons::sendPending()
 
 void WLevelButtons::processQueryResponse()
 {
-    TTransform *source = transform();
-    if (!source)
-        return;
-    float reply = 0.0f;
-    source->replyFloat(reply);
-    float position = reply / m_step;
-    if (position < m_minimumPosition)
-        position = m_minimumPosition;
-    else if (position > m_maximumPosition)
-        position = m_maximumPosition;
-    source->setDisplayValue(showValueText(position));
-    m_sendEnabled = false;
-    setRootProperty("value", position);
-    if (WWidget *linked = linkedWidget())
-        linked->linkValue(this);
-    m_sendEnabled = true;
+    if (TTransform *source = transform())
+        applyReplyPosition(source, replyPosition(source), false);
+}
+
+float WLevelButtons::presentValue(float position)
+{
+    return showValueText(position);
 }
 
 void WLevelButtons::linkValue(WWidget *source)
 {
-    if (source == this)
-        return;
-    TTransform *values = transform();
-    if (!values)
-        return;
-    float value = 0.0f;
-    values->floatValue(value);
-    if (value == m_lastValueSent)
-        return;
-    if (m_pWidget) {
-        applyLinked("value", value / m_step);
-        m_lastValueSent = value;
-    }
-    if (WWidget *linked = linkedWidget())
-        linked->linkValue(source);
+    followLink(source, false);
 }
 
 void WLevelButtons::refreshFromNode()
 {
-    TTransform *values = transform();
-    if (linkedWidget() && values) {
-        values->setValue(m_lastValueSent);
-        values->setDisplayValue(showValueText(m_lastValueSent / m_step));
-        linkedWidget()->linkValue(this);
-    }
+    pushLastValueToLink();
     resolveLabelPlaceholder();
     showValueText(m_lastValueSent / m_step);
 }
@@ -235,44 +200,23 @@ bool WLevelButtons::saveXml(XmlWriter *writer)
 
 QVariant WLevelButtons::propertyValue(PropertyId id) const
 {
-    switch (id) {
-    case PropertyIds::Minimum:
-        return minimumText();
-    case PropertyIds::Maximum:
-        return maximumText();
-    case PropertyIds::Units:
-        return unitsName();
-    case PropertyIds::KnobColor:
-        return rootProperty("knobColor");
-    case PropertyIds::Circular:
+    QVariant value;
+    if (rangePropertyValue(id, value))
+        return value;
+    if (id == PropertyIds::Circular)
         return rootProperty("isCircularEnabled");
-    default:
-        // Past the fader: the level buttons do not turn.
-        return WWidget::propertyValue(id);
-    }
+    // Past the fader: the level buttons do not turn.
+    return WWidget::propertyValue(id);
 }
 
 void WLevelButtons::setPropertyValue(PropertyId id, const QVariant &value)
 {
-    switch (id) {
-    case PropertyIds::Minimum:
-        setMinimum(value.toString());
-        break;
-    case PropertyIds::Maximum:
-        setMaximum(value.toString());
-        break;
-    case PropertyIds::Units:
-        setUnits(value.toString());
-        break;
-    case PropertyIds::KnobColor:
-        setRootProperty("knobColor", value);
-        break;
-    case PropertyIds::Circular:
+    if (setRangePropertyValue(id, value))
+        return;
+    if (id == PropertyIds::Circular)
         setRootProperty("isCircularEnabled", value);
-        break;
-    default:
+    else
         WWidget::setPropertyValue(id, value);
-    }
 }
 
 void WLevelButtons::setMinimum(const QString &text)
@@ -280,11 +224,8 @@ void WLevelButtons::setMinimum(const QString &text)
     CAttributes *attributes = controlAttributes();
     if (!attributes || !m_pWidget)
         return;
-    const float v = readFloat(text);
-    if (m_lowerLimit <= v && v <= m_upperLimit) {
-        m_minimumPosition = v / m_step;
-        setRootProperty("minimumValue", m_minimumPosition);
-        attributes->setAttribute(attributes->kind(), QStringLiteral("minimum"), QString::number(v, 'g', 9));
+    float v = 0.0f;
+    if (acceptRangeEnd(attributes, text, true, v)) {
         m_sendEnabled = false;
         if (m_minimumPosition > m_lastValueSent / m_step) {
             // The level follows the raised bottom: the next "-" press then
@@ -302,11 +243,8 @@ void WLevelButtons::setMaximum(const QString &text)
     CAttributes *attributes = controlAttributes();
     if (!attributes || !m_pWidget)
         return;
-    const float v = readFloat(text);
-    if (m_lowerLimit <= v && v <= m_upperLimit) {
-        m_maximumPosition = v / m_step;
-        setRootProperty("maximumValue", m_maximumPosition);
-        attributes->setAttribute(attributes->kind(), QStringLiteral("maximum"), QString::number(v, 'g', 9));
+    float v = 0.0f;
+    if (acceptRangeEnd(attributes, text, false, v)) {
         m_sendEnabled = false;
         if (m_lastValueSent / m_step > m_maximumPosition)
             m_lastValueSent = m_maximumPosition * m_step;

@@ -30,6 +30,7 @@ public:
 
     // Shows the value of a position under the title and answers its display value.
     float showValueText(float position);
+    float presentValue(float position) override;
     void resolveLabelPlaceholder();
 
 public slots:

@@ -66,17 +66,12 @@ QWidget *WMeter::createPropertiesDialog(QWidget *parent)
 
 void WMeter::setAttributes(CAttributes *attributes)
 {
-    if (attributes && node() && transform())
-        transform()->setCardPin(attributes->cardPin());
+    WMeterSupport::copyCardPin(this, attributes);
 }
 
 void WMeter::refreshFromNode()
 {
-    if (TTransform *target = transform()) {
-        if (!m_channelName.isEmpty())
-            target->setChannelName(m_channelName);
-        target->setIndexOffset(m_indexOffset);
-    }
+    WMeterSupport::handOverChannel(this, m_channelName, m_indexOffset);
     resolveTitlePlaceholder();
 }
 

@@ -120,17 +120,12 @@ void WMeterImage::setTitle(const QString &text)
 
 void WMeterImage::setAttributes(CAttributes *attributes)
 {
-    if (attributes && node() && transform())
-        transform()->setCardPin(attributes->cardPin());
+    WMeterSupport::copyCardPin(this, attributes);
 }
 
 void WMeterImage::refreshFromNode()
 {
-    if (TTransform *target = transform()) {
-        if (!m_channelName.isEmpty())
-            target->setChannelName(m_channelName);
-        target->setIndexOffset(m_indexOffset);
-    }
+    WMeterSupport::handOverChannel(this, m_channelName, m_indexOffset);
     if (m_pWidget && node())
         setTitle(WMeterSupport::resolveTitle(text(), this, m_channelName, m_indexOffset));
 }

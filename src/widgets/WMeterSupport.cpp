@@ -76,6 +76,22 @@ QString WMeterSupport::resolveTitle(const QString &title, WWidget *widget, QStri
     return title;
 }
 
+void WMeterSupport::copyCardPin(WWidget *widget, const CAttributes *attributes)
+{
+    if (attributes && widget->node() && widget->transform())
+        widget->transform()->setCardPin(attributes->cardPin());
+}
+
+void WMeterSupport::handOverChannel(WWidget *widget, const QString &channelName, int indexOffset)
+{
+    TTransform *target = widget->transform();
+    if (!target)
+        return;
+    if (!channelName.isEmpty())
+        target->setChannelName(channelName);
+    target->setIndexOffset(indexOffset);
+}
+
 QString WMeterSupport::renamed(const QString &text, const QString &oldLabel, const QString &newLabel)
 {
     if (text == oldLabel)

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+class CAttributes;
 class CControl;
 class HNode;
 class WWidget;
@@ -21,6 +22,10 @@ public:
     // The title with its placeholder resolved for the widget's node; the
     // channel a placeholder names goes to channelName and the transform.
     static QString resolveTitle(const QString &title, WWidget *widget, QString &channelName, int indexOffset);
+    // The binding's card pin, and the meter's channel and index offset,
+    // handed to the widget's transform for the meter replies.
+    static void copyCardPin(WWidget *widget, const CAttributes *attributes);
+    static void handOverChannel(WWidget *widget, const QString &channelName, int indexOffset);
     // The text after a reload renamed oldLabel to newLabel, or a null text
     // when the text does not start with the old label.
     static QString renamed(const QString &text, const QString &oldLabel, const QString &newLabel);

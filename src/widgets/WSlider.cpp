@@ -135,17 +135,32 @@ void WSlider::processQueryResponse()
         qCWarning(lcWidgets) << "Cannot set state on WSlider with no TTransform";
         return;
     }
+    applyReplyPosition(source, replyPosition(source), true);
+}
+
+float WSlider::presentValue(float position)
+{
+    return displayValue(position);
+}
+
+float WSlider::replyPosition(TTransform *source) const
+{
     float reply = 0.0f;
     source->replyFloat(reply);
-    float position = reply / m_step;
+    const float position = reply / m_step;
     if (position < m_minimumPosition)
-        position = m_minimumPosition;
-    else if (position > m_maximumPosition)
-        position = m_maximumPosition;
-    source->setDisplayValue(displayValue(position));
+        return m_minimumPosition;
+    if (position > m_maximumPosition)
+        return m_maximumPosition;
+    return position;
+}
+
+void WSlider::applyReplyPosition(TTransform *source, float position, bool subscriptionsStopSend)
+{
+    source->setDisplayValue(presentValue(position));
     m_sendEnabled = false;
     // A subscribed value arrives unasked: it must not go back even while dragging.
-    if (WProtocolCalls::subscriptionsActive(protocol()))
+    if (subscriptionsStopSend && WProtocolCalls::subscriptionsActive(protocol()))
         m_sendNeeded = false;
     setRootProperty("value", position);
     if (WWidget *linked = linkedWidget())
@@ -154,6 +169,11 @@ void WSlider::processQueryResponse()
 }
 
 void WSlider::linkValue(WWidget *source)
+{
+    followLink(source, true);
+}
+
+void WSlider::followLink(WWidget *source, bool log)
 {
     if (source == this)
         return;
@@ -165,7 +185,8 @@ void WSlider::linkValue(WWidget *source)
     if (value == m_lastValueSent)
         return;
     if (m_pWidget) {
-        qCDebug(lcWidgets) << "WSlider::linkValue setting value: " << value;
+        if (log)
+            qCDebug(lcWidgets) << "WSlider::linkValue setting value: " << value;
         applyLinked("value", value / m_step);
         m_lastValueSent = value;
     }
@@ -175,13 +196,18 @@ void WSlider::linkValue(WWidget *source)
 
 void WSlider::refreshFromNode()
 {
-    TTransform *values = transform();
-    if (linkedWidget() && values) {
-        values->setValue(m_lastValueSent);
-        values->setDisplayValue(displayValue(m_lastValueSent / m_step));
-        linkedWidget()->linkValue(this);
-    }
+    pushLastValueToLink();
     resolveLabelPlaceholder();
+}
+
+void WSlider::pushLastValueToLink()
+{
+    TTransform *values = transform();
+    if (!linkedWidget() || !values)
+        return;
+    values->setValue(m_lastValueSent);
+    values->setDisplayValue(presentValue(m_lastValueSent / m_step));
+    linkedWidget()->linkValue(this);
 }
 
 void WSlider::setTransform(TTransform *transform)
@@ -274,47 +300,67 @@ QString WSlider::unitsName() const
     return m_percentMode ? tr("Percent") : tr("dB");
 }
 
-QVariant WSlider::propertyValue(PropertyId id) const
+bool WSlider::rangePropertyValue(PropertyId id, QVariant &value) const
 {
     switch (id) {
     case PropertyIds::Minimum:
-        return minimumText();
+        value = minimumText();
+        return true;
     case PropertyIds::Maximum:
-        return maximumText();
+        value = maximumText();
+        return true;
     case PropertyIds::Units:
-        return unitsName();
+        value = unitsName();
+        return true;
     case PropertyIds::KnobColor:
-        return rootProperty("knobColor");
-    case PropertyIds::Rotation:
-        return rootProperty("rotation");
+        value = rootProperty("knobColor");
+        return true;
     default:
-        return WWidget::propertyValue(id);
+        return false;
     }
 }
 
-void WSlider::setPropertyValue(PropertyId id, const QVariant &value)
+bool WSlider::setRangePropertyValue(PropertyId id, const QVariant &value)
 {
     switch (id) {
     case PropertyIds::Minimum:
         setMinimum(value.toString());
-        break;
+        return true;
     case PropertyIds::Maximum:
         setMaximum(value.toString());
-        break;
+        return true;
     case PropertyIds::Units:
         setUnits(value.toString());
-        break;
+        return true;
     case PropertyIds::KnobColor:
         setRootProperty("knobColor", value);
-        break;
-    case PropertyIds::Rotation:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVariant WSlider::propertyValue(PropertyId id) const
+{
+    QVariant value;
+    if (rangePropertyValue(id, value))
+        return value;
+    if (id == PropertyIds::Rotation)
+        return rootProperty("rotation");
+    return WWidget::propertyValue(id);
+}
+
+void WSlider::setPropertyValue(PropertyId id, const QVariant &value)
+{
+    if (setRangePropertyValue(id, value))
+        return;
+    if (id == PropertyIds::Rotation) {
         m_rotation = float(value.toInt());
         arrangeForRotation();
         setRootProperty("rotation", m_rotation);
-        break;
-    default:
-        WWidget::setPropertyValue(id, value);
+        return;
     }
+    WWidget::setPropertyValue(id, value);
 }
 
 // Range and units
@@ -413,16 +459,26 @@ QString WSlider::channelRangeKey(const QString &channelLabel) const
     return QStringLiteral("level") + QString::number(index);
 }
 
+bool WSlider::acceptRangeEnd(CAttributes *attributes, const QString &text, bool minimum, float &value)
+{
+    value = readFloat(text);
+    if (value < m_lowerLimit || value > m_upperLimit)
+        return false;
+    const float position = value / m_step;
+    (minimum ? m_minimumPosition : m_maximumPosition) = position;
+    setRootProperty(minimum ? "minimumValue" : "maximumValue", position);
+    attributes->setAttribute(attributes->kind(), minimum ? QStringLiteral("minimum") : QStringLiteral("maximum"),
+                             QString::number(value, 'g', 9));
+    return true;
+}
+
 void WSlider::setMinimum(const QString &text)
 {
     CAttributes *attributes = controlAttributes();
     if (!attributes || !m_pWidget)
         return;
-    const float v = readFloat(text);
-    if (m_lowerLimit <= v && v <= m_upperLimit) {
-        m_minimumPosition = v / m_step;
-        setRootProperty("minimumValue", m_minimumPosition);
-        attributes->setAttribute(attributes->kind(), QStringLiteral("minimum"), QString::number(v, 'g', 9));
+    float v = 0.0f;
+    if (acceptRangeEnd(attributes, text, true, v)) {
         m_sendEnabled = false;
         if (v > m_lastValueSent) {
             // The level follows the raised bottom, not the top: a "-" press
@@ -441,11 +497,8 @@ void WSlider::setMaximum(const QString &text)
     CAttributes *attributes = controlAttributes();
     if (!attributes || !m_pWidget)
         return;
-    const float v = readFloat(text);
-    if (m_lowerLimit <= v && v <= m_upperLimit) {
-        m_maximumPosition = v / m_step;
-        setRootProperty("maximumValue", m_maximumPosition);
-        attributes->setAttribute(attributes->kind(), QStringLiteral("maximum"), QString::number(v, 'g', 9));
+    float v = 0.0f;
+    if (acceptRangeEnd(attributes, text, false, v)) {
         m_sendEnabled = false;
         const float position = m_lastValueSent / m_step;
         if (position < m_minimumPosition || position > m_maximumPosition)

@@ -73,7 +73,21 @@ private slots:
 protected:
     static constexpr float NoPending = -99999.0f;
 
-    // The units switch shared with the level buttons, without its log line.
+    // Shared with the level buttons.
+    // The display value of a position as the kind shows it.
+    virtual float presentValue(float position);
+    // The last reply as a position within the range.
+    float replyPosition(TTransform *source) const;
+    // Moves the knob to a reply's position without sending it back.
+    void applyReplyPosition(TTransform *source, float position, bool subscriptionsStopSend);
+    void followLink(WWidget *source, bool log);
+    // Hands the last value sent to the transform and the linked widget.
+    void pushLastValueToLink();
+    // Takes a new minimum or maximum when it lies within the limits.
+    bool acceptRangeEnd(CAttributes *attributes, const QString &text, bool minimum, float &value);
+    bool rangePropertyValue(PropertyId id, QVariant &value) const;
+    bool setRangePropertyValue(PropertyId id, const QVariant &value);
+    // The units switch, without its log line.
     void applyUnits(const QString &text);
     QString minimumText() const;
     QString maximumText() const;

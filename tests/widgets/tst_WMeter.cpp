@@ -47,6 +47,7 @@ private slots:
     void wideRangeDrawsAtMostTwoHundredTicks();
     void markerIsClampedAndSaved();
     void elementsOfLooseMeter();
+    void handsChannelToTransform();
 
 private:
     QQuickItem *show(WWidget *widget)
@@ -321,6 +322,26 @@ void tst_WMeter::elementsOfLooseMeter()
     QCOMPARE(WidgetTest::elementTexts(xml, "indexOffset"), QStringList{"3"});
     QCOMPARE(WidgetTest::elementTexts(xml, "color"), QStringList{"#ff101010"});
     QCOMPARE(WidgetTest::elementTexts(xml, "id"), QStringList{});
+}
+
+void tst_WMeter::handsChannelToTransform()
+{
+    Block block;
+    CControl control;
+    control.setNode(block.node);
+    auto *meter = qobject_cast<WMeter *>(WidgetTest::feedWidget(
+        control, "meter", {{"text", "*USB*"}, {"channelName", "USB Out"}, {"indexOffset", "1"}}));
+    QVERIFY(meter);
+    control.setAttribute("range", "transform", "grpV");
+    control.setAttribute("range", "cardPin", "4");
+    control.refresh();
+    TTransform *transform = meter->transform();
+    QVERIFY(transform);
+    QCOMPARE(transform->channelName(), QStringLiteral("USB Out"));
+    QCOMPARE(transform->indexOffset(), 1);
+    QCOMPARE(transform->cardPin(), 4);
+    // The block has no port labels.
+    QCOMPARE(meter->text(), QStringLiteral("Mic 1 noPortLabel"));
 }
 
 QTEST_MAIN(tst_WMeter)
