@@ -123,7 +123,7 @@ void TGrpV::replyInt(int &value) const
 
 void TGrpV::replyFloat(float &value) const
 {
-    if (m_replyText.toUpper() == QLatin1String("FF")) {
+    if (m_replyText.compare(QLatin1String("FF"), Qt::CaseInsensitive) == 0) {
         value = -60.5f;
         return;
     }

@@ -18,27 +18,27 @@ double readDouble(const QString &text)
 }
 } // namespace
 
-const QString &WMeter::grey()
+const QColor &WMeter::grey()
 {
-    static const QString colour = QStringLiteral("#C3C3C3");
+    static const QColor colour(QStringLiteral("#C3C3C3"));
     return colour;
 }
 
-const QString &WMeter::green()
+const QColor &WMeter::green()
 {
-    static const QString colour = QStringLiteral("#21f321");
+    static const QColor colour(QStringLiteral("#21f321"));
     return colour;
 }
 
-const QString &WMeter::yellow()
+const QColor &WMeter::yellow()
 {
-    static const QString colour = QStringLiteral("#fff780");
+    static const QColor colour(QStringLiteral("#fff780"));
     return colour;
 }
 
-const QString &WMeter::orange()
+const QColor &WMeter::orange()
 {
-    static const QString colour = QStringLiteral("#ff8000");
+    static const QColor colour(QStringLiteral("#ff8000"));
     return colour;
 }
 
@@ -179,8 +179,8 @@ void WMeter::onOnlineStateChanged(bool online)
 void WMeter::resetDisplay()
 {
     setBandColours(grey(), grey(), grey());
-    setRootProperty("isPeakEnabled", false);
-    setRootProperty("peakLevelPoint", 0.0);
+    show(PeakOn, false);
+    show(PeakPoint, 0.0);
     m_peakLevel = m_minimum;
 }
 
@@ -189,11 +189,27 @@ void WMeter::onWebsocketDisconnect()
     setBandColours(grey(), grey(), grey());
 }
 
-void WMeter::setBandColours(const QString &first, const QString &second, const QString &third)
+void WMeter::show(Shown property, const QVariant &value)
 {
-    setRootProperty("colorAtPoint1", first);
-    setRootProperty("colorAtPoint2", second);
-    setRootProperty("colorAtPoint3", third);
+    static const char *const names[ShownCount] = {"isPeakEnabled", "peakLevelPoint", "colorStopPoint1",
+                                                  "colorStopPoint2", "colorStopPoint3", "colorAtPoint1",
+                                                  "colorAtPoint2", "colorAtPoint3"};
+    if (!m_pWidget || m_shown[property] == value)
+        return;
+    m_shown[property] = value;
+    // Resolved once: an alias then writes straight to the gauge.
+    QQmlProperty &target = m_shownProperty[property];
+    if (target.object() != m_pWidget)
+        target = QQmlProperty(m_pWidget, QString::fromLatin1(names[property]));
+    if (!target.isValid() || !target.write(value))
+        setRootProperty(names[property], value);
+}
+
+void WMeter::setBandColours(const QColor &first, const QColor &second, const QColor &third)
+{
+    show(Colour1, first);
+    show(Colour2, second);
+    show(Colour3, third);
 }
 
 // Readings
@@ -231,26 +247,28 @@ void WMeter::processQueryResponse()
             m_peakFallStep = 0.08;
         }
     }
-    setRootProperty("isPeakEnabled", true);
-    setRootProperty("peakLevelPoint", (m_peakLevel - m_minimum - 0.1) / r);
-    m_peakFallTimer.start(PeakFallMs);
+    show(PeakOn, true);
+    show(PeakPoint, (m_peakLevel - m_minimum - 0.1) / r);
+    m_sinceReading.start();
+    if (!m_peakFallTimer.isActive())
+        m_peakFallTimer.start(PeakFallMs);
 
     const double c1 = m_colorBreak1;
     const double c2 = m_colorBreak2;
     if (v <= m_minimum) {
         setBandColours(grey(), grey(), grey());
     } else if (v <= c1) {
-        setRootProperty("colorStopPoint1", (v - m_minimum) / r);
+        show(Stop1, (v - m_minimum) / r);
         setBandColours(green(), grey(), grey());
     } else if (v <= c2) {
-        setRootProperty("colorStopPoint1", (c1 - m_minimum) / r);
-        setRootProperty("colorStopPoint2", (v - c1) / r);
-        setRootProperty("colorStopPoint3", (m_maximum - c2) / r);
+        show(Stop1, (c1 - m_minimum) / r);
+        show(Stop2, (v - c1) / r);
+        show(Stop3, (m_maximum - c2) / r);
         setBandColours(green(), yellow(), grey());
     } else {
-        setRootProperty("colorStopPoint1", (c1 - m_minimum) / r);
-        setRootProperty("colorStopPoint2", (c2 - c1) / r);
-        setRootProperty("colorStopPoint3", (v - c2) / r);
+        show(Stop1, (c1 - m_minimum) / r);
+        show(Stop2, (c2 - c1) / r);
+        show(Stop3, (v - c2) / r);
         setBandColours(green(), yellow(), orange());
     }
     m_sendEnabled = true;
@@ -258,13 +276,20 @@ void WMeter::processQueryResponse()
 
 void WMeter::onSendDelayTimerTimeout()
 {
+    // Fires first a full fall interval after the last reading, then at that pace.
+    const qint64 idle = m_sinceReading.isValid() ? m_sinceReading.elapsed() : PeakFallMs;
+    if (idle < PeakFallMs) {
+        m_peakFallTimer.start(int(PeakFallMs - idle));
+        return;
+    }
+    m_peakFallTimer.setInterval(PeakFallMs);
     const double r = range();
     if (r <= 0.0)
         return;
     const double level = rootProperty("peakLevelPoint").toDouble() * r + m_minimum - 1.0;
     if (level >= m_minimum - 1.0 && level <= m_maximum) {
         m_peakLevel = level;
-        setRootProperty("peakLevelPoint", (level - m_minimum) / r);
+        show(PeakPoint, (level - m_minimum) / r);
     }
 }
 

@@ -2,6 +2,9 @@
 
 #include "WWidget.h"
 
+#include <QColor>
+#include <QElapsedTimer>
+#include <QQmlProperty>
 #include <QTimer>
 
 // A level bar on a dB scale in up to three bands with a peak-hold line and an
@@ -48,10 +51,10 @@ public:
     const QTimer &pollTimer() const { return m_pollTimer; }
 
     // The band colours of the bar.
-    static const QString &grey();
-    static const QString &green();
-    static const QString &yellow();
-    static const QString &orange();
+    static const QColor &grey();
+    static const QColor &green();
+    static const QColor &yellow();
+    static const QColor &orange();
 
 signals:
     void minimumChanged();
@@ -69,7 +72,11 @@ public slots:
 private:
     void requestReading();
     void resetDisplay();
-    void setBandColours(const QString &first, const QString &second, const QString &third);
+    // The root properties a reading sets, each written only when it changes:
+    // the QML bindings behind them are the costly part of a reading.
+    enum Shown { PeakOn, PeakPoint, Stop1, Stop2, Stop3, Colour1, Colour2, Colour3, ShownCount };
+    void show(Shown property, const QVariant &value);
+    void setBandColours(const QColor &first, const QColor &second, const QColor &third);
     void resolveTitlePlaceholder();
     double range() const { return m_maximum - m_minimum; }
 
@@ -89,4 +96,9 @@ private:
     bool m_pollingEnabled = false;
     QTimer m_visibilityTimer;
     QMetaObject::Connection m_reloadConnection;
+    QVariant m_shown[ShownCount];
+    QQmlProperty m_shownProperty[ShownCount];
+    // Readings restart the peak fall; the timer itself is re-armed only when
+    // it fires, for a timer operation per reading costs more than the rest.
+    QElapsedTimer m_sinceReading;
 };

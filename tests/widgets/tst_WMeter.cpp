@@ -140,12 +140,18 @@ void tst_WMeter::idlePeakFallsOneStepAtATime()
     Block block;
     WMeter *meter = meterOf(block.load(kInputModule, QStringLiteral("Meter")));
     QVERIFY(meter);
+    QElapsedTimer clock;
+    clock.start();
     meter->transform()->receiveReply(code(-30));
-    // The fall timer's step: the line stands 0.1 below the held level.
-    meter->onSendDelayTimerTimeout();
-    QCOMPARE(qRound(meter->peakLevel() * 100), -3110);
-    meter->onSendDelayTimerTimeout();
-    QCOMPARE(qRound(meter->peakLevel() * 100), -3210);
+    // A reading in between restarts the wait.
+    QTest::qWait(300);
+    meter->transform()->receiveReply(code(-40));
+    const qint64 lastReading = clock.elapsed();
+    // The line stands 0.1 below the held level, so the first idle step is 1.1.
+    QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel() * 100), -3110, 2 * WMeter::PeakFallMs);
+    QVERIFY2(clock.elapsed() - lastReading >= WMeter::PeakFallMs - 50,
+             qPrintable(QString::number(clock.elapsed() - lastReading)));
+    QCOMPARE(meter->rootItem()->property("peakLevelPoint").toDouble(), (-31.1 + 60.0) / 60.0);
 }
 
 void tst_WMeter::readingHandledOnceAfterManyRefreshes()

@@ -32,10 +32,6 @@ Item {
     readonly property real drawnStep: intervals > 0 && range / tickStep > maxTicks - 1 ? range / intervals : tickStep
     readonly property int tickCount: range > 0 ? intervals + 1 : 0
 
-    function clampFraction(f) {
-        return Math.max(0, Math.min(1, f))
-    }
-
     Item {
         id: aligner
         width: MeterGaugeLocalValue.alignerWidth
@@ -55,7 +51,7 @@ Item {
                 id: band1
                 objectName: "band1"
                 width: parent.width
-                height: parent.height * gauge.clampFraction(gauge.stopPoint1)
+                height: parent.height * gauge.stopPoint1
                 anchors.bottom: parent.bottom
                 color: gauge.colour1
             }
@@ -63,14 +59,14 @@ Item {
                 id: band2
                 objectName: "band2"
                 width: parent.width
-                height: parent.height * gauge.clampFraction(gauge.stopPoint2)
+                height: parent.height * gauge.stopPoint2
                 anchors.bottom: band1.top
                 color: gauge.colour2
             }
             Rectangle {
                 objectName: "band3"
                 width: parent.width
-                height: parent.height * gauge.clampFraction(gauge.stopPoint3)
+                height: parent.height * gauge.stopPoint3
                 anchors.bottom: band2.top
                 color: gauge.colour3
             }
@@ -79,7 +75,7 @@ Item {
                 visible: gauge.markerShown
                 width: parent.width
                 height: 2
-                y: parent.height * (1 - gauge.clampFraction(gauge.markerPoint)) - height / 2
+                y: parent.height * (1 - gauge.markerPoint) - 1
                 color: "blue"
             }
             Rectangle {
@@ -87,7 +83,7 @@ Item {
                 visible: gauge.peakShown
                 width: parent.width
                 height: 2
-                y: parent.height * (1 - gauge.clampFraction(gauge.peakPoint)) - height / 2
+                y: parent.height * (1 - gauge.peakPoint) - 1
                 color: "red"
             }
         }

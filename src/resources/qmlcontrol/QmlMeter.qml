@@ -14,19 +14,20 @@ Item {
 
     property string text: ""
     property bool selEnable: true
-    property bool isMarkerEnabled: false
-    property real markerLevelPoint: 0
-    property real peakLevelPoint: 0
-    property bool isPeakEnabled: false
     readonly property real maxColorStopPoint1: 0.667
     readonly property real maxColorStopPoint2: 0.233
     readonly property real maxColorStopPoint3: 0.1
-    property real colorStopPoint1: maxColorStopPoint1
-    property real colorStopPoint2: maxColorStopPoint2
-    property real colorStopPoint3: maxColorStopPoint3
-    property color colorAtPoint1: "#C3C3C3"
-    property color colorAtPoint2: "#C3C3C3"
-    property color colorAtPoint3: "#C3C3C3"
+    // Straight into the gauge: a reading sets these many times a second.
+    property alias isMarkerEnabled: gauge.markerShown
+    property alias markerLevelPoint: gauge.markerPoint
+    property alias peakLevelPoint: gauge.peakPoint
+    property alias isPeakEnabled: gauge.peakShown
+    property alias colorStopPoint1: gauge.stopPoint1
+    property alias colorStopPoint2: gauge.stopPoint2
+    property alias colorStopPoint3: gauge.stopPoint3
+    property alias colorAtPoint1: gauge.colour1
+    property alias colorAtPoint2: gauge.colour2
+    property alias colorAtPoint3: gauge.colour3
 
     WMeter {
         id: wwidget
@@ -54,16 +55,12 @@ Item {
         height: parent.height * 0.87
         minimum: wwidget.minimum
         maximum: wwidget.maximum
-        stopPoint1: meter.colorStopPoint1
-        stopPoint2: meter.colorStopPoint2
-        stopPoint3: meter.colorStopPoint3
-        colour1: meter.colorAtPoint1
-        colour2: meter.colorAtPoint2
-        colour3: meter.colorAtPoint3
-        markerShown: meter.isMarkerEnabled
-        markerPoint: meter.markerLevelPoint
-        peakShown: meter.isPeakEnabled
-        peakPoint: meter.peakLevelPoint
+        stopPoint1: meter.maxColorStopPoint1
+        stopPoint2: meter.maxColorStopPoint2
+        stopPoint3: meter.maxColorStopPoint3
+        colour1: "#C3C3C3"
+        colour2: "#C3C3C3"
+        colour3: "#C3C3C3"
     }
 
     Text {
