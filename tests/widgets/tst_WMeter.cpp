@@ -48,6 +48,8 @@ private slots:
     void markerIsClampedAndSaved();
     void elementsOfLooseMeter();
     void handsChannelToTransform();
+    void inputModulePanelOnScreen_data();
+    void inputModulePanelOnScreen();
 
 private:
     QQuickItem *show(WWidget *widget)
@@ -348,6 +350,83 @@ void tst_WMeter::handsChannelToTransform()
     QCOMPARE(transform->cardPin(), 4);
     // The block has no port labels.
     QCOMPARE(meter->text(), QStringLiteral("Mic 1 noPortLabel"));
+}
+
+void tst_WMeter::inputModulePanelOnScreen_data()
+{
+    // The level control and the meter of an input module in either style,
+    // each checked where it draws: the level at its top, the meter's bar or
+    // picture in grey while nothing is read.
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("levelKey");
+    QTest::addColumn<QString>("meterKey");
+    QTest::newRow("fader and meter bar") << ":/data/NVA/In_0.xml" << "slider" << "meter";
+    QTest::newRow("level buttons and image meter") << ":/data/NVA/In_01.xml" << "levelbutton" << "meterimage";
+}
+
+void tst_WMeter::inputModulePanelOnScreen()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, levelKey);
+    QFETCH(QString, meterKey);
+    Block block;
+    QVERIFY(block.panel.loadFile(path, &block.root, block.node, QString(), &block.model));
+    WWidget *level = nullptr;
+    WWidget *meter = nullptr;
+    for (CControl *control : block.panel.children()) {
+        if (WWidget *found = control->findWidget(levelKey))
+            level = found;
+        if (WWidget *found = control->findWidget(meterKey)) {
+            meter = found;
+            // Side by side, as a drop lays them out.
+            control->moveBy(QPointF(120, 0));
+        }
+        control->setVisible(true);
+    }
+    QVERIFY(level);
+    QVERIFY(meter);
+    m_pEnv->frame.resize(300, 420);
+    m_pEnv->frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_pEnv->frame));
+
+    auto *levelItem = qobject_cast<QQuickItem *>(level->rootItem());
+    auto *meterItem = qobject_cast<QQuickItem *>(meter->rootItem());
+    const QColor accent(QStringLiteral("#1D98D5"));
+    const QColor grey(QStringLiteral("#c3c3c3"));
+    QPointF levelPoint;
+    if (levelKey == QLatin1String("slider")) {
+        // The knob's ring, at 0 dB after loading.
+        auto *knob = levelItem->findChild<QQuickItem *>(QStringLiteral("knob"));
+        QVERIFY(knob);
+        QTRY_VERIFY(qAbs(knob->y() - (levelItem->height() - knob->height()) * 24 / 144) < 1);
+        levelPoint = knob->mapToScene(QPointF(knob->width() / 2, 2));
+    } else {
+        // The apex of the "+" triangle.
+        levelPoint = levelItem->mapToScene(QPointF(levelItem->width() / 2, 8));
+    }
+    QPointF meterPoint;
+    if (meterKey == QLatin1String("meter")) {
+        auto *bar = meterItem->findChild<QQuickItem *>(QStringLiteral("bar"));
+        QVERIFY(bar);
+        meterPoint = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2));
+    } else {
+        auto *picture = meterItem->findChild<QQuickItem *>(QStringLiteral("picture"));
+        QVERIFY(picture);
+        QTRY_COMPARE(picture->property("status").toInt(), 1 /* Image.Ready */);
+        const qreal side = picture->property("paintedWidth").toReal();
+        const QPointF origin((picture->width() - side) / 2,
+                             (picture->height() - picture->property("paintedHeight").toReal()) / 2);
+        meterPoint = picture->mapToScene(origin + QPointF(side * 5 / 49, side * 24 / 49));
+    }
+    const auto near = [](const QColor &a, const QColor &b) {
+        return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+    };
+    QTRY_VERIFY(near(m_pEnv->frame.grabWindow().pixelColor(levelPoint.toPoint()), accent));
+    const QImage shot = m_pEnv->frame.grabWindow();
+    QVERIFY2(near(shot.pixelColor(meterPoint.toPoint()), grey), qPrintable(shot.pixelColor(meterPoint.toPoint()).name()));
+    // The level and the meter do not overlap.
+    QVERIFY(!levelItem->mapRectToScene(levelItem->boundingRect())
+                 .intersects(meterItem->mapRectToScene(meterItem->boundingRect())));
 }
 
 QTEST_MAIN(tst_WMeter)
