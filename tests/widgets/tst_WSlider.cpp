@@ -74,6 +74,9 @@ void tst_WSlider::burstSendsLastPositionOnce()
     WSlider *fader = faderOf(block.load(kGainFader));
     QVERIFY(fader);
     QVERIFY(fader->transform());
+    // Binding polls the control once; it sends nothing.
+    QCOMPARE(block.protocol.requests, 1);
+    QVERIFY(block.protocol.sent.isEmpty());
     const qint64 start = block.protocol.clock.elapsed();
     fader->outputValue(-10);
     fader->outputValue(-9);
