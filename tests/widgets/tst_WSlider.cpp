@@ -48,6 +48,7 @@ private slots:
     void unitsSwitchPercentAndDecimals();
     void labelPlaceholderTakesBlockName_data();
     void labelPlaceholderTakesBlockName();
+    void linkedFadersFollowOnceAround();
     void rotationElementLocksSize_data();
     void rotationElementLocksSize();
 
@@ -338,6 +339,37 @@ void tst_WSlider::labelPlaceholderTakesBlockName()
     QVERIFY(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
     control.refresh();
     QCOMPARE(label->text(), shown);
+}
+
+void tst_WSlider::linkedFadersFollowOnceAround()
+{
+    Block block;
+    CControl control;
+    control.setName(QStringLiteral("Level"));
+    control.setNode(block.node);
+    auto *first = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"id", "1"}, {"link", "2"}}));
+    auto *second = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"id", "2"}, {"link", "1"}}));
+    QVERIFY(first && second);
+    control.setAttribute("range", "minimum", "-60");
+    control.setAttribute("range", "maximum", "12");
+    control.setAttribute("range", "step", "0.5");
+    control.setAttribute("range", "transform", "strV");
+    control.refresh();
+    QCOMPARE(first->linkedWidget(), second);
+    QCOMPARE(second->linkedWidget(), first);
+
+    first->outputValue(10);
+    QTRY_COMPARE(block.protocol.sent, QStringList{"5.0"});
+    // The second follows without sending, and the ring stops at the first.
+    QCOMPARE(second->rootItem()->property("value").toInt(), 10);
+    QCOMPARE(second->lastValueSent(), 5.0f);
+    QVERIFY(!second->hasPendingValue());
+    QVERIFY(!second->linkUpdate());
+
+    // A refresh hands the last value sent round again: nothing moves or goes.
+    control.refresh();
+    QCOMPARE(second->rootItem()->property("value").toInt(), 10);
+    QCOMPARE(block.protocol.sent.size(), 1);
 }
 
 void tst_WSlider::rotationElementLocksSize_data()
