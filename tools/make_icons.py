@@ -225,6 +225,26 @@ def panel_images():
     return images
 
 
+def meter_picture(fill):
+    """The image meter's icon in one band colour: a rounded tile with five
+    rising level bars, 49x49."""
+    ops = rrect(fill, INK, 2, 2, 46, 46, 8, 2)
+    for i in range(5):
+        x0 = 8 + i * 7
+        top = 38 - (i + 1) * 5
+        ops += rect(PAPER, INK, x0, top, x0 + 4, 40, 1)
+    return ops
+
+
+# The band colours of the meters.
+METER_PICTURES = {
+    "meterGrey": meter_picture("#C3C3C3"),
+    "meterGreen": meter_picture("#21f321"),
+    "meterYellow": meter_picture("#fff780"),
+    "meterOrange": meter_picture("#ff8000"),
+}
+
+
 def draw(path, size, ops):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     cmd = ["convert", "-size", size, "xc:none"] + ops + ["-strip", "PNG32:" + path]
@@ -240,6 +260,9 @@ def main():
     for name, (size, ops) in sorted(images.items()):
         draw(os.path.join(OUT, name + ".png"), size, ops)
     print(f"{len(images)} panel images written to {os.path.normpath(OUT)}")
+    for name, ops in sorted(METER_PICTURES.items()):
+        draw(os.path.join(OUT, name + ".png"), "49x49", ops)
+    print(f"{len(METER_PICTURES)} meter pictures written to {os.path.normpath(OUT)}")
 
 
 if __name__ == "__main__":

@@ -17,6 +17,10 @@
 #include "WLabel.h"
 #include "WPanelLink.h"
 #include "WRegion.h"
+#include "WLevelButtons.h"
+#include "WMeter.h"
+#include "WMeterImage.h"
+#include "WSlider.h"
 #include "WWidget.h"
 
 void VQmlFrame::registerQmlTypes()
@@ -37,6 +41,10 @@ void VQmlFrame::registerQmlTypes()
     qmlRegisterType<WLabel>("wlabel", 1, 0, "WLabel");
     qmlRegisterType<WPanelLink>("wpanellink", 1, 0, "WPanelLink");
     qmlRegisterType<WRegion>("wregion", 1, 0, "WRegion");
+    qmlRegisterType<WSlider>("wslider", 1, 0, "WSlider");
+    qmlRegisterType<WLevelButtons>("wlevelbuttons", 1, 0, "WLevelButtons");
+    qmlRegisterType<WMeter>("wmeter", 1, 0, "WMeter");
+    qmlRegisterType<WMeterImage>("wmeterimage", 1, 0, "WMeterImage");
 }
 
 VQmlFrame::VQmlFrame(QWindow *parent)

@@ -52,6 +52,10 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::newRow("button") << "button" << "WButton" << "QQuickItem";
     QTest::newRow("region") << "region" << "WRegion" << "QQuickItem";
     QTest::newRow("panellink") << "panellink" << "WPanelLink" << "QQuickItem";
+    QTest::newRow("slider") << "slider" << "WSlider" << "QQuickItem";
+    QTest::newRow("levelbutton") << "levelbutton" << "WLevelButtons" << "QQuickItem";
+    QTest::newRow("meter") << "meter" << "WMeter" << "QQuickItem";
+    QTest::newRow("meterimage") << "meterimage" << "WMeterImage" << "QQuickItem";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()
@@ -81,7 +85,7 @@ void tst_WWidgetFactory::answersNullForOtherKeys_data()
     QTest::newRow("unknown") << "knob";
     QTest::newRow("empty") << "";
     // A kind whose file is not in the program yet.
-    QTest::newRow("not yet built") << "slider";
+    QTest::newRow("not yet built") << "dialer";
 }
 
 void tst_WWidgetFactory::answersNullForOtherKeys()

@@ -1,0 +1,3 @@
+#include "ProtocolsLogging.h"
+
+Q_LOGGING_CATEGORY(lcProtocols, "builder.protocols")

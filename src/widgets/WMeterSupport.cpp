@@ -1,0 +1,102 @@
+#include "WMeterSupport.h"
+
+#include "CAttributes.h"
+#include "CControl.h"
+#include "HNode.h"
+#include "TTransform.h"
+#include "WWidget.h"
+
+#include <QRegularExpression>
+
+#include <climits>
+
+int WMeterSupport::pollInterval(const QString &rate)
+{
+    static const QList<QPair<QString, int>> rates = {
+        {QStringLiteral("1x/s"), 1000}, {QStringLiteral("2x/s"), 500}, {QStringLiteral("3x/s"), 333},
+        {QStringLiteral("4x/s"), 250},  {QStringLiteral("5x/s"), 200},
+    };
+    for (const auto &row : rates) {
+        if (row.first == rate)
+            return row.second;
+    }
+    return -1;
+}
+
+double WMeterSupport::readingOffset(const HNode *node)
+{
+    if (node && node->title().startsWith(QLatin1String("Output ")) && node->typeNumber() == QLatin1String("2"))
+        return 24.0;
+    return 0.0;
+}
+
+bool WMeterSupport::linkPortLabel(const HNode *node, const CControl *control, QString &label)
+{
+    if (!node)
+        return false;
+    if (!node->title().startsWith(QLatin1String("NVALink")) && !node->title().startsWith(QLatin1String("Veylink")))
+        return false;
+    static const QRegularExpression blanks(QStringLiteral("\\s+"));
+    const QStringList parts = control ? control->name().split(blanks) : QStringList();
+    // A name without a number picks no port: the label of index -1 stands in.
+    bool ok = false;
+    const qlonglong k = parts.size() > 1 ? parts.at(1).toLongLong(&ok, 10) : 0;
+    const int index = (!ok || k - 1 < INT_MIN || k - 1 > INT_MAX) ? -1 : int(k - 1);
+    label = node->portLabel(index);
+    return true;
+}
+
+QString WMeterSupport::resolveTitle(const QString &title, WWidget *widget, QString &channelName, int indexOffset)
+{
+    HNode *node = widget ? widget->node() : nullptr;
+    if (!node)
+        return title;
+    TTransform *transform = widget->transform();
+    if (title == QLatin1String("*LABEL*"))
+        return node->label();
+    if (title == QLatin1String("*CHLABEL*")) {
+        if (!node->title().contains(QLatin1String("Dante")) || !transform || !transform->attributes())
+            return title;
+        const QString channel = transform->attributes()->channelLabel();
+        transform->setChannelName(channel);
+        channelName = channel;
+        return channel;
+    }
+    if (title == QLatin1String("*TITLE*")) {
+        QString port;
+        if (!linkPortLabel(node, widget->control(), port))
+            return widget->control() ? widget->control()->name() : title;
+        if (transform)
+            transform->setChannelName(port);
+        channelName = port;
+        return port;
+    }
+    if (title == QLatin1String("*USB*"))
+        return node->label() + QLatin1Char(' ') + node->portLabelAt(indexOffset);
+    return title;
+}
+
+void WMeterSupport::copyCardPin(WWidget *widget, const CAttributes *attributes)
+{
+    if (attributes && widget->node() && widget->transform())
+        widget->transform()->setCardPin(attributes->cardPin());
+}
+
+void WMeterSupport::handOverChannel(WWidget *widget, const QString &channelName, int indexOffset)
+{
+    TTransform *target = widget->transform();
+    if (!target)
+        return;
+    if (!channelName.isEmpty())
+        target->setChannelName(channelName);
+    target->setIndexOffset(indexOffset);
+}
+
+QString WMeterSupport::renamed(const QString &text, const QString &oldLabel, const QString &newLabel)
+{
+    if (text == oldLabel)
+        return newLabel;
+    if (!oldLabel.isEmpty() && text.startsWith(oldLabel))
+        return newLabel + text.mid(oldLabel.size());
+    return QString();
+}

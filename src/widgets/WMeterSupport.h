@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+class CAttributes;
+class CControl;
+class HNode;
+class WWidget;
+
+// What the bar meter and the image meter share: poll rates, the level
+// offset of some outputs, title placeholders and renames after a reload.
+class WMeterSupport
+{
+public:
+    // The poll interval of a rate text, or -1 for a text that is not one.
+    static int pollInterval(const QString &rate);
+    // Outputs of type 2 report their level 24 dB low.
+    static double readingOffset(const HNode *node);
+    // The port label that the number in a control's name picks on a link
+    // node ("Level 3" picks index 2); false on any other node.
+    static bool linkPortLabel(const HNode *node, const CControl *control, QString &label);
+    // The title with its placeholder resolved for the widget's node; the
+    // channel a placeholder names goes to channelName and the transform.
+    static QString resolveTitle(const QString &title, WWidget *widget, QString &channelName, int indexOffset);
+    // The binding's card pin, and the meter's channel and index offset,
+    // handed to the widget's transform for the meter replies.
+    static void copyCardPin(WWidget *widget, const CAttributes *attributes);
+    static void handOverChannel(WWidget *widget, const QString &channelName, int indexOffset);
+    // The text after a reload renamed oldLabel to newLabel, or a null text
+    // when the text does not start with the old label.
+    static QString renamed(const QString &text, const QString &oldLabel, const QString &newLabel);
+};

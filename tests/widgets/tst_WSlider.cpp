@@ -1,0 +1,404 @@
+// Faders: the throttled send path, replies and links that move the knob
+// without being sent, the range from attributes and the device tree, label
+// placeholders and what the fader writes back.
+#include <QtTest>
+
+#include "CAttributes.h"
+#include "LevelFixture.h"
+#include "WSlider.h"
+
+using LevelFixture::Block;
+using WidgetTest::Elements;
+
+namespace {
+const QString kGainFader = QStringLiteral(":/data/NVA/Gain_0.xml");
+
+WSlider *faderOf(CControl *control)
+{
+    return control ? qobject_cast<WSlider *>(control->findWidget(QStringLiteral("slider"))) : nullptr;
+}
+
+QString valueText(TTransform *transform)
+{
+    QString text;
+    transform->valueText(text);
+    return text;
+}
+} // namespace
+
+class tst_WSlider : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void burstSendsLastPositionOnce();
+    void returnToLastSentCancelsPending();
+    void dragOnScreenSends();
+    void replyMovesKnobWithoutSending_data();
+    void replyMovesKnobWithoutSending();
+    void percentDisplayOfPosition_data();
+    void percentDisplayOfPosition();
+    void rangeFromAttributes_data();
+    void rangeFromAttributes();
+    void toneEqLimitsFromBandRange();
+    void raisedMinimumTakesLevelAlong();
+    void unitsSwitchPercentAndDecimals();
+    void labelPlaceholderTakesBlockName_data();
+    void labelPlaceholderTakesBlockName();
+    void linkedFadersFollowOnceAround();
+    void rotationElementLocksSize_data();
+    void rotationElementLocksSize();
+
+private:
+    WidgetTest::Env *m_pEnv = nullptr;
+};
+
+void tst_WSlider::init()
+{
+    WidgetTest::qmlWarnings().clear();
+    m_pEnv = new WidgetTest::Env;
+}
+
+void tst_WSlider::cleanup()
+{
+    delete m_pEnv;
+    m_pEnv = nullptr;
+    QVERIFY2(WidgetTest::qmlWarnings().isEmpty(), qPrintable(WidgetTest::qmlWarnings().join('\n')));
+}
+
+void tst_WSlider::burstSendsLastPositionOnce()
+{
+    Block block;
+    WSlider *fader = faderOf(block.load(kGainFader));
+    QVERIFY(fader);
+    QVERIFY(fader->transform());
+    // Binding polls the control once; it sends nothing.
+    QCOMPARE(block.protocol.requests, 1);
+    QVERIFY(block.protocol.sent.isEmpty());
+    const qint64 start = block.protocol.clock.elapsed();
+    fader->outputValue(-10);
+    fader->outputValue(-9);
+    fader->outputValue(-8);
+    QTRY_COMPARE(block.protocol.sent, QStringList{"-4.0"});
+    QVERIFY2(block.protocol.sentAt.first() - start >= WSlider::SendDelayMs - 1,
+             qPrintable(QString::number(block.protocol.sentAt.first() - start)));
+    QCOMPARE(fader->lastValueSent(), -4.0f);
+    // The same position again is not sent.
+    fader->outputValue(-8);
+    QVERIFY(!fader->hasPendingValue());
+}
+
+void tst_WSlider::returnToLastSentCancelsPending()
+{
+    Block block;
+    WSlider *fader = faderOf(block.load(kGainFader));
+    QVERIFY(fader);
+    fader->outputValue(4);
+    QTRY_COMPARE(block.protocol.sent, QStringList{"2.0"});
+    fader->outputValue(10);
+    QVERIFY(fader->hasPendingValue());
+    // Back where the device is: the waiting 5.0 must not go after all.
+    fader->outputValue(4);
+    QVERIFY(!fader->hasPendingValue());
+    fader->outputValue(6);
+    QTRY_COMPARE(block.protocol.sent, QStringList({"2.0", "3.0"}));
+}
+
+void tst_WSlider::dragOnScreenSends()
+{
+    Block block;
+    CControl *control = block.load(kGainFader);
+    WSlider *fader = faderOf(control);
+    QVERIFY(fader);
+    auto *item = qobject_cast<QQuickItem *>(fader->rootItem());
+    item->setVisible(true);
+    m_pEnv->frame.resize(400, 400);
+    m_pEnv->frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_pEnv->frame));
+
+    // The knob stands at 0 dB; drag it a quarter of the travel down.
+    auto *knob = item->findChild<QQuickItem *>(QStringLiteral("knob"));
+    QVERIFY(knob);
+    QCOMPARE(item->property("value").toInt(), 0);
+    // 0 dB is 120 of 144 positions up a travel of height less knob.
+    const qreal travel = item->height() - knob->height();
+    QTRY_COMPARE(qRound(knob->y()), qRound(travel - travel * 120 / 144));
+    const QPointF knobCentre = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
+    const QPointF lower = knobCentre + QPointF(0, (item->height() - knob->height()) / 4);
+    QTest::mousePress(&m_pEnv->frame, Qt::LeftButton, {}, knobCentre.toPoint());
+    QTest::mouseMove(&m_pEnv->frame, ((knobCentre + lower) / 2).toPoint());
+    QTest::mouseMove(&m_pEnv->frame, lower.toPoint());
+    QTest::mouseRelease(&m_pEnv->frame, Qt::LeftButton, {}, lower.toPoint());
+    QTRY_COMPARE(block.protocol.sent.size(), 1);
+    const int position = item->property("value").toInt();
+    // A quarter of 144 positions below 0.
+    QVERIFY2(position > -40 && position < -32, qPrintable(QString::number(position)));
+    QCOMPARE(block.protocol.sent.first(), QString::number(position * 0.5, 'f', 1));
+}
+
+void tst_WSlider::replyMovesKnobWithoutSending_data()
+{
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<int>("position");
+    QTest::newRow("inside the range") << "-6.5" << -13;
+    QTest::newRow("above the maximum") << "20" << 24;
+    QTest::newRow("below the minimum") << "-80" << -120;
+}
+
+void tst_WSlider::replyMovesKnobWithoutSending()
+{
+    QFETCH(QString, reply);
+    QFETCH(int, position);
+    Block block;
+    WSlider *fader = faderOf(block.load(kGainFader));
+    QVERIFY(fader);
+    fader->outputValue(2);
+    QTRY_COMPARE(block.protocol.sent.size(), 1);
+
+    fader->transform()->receiveReply(reply);
+    QCOMPARE(fader->rootItem()->property("value").toInt(), position);
+    QVERIFY(!fader->hasPendingValue());
+    QVERIFY(fader->sendEnabled());
+    // The transform keeps what was sent; its display shows the knob.
+    QCOMPARE(valueText(fader->transform()), QStringLiteral("1.0"));
+    QCOMPARE(fader->transform()->displayText(),
+             QString::number(qRound(fader->displayValue(float(position)))) + QLatin1Char('%'));
+    QCOMPARE(block.protocol.sent.size(), 1);
+}
+
+void tst_WSlider::percentDisplayOfPosition_data()
+{
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<float>("shown");
+    QTest::newRow("-48 of -120..24") << "-60" << "12" << -48 << 50.0f;
+    QTest::newRow("bottom") << "-60" << "12" << -120 << 0.0f;
+    QTest::newRow("top") << "-60" << "12" << 24 << 100.0f;
+    QTest::newRow("range without width") << "0" << "0" << 0 << 0.0f;
+}
+
+void tst_WSlider::percentDisplayOfPosition()
+{
+    QFETCH(QString, minimum);
+    QFETCH(QString, maximum);
+    QFETCH(int, position);
+    QFETCH(float, shown);
+    CControl control;
+    WSlider *fader = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
+    QVERIFY(fader);
+    control.setAttribute("range", "minimum", minimum);
+    control.setAttribute("range", "maximum", maximum);
+    control.setAttribute("range", "step", "0.5");
+    control.setAttribute("range", "units", "pct");
+    control.refresh();
+    QVERIFY(fader->percentMode());
+    QCOMPARE(fader->displayValue(float(position)), shown);
+}
+
+void tst_WSlider::rangeFromAttributes_data()
+{
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<QString>("maximum");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("units");
+    QTest::addColumn<float>("minimumPosition");
+    QTest::addColumn<float>("maximumPosition");
+    QTest::addColumn<bool>("percent");
+    QTest::addColumn<bool>("bipolar");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("gain in percent") << "-60" << "12" << "0.5" << "pct" << -120.0f << 24.0f << true << false << 0;
+    QTest::newRow("bipolar trim") << "-15" << "15" << "0.1" << "dB" << -150.0f << 150.0f << false << true << 1;
+    QTest::newRow("tiny step is 1") << "-10" << "10" << "0.01" << "" << -10.0f << 10.0f << false << true << 1;
+    QTest::newRow("step 0.02 stays") << "0" << "1" << "0.02" << "" << 0.0f << 50.0f << false << false << 1;
+    QTest::newRow("units are case-sensitive") << "0" << "1" << "1" << "PCT" << 0.0f << 1.0f << false << false << 1;
+}
+
+void tst_WSlider::rangeFromAttributes()
+{
+    QFETCH(QString, minimum);
+    QFETCH(QString, maximum);
+    QFETCH(QString, step);
+    QFETCH(QString, units);
+    QFETCH(float, minimumPosition);
+    QFETCH(float, maximumPosition);
+    QFETCH(bool, percent);
+    QFETCH(bool, bipolar);
+    QFETCH(int, decimals);
+    CControl control;
+    WSlider *fader = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
+    QVERIFY(fader);
+    control.setAttribute("range", "minimum", minimum);
+    control.setAttribute("range", "maximum", maximum);
+    control.setAttribute("range", "step", step);
+    control.setAttribute("range", "units", units);
+    control.setAttribute("range", "format", "nn.n");
+    control.decimals();
+    control.refresh();
+    QCOMPARE(fader->minimumPosition(), minimumPosition);
+    QCOMPARE(fader->maximumPosition(), maximumPosition);
+    QCOMPARE(fader->percentMode(), percent);
+    QCOMPARE(fader->propertyValue(PropertyIds::Units).toString(), percent ? "Percent" : "dB");
+    QCOMPARE(fader->rootItem()->property("bipolar").toBool(), bipolar);
+    QCOMPARE(fader->rootItem()->property("minimumValue").toFloat(), minimumPosition);
+    QCOMPARE(fader->rootItem()->property("maximumValue").toFloat(), maximumPosition);
+    QCOMPARE(control.attributes().decimals(), decimals);
+    QVERIFY(fader->rangeReady());
+}
+
+void tst_WSlider::toneEqLimitsFromBandRange()
+{
+    Block block(QStringLiteral("EQ 1"));
+    block.node->setAttributes(LevelFixture::property("title", "Tone EQ"));
+    block.node->setAttributes(LevelFixture::property("mid", "", "15", "-15"));
+    QCOMPARE(block.node->rangeText("mid"), QStringLiteral("15,-15"));
+
+    CControl control;
+    control.setNode(block.node);
+    WidgetTest::feedWidget(control, "label", {{"text", "MID"}});
+    WSlider *fader = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
+    QVERIFY(fader);
+    QVERIFY(fader->isToneEqControl());
+    control.setAttribute("range", "minimum", "-12");
+    control.setAttribute("range", "maximum", "12");
+    control.refresh();
+    QCOMPARE(fader->upperLimit(), 15.0f);
+    QCOMPARE(fader->lowerLimit(), -15.0f);
+    QCOMPARE(control.attributes().maxLimit(), 15.0f);
+    QCOMPARE(control.attributes().minLimit(), -15.0f);
+}
+
+void tst_WSlider::raisedMinimumTakesLevelAlong()
+{
+    Block block;
+    CControl *control = block.load(kGainFader);
+    WSlider *fader = faderOf(control);
+    QVERIFY(fader);
+    fader->outputValue(-20);
+    QTRY_COMPARE(block.protocol.sent, QStringList{"-10.0"});
+
+    QCOMPARE(fader->upperLimit(), 12.0f);
+    QCOMPARE(fader->lowerLimit(), -60.0f);
+    fader->setPropertyValue(PropertyIds::Minimum, "-6");
+    QCOMPARE(fader->propertyValue(PropertyIds::Minimum).toString(), QStringLiteral("-6"));
+    QCOMPARE(fader->lastValueSent(), -6.0f);
+    QCOMPARE(fader->rootItem()->property("value").toInt(), -12);
+    QCOMPARE(fader->rootItem()->property("minimumValue").toFloat(), -12.0f);
+    // Nothing was sent by the range change itself.
+    QVERIFY(!fader->hasPendingValue());
+
+    // Outside the limits nothing changes.
+    fader->setPropertyValue(PropertyIds::Maximum, "40");
+    QCOMPARE(fader->maximumPosition(), 24.0f);
+    QCOMPARE(block.protocol.sent.size(), 1);
+}
+
+void tst_WSlider::unitsSwitchPercentAndDecimals()
+{
+    Block block;
+    CControl *control = block.load(kGainFader);
+    WSlider *fader = faderOf(control);
+    QVERIFY(fader);
+    QVERIFY(fader->percentMode());
+    fader->setPropertyValue(PropertyIds::Units, "dB");
+    QVERIFY(!fader->percentMode());
+    QCOMPARE(control->attributes().units(), QString());
+    QCOMPARE(control->attributes().decimals(), 1);
+    fader->outputValue(-13);
+    QTRY_COMPARE(block.protocol.sent.size(), 1);
+    QCOMPARE(fader->transform()->displayText(), QStringLiteral("-6.5"));
+
+    fader->setPropertyValue(PropertyIds::Units, "Percent");
+    QCOMPARE(control->attributes().units(), QStringLiteral("pct"));
+    QCOMPARE(control->attributes().decimals(), 0);
+}
+
+void tst_WSlider::labelPlaceholderTakesBlockName_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("controlName");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("whole placeholder") << "*LABEL*" << "Level" << "Mic 1";
+    QTest::newRow("placeholder and word") << "*LABEL* Gain" << "Level" << "Mic 1 Gain";
+    QTest::newRow("title on a plain block") << "*TITLE*" << "Level 3" << "*TITLE*";
+}
+
+void tst_WSlider::labelPlaceholderTakesBlockName()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, controlName);
+    QFETCH(QString, shown);
+    Block block;
+    CControl control;
+    control.setName(controlName);
+    control.setNode(block.node);
+    WWidget *label = WidgetTest::feedWidget(control, "label", {{"text", text}});
+    QVERIFY(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
+    control.refresh();
+    QCOMPARE(label->text(), shown);
+}
+
+void tst_WSlider::linkedFadersFollowOnceAround()
+{
+    Block block;
+    CControl control;
+    control.setName(QStringLiteral("Level"));
+    control.setNode(block.node);
+    auto *first = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"id", "1"}, {"link", "2"}}));
+    auto *second = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"id", "2"}, {"link", "1"}}));
+    QVERIFY(first && second);
+    control.setAttribute("range", "minimum", "-60");
+    control.setAttribute("range", "maximum", "12");
+    control.setAttribute("range", "step", "0.5");
+    control.setAttribute("range", "transform", "strV");
+    control.refresh();
+    QCOMPARE(first->linkedWidget(), second);
+    QCOMPARE(second->linkedWidget(), first);
+
+    first->outputValue(10);
+    QTRY_COMPARE(block.protocol.sent, QStringList{"5.0"});
+    // The second follows without sending, and the ring stops at the first.
+    QCOMPARE(second->rootItem()->property("value").toInt(), 10);
+    QCOMPARE(second->lastValueSent(), 5.0f);
+    QVERIFY(!second->hasPendingValue());
+    QVERIFY(!second->linkUpdate());
+
+    // A refresh hands the last value sent round again: nothing moves or goes.
+    control.refresh();
+    QCOMPARE(second->rootItem()->property("value").toInt(), 10);
+    QCOMPARE(block.protocol.sent.size(), 1);
+}
+
+void tst_WSlider::rotationElementLocksSize_data()
+{
+    QTest::addColumn<QString>("rotation");
+    QTest::addColumn<bool>("locked");
+    QTest::addColumn<QStringList>("saved");
+    QTest::newRow("90 is horizontal") << "90" << true << QStringList{"90"};
+    QTest::newRow("45 turns only") << "45" << false << QStringList{"45"};
+    QTest::newRow("0 is not written") << "0" << false << QStringList{};
+    QTest::newRow("not a number") << "sideways" << false << QStringList{};
+}
+
+void tst_WSlider::rotationElementLocksSize()
+{
+    QFETCH(QString, rotation);
+    QFETCH(bool, locked);
+    QFETCH(QStringList, saved);
+    CControl control;
+    WSlider *fader = qobject_cast<WSlider *>(WidgetTest::feedWidget(
+        control, "slider", {{"id", "1"}, {"link", "2"}, {"orient", "horizontal"}, {"knobcolor", "#ff112233"}, {"rotation", rotation}}));
+    QVERIFY(fader);
+    QCOMPARE(control.sizeLock(), locked);
+    const QByteArray xml = WidgetTest::widgetXml(fader);
+    QCOMPARE(WidgetTest::elementTexts(xml, "rotation"), saved);
+    QCOMPARE(WidgetTest::elementTexts(xml, "orient"), QStringList{"vertical"});
+    QCOMPARE(WidgetTest::elementTexts(xml, "knobcolor"), QStringList{"#ff112233"});
+    QCOMPARE(WidgetTest::elementTexts(xml, "link"), QStringList{"2"});
+}
+
+QTEST_MAIN(tst_WSlider)
+#include "tst_WSlider.moc"
