@@ -313,14 +313,17 @@ CControl *MModel::currentItem(const QString &containerType) const
 
 // Skins
 
+// Images are named after the skin and accent: a canvas that names none is drawn in the defaults.
 QString MModel::skin() const
 {
-    return m_pCanvasSettings ? m_pCanvasSettings->skin() : QString();
+    const QString name = m_pCanvasSettings ? m_pCanvasSettings->skin() : QString();
+    return name.isEmpty() ? QStringLiteral("Light") : name;
 }
 
 QString MModel::accent() const
 {
-    return m_pCanvasSettings ? m_pCanvasSettings->accent() : QString();
+    const QString name = m_pCanvasSettings ? m_pCanvasSettings->accent() : QString();
+    return name.isEmpty() ? QStringLiteral("Blue") : name;
 }
 
 bool MModel::applySkinFile(const QString &name)
