@@ -19,6 +19,7 @@
 #include "VModeManager.h"
 #include "WDelegate.h"
 #include "WWidgetFactory.h"
+#include "XTKWHandler.h"
 
 #include <QGuiApplication>
 #include <QNetworkInterface>
@@ -650,4 +651,10 @@ void MModel::onExtraRefreshTimerTimeout()
 bool MModel::getIsScaleMultiply()
 {
     return m_pCanvasSettings ? m_pCanvasSettings->multiplyScaleFactor() : true;
+}
+
+bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel)
+{
+    return importDesignFile(pRoot, filePath, pModel && !pModel->designFilePath().isEmpty(),
+                            pModel ? pModel->project() : nullptr);
 }

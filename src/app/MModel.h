@@ -205,3 +205,7 @@ private:
     BCommandProcessor *m_pCommandProcessor = nullptr;
     UArchive *m_pArchive = nullptr;
 };
+
+// The model's design import: a model that already holds a design file makes it
+// a reload into the existing tree, and the reader fills the model's project.
+bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel);

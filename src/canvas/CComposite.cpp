@@ -593,7 +593,11 @@ bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, cons
         handler.setCanvas(m_pModel->canvasSettings());
     }
     handler.install(&reader);
-    if (!reader.parse(&source))
+    const bool parsed = reader.parse(&source);
+    // The version is kept even when the file breaks after it.
+    if (m_pModel && !handler.fileVersion().isEmpty())
+        m_pModel->setFileVersion(handler.fileVersion());
+    if (!parsed)
         return false;
     finishLoad();
     return true;

@@ -1,5 +1,5 @@
 #include "XmlHandler.h"
-#include "FilesLogging.h"
+#include "CoreLogging.h"
 
 #include <QXmlParseException>
 #include <QXmlSimpleReader>
@@ -83,7 +83,7 @@ QString XmlHandler::attributeValue(const QString &name, const QXmlAttributes &at
 
 void XmlHandler::reportFatalError(const QXmlParseException &exception)
 {
-    qCWarning(lcFiles) << "Fatal error on line" << exception.lineNumber() << ", column"
+    qCWarning(lcCore) << "Fatal error on line" << exception.lineNumber() << ", column"
                        << exception.columnNumber() << ":" << exception.message();
 }
 

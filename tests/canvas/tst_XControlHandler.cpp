@@ -322,8 +322,10 @@ void tst_XControlHandler::readsSectionsOfPanelFile()
     handler.install(&reader);
     QVERIFY(reader.parse(&source));
 
-    // Any file version is kept as it is.
-    QCOMPARE(model.fileVersion(), QStringLiteral("9.9"));
+    // Any file version is kept as it is: the reader hands it back, and a
+    // composite loading the file gives it to its model.
+    QCOMPARE(handler.fileVersion(), QStringLiteral("9.9"));
+    QCOMPARE(model.fileVersion(), QStringLiteral("3.1"));
     QCOMPARE(root.count(), 1);
     QCOMPARE(root.childAt(0)->label(), QStringLiteral("Rack"));
     // "None" is an empty facility, and a file without a PIN leaves none.
@@ -331,6 +333,11 @@ void tst_XControlHandler::readsSectionsOfPanelFile()
     QCOMPARE(MProject::exitPin(), QString());
     QCOMPARE(target.count(), 1);
     QCOMPARE(target.at(0)->model(), &model);
+
+    CComposite loaded;
+    loaded.setModel(&model);
+    QVERIFY(loaded.pasteXml(&root, source.data().toUtf8()));
+    QCOMPARE(model.fileVersion(), QStringLiteral("9.9"));
 }
 
 void tst_XControlHandler::textSurvivesWriteAndRead_data()

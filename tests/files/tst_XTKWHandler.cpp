@@ -402,15 +402,15 @@ void tst_XTKWHandler::importOpensNoConnection()
 void tst_XTKWHandler::importDesignFileEntry()
 {
     HRoot root;
-    QVERIFY(!importDesignFile(&root, QStringLiteral("/nonexistent/design.tkw"), nullptr));
+    QVERIFY(!importDesignFile(&root, QStringLiteral("/nonexistent/design.tkw"), false, nullptr));
     QCOMPARE(root.count(), 0);
     expectDesignWarnings();
-    QVERIFY(importDesignFile(&root, QFINDTESTDATA("data/two-processors.tkw"), nullptr));
+    QVERIFY(importDesignFile(&root, QFINDTESTDATA("data/two-processors.tkw"), false, nullptr));
     QCOMPARE(labels(&root), (QStringList{"Stage", "Hall"}));
 
     UMessageBox::TestHook hook;
     QTest::ignoreMessage(QtWarningMsg, FatalError);
-    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), nullptr));
+    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), false, nullptr));
     QCOMPARE(hook.shown().size(), 1);
 }
 
