@@ -1,0 +1,8 @@
+#pragma once
+#include "Node.h"
+#include "ui_Hub.h"
+#include "Generated.h"
+
+class Hub
+{
+};

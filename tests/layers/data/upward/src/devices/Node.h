@@ -1,0 +1,6 @@
+#pragma once
+#include "Base.h"
+
+class Node
+{
+};
