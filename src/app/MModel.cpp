@@ -653,8 +653,8 @@ bool MModel::getIsScaleMultiply()
     return m_pCanvasSettings ? m_pCanvasSettings->multiplyScaleFactor() : true;
 }
 
-bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel)
+bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel, QString *pError)
 {
     return importDesignFile(pRoot, filePath, pModel && !pModel->designFilePath().isEmpty(),
-                            pModel ? pModel->project() : nullptr);
+                            pModel ? pModel->project() : nullptr, pError);
 }

@@ -565,11 +565,15 @@ void XTKWHandler::dropCurrentNode()
     setCurrentNode(nullptr, false);
 }
 
-bool importDesignFile(HNode *pRoot, const QString &filePath, bool reload, MProject *pProject)
+bool importDesignFile(HNode *pRoot, const QString &filePath, bool reload, MProject *pProject,
+                      QString *pError)
 {
     QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (pError)
+            *pError = file.errorString();
         return false;
+    }
     auto *pReader = new QXmlSimpleReader;
     auto *pSource = new QXmlInputSource;
     auto *pHandler = new XTKWHandler;
@@ -581,6 +585,8 @@ bool importDesignFile(HNode *pRoot, const QString &filePath, bool reload, MProje
     pHandler->setRoot(pRoot);
     pHandler->setProject(pProject);
     const bool parsed = pReader->parse(pSource, false);
+    if (pError)
+        *pError = parsed ? QString() : pHandler->errorString();
     delete pHandler;
     delete pSource;
     delete pReader;

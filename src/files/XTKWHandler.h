@@ -107,5 +107,6 @@ private:
 
 // Reads a design-project file into the tree below pRoot, as a reload into the
 // existing tree when reload is set. False when the file does not open, its
-// version is refused or its XML is broken.
-bool importDesignFile(HNode *pRoot, const QString &filePath, bool reload, MProject *pProject);
+// version is refused or its XML is broken; pError then says which, and where.
+bool importDesignFile(HNode *pRoot, const QString &filePath, bool reload, MProject *pProject,
+                      QString *pError = nullptr);

@@ -93,6 +93,7 @@ private slots:
     void goldenRoundTrip_data();
     void goldenRoundTrip();
     void brokenFileWarnsOnceAndKeepsWhatWasRead();
+    void truncatedPanelFileNamesWhereItBroke();
     void blankPanelTemplateLoads();
     void graphicTemplatesLoad_data();
     void graphicTemplatesLoad();
@@ -416,6 +417,25 @@ void tst_XControlHandler::brokenFileWarnsOnceAndKeepsWhatWasRead()
     CComposite none;
     QVERIFY(!none.loadFile(dir.filePath(QStringLiteral("missing.cpf")), nullptr, nullptr, QString(), &model));
     QCOMPARE(none.count(), 0);
+}
+
+void tst_XControlHandler::truncatedPanelFileNamesWhereItBroke()
+{
+    MModel model;
+    CComposite target;
+    QVERIFY(!target.loadFile(QStringLiteral("/nonexistent/panel.cpf"), nullptr, nullptr, QString(),
+                             &model));
+    QVERIFY(!target.loadError().isEmpty());
+
+    const QString path = QFINDTESTDATA("data/truncated.cpf");
+    QVERIFY(!path.isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fatal error on line 21 , column 17 : "));
+    QVERIFY(!target.loadFile(path, nullptr, nullptr, QString(), &model));
+    QVERIFY2(target.loadError().endsWith(QLatin1String(" at line 21, column 17")),
+             qPrintable(target.loadError()));
+
+    QVERIFY(target.loadFile(QFINDTESTDATA("data/labels-in.xml"), nullptr, nullptr, QString(), &model));
+    QCOMPARE(target.loadError(), QString());
 }
 
 void tst_XControlHandler::blankPanelTemplateLoads()
