@@ -124,7 +124,7 @@ void MModel::initialize()
     m_pollingTimer.setObjectName(QStringLiteral("polling"));
     m_pollingTimer.setParent(this);
     m_pollingTimer.setInterval(PollingPeriodMs);
-    connect(&m_pollingTimer, SIGNAL(timeout()), this, SLOT(doPolling()), Qt::UniqueConnection);
+    connect(&m_pollingTimer, &QTimer::timeout, this, &MModel::doPolling, Qt::UniqueConnection);
 
     m_pDelegate = WDelegate::instance();
     if (m_pDelegate) {
