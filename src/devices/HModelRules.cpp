@@ -23,8 +23,10 @@ HModelRules::Chassis HModelRules::chassis(const QString &chassisTitle)
         rules.nvaLinkPortStep = 2;
     }
     static const QStringList quietAmpModels = {
-        QStringLiteral("VT6160N"), QStringLiteral("VT6370N"),
-        QStringLiteral("VT3160N"), QStringLiteral("VT3370N"),
+        QStringLiteral("VT6160N"),
+        QStringLiteral("VT6370N"),
+        QStringLiteral("VT3160N"),
+        QStringLiteral("VT3370N"),
     };
     rules.hidesUnlabelledAmpOutput = startsWithAny(chassisTitle, quietAmpModels);
     if (chassisTitle.startsWith(QLatin1String("QA-550C")))
@@ -37,13 +39,15 @@ HModelRules::Block HModelRules::block(const QString &title)
     Block rules;
     rules.conferenceRouter = title == QLatin1String("Conference Room Router");
     rules.roomCombiner = rules.conferenceRouter
-        || title == QLatin1String("General Purpose Room Combiner")
-        || title == QLatin1String("Standard Room Combiner");
+                         || title == QLatin1String("General Purpose Room Combiner")
+                         || title == QLatin1String("Standard Room Combiner");
     rules.mixer = title.startsWith(QLatin1String("AMM"));
     rules.toneEq = startsWithAny(title, {QStringLiteral("ToneEQ"), QStringLiteral("Tone EQ")});
     rules.link = title == QLatin1String("Veylink") || title.startsWith(QLatin1String("NVALink"));
-    rules.actionIo = startsWithAny(title, {QStringLiteral("Virtual GPO"), QStringLiteral("Logic Output")});
-    rules.controlIo = startsWithAny(title, {QStringLiteral("Virtual GPI"), QStringLiteral("Logic Input")});
+    rules.actionIo =
+        startsWithAny(title, {QStringLiteral("Virtual GPO"), QStringLiteral("Logic Output")});
+    rules.controlIo =
+        startsWithAny(title, {QStringLiteral("Virtual GPI"), QStringLiteral("Logic Input")});
     rules.logic = title == QLatin1String("Logic");
     rules.usbLevels = title.startsWith(QLatin1String("USB"));
     rules.usbInLabels = title == QLatin1String("USB In");

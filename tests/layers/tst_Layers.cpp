@@ -103,8 +103,8 @@ bool readRules(const QString &readmePath, Rules *rules, QString *error)
             const QStringList fileName = quotedNames(row.at(0));
             const QStringList include = quotedNames(row.at(1));
             if (fileName.size() != 1 || include.size() != 1 || row.at(2).isEmpty()) {
-                *error = QStringLiteral("an exception needs one file, one header and a reason: ")
-                         + line;
+                *error =
+                    QStringLiteral("an exception needs one file, one header and a reason: ") + line;
                 return false;
             }
             rules->exceptions.append({fileName.first(), include.first(), row.at(2)});
@@ -153,8 +153,9 @@ QList<Finding> checkIncludes(const QString &srcRoot, const Rules &rules,
         const QString from = folderOf(relative);
         const auto allowed = rules.allowed.constFind(from);
         if (allowed == rules.allowed.cend()) {
-            findings.append({relative, 1, QStringLiteral("folder `") + from
-                                              + QStringLiteral("` is not in the layer table")});
+            findings.append({relative, 1,
+                             QStringLiteral("folder `") + from
+                                 + QStringLiteral("` is not in the layer table")});
             continue;
         }
         QFile file(root.filePath(relative));
@@ -174,16 +175,17 @@ QList<Finding> checkIncludes(const QString &srcRoot, const Rules &rules,
                 continue;
             int exception = -1;
             for (int i = 0; i < rules.exceptions.size() && exception < 0; ++i) {
-                if (rules.exceptions.at(i).file == relative && rules.exceptions.at(i).include == header)
+                if (rules.exceptions.at(i).file == relative
+                    && rules.exceptions.at(i).include == header)
                     exception = i;
             }
             if (exception >= 0) {
                 excused.insert(exception);
                 continue;
             }
-            findings.append({relative, lineNumber,
-                             QStringLiteral("includes %1 of `%2`, above `%3`")
-                                 .arg(header, to, from)});
+            findings.append(
+                {relative, lineNumber,
+                 QStringLiteral("includes %1 of `%2`, above `%3`").arg(header, to, from)});
         }
     }
     for (int i = 0; i < rules.exceptions.size(); ++i) {
@@ -204,7 +206,8 @@ QString describe(const QList<Finding> &findings)
 {
     QStringList lines;
     for (const Finding &finding : findings)
-        lines.append(QStringLiteral("src/%1:%2: %3").arg(finding.file).arg(finding.line).arg(finding.text));
+        lines.append(
+            QStringLiteral("src/%1:%2: %3").arg(finding.file).arg(finding.line).arg(finding.text));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -271,7 +274,8 @@ void tst_Layers::staleExceptionFails()
     Rules rules;
     QString error;
     QVERIFY2(readRules(fixture, &rules, &error), qPrintable(error));
-    rules.exceptions.append({QStringLiteral("core/Base.h"), QStringLiteral("Hub.h"), QStringLiteral("gone")});
+    rules.exceptions.append(
+        {QStringLiteral("core/Base.h"), QStringLiteral("Hub.h"), QStringLiteral("gone")});
     const QList<Finding> findings =
         checkIncludes(QFileInfo(fixture).path() + QStringLiteral("/src"), rules);
     QCOMPARE(findings.size(), 2);

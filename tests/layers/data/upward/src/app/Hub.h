@@ -4,5 +4,4 @@
 #include "Generated.h"
 
 class Hub
-{
-};
+{};

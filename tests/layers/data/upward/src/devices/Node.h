@@ -2,5 +2,4 @@
 #include "Base.h"
 
 class Node
-{
-};
+{};
