@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # ./build.sh run   - install what is missing, build, start the builder
 # ./build.sh test  - the same, then run the whole test suite
-# Add --asan to either for an AddressSanitizer build in build-asan/.
+# Add --asan to either for an AddressSanitizer and UndefinedBehaviorSanitizer
+# build in build-asan/; its test run stops at the first fault or leak.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -37,6 +38,8 @@ builddir=build
 # Line tables only: full debug info makes every object and the precompiled
 # header several times larger and the build slower on small machines.
 cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1")
+# BUILDER_WERROR=ON in the environment turns warnings into errors (CI does).
+cmake_args+=("-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}")
 if [ $asan -eq 1 ]; then
     builddir=build-asan
     cmake_args+=(-DBUILDER_ASAN=ON)
@@ -49,9 +52,18 @@ cmake --build "$builddir" --parallel "$jobs"
 case "$mode" in
 build) ;;
 test)
-    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
+    ctest_args=()
+    if [ $asan -eq 1 ]; then
+        # Stop at the first fault, leaks included; Qt is built without frame
+        # pointers, so only the slow unwinder gives stacks the suppressions match.
+        export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0}
+        export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
+        export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
+        # Timings under the sanitizers say nothing about the real build.
+        ctest_args+=(--label-exclude bench)
+    fi
     cd "$builddir"
-    ctest --output-on-failure --parallel "$jobs" --timeout 300
+    ctest --output-on-failure --parallel "$jobs" --timeout 300 "${ctest_args[@]}"
     ;;
 run)
     exe="$builddir/remote-builder"

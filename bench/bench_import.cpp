@@ -236,7 +236,7 @@ double timedImport(Design &design)
 {
     auto *pRoot = new HRoot;
     const double ms = elapsedMs([&] {
-        if (!importDesignFile(pRoot, design.path, nullptr))
+        if (!importDesignFile(pRoot, design.path, false, nullptr))
             qFatal("import failed");
     });
     design.nodes = countNodes(pRoot);
@@ -265,7 +265,7 @@ int main(int argc, char *argv[])
     two.path = writeFile(dir, QStringLiteral("design-doubled.tkw"), two.bytes);
 
     HRoot root;
-    if (!importDesignFile(&root, one.path, nullptr))
+    if (!importDesignFile(&root, one.path, false, nullptr))
         qFatal("import failed");
     const int kept = countNodes(&root);
 

@@ -381,13 +381,13 @@ void KMainController::connectModelSignals()
     if (!m_pModel)
         return;
     for (ActionId id : {ActionGoOnline, ActionSendToMobile})
-        connect(m_pModel, SIGNAL(enableConnection(bool)), action(id), SLOT(setEnabled(bool)));
+        connect(m_pModel, &MModel::enableConnection, action(id), &QAction::setEnabled);
     for (ActionId id : {ActionCut, ActionCopy})
-        connect(m_pModel, SIGNAL(ccpState(bool)), action(id), SLOT(setEnabled(bool)));
-    connect(m_pModel, SIGNAL(selectState(bool)), action(ActionDelete), SLOT(setEnabled(bool)));
+        connect(m_pModel, &MModel::ccpState, action(id), &QAction::setEnabled);
+    connect(m_pModel, &MModel::selectState, action(ActionDelete), &QAction::setEnabled);
     for (QAction *a : std::as_const(m_layoutActions))
-        connect(m_pModel, SIGNAL(selectState(bool)), a, SLOT(setEnabled(bool)));
-    connect(m_pModel, SIGNAL(resetQMLFocus()), this, SLOT(resetQMLFocus()));
+        connect(m_pModel, &MModel::selectState, a, &QAction::setEnabled);
+    connect(m_pModel, &MModel::resetQMLFocus, this, &KMainController::resetQMLFocus);
 
     m_pModel->initialize();
     m_pModel->setQmlRootProperty("rightClickEnable", false);

@@ -22,6 +22,7 @@
 #include "WWidgetFactory.h"
 #include "XmlHandler.h"
 #include "XmlWriter.h"
+#include "XTKWHandler.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -129,7 +130,7 @@ void MModel::initialize()
     m_pollingTimer.setObjectName(QStringLiteral("polling"));
     m_pollingTimer.setParent(this);
     m_pollingTimer.setInterval(PollingPeriodMs);
-    connect(&m_pollingTimer, SIGNAL(timeout()), this, SLOT(doPolling()), Qt::UniqueConnection);
+    connect(&m_pollingTimer, &QTimer::timeout, this, &MModel::doPolling, Qt::UniqueConnection);
 
     m_pDelegate = WDelegate::instance();
     if (m_pDelegate) {
@@ -1103,4 +1104,10 @@ void MModel::onExtraRefreshTimerTimeout()
 bool MModel::getIsScaleMultiply()
 {
     return m_pCanvasSettings ? m_pCanvasSettings->multiplyScaleFactor() : true;
+}
+
+bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel, QString *pError)
+{
+    return importDesignFile(pRoot, filePath, pModel && !pModel->designFilePath().isEmpty(),
+                            pModel ? pModel->project() : nullptr, pError);
 }

@@ -247,3 +247,8 @@ private:
     QPointer<BCommandProcessor> m_pCommandProcessor;
     UArchive *m_pArchive = nullptr;
 };
+
+// The model's design import: a model that already holds a design file makes it
+// a reload into the existing tree, and the reader fills the model's project.
+bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel,
+                      QString *pError = nullptr);

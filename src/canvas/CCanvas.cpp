@@ -2,7 +2,6 @@
 
 #include "CanvasLogging.h"
 #include "MModel.h"
-#include "MQmlInterface.h"
 #include "USettingsStores.h"
 #include "USkinLoader.h"
 #include "XmlWriter.h"
@@ -211,22 +210,26 @@ void CCanvas::loadSkinList(const QString &name)
 
 QObject *CCanvas::qmlRoot() const
 {
-    // Without an explicit root the canvas talks to the shell's interface object.
-    if (m_pQmlRoot)
-        return m_pQmlRoot;
-    return m_pModel ? static_cast<QObject *>(m_pModel->qmlInterface()) : nullptr;
+    return m_pQmlRoot;
 }
 
 void CCanvas::setQmlProperty(const QString &name, const QVariant &value)
 {
-    if (QObject *root = qmlRoot())
-        root->setProperty(name.toUtf8().constData(), value);
+    // Without an explicit root the canvas talks to the shell's interface
+    // object, which the model hub holds.
+    const QByteArray key = name.toUtf8();
+    if (m_pQmlRoot)
+        m_pQmlRoot->setProperty(key.constData(), value);
+    else if (m_pModel)
+        m_pModel->setQmlRootProperty(key.constData(), value);
 }
 
 QString CCanvas::qmlProperty(const QString &name) const
 {
-    QObject *root = qmlRoot();
-    return root ? root->property(name.toUtf8().constData()).toString() : QString();
+    const QByteArray key = name.toUtf8();
+    if (m_pQmlRoot)
+        return m_pQmlRoot->property(key.constData()).toString();
+    return m_pModel ? m_pModel->qmlProperty(key.constData()).toString() : QString();
 }
 
 void CCanvas::setSize(float diagonal)

@@ -557,7 +557,9 @@ bool CComposite::loadXml(HRoot *root, HNode *node, const QString &path, const QS
 {
     WDelegate::instance()->setProjectPath(path);
     QFile file(path);
+    m_loadError.clear();
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        m_loadError = file.errorString();
         qCDebug(lcCanvas) << "Cannot open panel file" << path;
         return false;
     }
@@ -593,7 +595,12 @@ bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, cons
         handler.setCanvas(m_pModel->canvasSettings());
     }
     handler.install(&reader);
-    if (!reader.parse(&source))
+    const bool parsed = reader.parse(&source);
+    // The version is kept even when the file breaks after it.
+    if (m_pModel && !handler.fileVersion().isEmpty())
+        m_pModel->setFileVersion(handler.fileVersion());
+    m_loadError = parsed ? QString() : handler.errorString();
+    if (!parsed)
         return false;
     finishLoad();
     return true;

@@ -75,6 +75,9 @@ public:
                   MModel *model);
     bool loadXml(HRoot *root, HNode *node, const QString &path, const QString &nameFilter);
     CControl *pasteXml(HRoot *root, const QByteArray &bytes) override;
+    // Why the last read failed, for the message shown to the user: the file's
+    // open error or where its XML broke. Empty after a read that succeeded.
+    QString loadError() const { return m_loadError; }
 
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index) { m_current = index; }
@@ -95,6 +98,7 @@ private:
     WWidget *titleWidget() const;
 
     QList<CControl *> m_children;
+    QString m_loadError;
     int m_current = 0;
     int m_nonOwning = 0;
     int m_panelKind = 0;

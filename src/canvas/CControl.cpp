@@ -17,8 +17,8 @@
 #include <QSettings>
 
 CControl::CControl()
-    : m_attributes(this)
-    , m_id(quint32(WDelegate::instance()->nextId()))
+    : m_id(quint32(WDelegate::instance()->nextId()))
+    , m_attributes(this)
 {
 }
 

@@ -2,6 +2,7 @@
 #include "CParameter.h"
 #include "DevicesLogging.h"
 #include "HComposite.h"
+#include "HModelRules.h"
 
 #include <QScopeGuard>
 #include <QStandardItemModel>
@@ -116,12 +117,8 @@ void HDante::buildModel(QStandardItemModel *pModel)
         pNodeItem->appendRow(pPanel);
         return;
     }
-    if (m_pParent && m_pParent->title().startsWith(QLatin1String("NVA-77"))) {
-        for (int i = m_parameters.size() - 1; i >= 0; --i) {
-            if (m_parameters.at(i)->type().startsWith(QLatin1String("Meter")))
-                delete m_parameters.takeAt(i);
-        }
-    }
+    if (m_pParent && HModelRules::chassis(m_pParent->title()).dropsMeters)
+        dropMeterParameters();
     // Parameter i belongs to port i.
     for (int i = 0; i < m_parameters.size() && i < portLabelCount(); ++i) {
         auto *pPort = new QStandardItem(portLabel(i));

@@ -3,6 +3,7 @@
 #include "DevicesLogging.h"
 #include "HChassis.h"
 #include "HComposite.h"
+#include "HModelRules.h"
 #include "USettingsStores.h"
 #include "XParameterHandler.h"
 
@@ -103,11 +104,11 @@ const QHash<QString, Property> &propertyNames()
 void HNode::applyProperty(const QString &name, const QString &value,
                           const QXmlAttributes &attributes)
 {
-    const QString &t = m_title;
-    const bool router = t == QLatin1String("Conference Room Router");
-    const bool combiner = router || t == QLatin1String("General Purpose Room Combiner")
-        || t == QLatin1String("Standard Room Combiner");
-    const bool amm = t.startsWith(QLatin1String("AMM"));
+    // The rules of the title the node had when this property arrived.
+    const HModelRules::Block kind = HModelRules::block(m_title);
+    const bool router = kind.conferenceRouter;
+    const bool combiner = kind.roomCombiner;
+    const bool amm = kind.mixer;
     // Any title that is neither a room combiner nor a mixer.
     const bool other = !combiner && !amm;
     const auto rangeEntry = [&] {
@@ -141,16 +142,16 @@ void HNode::applyProperty(const QString &name, const QString &value,
             m_channel = toInt(value);
             break;
         case Property::ActionCount:
-            if (t.startsWith(QLatin1String("Virtual GPO")) || t.startsWith(QLatin1String("Logic Output"))) {
+            if (kind.actionIo) {
                 m_ioCount = toInt(value);
                 m_perControlTransforms = true;
             }
             break;
         case Property::ControlCount:
-            if (t.startsWith(QLatin1String("Virtual GPI")) || t.startsWith(QLatin1String("Logic Input"))) {
+            if (kind.controlIo) {
                 m_ioCount = toInt(value);
                 m_perControlTransforms = true;
-            } else if (t == QLatin1String("Logic")) {
+            } else if (kind.logic) {
                 m_logicCount = toInt(value);
                 m_perControlTransforms = true;
             }
@@ -207,12 +208,11 @@ void HNode::applyProperty(const QString &name, const QString &value,
             break;
         }
     } else if (other) {
-        if (name.startsWith(QLatin1String("level")) && t.startsWith(QLatin1String("USB")))
+        if (name.startsWith(QLatin1String("level")) && kind.usbLevels)
             levelTexts();
-        else if (name.startsWith(QLatin1String("outName")) && t == QLatin1String("USB In"))
+        else if (name.startsWith(QLatin1String("outName")) && kind.usbInLabels)
             m_portLabels.append(value);
-        else if (name.startsWith(QLatin1String("label")) && name.size() == 6
-                 && t == QLatin1String("USB Out"))
+        else if (name.startsWith(QLatin1String("label")) && name.size() == 6 && kind.usbOutLabels)
             m_portLabels.append(value);
     }
 
@@ -557,25 +557,17 @@ void HNode::buildModel(QStandardItemModel *pModel)
     if (m_teleconInputs > 0)
         replaceParameterPlaceholders();
 
-    const QString parentTitle = m_pParent ? m_pParent->title() : QString();
+    const HModelRules::Chassis chassis =
+        HModelRules::chassis(m_pParent ? m_pParent->title() : QString());
     int step = 3;
-    if (parentTitle.startsWith(QLatin1String("NVA-77"))) {
-        for (int i = m_parameters.size() - 1; i >= 0; --i) {
-            if (m_parameters.at(i)->type().startsWith(QLatin1String("Meter")))
-                delete m_parameters.takeAt(i);
-        }
-        step = m_title.startsWith(QLatin1String("NVALink")) ? 2 : 3;
+    if (chassis.dropsMeters) {
+        dropMeterParameters();
+        if (m_title.startsWith(QLatin1String("NVALink")))
+            step = chassis.nvaLinkPortStep;
     }
-
-    static const QStringList quietAmpModels = {
-        QStringLiteral("VT6160N"), QStringLiteral("VT6370N"),
-        QStringLiteral("VT3160N"), QStringLiteral("VT3370N"),
-    };
-    for (const QString &model : quietAmpModels) {
-        if (parentTitle.startsWith(model) && m_title == QLatin1String("Amp Output")
-            && m_label == QLatin1String("----"))
-            return;
-    }
+    if (chassis.hidesUnlabelledAmpOutput && m_title == QLatin1String("Amp Output")
+        && m_label == QLatin1String("----"))
+        return;
 
     // The item gets its rows before it joins the model, which then announces
     // one insertion instead of one per control.
@@ -601,12 +593,14 @@ void HNode::buildModel(QStandardItemModel *pModel)
     }
     applyConferenceRouterCounts();
 
-    const bool link = m_title == QLatin1String("Veylink") || m_title.startsWith(QLatin1String("NVALink"));
-    const bool toneEq = m_title.startsWith(QLatin1String("ToneEQ")) || m_title.startsWith(QLatin1String("Tone EQ"));
-    const bool mixer = m_title.startsWith(QLatin1String("AMM"));
+    const HModelRules::Block block = HModelRules::block(m_title);
+    const bool link = block.link;
+    const bool toneEq = block.toneEq;
+    const bool mixer = block.mixer;
     QStandardItem *pGroup = nullptr;
     for (int i = 0; i < m_parameters.size(); ++i) {
-        if (i > 11 && parentTitle.startsWith(QLatin1String("QA-550C")) && m_label == QLatin1String("Veylink"))
+        if (chassis.veylinkParameterLimit >= 0 && i >= chassis.veylinkParameterLimit
+            && m_label == QLatin1String("Veylink"))
             break;
         if (link) {
             if (i >= portCount() * step)
@@ -950,9 +944,17 @@ void HNode::truncateParameters(int n)
         delete m_parameters.takeLast();
 }
 
+void HNode::dropMeterParameters()
+{
+    for (int i = m_parameters.size() - 1; i >= 0; --i) {
+        if (m_parameters.at(i)->type().startsWith(QLatin1String("Meter")))
+            delete m_parameters.takeAt(i);
+    }
+}
+
 void HNode::applyConferenceRouterCounts()
 {
-    if (m_title != QLatin1String("Conference Room Router"))
+    if (!HModelRules::block(m_title).conferenceRouter)
         return;
     // The router template ends with eight pairs of far-end level and mute.
     for (int drop = 2 * (8 - m_teleconInputs); drop > 0 && !m_parameters.isEmpty(); --drop)

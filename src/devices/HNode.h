@@ -155,6 +155,8 @@ public:
     void clearParameters();
     int loadParameters();
     void truncateParameters(int n);
+    // Models whose meters the builder does not offer lose them from the palette.
+    void dropMeterParameters();
     void applyConferenceRouterCounts();
     void replaceParameterPlaceholders();
     int channelFromString(const QString &text) const;

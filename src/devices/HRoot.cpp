@@ -1,12 +1,7 @@
 #include "HRoot.h"
 #include "DevicesLogging.h"
-#include "MModel.h"
-#include "XTKWHandler.h"
 
-#include <QFile>
 #include <QStandardItemModel>
-#include <QXmlInputSource>
-#include <QXmlSimpleReader>
 
 HRoot::HRoot() = default;
 
@@ -42,27 +37,4 @@ void moveFirstRowToEnd(QStandardItemModel *pModel, const QString &text)
     if (!pFirst || pFirst->text() != text)
         return;
     pModel->appendRow(pModel->takeRow(0));
-}
-
-bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel)
-{
-    QFile file(filePath);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-        return false;
-    auto *pReader = new QXmlSimpleReader;
-    auto *pSource = new QXmlInputSource;
-    auto *pHandler = new XTKWHandler;
-    pHandler->setReload(pModel && !pModel->designFilePath().isEmpty());
-    pHandler->setDesignContent(file.readAll());
-    file.seek(0);
-    pSource->setData(pHandler->designContent());
-    pHandler->install(pReader);
-    pHandler->setRoot(pRoot);
-    pHandler->setProject(pModel ? pModel->project() : nullptr);
-    const bool parsed = pReader->parse(pSource, false);
-    delete pHandler;
-    delete pSource;
-    delete pReader;
-    file.close();
-    return parsed;
 }

@@ -1,8 +1,6 @@
 #pragma once
 #include "HComposite.h"
 
-class MModel;
-
 // The one root of the device tree, owned by the model hub.
 class HRoot : public HComposite
 {
@@ -19,8 +17,3 @@ public:
 
 // Moves the model's first top-level row to the end when its text is text.
 void moveFirstRowToEnd(QStandardItemModel *pModel, const QString &text);
-
-// Reads a design-project file into the tree below pRoot; a model that already
-// holds a design file makes it a reload into the existing tree. False when the
-// file does not open, its version is refused or its XML is broken.
-bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel);

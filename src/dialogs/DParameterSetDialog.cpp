@@ -35,12 +35,12 @@ void DParameterSetDialog::initDialog()
         }
     }
 
-    connect(this, SIGNAL(accepted()), this, SLOT(finalize()));
-    connect(list, SIGNAL(itemClicked(QListWidgetItem*)), this, SLOT(itemClicked(QListWidgetItem*)));
-    connect(list, SIGNAL(itemChanged(QListWidgetItem*)), this, SLOT(itemChanged(QListWidgetItem*)));
-    connect(m_pUi->m_pMoveDown, SIGNAL(clicked()), this, SLOT(moveDown()));
-    connect(m_pUi->m_pMoveUp, SIGNAL(clicked()), this, SLOT(moveUp()));
-    connect(m_pUi->m_pSelectBox, SIGNAL(clicked()), this, SLOT(toggleSelect()));
+    connect(this, &QDialog::accepted, this, &DParameterSetDialog::finalize);
+    connect(list, &QListWidget::itemClicked, this, &DParameterSetDialog::itemClicked);
+    connect(list, &QListWidget::itemChanged, this, &DParameterSetDialog::itemChanged);
+    connect(m_pUi->m_pMoveDown, &QAbstractButton::clicked, this, &DParameterSetDialog::moveDown);
+    connect(m_pUi->m_pMoveUp, &QAbstractButton::clicked, this, &DParameterSetDialog::moveUp);
+    connect(m_pUi->m_pSelectBox, &QAbstractButton::clicked, this, &DParameterSetDialog::toggleSelect);
 
     updateButtons();
     setWindowTitle(tr("Parameter Set Configuration"));

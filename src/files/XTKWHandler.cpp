@@ -7,12 +7,15 @@
 #include "MProject.h"
 #include "UMessageBox.h"
 
+#include <QFile>
 #include <QHostAddress>
 #include <QLocale>
 #include <QSettings>
 
 #include "USettingsStores.h"
 #include <QXmlAttributes>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
 
 #include <functional>
 
@@ -560,4 +563,33 @@ void XTKWHandler::dropCurrentNode()
         delete m_pCurrentNode;
     }
     setCurrentNode(nullptr, false);
+}
+
+bool importDesignFile(HNode *pRoot, const QString &filePath, bool reload, MProject *pProject,
+                      QString *pError)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        if (pError)
+            *pError = file.errorString();
+        return false;
+    }
+    auto *pReader = new QXmlSimpleReader;
+    auto *pSource = new QXmlInputSource;
+    auto *pHandler = new XTKWHandler;
+    pHandler->setReload(reload);
+    pHandler->setDesignContent(file.readAll());
+    file.seek(0);
+    pSource->setData(pHandler->designContent());
+    pHandler->install(pReader);
+    pHandler->setRoot(pRoot);
+    pHandler->setProject(pProject);
+    const bool parsed = pReader->parse(pSource, false);
+    if (pError)
+        *pError = parsed ? QString() : pHandler->errorString();
+    delete pHandler;
+    delete pSource;
+    delete pReader;
+    file.close();
+    return parsed;
 }

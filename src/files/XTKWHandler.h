@@ -104,3 +104,9 @@ private:
     // walk per entry. Dropped whenever a node is attached or pruned.
     mutable QHash<QString, QHash<QString, QPointer<HNode>>> m_definedById;
 };
+
+// Reads a design-project file into the tree below pRoot, as a reload into the
+// existing tree when reload is set. False when the file does not open, its
+// version is refused or its XML is broken; pError then says which, and where.
+bool importDesignFile(HNode *pRoot, const QString &filePath, bool reload, MProject *pProject,
+                      QString *pError = nullptr);

@@ -410,6 +410,7 @@ void WWidget::showSelection()
     m_pSelection->setProperty("enabled", true);
     // A control carried by a drop site is sized by its host: no handles.
     m_pSelection->setProperty("enableedit", m_pControl->host() == nullptr);
+    // The selection frame's signal is declared in QML, so it is reached by signature.
     connect(m_pSelection, SIGNAL(select(int)), this, SLOT(select(int)), Qt::UniqueConnection);
 }
 

@@ -222,7 +222,8 @@ void tst_CComposite::pathsNameScenesPanelsAndControls()
 
     QCOMPARE(root->pathOf(settings), QStringLiteral("..\\Main\\Settings"));
     QCOMPARE(root->pathOf(level), QStringLiteral("..\\Main\\Settings\\Level"));
-    QVERIFY(root->pathOf(makeControl(QStringLiteral("Lost"), 2)).isEmpty());
+    const std::unique_ptr<CControl> lost(makeControl(QStringLiteral("Lost"), 2));
+    QVERIFY(root->pathOf(lost.get()).isEmpty());
     QCOMPARE(root->findByName(QStringLiteral("Level")), level);
     QCOMPARE(root->findById(1), level);
 

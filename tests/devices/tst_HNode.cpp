@@ -9,6 +9,7 @@
 #include "HGroup.h"
 #include "HNode.h"
 #include "PProtocol.h"
+#include "support/NodeTestSupport.h"
 
 namespace {
 
@@ -123,6 +124,8 @@ private slots:
     void buildModelListsControls();
     void buildModelWithoutTemplateOrFolder();
     void buildModelGroupsToneEqAndMixer();
+    void buildModelFollowsDeviceModel_data();
+    void buildModelFollowsDeviceModel();
     void placeholdersWithoutMapsChangeNothing();
 };
 
@@ -699,6 +702,52 @@ void tst_HNode::buildModelGroupsToneEqAndMixer()
     QCOMPARE(pMixerItem->child(1)->text(), QStringLiteral("Lectern"));
     QCOMPARE(pMixerItem->child(2)->text(), QStringLiteral("Mic 2 Mute"));
     QCOMPARE(pMixerItem->child(1)->child(0)->text(), QStringLiteral("Mic 1 Mute"));
+}
+
+void tst_HNode::buildModelFollowsDeviceModel_data()
+{
+    QTest::addColumn<QString>("chassisTitle");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("rows"); // empty: the node gets no palette entry
+    // "Ports" offers fourteen controls; ports 2 and 5 are meters.
+    QStringList all;
+    for (int i = 1; i <= 14; ++i)
+        all << QStringLiteral("Port %1").arg(i);
+    QStringList noMeters = all;
+    noMeters.removeAt(4);
+    noMeters.removeAt(1);
+    const QStringList gain = {"Level", "Mute"};
+    QTest::newRow("meters offered") << "NVA-610" << "Ports" << "Veylink" << all;
+    QTest::newRow("NVA-77 drops meters") << "NVA-770" << "Ports" << "Card" << noMeters;
+    QTest::newRow("QA-550C Veylink stops at twelve") << "QA-550C" << "Ports" << "Veylink" << all.mid(0, 12);
+    QTest::newRow("QA-550C other label lists all") << "QA-550C" << "Ports" << "Card" << all;
+    QTest::newRow("quiet amp hides unlabelled output") << "VT6160N" << "Amp Output" << "----" << QStringList();
+    QTest::newRow("quiet amp lists labelled output") << "VT3370N" << "Amp Output" << "Out 1" << gain;
+    QTest::newRow("other amp lists unlabelled output") << "VT6160" << "Amp Output" << "----" << gain;
+}
+
+void tst_HNode::buildModelFollowsDeviceModel()
+{
+    QFETCH(QString, chassisTitle);
+    QFETCH(QString, title);
+    QFETCH(QString, label);
+    QFETCH(QStringList, rows);
+    QStandardItemModel model;
+    HChassis chassis;
+    chassis.setTitle(chassisTitle);
+    HNode::addCategoryItem(&chassis, &model, model.invisibleRootItem(), "Blocks");
+    auto *pNode = new TemplateNode(QFINDTESTDATA("data"));
+    pNode->setTitle(title);
+    pNode->setTypeNumber("0");
+    pNode->setLabel(label);
+    chassis.addChild(pNode);
+    pNode->buildModel(&model);
+
+    QStandardItem *pFolder = model.item(0);
+    QCOMPARE(pFolder->rowCount(), rows.isEmpty() ? 0 : 1);
+    if (!rows.isEmpty())
+        QCOMPARE(NodeTestSupport::childTexts(pFolder->child(0)), rows);
 }
 
 void tst_HNode::placeholdersWithoutMapsChangeNothing()

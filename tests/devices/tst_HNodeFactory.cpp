@@ -63,7 +63,7 @@ void tst_HNodeFactory::createsNodeOfType()
     QCOMPARE(QString::fromLatin1(pNode->metaObject()->className()), className);
     QCOMPARE(pNode->category(), category);
     QVERIFY(!pNode->parentNode());
-    const quint32 expectedFlags = NodeTemporary | (className == "HChassis" ? NodeChassis : 0);
+    const quint32 expectedFlags = NodeTemporary | (className == "HChassis" ? quint32(NodeChassis) : 0u);
     QCOMPARE(pNode->flags(), expectedFlags);
 }
 

@@ -108,6 +108,7 @@ private slots:
     void proxyAddressMustBeIPv4();
     void importOpensNoConnection();
     void importDesignFileEntry();
+    void importNamesWhereTheFileBroke();
     void groupsParameterSetsAndLists();
     void groupsReadAgainHoldOnlyNewEntries();
     void roomCombineEntriesNeedPositiveId();
@@ -402,16 +403,39 @@ void tst_XTKWHandler::importOpensNoConnection()
 void tst_XTKWHandler::importDesignFileEntry()
 {
     HRoot root;
-    QVERIFY(!importDesignFile(&root, QStringLiteral("/nonexistent/design.tkw"), nullptr));
+    QVERIFY(!importDesignFile(&root, QStringLiteral("/nonexistent/design.tkw"), false, nullptr));
     QCOMPARE(root.count(), 0);
     expectDesignWarnings();
-    QVERIFY(importDesignFile(&root, QFINDTESTDATA("data/two-processors.tkw"), nullptr));
+    QVERIFY(importDesignFile(&root, QFINDTESTDATA("data/two-processors.tkw"), false, nullptr));
     QCOMPARE(labels(&root), (QStringList{"Stage", "Hall"}));
 
     UMessageBox::TestHook hook;
     QTest::ignoreMessage(QtWarningMsg, FatalError);
-    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), nullptr));
+    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), false, nullptr));
     QCOMPARE(hook.shown().size(), 1);
+}
+
+void tst_XTKWHandler::importNamesWhereTheFileBroke()
+{
+    HRoot root;
+    QString error;
+    QVERIFY(!importDesignFile(&root, QStringLiteral("/nonexistent/design.tkw"), false, nullptr,
+                              &error));
+    QVERIFY(!error.isEmpty());
+
+    QTest::ignoreMessage(QtWarningMsg, FatalError);
+    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/truncated.tkw"), false, nullptr, &error));
+    QVERIFY2(error.endsWith(QLatin1String(" at line 18, column 30")), qPrintable(error));
+
+    // A refusal by the reader itself is placed too.
+    UMessageBox::TestHook hook;
+    QTest::ignoreMessage(QtWarningMsg, FatalError);
+    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), false, nullptr, &error));
+    QVERIFY2(error.startsWith(QLatin1String("design file version 4.1 is older than 4.2 at line 2, column ")),
+             qPrintable(error));
+
+    QVERIFY(importDesignFile(&root, QFINDTESTDATA("data/groups.tkw"), false, nullptr, &error));
+    QCOMPARE(error, QString());
 }
 
 void tst_XTKWHandler::groupsParameterSetsAndLists()

@@ -6,7 +6,8 @@ class QXmlParseException;
 class QXmlSimpleReader;
 
 // Base of the SAX readers: keeps the names of the open elements, looks up
-// attributes and reports a fatal parse error to the message log.
+// attributes and reports a fatal parse error to the message log; the error
+// text names the line and column where the document first broke.
 class XmlHandler : public QXmlDefaultHandler
 {
 public:
@@ -35,7 +36,7 @@ public:
     QString errorString() const override;
 
     static QString attributeValue(const QString &name, const QXmlAttributes &attributes);
-    static void reportFatalError(const QXmlParseException &exception);
+    void reportFatalError(const QXmlParseException &exception);
 
     void setCurrentElement(const QString &name);
     void popElement();
@@ -52,4 +53,5 @@ protected:
     QString m_sectionElement;
     QString m_elementNames[MaxDepth];
     QString m_errorString;
+    QString m_firstFatalError;
 };

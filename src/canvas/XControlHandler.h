@@ -26,6 +26,9 @@ public:
     void setProject(MProject *project) { m_pProject = project; }
     void setCanvas(CCanvas *canvas) { m_pCanvas = canvas; }
 
+    // The "fileVersion" text of the last document read; empty when it had none.
+    QString fileVersion() const { return m_fileVersion; }
+
     bool startDocument() override;
     bool endDocument() override;
     bool startElement(const QString &namespaceURI, const QString &localName,
@@ -64,6 +67,7 @@ private:
     QString m_blockLabel;
     qint32 m_nodeNumber = -1;
     QString m_nodeCategory;
+    QString m_fileVersion;
     // Character data of the open element, handed on once at its end tag, so
     // a text the parser reports in pieces arrives whole.
     QString m_text;

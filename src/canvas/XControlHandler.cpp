@@ -6,7 +6,6 @@
 #include "HBlock.h"
 #include "HChassis.h"
 #include "HRoot.h"
-#include "MModel.h"
 #include "MProject.h"
 
 namespace {
@@ -94,6 +93,7 @@ bool XControlHandler::startDocument()
 {
     m_pScene = m_pTarget;
     m_pPanel = m_pTarget;
+    m_fileVersion.clear();
     m_inSection = false;
     m_sectionElement.clear();
     m_depth = 0;
@@ -274,8 +274,8 @@ void XControlHandler::dispatch(const QString &text, const QString &element, cons
     }
     if (m_sectionElement == kVersion) {
         // Any version is stored as it is; reading goes on the same way.
-        if (element == QLatin1String("fileVersion") && m_pTarget && m_pTarget->model())
-            m_pTarget->model()->setFileVersion(text);
+        if (element == QLatin1String("fileVersion"))
+            m_fileVersion = text;
         return;
     }
     blockStep(element, text);

@@ -60,6 +60,8 @@ private slots:
     void attributeLookup();
     void truncatedDocumentGivesOneWarning();
     void refusesDocumentTypeDeclaration();
+    void errorTextNamesWhereItBroke_data();
+    void errorTextNamesWhereItBroke();
 };
 
 void tst_XmlHandler::keepsTwelveLevelsAndCountsDeeper()
@@ -113,6 +115,29 @@ void tst_XmlHandler::refusesDocumentTypeDeclaration()
                          QRegularExpression("^Fatal error on line 1 , column \\d+ : \"document type declarations are not accepted\"$"));
     QVERIFY(!parseText(handler, "<!DOCTYPE QVX><QVX/>"));
     QCOMPARE(handler.depth(), 0);
+}
+
+void tst_XmlHandler::errorTextNamesWhereItBroke_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("truncated") << QByteArray("<QVX>\n\t<Controls>\n\t\t<Control name=\"a\"")
+                               << "unexpected end of file at line 3, column 20";
+    QTest::newRow("mismatched tag") << QByteArray("<QVX>\n  <a></b>\n</QVX>")
+                                    << "tag mismatch at line 2, column 9";
+    QTest::newRow("refused by the handler")
+        << QByteArray("<!DOCTYPE QVX><QVX/>")
+        << "document type declarations are not accepted at line 1, column 14";
+}
+
+void tst_XmlHandler::errorTextNamesWhereItBroke()
+{
+    QFETCH(QByteArray, xml);
+    QFETCH(QString, error);
+    XmlHandler handler;
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fatal error on line"));
+    QVERIFY(!parseText(handler, xml));
+    QCOMPARE(handler.errorString(), error);
 }
 
 QTEST_GUILESS_MAIN(tst_XmlHandler)

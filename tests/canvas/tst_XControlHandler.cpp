@@ -93,6 +93,7 @@ private slots:
     void goldenRoundTrip_data();
     void goldenRoundTrip();
     void brokenFileWarnsOnceAndKeepsWhatWasRead();
+    void truncatedPanelFileNamesWhereItBroke();
     void blankPanelTemplateLoads();
     void graphicTemplatesLoad_data();
     void graphicTemplatesLoad();
@@ -322,8 +323,10 @@ void tst_XControlHandler::readsSectionsOfPanelFile()
     handler.install(&reader);
     QVERIFY(reader.parse(&source));
 
-    // Any file version is kept as it is.
-    QCOMPARE(model.fileVersion(), QStringLiteral("9.9"));
+    // Any file version is kept as it is: the reader hands it back, and a
+    // composite loading the file gives it to its model.
+    QCOMPARE(handler.fileVersion(), QStringLiteral("9.9"));
+    QCOMPARE(model.fileVersion(), QStringLiteral("3.1"));
     QCOMPARE(root.count(), 1);
     QCOMPARE(root.childAt(0)->label(), QStringLiteral("Rack"));
     // "None" is an empty facility, and a file without a PIN leaves none.
@@ -331,6 +334,11 @@ void tst_XControlHandler::readsSectionsOfPanelFile()
     QCOMPARE(MProject::exitPin(), QString());
     QCOMPARE(target.count(), 1);
     QCOMPARE(target.at(0)->model(), &model);
+
+    CComposite loaded;
+    loaded.setModel(&model);
+    QVERIFY(loaded.pasteXml(&root, source.data().toUtf8()));
+    QCOMPARE(model.fileVersion(), QStringLiteral("9.9"));
 }
 
 void tst_XControlHandler::textSurvivesWriteAndRead_data()
@@ -409,6 +417,25 @@ void tst_XControlHandler::brokenFileWarnsOnceAndKeepsWhatWasRead()
     CComposite none;
     QVERIFY(!none.loadFile(dir.filePath(QStringLiteral("missing.cpf")), nullptr, nullptr, QString(), &model));
     QCOMPARE(none.count(), 0);
+}
+
+void tst_XControlHandler::truncatedPanelFileNamesWhereItBroke()
+{
+    MModel model;
+    CComposite target;
+    QVERIFY(!target.loadFile(QStringLiteral("/nonexistent/panel.cpf"), nullptr, nullptr, QString(),
+                             &model));
+    QVERIFY(!target.loadError().isEmpty());
+
+    const QString path = QFINDTESTDATA("data/truncated.cpf");
+    QVERIFY(!path.isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fatal error on line 21 , column 17 : "));
+    QVERIFY(!target.loadFile(path, nullptr, nullptr, QString(), &model));
+    QVERIFY2(target.loadError().endsWith(QLatin1String(" at line 21, column 17")),
+             qPrintable(target.loadError()));
+
+    QVERIFY(target.loadFile(QFINDTESTDATA("data/labels-in.xml"), nullptr, nullptr, QString(), &model));
+    QCOMPARE(target.loadError(), QString());
 }
 
 void tst_XControlHandler::blankPanelTemplateLoads()

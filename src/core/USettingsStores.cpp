@@ -1,6 +1,6 @@
 #include "USettingsStores.h"
 
-#include "AppLogging.h"
+#include "CoreLogging.h"
 
 #include <QDir>
 #include <QFile>
@@ -26,14 +26,14 @@ void keepToOwner(const QString &fileName)
         const QFileInfo folderInfo(folder);
         QDir().mkpath(folderInfo.absolutePath());
         if (!QDir(folderInfo.absolutePath()).mkdir(folderInfo.fileName(), OwnerFolder)) {
-            qCWarning(lcApp) << "Cannot create the settings folder" << folder;
+            qCWarning(lcCore) << "Cannot create the settings folder" << folder;
             return;
         }
     }
     QFile file(fileName);
     if (!file.exists()) {
         if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly, OwnerFile))
-            qCWarning(lcApp) << "Cannot create the settings file" << fileName;
+            qCWarning(lcCore) << "Cannot create the settings file" << fileName;
         return;
     }
     if (file.permissions() & OthersAll)

@@ -1,5 +1,5 @@
 #include "XmlHandler.h"
-#include "FilesLogging.h"
+#include "CoreLogging.h"
 
 #include <QXmlParseException>
 #include <QXmlSimpleReader>
@@ -69,6 +69,8 @@ bool XmlHandler::startDTD(const QString &, const QString &, const QString &)
 
 QString XmlHandler::errorString() const
 {
+    if (!m_firstFatalError.isEmpty())
+        return m_firstFatalError;
     return m_errorString.isEmpty() ? QXmlDefaultHandler::errorString() : m_errorString;
 }
 
@@ -83,8 +85,15 @@ QString XmlHandler::attributeValue(const QString &name, const QXmlAttributes &at
 
 void XmlHandler::reportFatalError(const QXmlParseException &exception)
 {
-    qCWarning(lcFiles) << "Fatal error on line" << exception.lineNumber() << ", column"
+    qCWarning(lcCore) << "Fatal error on line" << exception.lineNumber() << ", column"
                        << exception.columnNumber() << ":" << exception.message();
+    // The first error is where the file broke; what follows is its echo.
+    if (m_firstFatalError.isEmpty()) {
+        m_firstFatalError = QStringLiteral("%1 at line %2, column %3")
+                                .arg(exception.message())
+                                .arg(exception.lineNumber())
+                                .arg(exception.columnNumber());
+    }
 }
 
 void XmlHandler::setCurrentElement(const QString &name)

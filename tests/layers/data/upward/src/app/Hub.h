@@ -1,0 +1,7 @@
+#pragma once
+#include "Node.h"
+#include "ui_Hub.h"
+#include "Generated.h"
+
+class Hub
+{};

@@ -1,0 +1,4 @@
+#include "Base.h"
+
+#include "Node.h"
+#include <QString>

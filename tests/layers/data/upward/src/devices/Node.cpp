@@ -1,0 +1,2 @@
+#include "Node.h"
+#include "Hub.h"

@@ -1,0 +1,5 @@
+#pragma once
+#include "Base.h"
+
+class Node
+{};
