@@ -1,6 +1,6 @@
 #include "XSkinHandler.h"
 
-#include "XmlHandler.h"
+#include "FilesLogging.h"
 
 #include <QObject>
 
@@ -72,7 +72,8 @@ bool XSkinHandler::processingInstruction(const QString &, const QString &)
 
 bool XSkinHandler::fatalError(const QXmlParseException &exception)
 {
-    XmlHandler::reportFatalError(exception);
+    qCWarning(lcFiles) << "Skin file broken at line" << exception.lineNumber() << ", column"
+                       << exception.columnNumber() << ":" << exception.message();
     return false;
 }
 

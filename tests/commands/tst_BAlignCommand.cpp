@@ -125,7 +125,7 @@ void tst_BAlignCommand::centreWithoutShiftCentresEachOnSelection()
     app.select({"A", "B", "C"});
     app.trigger(VCentre);
     // The selection spans 5 to 150 vertically: every centre goes to 77.5.
-    for (const QString &name : {"A", "B", "C"})
+    for (const char *name : {"A", "B", "C"})
         QCOMPARE(app.centre(name, false), 77.5f);
     QCOMPARE(app.control("B")->bounds().x(), 40.0);
 }

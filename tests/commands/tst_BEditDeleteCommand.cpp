@@ -59,7 +59,7 @@ void tst_BEditDeleteCommand::takesOffAndPutsBack()
     CanvasFixture app(QFINDTESTDATA("data/four-frames.tpl"));
     QVERIFY(app.loaded);
     QList<HNode *> nodes;
-    for (const QString &name : {"B", "C"}) {
+    for (const char *name : {"B", "C"}) {
         auto *node = new HBlock;
         node->setLabel(name);
         app.model->rootNode()->addChild(node);

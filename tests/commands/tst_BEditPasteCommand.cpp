@@ -85,7 +85,7 @@ void tst_BEditPasteCommand::renewedLinksPointInsideThePastedSet()
     app.widget("D")->setLink(5);   // a local link inside its own control
     CComposite set;
     set.setNonOwning(true);
-    for (const QString &name : {"A", "B", "C", "D"})
+    for (const char *name : {"A", "B", "C", "D"})
         set.addChild(app.control(name));
     const QList<quint32> before = ids(&set);
 

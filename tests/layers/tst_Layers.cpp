@@ -238,6 +238,9 @@ void tst_Layers::sourcesIncludeOnlyDownwards()
 
     QList<Exception> used;
     const QList<Finding> findings = checkIncludes(QFileInfo(src).path(), rules, &used);
+    // QtTest cuts a long failure message: each finding gets its own line too.
+    for (const Finding &finding : findings)
+        qWarning().noquote() << describe({finding}).trimmed();
     QVERIFY2(findings.isEmpty(), qPrintable(QLatin1Char('\n') + describe(findings)));
     for (const Exception &exception : std::as_const(used))
         qInfo().noquote() << "exception:" << exception.file << "includes" << exception.include
