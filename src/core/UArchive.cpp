@@ -1,5 +1,5 @@
 #include "UArchive.h"
-#include "FilesLogging.h"
+#include "CoreLogging.h"
 #include "UArchiveHeaderRecord.h"
 
 #include <QFile>
@@ -82,7 +82,7 @@ QString UArchive::addFile(const QString &path, const QString &subFolder)
         UArchiveHeaderRecord probe;
         probe.setPath(path);
         if (!isImageFile(probe.sourcePath())) {
-            qCWarning(lcFiles) << "Not packed, as it names no image file:" << path;
+            qCWarning(lcCore) << "Not packed, as it names no image file:" << path;
             return path;
         }
     }
@@ -152,7 +152,7 @@ bool UArchive::save()
     const auto fail = [this, &file](const QString &why) {
         file.cancelWriting();
         m_errorString = why;
-        qCWarning(lcFiles).noquote() << "Archive not written:" << m_fileName << why;
+        qCWarning(lcCore).noquote() << "Archive not written:" << m_fileName << why;
         return false;
     };
     if (!file.open(QIODevice::WriteOnly))
@@ -167,7 +167,7 @@ bool UArchive::save()
         if (!record->writeData(&file, &read, &bytes))
             return fail(file.errorString());
         if (!read)
-            qCWarning(lcFiles) << "Packed empty, as it cannot be read:" << record->path();
+            qCWarning(lcCore) << "Packed empty, as it cannot be read:" << record->path();
         if (record->sourcePath() == panel && read && bytes > 0)
             panelWritten = true;
         if (file.pos() > qint64(0xFFFFFFFFu))

@@ -1,5 +1,5 @@
 #include "UArchiveHeader.h"
-#include "FilesLogging.h"
+#include "CoreLogging.h"
 #include "UArchiveHeaderRecord.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
@@ -208,7 +208,7 @@ QString UArchiveHeader::makeFolder(const QString &folder, bool emptyFirst)
 
 void UArchiveHeader::reportError(const QString &message)
 {
-    qCWarning(lcFiles).noquote() << message;
+    qCWarning(lcCore).noquote() << message;
     UMessageBox::warning(nullptr, QString(),
                          message
                              + QStringLiteral("\n\nTry running this application with "

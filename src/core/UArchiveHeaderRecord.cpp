@@ -1,5 +1,5 @@
 #include "UArchiveHeaderRecord.h"
-#include "FilesLogging.h"
+#include "CoreLogging.h"
 #include "UArchiveHeader.h"
 
 #include <QFile>
