@@ -126,6 +126,9 @@ public:
     void setEditMode(bool on);
     void toggleEditMode();
     void setOnline(bool online);
+    // Off also restarts a running polling timer: the next tick comes a full
+    // period later.
+    void setPollingFlag(bool on);
 
     // QML-facing answers and panel navigation. Least form: moving between
     // panels and scenes, the system commands and the dashboard list are
