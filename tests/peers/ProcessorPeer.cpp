@@ -1,0 +1,229 @@
+#include "ProcessorPeer.h"
+
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+constexpr char Ack = 0x06;
+constexpr char Nak = 0x15;
+constexpr int SplitDelayMs = 5;
+
+int hexNumber(const QByteArray &text, bool *ok)
+{
+    return text.trimmed().toInt(ok, 16);
+}
+} // namespace
+
+ProcessorPeer::ProcessorPeer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, &ProcessorPeer::onNewConnection);
+}
+
+ProcessorPeer::~ProcessorPeer()
+{
+    for (QTcpSocket *pClient : std::as_const(m_clients))
+        pClient->disconnect(this);
+}
+
+bool ProcessorPeer::isLoopback(const QHostAddress &address)
+{
+    return address.protocol() == QAbstractSocket::IPv4Protocol
+           && address.isInSubnet(QHostAddress(QStringLiteral("127.0.0.0")), 8);
+}
+
+bool ProcessorPeer::listen(const QHostAddress &address, quint16 port)
+{
+    if (!isLoopback(address)) {
+        qWarning("ProcessorPeer: %s is outside 127.0.0.0/8, refused", qPrintable(address.toString()));
+        return false;
+    }
+    return m_server.listen(address, port);
+}
+
+void ProcessorPeer::stopListening()
+{
+    m_server.close();
+}
+
+void ProcessorPeer::dropConnections()
+{
+    const QList<QTcpSocket *> clients = m_clients;
+    for (QTcpSocket *pClient : clients)
+        pClient->disconnectFromHost();
+}
+
+void ProcessorPeer::sendToClients(const QByteArray &bytes)
+{
+    for (QTcpSocket *pClient : std::as_const(m_clients))
+        pClient->write(bytes);
+}
+
+QString ProcessorPeer::attribute(const QString &address) const
+{
+    return m_attributes.value(address, QStringLiteral("0"));
+}
+
+void ProcessorPeer::clearCounters()
+{
+    m_received.clear();
+    m_seen.clear();
+    m_bytesReceived = 0;
+    m_connectionCount = 0;
+}
+
+void ProcessorPeer::onNewConnection()
+{
+    while (QTcpSocket *pClient = m_server.nextPendingConnection()) {
+        ++m_connectionCount;
+        if (m_mode == CloseOnAccept) {
+            pClient->disconnectFromHost();
+            connect(pClient, &QTcpSocket::disconnected, pClient, &QObject::deleteLater);
+            continue;
+        }
+        m_clients.append(pClient);
+        connect(pClient, &QTcpSocket::readyRead, this, [this, pClient] { onReadyRead(pClient); });
+        connect(pClient, &QTcpSocket::disconnected, this, [this, pClient] {
+            m_clients.removeAll(pClient);
+            m_pending.remove(pClient);
+            pClient->deleteLater();
+        });
+        emit clientConnected();
+    }
+}
+
+void ProcessorPeer::onReadyRead(QTcpSocket *pClient)
+{
+    const QByteArray data = pClient->readAll();
+    m_bytesReceived += data.size();
+    QByteArray &pending = m_pending[pClient];
+    pending += data;
+    qsizetype end;
+    while ((end = pending.indexOf('\r')) >= 0) {
+        const QByteArray command = pending.left(end);
+        pending.remove(0, end + 1);
+        handleCommand(pClient, command);
+        if (!m_clients.contains(pClient))
+            return; // dropped while answering
+    }
+}
+
+void ProcessorPeer::handleCommand(QTcpSocket *pClient, const QByteArray &command)
+{
+    m_received.append(command);
+    const bool firstAttempt = m_seen[command]++ == 0;
+    const QByteArray reply = answer(command);
+    emit requestReceived(command);
+    if (m_mode == IgnoreFirstAttempt && firstAttempt)
+        return;
+    writeAnswer(pClient, reply);
+}
+
+QByteArray ProcessorPeer::answer(const QByteArray &command)
+{
+    const QByteArray ack(1, Ack);
+    const QByteArray nak(1, Nak);
+    if (command == "SUB")
+        return "SUB,no\r";
+    if (command.startsWith("SA") || command.startsWith("MA ")) {
+        // Writes of block parameters, link channels and dialers: "SA "block">i=v".
+        QByteArray body = command.mid(2);
+        if (body.startsWith(' '))
+            body.remove(0, 1);
+        const qsizetype eq = body.indexOf('=');
+        if (eq < 0 && command.startsWith("SA"))
+            return nak;
+        m_attributes.insert(QString::fromUtf8(body.left(eq < 0 ? body.size() : eq)),
+                            eq < 0 ? QString() : QString::fromUtf8(body.mid(eq + 1)));
+        return ack;
+    }
+    if (command.startsWith("GA")) {
+        QByteArray body = command.mid(2);
+        if (body.startsWith(' '))
+            body.remove(0, 1);
+        return command + '=' + attribute(QString::fromUtf8(body)).toUtf8() + '\r';
+    }
+    if (command.startsWith("SG ") || command.startsWith("SN ")) {
+        const QList<QByteArray> parts = command.mid(3).split(',');
+        bool ok = false;
+        const int group = parts.size() == 2 ? hexNumber(parts.at(0), &ok) : -1;
+        if (!ok)
+            return nak;
+        (command.at(1) == 'G' ? m_groups : m_mutes).insert(group, QString::fromUtf8(parts.at(1)));
+        return ack;
+    }
+    if (command.startsWith("GG ") || command.startsWith("GN ")) {
+        bool ok = false;
+        const int group = hexNumber(command.mid(3), &ok);
+        if (!ok)
+            return nak;
+        const QString value = command.at(1) == 'G' ? groupValue(group) : groupMute(group);
+        return command + ',' + value.toUtf8() + '\r';
+    }
+    if (command.startsWith("SS ")) {
+        bool ok = false;
+        const int set = hexNumber(command.mid(3), &ok);
+        if (!ok)
+            return nak;
+        m_parameterSet = set;
+        return ack;
+    }
+    if (command.trimmed() == "GS")
+        return "S " + QByteArray::number(m_parameterSet, 16) + '\r';
+    if (command.startsWith("GL ")) {
+        bool ok = false;
+        const int slot = hexNumber(command.mid(3), &ok);
+        if (!ok)
+            return nak;
+        QByteArrayList levels;
+        for (int level : m_meters.value(slot, {0, 0, 0, 0}))
+            levels.append(QByteArray::number(level));
+        return command + " [" + levels.join(',') + "]\r";
+    }
+    return nak;
+}
+
+void ProcessorPeer::writeAnswer(QTcpSocket *pClient, const QByteArray &bytes)
+{
+    switch (m_mode) {
+    case Silence:
+    case CloseOnAccept:
+        return;
+    case Refuse:
+        pClient->write(QByteArray(1, Nak));
+        return;
+    case WrongFirstByte: {
+        QByteArray wrong = bytes;
+        wrong[0] = '?';
+        pClient->write(wrong);
+        return;
+    }
+    case Garbage:
+        pClient->write(QByteArray("\x01\xfe#%garbage\x7f\r", 12));
+        return;
+    case SplitReply: {
+        const qsizetype half = qMax<qsizetype>(1, bytes.size() / 2);
+        pClient->write(bytes.left(half));
+        pClient->flush();
+        QPointer<QTcpSocket> client(pClient);
+        const QByteArray rest = bytes.mid(half);
+        QTimer::singleShot(SplitDelayMs, this, [client, rest] {
+            if (client)
+                client->write(rest);
+        });
+        return;
+    }
+    case TwoRepliesInOneWrite:
+        pClient->write(bytes + bytes);
+        return;
+    case DropMidReply:
+        pClient->write(bytes.left(bytes.size() / 2));
+        pClient->disconnectFromHost();
+        return;
+    case Healthy:
+    case IgnoreFirstAttempt:
+        pClient->write(bytes);
+        return;
+    }
+}
