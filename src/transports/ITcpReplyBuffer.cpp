@@ -49,7 +49,7 @@ QList<QByteArray> ITcpReplyBuffer::append(const QByteArray &bytes)
     QList<QByteArray> replies;
     const qsizetype end = lastLineEnd(m_pending);
     if (end >= 0) {
-        replies = split(m_pending.left(end + 1));
+        replies = split(withoutLongLines(m_pending.left(end + 1)));
         m_pending.remove(0, end + 1);
     } else if (onlyAckBytes(m_pending)) {
         replies = split(m_pending);
@@ -62,6 +62,27 @@ QList<QByteArray> ITcpReplyBuffer::append(const QByteArray &bytes)
         m_skipToLineEnd = true;
     }
     return replies;
+}
+
+QByteArray ITcpReplyBuffer::withoutLongLines(const QByteArray &bytes)
+{
+    // Cheap common case: nothing in the chunk can be too long.
+    if (bytes.size() <= m_cap + 1)
+        return bytes;
+    QByteArray kept;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        if (bytes.at(i) != '\r' && bytes.at(i) != ';')
+            continue;
+        if (i - start > m_cap) {
+            qCWarning(lcTransports) << "Reply of more than" << m_cap << "bytes dropped";
+            m_dropped += i + 1 - start;
+        } else {
+            kept += bytes.mid(start, i + 1 - start);
+        }
+        start = i + 1;
+    }
+    return kept;
 }
 
 void ITcpReplyBuffer::clear()

@@ -5,7 +5,8 @@
 // Gathers a TCP peer's bytes into whole replies. A read may end anywhere, so
 // only the bytes up to the last CR or ";" are handed over (or bytes that are
 // all acknowledge/refusal bytes, which come without a line end); the rest
-// waits for the next read. A line longer than the cap is dropped up to its end.
+// waits for the next read. A line longer than the cap is dropped up to its
+// end, whether it arrives whole or never ends.
 class ITcpReplyBuffer
 {
 public:
@@ -29,6 +30,8 @@ public:
     static QList<QByteArray> split(QByteArray data);
 
 private:
+    QByteArray withoutLongLines(const QByteArray &bytes);
+
     QByteArray m_pending;
     qint64 m_dropped = 0;
     int m_cap = DefaultCap;

@@ -117,7 +117,15 @@ void ProcessorPeer::handleCommand(QTcpSocket *pClient, const QByteArray &command
     emit requestReceived(command);
     if (m_mode == IgnoreFirstAttempt && firstAttempt)
         return;
-    writeAnswer(pClient, reply);
+    if (m_replyDelayMs <= 0) {
+        writeAnswer(pClient, reply);
+        return;
+    }
+    QPointer<QTcpSocket> client(pClient);
+    QTimer::singleShot(m_replyDelayMs, this, [this, client, reply] {
+        if (client && m_clients.contains(client.data()))
+            writeAnswer(client, reply);
+    });
 }
 
 QByteArray ProcessorPeer::answer(const QByteArray &command)

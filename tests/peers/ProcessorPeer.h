@@ -44,6 +44,8 @@ public:
 
     void setFailureMode(FailureMode mode) { m_mode = mode; }
     FailureMode failureMode() const { return m_mode; }
+    // Latency of every answer (not a fault: a busy device answers late).
+    void setReplyDelayMs(int ms) { m_replyDelayMs = ms; }
     // Writes bytes as they are to every connected client.
     void sendToClients(const QByteArray &bytes);
 
@@ -80,6 +82,7 @@ private:
 
     QTcpServer m_server;
     FailureMode m_mode = Healthy;
+    int m_replyDelayMs = 0;
     QList<QTcpSocket *> m_clients;
     QHash<QTcpSocket *, QByteArray> m_pending;
     QHash<QString, QString> m_attributes;
