@@ -51,6 +51,7 @@ bool ITcpClient::open()
     if (m_TcpSocket)
         close();
     m_TcpSocket = new QTcpSocket(this);
+    m_bAnnounced = false;
     qCDebug(lcTransports) << "QTcpSocket object created.";
     m_ReceiveBuffer.reset();
     connect(m_TcpSocket, &QTcpSocket::connected, this, &ITcpClient::onConnected);
@@ -258,31 +259,32 @@ void ITcpClient::advanceState()
     switch (m_nState) {
     case Idle:
         if (m_nSocketState == QAbstractSocket::HostLookupState || m_nSocketState == QAbstractSocket::ConnectingState)
-            m_nState = Connecting;
+            setState(Connecting);
         break;
     case Connecting:
         if (m_nSocketState == QAbstractSocket::ConnectedState) {
-            m_nState = Running;
+            setState(Running);
             goOnline();
+            m_bAnnounced = true;
             emit connectionActive();
         } else if (m_nSocketState == QAbstractSocket::UnconnectedState) {
-            m_nState = Reconnecting;
+            setState(Reconnecting);
             startRetryTimer();
             goOffline();
         }
         break;
     case Running:
         if (m_nErrorCount > ResetAfterFailures) {
-            m_nState = Resetting;
+            setState(Resetting);
             m_nErrorCount = 0;
             emit quitMessageProcessing();
         } else if (m_nLastSocketError == QAbstractSocket::RemoteHostClosedError) {
-            m_nState = Reconnecting;
+            setState(Reconnecting);
             startRetryTimer();
             goOffline();
             emit quitMessageProcessing();
         } else if (m_nSocketState == QAbstractSocket::UnconnectedState) {
-            m_nState = Idle;
+            setState(Idle);
             goOffline();
             emit quitMessageProcessing();
         }
@@ -291,10 +293,16 @@ void ITcpClient::advanceState()
         if (m_nSocketState == QAbstractSocket::ConnectedState && m_TcpSocket) {
             m_HostStatusTimer.start();
             m_RetryTimer.stop();
-            m_nState = Running;
+            setState(Running);
             goOnline();
+            // A first connection that open() did not wait out is still the
+            // first: the device's subscription probe hangs on it.
+            if (!m_bAnnounced) {
+                m_bAnnounced = true;
+                emit connectionActive();
+            }
         } else if (!m_TcpSocket) {
-            m_nState = Idle;
+            setState(Idle);
         }
         break;
     case Resetting:
@@ -304,10 +312,18 @@ void ITcpClient::advanceState()
     }
 }
 
+void ITcpClient::setState(InterfaceState state)
+{
+    if (m_nState == state)
+        return;
+    m_nState = state;
+    emit stateEntered(state);
+}
+
 void ITcpClient::resetConnection()
 {
     // The state changes first: the disconnect below re-enters the state machine.
-    m_nState = Reconnecting;
+    setState(Reconnecting);
     if (m_TcpSocket && m_TcpSocket->state() != QAbstractSocket::UnconnectedState) {
         qCDebug(lcTransports) << "Sock disconnect (2)";
         m_TcpSocket->disconnectFromHost();

@@ -54,6 +54,7 @@ public:
     void setHostCheckIntervalMs(int ms) { m_HostStatusTimer.setInterval(ms); }
     ITcpClientThread *dispatcher() const { return m_pThread; }
     QTcpSocket *socket() const { return m_TcpSocket; }
+    const ITcpReplyBuffer &receiveBuffer() const { return m_ReceiveBuffer; }
     const QTimer &hostStatusTimer() const { return m_HostStatusTimer; }
     const QTimer &retryTimer() const { return m_RetryTimer; }
     QHostAddress address() const { return m_Address; }
@@ -64,6 +65,8 @@ signals:
     void quitMessageProcessing();
     void replyReady();
     void connectionActive();
+    // Each state change, for views of the connection state.
+    void stateEntered(InterfaceState state);
 
 public slots:
     void onConnected();
@@ -79,6 +82,7 @@ public slots:
 
 private:
     void advanceState();
+    void setState(InterfaceState state);
     void resetConnection();
     void goOnline();
     void goOffline();
@@ -103,4 +107,5 @@ private:
     UHostProbe *m_pHostProbe = nullptr;
     ITcpReplyBuffer m_ReceiveBuffer;
     int m_nRetryMs = DefaultRetryMs;
+    bool m_bAnnounced = false;
 };

@@ -32,6 +32,7 @@ ITcpReplyBuffer::~ITcpReplyBuffer() = default;
 
 QList<QByteArray> ITcpReplyBuffer::append(const QByteArray &bytes)
 {
+    m_bytesIn += bytes.size();
     QByteArray incoming = bytes;
     if (m_skipToLineEnd) {
         // The rest of a line that outgrew the cap.

@@ -23,6 +23,7 @@ public:
     void reset();
     int pendingSize() const { return int(m_pending.size()); }
     qint64 droppedBytes() const { return m_dropped; }
+    qint64 bytesIn() const { return m_bytesIn; }
     void setCap(int bytes) { m_cap = bytes; }
 
     // Drops one trailing CR, then one trailing ";", and splits the rest at
@@ -34,6 +35,7 @@ private:
 
     QByteArray m_pending;
     qint64 m_dropped = 0;
+    qint64 m_bytesIn = 0;
     int m_cap = DefaultCap;
     bool m_skipToLineEnd = false;
 };
