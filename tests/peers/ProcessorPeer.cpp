@@ -202,13 +202,16 @@ void ProcessorPeer::writeAnswer(QTcpSocket *pClient, const QByteArray &bytes)
         pClient->write(QByteArray(1, Nak));
         return;
     case WrongFirstByte: {
+        // A lone byte would wait for a line end that never comes: send it as a line.
         QByteArray wrong = bytes;
         wrong[0] = '?';
+        if (!wrong.endsWith('\r'))
+            wrong += '\r';
         pClient->write(wrong);
         return;
     }
     case Garbage:
-        pClient->write(QByteArray("\x01\xfe#%garbage\x7f\r", 12));
+        pClient->write(QByteArrayLiteral("\x01\xfe#%garbage\x7f\r"));
         return;
     case SplitReply: {
         const qsizetype half = qMax<qsizetype>(1, bytes.size() / 2);

@@ -22,7 +22,7 @@ public:
         IgnoreFirstAttempt, // the first copy of each distinct command is not answered
         Refuse,             // every command answered with the refusal byte 0x15
         CloseOnAccept,      // connections are closed right after they are accepted
-        WrongFirstByte,     // the first byte of every answer is replaced by '?'
+        WrongFirstByte,     // the first byte of every answer is replaced by '?', and a lone byte ends its line
         Garbage,            // every answer is replaced by bytes no device sends
         SplitReply,         // every answer is written in two writes, a moment apart
         TwoRepliesInOneWrite, // every answer is written twice in one write
