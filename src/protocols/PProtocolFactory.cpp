@@ -1,5 +1,6 @@
 #include "PProtocolFactory.h"
 #include "PProtocol.h"
+#include "PQVXProtocol.h"
 
 namespace {
 
@@ -27,8 +28,9 @@ PProtocolFactory::~PProtocolFactory() = default;
 PProtocol *PProtocolFactory::create(const QString &deviceType)
 {
     switch (familyOf(deviceType)) {
-    case Family::Processor: // the processor protocol is not built yet
-    case Family::Array:     // nor the array protocol
+    case Family::Processor:
+        return new PQVXProtocol();
+    case Family::Array:     // the array protocol is not built yet
     case Family::File:      // nor the panel-file transfer
     case Family::None:
         break;
