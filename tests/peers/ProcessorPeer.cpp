@@ -60,6 +60,52 @@ void ProcessorPeer::sendToClients(const QByteArray &bytes)
         pClient->write(bytes);
 }
 
+void ProcessorPeer::setAttribute(const QString &address, const QString &value)
+{
+    m_attributes.insert(address, value);
+    pushChanges();
+}
+
+void ProcessorPeer::setGroupValue(int group, const QString &value)
+{
+    m_groups.insert(group, value);
+    pushChanges();
+}
+
+void ProcessorPeer::setMeters(int slot, const QStringList &levels)
+{
+    m_meters.insert(slot, levels);
+    pushChanges();
+}
+
+void ProcessorPeer::setRoomCombinations(int group, const QString &combinations)
+{
+    m_rooms.insert(group, combinations);
+    pushChanges();
+}
+
+QByteArrayList ProcessorPeer::subscriptions() const
+{
+    QByteArrayList out;
+    for (const auto &commands : m_subscribed)
+        out += commands.keys();
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+void ProcessorPeer::pushChanges()
+{
+    for (auto client = m_subscribed.begin(); client != m_subscribed.end(); ++client) {
+        for (auto it = client->begin(); it != client->end(); ++it) {
+            const QByteArray now = answer(it.key());
+            if (now == it.value())
+                continue;
+            it.value() = now;
+            client.key()->write(now);
+        }
+    }
+}
+
 QString ProcessorPeer::attribute(const QString &address) const
 {
     return m_attributes.value(address, QStringLiteral("0"));
@@ -87,6 +133,7 @@ void ProcessorPeer::onNewConnection()
         connect(pClient, &QTcpSocket::disconnected, this, [this, pClient] {
             m_clients.removeAll(pClient);
             m_pending.remove(pClient);
+            m_subscribed.remove(pClient);
             pClient->deleteLater();
         });
         emit clientConnected();
@@ -113,8 +160,11 @@ void ProcessorPeer::handleCommand(QTcpSocket *pClient, const QByteArray &command
 {
     m_received.append(command);
     const bool firstAttempt = m_seen[command]++ == 0;
-    const QByteArray reply = answer(command);
+    QByteArray reply = command.startsWith("SUB \"") || command.startsWith("UNS \"")
+                           ? subscriptionAnswer(pClient, command)
+                           : answer(command);
     emit requestReceived(command);
+    pushChanges();
     if (m_mode == IgnoreFirstAttempt && firstAttempt)
         return;
     if (m_replyDelayMs <= 0) {
@@ -128,12 +178,77 @@ void ProcessorPeer::handleCommand(QTcpSocket *pClient, const QByteArray &command
     });
 }
 
+QByteArray ProcessorPeer::subscriptionAnswer(QTcpSocket *pClient, const QByteArray &command)
+{
+    // SUB "<command>" and UNS "<command>".
+    if (command.size() < 7 || !command.endsWith('"'))
+        return QByteArray(1, Nak);
+    const QByteArray subscribed = command.mid(5, command.size() - 6);
+    if (!m_subscriptionsSupported)
+        return command + ",no\r";
+    if (command.startsWith("UNS")) {
+        m_subscribed[pClient].remove(subscribed);
+        return command + ",yes\r";
+    }
+    // The current value follows the confirmation, as later changes will.
+    const QByteArray now = answer(subscribed);
+    m_subscribed[pClient].insert(subscribed, now);
+    return command + ",yes\r" + now;
+}
+
+QByteArray ProcessorPeer::roomAnswer(const QByteArray &command)
+{
+    const QByteArray nak(1, Nak);
+    const QList<QByteArray> parts = command.mid(4).split(',');
+    bool ok = false;
+    const int group = parts.value(0).toInt(&ok);
+    if (!ok)
+        return nak;
+    if (command.startsWith("GRC "))
+        return "GRC " + QByteArray::number(group) + ',' + m_rooms.value(group).toUtf8() + '\r';
+    // SRC g,[..][..] sets the whole state; SRC g,a,r,J joins r to a; SRC g,a,r,S splits r off.
+    if (parts.size() == 2) {
+        m_rooms.insert(group, QString::fromUtf8(parts.at(1)));
+        return QByteArray(1, Ack);
+    }
+    if (parts.size() != 4 || (parts.at(3) != "J" && parts.at(3) != "S"))
+        return nak;
+    const QString partner = QString::fromUtf8(parts.at(1));
+    const QString room = QString::fromUtf8(parts.at(2));
+    const bool join = parts.at(3) == "J";
+    QString state = m_rooms.value(group);
+    if (state.startsWith(QLatin1Char('[')) && state.endsWith(QLatin1Char(']')))
+        state = state.mid(1, state.size() - 2);
+    QList<QStringList> combos;
+    for (const QString &combo : state.split(QStringLiteral("]["), Qt::SkipEmptyParts))
+        combos.append(combo.split(QLatin1Char(',')));
+    bool joined = false;
+    for (QStringList &rooms : combos) {
+        rooms.removeAll(room);
+        if (join && rooms.contains(partner)) {
+            rooms.append(room);
+            joined = true;
+        }
+    }
+    if (join && !joined)
+        combos.append({partner, room});
+    state.clear();
+    for (const QStringList &rooms : std::as_const(combos)) {
+        if (rooms.size() > 1)
+            state += QLatin1Char('[') + rooms.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+    m_rooms.insert(group, state);
+    return QByteArray(1, Ack);
+}
+
 QByteArray ProcessorPeer::answer(const QByteArray &command)
 {
     const QByteArray ack(1, Ack);
     const QByteArray nak(1, Nak);
     if (command == "SUB")
-        return "SUB,no\r";
+        return m_subscriptionsSupported ? "SUB,yes\r" : "SUB,no\r";
+    if (command.startsWith("GRC ") || command.startsWith("SRC "))
+        return roomAnswer(command);
     if (command.startsWith("SA") || command.startsWith("MA ")) {
         // Writes of block parameters, link channels and dialers: "SA "block">i=v".
         QByteArray body = command.mid(2);
@@ -159,7 +274,7 @@ QByteArray ProcessorPeer::answer(const QByteArray &command)
         if (!ok)
             return nak;
         (command.at(1) == 'G' ? m_groups : m_mutes).insert(group, QString::fromUtf8(parts.at(1)));
-        return ack;
+        return m_acknowledgeGroupWrites ? ack : QByteArray();
     }
     if (command.startsWith("GG ") || command.startsWith("GN ")) {
         bool ok = false;
@@ -175,7 +290,7 @@ QByteArray ProcessorPeer::answer(const QByteArray &command)
         if (!ok)
             return nak;
         m_parameterSet = set;
-        return ack;
+        return m_acknowledgeGroupWrites ? ack : QByteArray();
     }
     if (command.trimmed() == "GS")
         return "S " + QByteArray::number(m_parameterSet, 16) + '\r';
@@ -184,16 +299,16 @@ QByteArray ProcessorPeer::answer(const QByteArray &command)
         const int slot = hexNumber(command.mid(3), &ok);
         if (!ok)
             return nak;
-        QByteArrayList levels;
-        for (int level : m_meters.value(slot, {0, 0, 0, 0}))
-            levels.append(QByteArray::number(level));
-        return command + " [" + levels.join(',') + "]\r";
+        const QStringList levels = m_meters.value(slot, {"0", "0", "0", "0"});
+        return command + " [" + levels.join(QLatin1Char(',')).toUtf8() + "]\r";
     }
     return nak;
 }
 
 void ProcessorPeer::writeAnswer(QTcpSocket *pClient, const QByteArray &bytes)
 {
+    if (bytes.isEmpty())
+        return; // a write the device does not acknowledge
     switch (m_mode) {
     case Silence:
     case CloseOnAccept:

@@ -46,18 +46,29 @@ public:
     FailureMode failureMode() const { return m_mode; }
     // Latency of every answer (not a fault: a busy device answers late).
     void setReplyDelayMs(int ms) { m_replyDelayMs = ms; }
+    // Whether the probe answers "SUB,yes"; subscribed values are then pushed
+    // to their client whenever they change.
+    void setSubscriptionsSupported(bool on) { m_subscriptionsSupported = on; }
+    // Whether group level, group mute and parameter-set writes get the acknowledge byte.
+    void setAcknowledgeGroupWrites(bool on) { m_acknowledgeGroupWrites = on; }
     // Writes bytes as they are to every connected client.
     void sendToClients(const QByteArray &bytes);
 
     // State a test may preset or read back.
-    void setAttribute(const QString &address, const QString &value) { m_attributes.insert(address, value); }
+    // An address as the commands write it: "\"Gain 1\">3".
+    void setAttribute(const QString &address, const QString &value);
     QString attribute(const QString &address) const;
-    void setGroupValue(int group, const QString &value) { m_groups.insert(group, value); }
+    void setGroupValue(int group, const QString &value);
     QString groupValue(int group) const { return m_groups.value(group, QStringLiteral("0")); }
     void setGroupMute(int group, const QString &value) { m_mutes.insert(group, value); }
     QString groupMute(int group) const { return m_mutes.value(group, QStringLiteral("0")); }
     int parameterSet() const { return m_parameterSet; }
-    void setMeters(int slot, const QList<int> &levels) { m_meters.insert(slot, levels); }
+    void setMeters(int slot, const QStringList &levels);
+    // Room combinations of a group as the state reply lists them: "[1,2][4,5]".
+    void setRoomCombinations(int group, const QString &combinations);
+    QString roomCombinations(int group) const { return m_rooms.value(group); }
+    // Commands each client subscribed to (without SUB and quotes).
+    QByteArrayList subscriptions() const;
 
     // What crossed the wire, in order, resends included (without the CR).
     const QList<QByteArray> &received() const { return m_received; }
@@ -79,6 +90,10 @@ private:
     void handleCommand(QTcpSocket *pClient, const QByteArray &command);
     QByteArray answer(const QByteArray &command);
     void writeAnswer(QTcpSocket *pClient, const QByteArray &bytes);
+    QByteArray subscriptionAnswer(QTcpSocket *pClient, const QByteArray &command);
+    QByteArray roomAnswer(const QByteArray &command);
+    // Pushes every subscribed value that changed since it was last sent.
+    void pushChanges();
 
     QTcpServer m_server;
     FailureMode m_mode = Healthy;
@@ -88,7 +103,12 @@ private:
     QHash<QString, QString> m_attributes;
     QHash<int, QString> m_groups;
     QHash<int, QString> m_mutes;
-    QHash<int, QList<int>> m_meters;
+    QHash<int, QStringList> m_meters;
+    QHash<int, QString> m_rooms;
+    // Per client: subscribed command -> the answer last sent for it.
+    QHash<QTcpSocket *, QHash<QByteArray, QByteArray>> m_subscribed;
+    bool m_subscriptionsSupported = false;
+    bool m_acknowledgeGroupWrites = true;
     int m_parameterSet = 0;
     QList<QByteArray> m_received;
     QHash<QByteArray, int> m_seen;

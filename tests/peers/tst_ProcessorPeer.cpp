@@ -75,7 +75,7 @@ void tst_ProcessorPeer::countsWhatCrossedTheWire()
 {
     ProcessorPeer peer;
     QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.19.42"))));
-    peer.setMeters(0x1a, {-3, -40});
+    peer.setMeters(0x1a, {"-3", "-40"});
     QSignalSpy requests(&peer, &ProcessorPeer::requestReceived);
     QCOMPARE(exchange(peer, {"GL 1a", "GL 1a"}), (QByteArrayList{"GL 1a [-3,-40]\r", "GL 1a [-3,-40]\r"}));
     QCOMPARE(requests.count(), 2);
