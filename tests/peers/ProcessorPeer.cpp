@@ -199,18 +199,24 @@ QByteArray ProcessorPeer::subscriptionAnswer(QTcpSocket *pClient, const QByteArr
 QByteArray ProcessorPeer::roomAnswer(const QByteArray &command)
 {
     const QByteArray nak(1, Nak);
-    const QList<QByteArray> parts = command.mid(4).split(',');
+    const QByteArray body = command.mid(4);
+    const qsizetype comma = body.indexOf(',');
     bool ok = false;
-    const int group = parts.value(0).toInt(&ok);
+    const int group = body.left(comma < 0 ? body.size() : comma).toInt(&ok);
     if (!ok)
         return nak;
     if (command.startsWith("GRC "))
         return "GRC " + QByteArray::number(group) + ',' + m_rooms.value(group).toUtf8() + '\r';
     // SRC g,[..][..] sets the whole state; SRC g,a,r,J joins r to a; SRC g,a,r,S splits r off.
-    if (parts.size() == 2) {
-        m_rooms.insert(group, QString::fromUtf8(parts.at(1)));
+    const QByteArray rest = comma < 0 ? QByteArray() : body.mid(comma + 1);
+    if (comma < 0)
+        return nak;
+    if (rest.isEmpty() || rest.startsWith('[')) {
+        m_rooms.insert(group, QString::fromUtf8(rest));
         return QByteArray(1, Ack);
     }
+    QList<QByteArray> parts = rest.split(',');
+    parts.prepend(QByteArray::number(group));
     if (parts.size() != 4 || (parts.at(3) != "J" && parts.at(3) != "S"))
         return nak;
     const QString partner = QString::fromUtf8(parts.at(1));

@@ -79,6 +79,9 @@ public:
     void clearCounters();
 
     static bool isLoopback(const QHostAddress &address);
+    // Whether the device knows the command (without its CR): it would not
+    // refuse it. A write is applied.
+    bool recognises(const QByteArray &command) { return answer(command) != QByteArray(1, 0x15); }
 
 signals:
     void requestReceived(const QByteArray &command);

@@ -42,31 +42,42 @@ void tst_ProcessorPeer::answersAsTheDevice_data()
 {
     QTest::addColumn<QByteArrayList>("commands");
     QTest::addColumn<QByteArrayList>("answers");
+    QTest::addColumn<bool>("subscriptions");
     using L = QByteArrayList;
     const QByteArray ack(1, 0x06), nak(1, 0x15);
+    QTest::newRow("subscription, confirmed with the value, and withdrawal")
+        << L{"SUB", "SA \"g\">1=4", "SUB \"GA\"g\">1\"", "UNS \"GA\"g\">1\""}
+        << L{"SUB,yes\r", ack, "SUB \"GA\"g\">1\",yes\rGA\"g\">1=4\r", "UNS \"GA\"g\">1\",yes\r"} << true;
+    QTest::newRow("subscriptions not supported") << L{"SUB", "SUB \"GA\"g\">1\""}
+                                                 << L{"SUB,no\r", "SUB \"GA\"g\">1\",no\r"} << false;
+    QTest::newRow("room combining")
+        << L{"SRC 5,[1,2]", "GRC 5", "SRC 5,2,3,J", "GRC 5", "SRC 5,1,2,S", "GRC 5", "SRC 5,", "GRC 5"}
+        << L{ack, "GRC 5,[1,2]\r", ack, "GRC 5,[1,2,3]\r", ack, "GRC 5,[1,3]\r", ack, "GRC 5,\r"} << false;
     QTest::newRow("block parameter reads back")
         << L{"SA \"Gain 1\">3=-10.0", "GA\"Gain 1\">3", "GA\"Gain 1\">4"}
-        << L{ack, "GA\"Gain 1\">3=-10.0\r", "GA\"Gain 1\">4=0\r"};
+        << L{ack, "GA\"Gain 1\">3=-10.0\r", "GA\"Gain 1\">4=0\r"} << false;
     QTest::newRow("two indices and a link channel")
         << L{"SA \"Mix\">1>2=on", "GA\"Mix\">1>2", "SA\"Ch A\">1=5", "GA\"Ch A\">1"}
-        << L{ack, "GA\"Mix\">1>2=on\r", ack, "GA\"Ch A\">1=5\r"};
+        << L{ack, "GA\"Mix\">1>2=on\r", ack, "GA\"Ch A\">1=5\r"} << false;
     QTest::newRow("linked control asks with a blank")
-        << L{"SA \"Mix\">7>2=x", "GA \"Mix\">7>2"} << L{ack, "GA \"Mix\">7>2=x\r"};
+        << L{"SA \"Mix\">7>2=x", "GA \"Mix\">7>2"} << L{ack, "GA \"Mix\">7>2=x\r"} << false;
     QTest::newRow("group level and mute")
         << L{"SG 1a,-20", "GG 1a", "SN 1a,1", "GN 1a", "GG 2"}
-        << L{ack, "GG 1a,-20\r", ack, "GN 1a,1\r", "GG 2,0\r"};
-    QTest::newRow("parameter set") << L{"SS 1f ", "GS "} << L{ack, "S 1f\r"};
-    QTest::newRow("dialer") << L{"MA \"Phone\">0=5551234", "GA\"Phone\">0"} << L{ack, "GA\"Phone\">0=5551234\r"};
-    QTest::newRow("meter") << L{"GL 1A"} << L{"GL 1A [0,0,0,0]\r"};
-    QTest::newRow("subscription probe") << L{"SUB"} << L{"SUB,no\r"};
-    QTest::newRow("unknown command") << L{"XYZ", "SA \"g\">1"} << L{nak, nak};
+        << L{ack, "GG 1a,-20\r", ack, "GN 1a,1\r", "GG 2,0\r"} << false;
+    QTest::newRow("parameter set") << L{"SS 1f ", "GS "} << L{ack, "S 1f\r"} << false;
+    QTest::newRow("dialer") << L{"MA \"Phone\">0=5551234", "GA\"Phone\">0"} << L{ack, "GA\"Phone\">0=5551234\r"} << false;
+    QTest::newRow("meter") << L{"GL 1A"} << L{"GL 1A [0,0,0,0]\r"} << false;
+    QTest::newRow("subscription probe") << L{"SUB"} << L{"SUB,no\r"} << false;
+    QTest::newRow("unknown command") << L{"XYZ", "SA \"g\">1"} << L{nak, nak} << false;
 }
 
 void tst_ProcessorPeer::answersAsTheDevice()
 {
     QFETCH(QByteArrayList, commands);
     QFETCH(QByteArrayList, answers);
+    QFETCH(bool, subscriptions);
     ProcessorPeer peer;
+    peer.setSubscriptionsSupported(subscriptions);
     QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.19.41"))));
     QCOMPARE(exchange(peer, commands), answers);
 }

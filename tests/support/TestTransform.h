@@ -22,9 +22,9 @@ public:
         setAttribute(QStringLiteral("index1"), QString::number(index1));
         setAttribute(QStringLiteral("index2"), QString::number(index2));
     }
-    void setAttribute(const QString &name, const QString &value)
+    void setAttribute(const QString &name, const QString &value, const QString &kind = QStringLiteral("range"))
     {
-        m_attributes.setAttribute(QStringLiteral("range"), name, value);
+        m_attributes.setAttribute(kind, name, value);
     }
 
     void setValueText(const QString &text) override { m_value = text; }
