@@ -613,8 +613,8 @@ void tst_PQVXProtocol::everyTemplateControlSpeaksItsForm_data()
 {
     QTest::addColumn<QString>("path");
     QStringList paths;
-    for (const QString &family : {"NVA", "Meridyn", "VT", "KD"}) {
-        QDirIterator it(QStringLiteral(":/data/") + family, {QStringLiteral("*.xml")});
+    for (const char *family : {"NVA", "Meridyn", "VT", "KD"}) {
+        QDirIterator it(QStringLiteral(":/data/") + QString::fromLatin1(family), {QStringLiteral("*.xml")});
         while (it.hasNext())
             paths.append(it.next());
     }
