@@ -94,6 +94,7 @@ private slots:
     void subscriptionModeAgainstTheDevice();
     void resetWithdrawsSubscriptionsOfflineDoesNot();
     void silentDeviceLeavesTheValue();
+    void subscriptionsAreMadeAgainAfterADrop();
     void destroyedTransformGetsNoReply();
     void everyTemplateControlSpeaksItsForm_data();
     void everyTemplateControlSpeaksItsForm();
@@ -539,6 +540,38 @@ void tst_PQVXProtocol::silentDeviceLeavesTheValue()
     QTRY_COMPARE(link.client.errorCount(), 3);
     QVERIFY(level.transform->replies.isEmpty());
     QCOMPARE(link.client.state(), Running);
+}
+
+void tst_PQVXProtocol::subscriptionsAreMadeAgainAfterADrop()
+{
+    QvxLink link("127.0.19.76");
+    link.client.setRetryIntervalMs(100);
+    // What the model does when a transport reports it went offline.
+    connect(&link.client, &IInterface::interfaceStateChanged, this, [&](bool connected) {
+        if (!connected)
+            link.client.notifyProtocol();
+    });
+    link.peer.setSubscriptionsSupported(true);
+    QVERIFY(link.connect());
+    QTRY_VERIFY(link.protocol.subscriptionsActive());
+    Binding level(QStringLiteral("Gain 1"), QStringLiteral("0"), 3, 0, QString());
+    link.protocol.requestValue(level.transform.get());
+    QTRY_COMPARE(link.peer.subscriptions().size(), 1);
+
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RemoteHostClosedError"));
+    link.peer.dropConnections();
+    QTRY_VERIFY(!link.protocol.subscriptionsActive());
+    QCOMPARE(link.protocol.subscriptions().keyCount(), 0);
+    QTRY_COMPARE(link.client.state(), Running);
+    QTRY_COMPARE(link.peer.openConnections(), 1);
+
+    // The next poll probes the device again, then subscribes anew.
+    link.protocol.requestValue(level.transform.get());
+    QTRY_VERIFY(link.protocol.subscriptionsActive());
+    link.protocol.requestValue(level.transform.get());
+    QTRY_COMPARE(link.peer.subscriptions().size(), 1);
+    QCOMPARE(link.peer.count("SUB"), 2);
+    QCOMPARE(link.peer.count("SUB \"GA\"Gain 1\">3\""), 2);
 }
 
 void tst_PQVXProtocol::destroyedTransformGetsNoReply()
