@@ -9,7 +9,7 @@
 #include "PQVXProtocol.h"
 #include "TTransform.h"
 
-#include <QCoreApplication>
+#include "TransportFuzz.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,8 +17,6 @@
 #include <vector>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 // Connected, sends nowhere.
 class NullTransport : public IInterface
@@ -76,16 +74,7 @@ struct Setup
 
 Setup &setup()
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: the fuzzer may exit from inside a run.
-    static QCoreApplication *pApp = [] {
-        if (!qEnvironmentVariableIsSet("FUZZ_VERBOSE"))
-            qInstallMessageHandler(quiet);
-        return new QCoreApplication(argc, argv);
-    }();
-    Q_UNUSED(pApp);
+    TransportFuzz::application();
     static Setup *pSetup = new Setup;
     return *pSetup;
 }

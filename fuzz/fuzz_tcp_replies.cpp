@@ -9,7 +9,8 @@
 #include "ITcpReplyBuffer.h"
 #include "PProtocol.h"
 
-#include <QCoreApplication>
+#include "TransportFuzz.h"
+
 #include <QSemaphore>
 
 #include <cstddef>
@@ -17,22 +18,6 @@
 #include <cstdlib>
 
 namespace {
-
-void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
-
-void application()
-{
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char *argv[] = {name, nullptr};
-    // Never destroyed: the fuzzer may exit from inside a run.
-    static QCoreApplication *pApp = [] {
-        if (!qEnvironmentVariableIsSet("FUZZ_VERBOSE"))
-            qInstallMessageHandler(quiet);
-        return new QCoreApplication(argc, argv);
-    }();
-    Q_UNUSED(pApp);
-}
 
 class LineChecker : public PProtocol
 {
@@ -54,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     if (size == 0)
         return 0;
-    application();
+    TransportFuzz::application();
     const uint8_t flags = data[0];
     const QByteArray input(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
