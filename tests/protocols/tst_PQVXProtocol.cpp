@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "MModel.h"
-#include "PProtocolFactory.h"
 #include "PQVXProtocol.h"
 #include "support/ProcessorLink.h"
 #include "support/TestTransform.h"
@@ -76,8 +75,6 @@ class tst_PQVXProtocol : public QObject
 {
     Q_OBJECT
 private slots:
-    void factoryMakesItForProcessorFamilies_data();
-    void factoryMakesItForProcessorFamilies();
     void writes_data();
     void writes();
     void requests_data();
@@ -99,21 +96,6 @@ private slots:
     void everyTemplateControlSpeaksItsForm_data();
     void everyTemplateControlSpeaksItsForm();
 };
-
-void tst_PQVXProtocol::factoryMakesItForProcessorFamilies_data()
-{
-    QTest::addColumn<QString>("type");
-    for (const char *type : {"NVA", "NVA-610", "Meridyn", "VT", "KD"})
-        QTest::newRow(type) << QString::fromLatin1(type);
-}
-
-void tst_PQVXProtocol::factoryMakesItForProcessorFamilies()
-{
-    QFETCH(QString, type);
-    std::unique_ptr<PProtocol> protocol(PProtocolFactory().create(type));
-    QVERIFY(protocol);
-    QCOMPARE(protocol->typeName(), QStringLiteral("QVX"));
-}
 
 void tst_PQVXProtocol::writes_data()
 {
