@@ -433,6 +433,15 @@ void MModel::setOnline(bool online)
     m_isOnline = online;
 }
 
+void MModel::setPollingFlag(bool on)
+{
+    m_isPolling = on;
+    if (m_pCurrentPanel)
+        m_pCurrentPanel->setPolling(on);
+    if (!on && m_pollingTimer.isActive())
+        m_pollingTimer.start();
+}
+
 // QML-facing answers and panel navigation
 
 bool MModel::handleEvent(const QString &text)

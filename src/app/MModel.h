@@ -127,6 +127,9 @@ public:
     void setEditMode(bool on);
     void toggleEditMode();
     void setOnline(bool online);
+    // Off also restarts a running polling timer: the next tick comes a full
+    // period later.
+    void setPollingFlag(bool on);
 
     // QML-facing answers and panel navigation. Only the shown panel is
     // visible: each move hides the one shown before. The system commands and

@@ -1,20 +1,42 @@
 #include "PProtocol.h"
+#include "IInterface.h"
+#include "MModel.h"
 
 PProtocol::PProtocol() = default;
 
 PProtocol::~PProtocol() = default;
 
-bool PProtocol::sendValue(TTransform *pTransform)
+bool PProtocol::sendValue(TTransform *)
 {
-    Q_UNUSED(pTransform);
     return false;
 }
 
-bool PProtocol::requestValue(TTransform *pTransform)
+bool PProtocol::requestValue(TTransform *)
 {
-    Q_UNUSED(pTransform);
     return false;
 }
+
+bool PProtocol::requestList(const QList<TTransform *> &)
+{
+    return false;
+}
+
+bool PProtocol::sendFile(const QString &)
+{
+    return false;
+}
+
+bool PProtocol::receiveFile(const QString &)
+{
+    return false;
+}
+
+bool PProtocol::processReply(const QByteArray &, const QString &)
+{
+    return false;
+}
+
+void PProtocol::onReplyTimeout(const QString &) {}
 
 QString PProtocol::typeName() const
 {
@@ -31,8 +53,32 @@ void PProtocol::setModel(MModel *pModel)
     m_pModel = pModel;
 }
 
-bool PProtocol::onOnlineStateChanged(bool online)
+void PProtocol::reset() {}
+
+bool PProtocol::subscriptionsActive() const
 {
-    Q_UNUSED(online);
+    return false;
+}
+
+void PProtocol::requestMeterStatus(TTransform *) {}
+
+QString PProtocol::interfaceAddress() const
+{
+    return m_pInterface ? m_pInterface->addressString() : QString();
+}
+
+bool PProtocol::isInterfaceConnected() const
+{
+    return m_pInterface && m_pInterface->isConnected();
+}
+
+void PProtocol::deferPolling()
+{
+    if (m_pModel)
+        m_pModel->setPollingFlag(false);
+}
+
+bool PProtocol::onOnlineStateChanged(bool)
+{
     return false;
 }

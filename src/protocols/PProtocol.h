@@ -1,4 +1,6 @@
 #pragma once
+#include <QByteArray>
+#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -17,9 +19,24 @@ public:
 
     virtual bool sendValue(TTransform *pTransform);
     virtual bool requestValue(TTransform *pTransform);
+    virtual bool requestList(const QList<TTransform *> &transforms);
+    virtual bool sendFile(const QString &path);
+    virtual bool receiveFile(const QString &path);
+    // One reply line; key is empty from the TCP transport.
+    virtual bool processReply(const QByteArray &reply, const QString &key);
+    virtual void onReplyTimeout(const QString &expectedPrefix);
     virtual QString typeName() const;
     virtual void setInterface(IInterface *pInterface);
     virtual void setModel(MModel *pModel);
+    virtual void reset();
+    virtual bool subscriptionsActive() const;
+    virtual void requestMeterStatus(TTransform *pTransform);
+    virtual QString interfaceAddress() const;
+
+    bool isInterfaceConnected() const;
+    // Pushes the model's next panel poll a full period away, so a value just
+    // written is not read back half-applied.
+    void deferPolling();
 
     IInterface *transport() const { return m_pInterface; }
     MModel *model() const { return m_pModel; }

@@ -1,5 +1,25 @@
 #include "PProtocolFactory.h"
 #include "PProtocol.h"
+#include "PQVXProtocol.h"
+
+namespace {
+
+enum class Family { None, Processor, Array, File };
+
+Family familyOf(const QString &deviceType)
+{
+    if (deviceType.startsWith(QLatin1String("Meridyn")) || deviceType.startsWith(QLatin1String("NVA")))
+        return Family::Processor;
+    if (deviceType.startsWith(QLatin1String("KVL40R")))
+        return Family::Array;
+    if (deviceType.startsWith(QLatin1String("VT")) || deviceType.startsWith(QLatin1String("KD")))
+        return Family::Processor;
+    if (deviceType == QLatin1String("File"))
+        return Family::File;
+    return Family::None;
+}
+
+} // namespace
 
 PProtocolFactory::PProtocolFactory() = default;
 
@@ -7,6 +27,13 @@ PProtocolFactory::~PProtocolFactory() = default;
 
 PProtocol *PProtocolFactory::create(const QString &deviceType)
 {
-    Q_UNUSED(deviceType);
+    switch (familyOf(deviceType)) {
+    case Family::Processor:
+        return new PQVXProtocol();
+    case Family::Array:     // the array protocol is not built yet
+    case Family::File:      // nor the panel-file transfer
+    case Family::None:
+        break;
+    }
     return nullptr;
 }

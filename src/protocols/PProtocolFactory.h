@@ -10,8 +10,8 @@ public:
     PProtocolFactory();
     virtual ~PProtocolFactory();
 
-    // A new protocol owned by the caller, or null. None of the device
-    // protocols exists yet, so every type is answered with null for now and
-    // the device is left without a protocol, as for an unknown type.
+    // A new protocol owned by the caller, or null. Rules are tried in order,
+    // case-sensitively; a family whose protocol is not built answers null,
+    // so its device is left without a protocol, as for an unknown type.
     PProtocol *create(const QString &deviceType);
 };

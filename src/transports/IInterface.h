@@ -56,6 +56,7 @@ public:
 
     PProtocol *protocol() const { return m_pProtocol; }
     bool isConnected() const { return m_bConnected; }
+    int errorCount() const { return m_nErrorCount; }
 
     bool m_bBlockMeterRequests = false;
 

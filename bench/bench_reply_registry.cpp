@@ -1,0 +1,127 @@
+// Routes 100,000 reply lines through the processor's reply registry holding
+// 10,000 keys with five transforms each, and, in the same run, splits each
+// line at "=" and looks the part up in a QHash of the same keys. Prints the
+// median of alternating rounds with their spread and the registry's memory,
+// and exits with 1 when routing takes more than 4 times the bare lookup.
+
+#include "RoutingInfo.h"
+#include "SMSubscriptionManager.h"
+#include "TTransform.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QHash>
+#include <QLoggingCategory>
+#include <QRandomGenerator>
+
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int Keys = 10000;
+constexpr int PerKey = 5;
+constexpr int Lines = 100000;
+constexpr int Rounds = 5;
+constexpr double Target = 4.0;
+
+QString key(int k)
+{
+    return QStringLiteral("GA\"Block %1\">%2").arg(k / 8).arg(k % 8);
+}
+
+size_t heapInUse()
+{
+    return mallinfo2().uordblks;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("builder.*.debug=false"));
+
+    std::vector<std::unique_ptr<TTransform>> transforms;
+    transforms.reserve(Keys * PerKey);
+    for (int i = 0; i < Keys * PerKey; ++i)
+        transforms.push_back(std::make_unique<TTransform>());
+
+    const size_t before = heapInUse();
+    auto registry = std::make_unique<SMSubscriptionManager>();
+    for (int k = 0; k < Keys; ++k) {
+        const QString request = key(k) + QLatin1Char('\r');
+        for (int t = 0; t < PerKey; ++t)
+            registry->subscribe(request, 0, transforms[size_t(k * PerKey + t)].get(), QString());
+    }
+    const size_t registryBytes = heapInUse() - before;
+
+    QHash<QString, QList<TTransform *>> plain;
+    for (int k = 0; k < Keys; ++k) {
+        for (int t = 0; t < PerKey; ++t)
+            plain[key(k)].prepend(transforms[size_t(k * PerKey + t)].get());
+    }
+
+    QStringList lines;
+    lines.reserve(Lines);
+    QRandomGenerator random(19);
+    for (int i = 0; i < Lines; ++i)
+        lines.append(key(int(random.bounded(Keys))) + QStringLiteral("=-") + QString::number(random.bounded(60)));
+
+    std::vector<double> routed, looked;
+    qint64 sink = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        auto route = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            for (const QString &line : std::as_const(lines))
+                sink += registry->dispatchReply(line).size();
+            routed.push_back(double(clock.nsecsElapsed()) / 1e6);
+        };
+        auto lookUp = [&] {
+            QElapsedTimer clock;
+            clock.start();
+            for (const QString &line : std::as_const(lines)) {
+                const QStringList parts = line.split(QLatin1Char('='));
+                sink += plain.value(parts.first()).size();
+            }
+            looked.push_back(double(clock.nsecsElapsed()) / 1e6);
+        };
+        // Alternate which goes first so a busy machine slows both alike.
+        if (round % 2 == 0) {
+            route();
+            lookUp();
+        } else {
+            lookUp();
+            route();
+        }
+    }
+    if (sink != qint64(2) * Rounds * Lines * PerKey) {
+        std::fprintf(stderr, "lines reached %lld transforms, not %lld\n", static_cast<long long>(sink),
+                     static_cast<long long>(qint64(2) * Rounds * Lines * PerKey));
+        return 1;
+    }
+
+    const double ratio = median(routed) / median(looked);
+    std::printf("%d reply lines, %d keys x %d transforms, median of %d alternating rounds\n", Lines, Keys, PerKey,
+                Rounds);
+    std::printf("  registry routing: %.1f ms (%.1f-%.1f)\n", median(routed),
+                *std::min_element(routed.begin(), routed.end()), *std::max_element(routed.begin(), routed.end()));
+    std::printf("  split and QHash:  %.1f ms (%.1f-%.1f)\n", median(looked),
+                *std::min_element(looked.begin(), looked.end()), *std::max_element(looked.begin(), looked.end()));
+    std::printf("  registry memory: %.1f MB for %d registrations (%.0f bytes each)\n", registryBytes / 1e6,
+                registry->registrationCount(), double(registryBytes) / registry->registrationCount());
+    std::printf("  ratio %.2f (target %.1f) %s\n", ratio, Target, ratio <= Target ? "ok" : "MISSED");
+    registry.reset(); // before the transforms it points at
+    return ratio <= Target ? 0 : 1;
+}

@@ -1,0 +1,431 @@
+#include "ITcpClient.h"
+#include "ITcpClientThread.h"
+#include "PProtocol.h"
+#include "TransportsLogging.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <QTime>
+
+ITcpClient::ITcpClient()
+{
+    m_pThread = new ITcpClientThread(this);
+    m_pThread->setQueues(&m_RequestQueue, &m_RequestCount, &m_ReplyList, &m_ReplyCount);
+    connect(this, &ITcpClient::startMessageProcessing, m_pThread, &ITcpClientThread::onStartMessageProcessing);
+    connect(this, &ITcpClient::quitMessageProcessing, m_pThread, &ITcpClientThread::onQuitMessageProcessing);
+    connect(this, &ITcpClient::replyReady, m_pThread, &ITcpClientThread::onReplyReady);
+    connect(m_pThread, &ITcpClientThread::sendMessage, this, &ITcpClient::onSendMessage, Qt::DirectConnection);
+    connect(m_pThread, &ITcpClientThread::messageError, this, &ITcpClient::onMessageSendError);
+    m_pThread->start();
+
+    connect(&m_RetryTimer, &QTimer::timeout, this, &ITcpClient::retry);
+    m_HostStatusTimer.setSingleShot(true);
+    m_HostStatusTimer.setInterval(DefaultHostCheckMs);
+    connect(&m_HostStatusTimer, &QTimer::timeout, this, &ITcpClient::onHostStatusTimerTimesout);
+    m_pHostProbe = UHostProbe::create(this);
+    connect(m_pHostProbe, &UHostProbe::finished, this, &ITcpClient::onHostProbeFinished);
+}
+
+ITcpClient::~ITcpClient()
+{
+    // Children go after this destructor; none may call back into a half-destroyed client.
+    if (m_TcpSocket) {
+        m_TcpSocket->disconnect(this);
+        m_TcpSocket->abort();
+        delete m_TcpSocket;
+        m_TcpSocket = nullptr;
+    }
+    delete m_pHostProbe;
+    m_pHostProbe = nullptr;
+    if (m_pThread->isRunning()) {
+        m_pThread->exit(0);
+        m_pThread->wait(QDeadlineTimer(3000, Qt::CoarseTimer));
+    }
+    delete m_pThread;
+    m_pThread = nullptr;
+}
+
+bool ITcpClient::open()
+{
+    qCDebug(lcTransports) << "ITcpClient::open, m_TcpSocket = " << m_TcpSocket;
+    if (m_TcpSocket)
+        close();
+    m_TcpSocket = new QTcpSocket(this);
+    m_bAnnounced = false;
+    qCDebug(lcTransports) << "QTcpSocket object created.";
+    m_ReceiveBuffer.reset();
+    connect(m_TcpSocket, &QTcpSocket::connected, this, &ITcpClient::onConnected);
+    connect(m_TcpSocket, &QTcpSocket::disconnected, this, &ITcpClient::onDisconnected);
+    connect(m_TcpSocket, &QTcpSocket::readyRead, this, &ITcpClient::dataReady);
+    connect(m_TcpSocket, &QTcpSocket::errorOccurred, this, &ITcpClient::error);
+    connect(m_TcpSocket, &QTcpSocket::stateChanged, this, &ITcpClient::stateChanged);
+
+    qCDebug(lcTransports) << "Sock connect (2?) - " << m_Address << m_nPort;
+    m_TcpSocket->connectToHost(m_Address, quint16(m_nPort), QIODevice::ReadWrite);
+    qCDebug(lcTransports) << "Sock wait connect (2?) - " << m_nConnectWaitMs << " ms";
+    if (!m_TcpSocket->waitForConnected(m_nConnectWaitMs))
+        return false;
+    m_HostStatusTimer.start();
+    return true;
+}
+
+bool ITcpClient::close()
+{
+    if (m_pThread->isProcessing())
+        emit quitMessageProcessing();
+    if (!m_TcpSocket)
+        return false;
+    if (m_TcpSocket->state() != QAbstractSocket::UnconnectedState) {
+        qCDebug(lcTransports) << "Sock disconnect";
+        m_TcpSocket->disconnectFromHost();
+        if (m_TcpSocket->state() != QAbstractSocket::UnconnectedState)
+            m_TcpSocket->waitForDisconnected(30000);
+    }
+    qCDebug(lcTransports) << "Sock close";
+    m_TcpSocket->disconnect(this);
+    m_TcpSocket->close();
+    m_TcpSocket->deleteLater();
+    m_TcpSocket = nullptr;
+    m_ReceiveBuffer.reset();
+    // Without a socket a reconnecting client has nothing to retry: back to
+    // Idle, so the next open announces its connection again.
+    if (m_nState == Reconnecting)
+        advanceState();
+    return true;
+}
+
+void ITcpClient::ensureOpen()
+{
+    if (!m_TcpSocket)
+        open();
+}
+
+void ITcpClient::forceClose()
+{
+    close();
+}
+
+int ITcpClient::send(const char *pData, int count, int mode, const char *pExpected, int timeoutMs)
+{
+    const QByteArray bytes = pData && count > 0 ? QByteArray(pData, count) : QByteArray();
+    if (m_bBlockMeterRequests && bytes.contains("GL"))
+        return 0;
+    if (!m_TcpSocket)
+        return 0;
+    if (mode == WriteNow) {
+        const qint64 written = write(bytes);
+        if (!m_HostStatusTimer.isActive())
+            m_HostStatusTimer.start();
+        return written < 0 ? 0 : int(written);
+    }
+    m_RequestQueue.append(TcpRequest{mode, bytes, QByteArray(pExpected ? pExpected : ""), timeoutMs});
+    m_RequestCount.release();
+    return 0;
+}
+
+qint64 ITcpClient::write(const QByteArray &bytes)
+{
+    // A socket that is not connected would only warn.
+    if (!m_TcpSocket || m_TcpSocket->state() != QAbstractSocket::ConnectedState)
+        return -1;
+    return m_TcpSocket->write(bytes);
+}
+
+bool ITcpClient::waitForWritten(int milliseconds)
+{
+    qCDebug(lcTransports) << "Waiting for write - " << milliseconds << " ms";
+    return m_TcpSocket && m_TcpSocket->waitForBytesWritten(milliseconds);
+}
+
+QString ITcpClient::stateText(int state)
+{
+    switch (state) {
+    case Idle:
+        return tr(" - Offline - Idle");
+    case Connecting:
+        return tr(" - Offline - Connecting");
+    case Running:
+        return tr(" - Online - Running");
+    case Reconnecting:
+        return tr(" - Offline - Reconnecting");
+    case Resetting:
+        return tr(" - Offline - Resetting");
+    default:
+        return tr(" - Unknown State");
+    }
+}
+
+QString ITcpClient::stateText() const
+{
+    return stateText(m_nState);
+}
+
+void ITcpClient::dump()
+{
+    qCDebug(lcTransports) << this << "TcpClient Interface" << m_Address << m_nPort << m_pProtocol
+                          << (m_bConnected ? "true" : "false");
+}
+
+QString ITcpClient::typeName() const
+{
+    return QStringLiteral("TcpClient Interface");
+}
+
+QString ITcpClient::addressString() const
+{
+    return m_Address.toString();
+}
+
+void ITcpClient::setAddress(const QHostAddress &address)
+{
+    m_Address = address;
+}
+
+void ITcpClient::setPort(int port)
+{
+    m_nPort = port;
+}
+
+void ITcpClient::setProtocol(PProtocol *pProtocol)
+{
+    m_pProtocol = pProtocol;
+    m_pThread->setProtocol(pProtocol);
+}
+
+void ITcpClient::notifyProtocol()
+{
+    if (!m_pProtocol)
+        return;
+    m_bSubscriptionModeKnown = false;
+    if (m_nSocketState == QAbstractSocket::UnconnectedState)
+        m_pProtocol->onOnlineStateChanged(false);
+    else
+        m_pProtocol->reset();
+}
+
+bool ITcpClient::subscriptionMode() const
+{
+    return m_bSubscriptionModeKnown && m_bSubscriptionMode;
+}
+
+void ITcpClient::setSubscriptionMode(bool on)
+{
+    m_bSubscriptionMode = on;
+    m_bSubscriptionModeKnown = true;
+    m_pThread->setSubscriptionMode(on);
+}
+
+void ITcpClient::startHostStatusTimer()
+{
+    if (!m_HostStatusTimer.isActive())
+        m_HostStatusTimer.start();
+}
+
+// Socket events
+
+void ITcpClient::stateChanged(QAbstractSocket::SocketState socketState)
+{
+    m_nSocketState = socketState;
+    m_nLastSocketError = -1;
+    advanceState();
+    if (socketState == QAbstractSocket::UnconnectedState && m_TcpSocket)
+        startRetryTimer();
+}
+
+void ITcpClient::onConnected()
+{
+    qCDebug(lcTransports) << "Client connected.";
+    m_nSocketState = QAbstractSocket::ConnectedState;
+    advanceState();
+}
+
+void ITcpClient::onDisconnected()
+{
+    qCDebug(lcTransports) << "Client disconnected.";
+    m_nSocketState = QAbstractSocket::UnconnectedState;
+    advanceState();
+}
+
+void ITcpClient::error(QAbstractSocket::SocketError socketError)
+{
+    qCWarning(lcTransports).noquote() << "Socket error" << socketError
+                                      << QTime::currentTime().toString(QStringLiteral("mm:ss.z"));
+    m_nLastSocketError = socketError;
+    advanceState();
+}
+
+void ITcpClient::advanceState()
+{
+    switch (m_nState) {
+    case Idle:
+        if (m_nSocketState == QAbstractSocket::HostLookupState || m_nSocketState == QAbstractSocket::ConnectingState)
+            setState(Connecting);
+        break;
+    case Connecting:
+        if (m_nSocketState == QAbstractSocket::ConnectedState) {
+            setState(Running);
+            goOnline();
+            m_bAnnounced = true;
+            emit connectionActive();
+        } else if (m_nSocketState == QAbstractSocket::UnconnectedState) {
+            setState(Reconnecting);
+            startRetryTimer();
+            goOffline();
+        }
+        break;
+    case Running:
+        if (m_nErrorCount > ResetAfterFailures) {
+            setState(Resetting);
+            m_nErrorCount = 0;
+            emit quitMessageProcessing();
+        } else if (m_nLastSocketError == QAbstractSocket::RemoteHostClosedError) {
+            setState(Reconnecting);
+            startRetryTimer();
+            goOffline();
+            emit quitMessageProcessing();
+        } else if (m_nSocketState == QAbstractSocket::UnconnectedState) {
+            setState(Idle);
+            goOffline();
+            emit quitMessageProcessing();
+        }
+        break;
+    case Reconnecting:
+        if (m_nSocketState == QAbstractSocket::ConnectedState && m_TcpSocket) {
+            m_HostStatusTimer.start();
+            m_RetryTimer.stop();
+            setState(Running);
+            goOnline();
+            // A first connection that open() did not wait out is still the
+            // first: the device's subscription probe hangs on it.
+            if (!m_bAnnounced) {
+                m_bAnnounced = true;
+                emit connectionActive();
+            }
+        } else if (!m_TcpSocket) {
+            setState(Idle);
+        }
+        break;
+    case Resetting:
+        if (m_nLastSocketError == QAbstractSocket::SocketTimeoutError || m_nLastSocketError == -1)
+            resetConnection();
+        break;
+    }
+}
+
+void ITcpClient::setState(InterfaceState state)
+{
+    if (m_nState == state)
+        return;
+    m_nState = state;
+    emit stateEntered(state);
+}
+
+void ITcpClient::resetConnection()
+{
+    // The state changes first: the disconnect below re-enters the state machine.
+    setState(Reconnecting);
+    if (m_TcpSocket && m_TcpSocket->state() != QAbstractSocket::UnconnectedState) {
+        qCDebug(lcTransports) << "Sock disconnect (2)";
+        m_TcpSocket->disconnectFromHost();
+    } else {
+        qCDebug(lcTransports) << "Sock state == QAbstractSocket::UnconnectedState";
+    }
+    startRetryTimer();
+    goOffline();
+    m_nLastSocketError = -1;
+}
+
+void ITcpClient::goOnline()
+{
+    m_bConnected = true;
+    m_nErrorCount = 0;
+    m_ReceiveBuffer.reset();
+    emit interfaceStateChanged(true);
+    emit startMessageProcessing();
+}
+
+void ITcpClient::goOffline()
+{
+    m_bConnected = false;
+    m_nErrorCount = 0;
+    // The host check is for a connection that looks alive; reconnecting covers the rest.
+    m_HostStatusTimer.stop();
+    emit interfaceStateChanged(false);
+}
+
+void ITcpClient::startRetryTimer()
+{
+    m_RetryTimer.start(m_nRetryMs);
+}
+
+void ITcpClient::retry()
+{
+    if (!m_TcpSocket) {
+        // Closed: nothing to retry until the next open.
+        m_RetryTimer.stop();
+        return;
+    }
+    if (m_bConnected)
+        return;
+    qCDebug(lcTransports) << "Sock connect - " << m_Address << m_nPort;
+    if (m_TcpSocket->state() == QAbstractSocket::UnconnectedState)
+        m_TcpSocket->connectToHost(m_Address, quint16(m_nPort), QIODevice::ReadWrite);
+    qCDebug(lcTransports) << "Sock wait for connect - 30 ms";
+    if (m_TcpSocket && m_TcpSocket->waitForConnected(RetryWaitMs))
+        m_RetryTimer.stop();
+}
+
+void ITcpClient::dataReady()
+{
+    if (!m_TcpSocket)
+        return;
+    const QByteArray data = m_TcpSocket->readAll();
+    if (data.isEmpty())
+        return;
+    m_HostStatusTimer.stop();
+    if (!m_pProtocol)
+        return; // nobody to hand replies to
+    const QList<QByteArray> replies = m_ReceiveBuffer.append(data);
+    if (replies.isEmpty())
+        return;
+    for (const QByteArray &reply : replies) {
+        m_ReplyList.append(reply);
+        m_ReplyCount.release();
+    }
+    emit replyReady();
+}
+
+void ITcpClient::onMessageSendError(const QByteArray &)
+{
+    ++m_nErrorCount;
+    // A failed reply leaves nothing half-read for the next request.
+    m_ReceiveBuffer.clear();
+}
+
+void ITcpClient::onSendMessage(const QByteArray &bytes, quint32 &bytesWritten)
+{
+    const qint64 written = write(bytes);
+    bytesWritten = written < 0 ? 0 : quint32(written);
+    if (!m_HostStatusTimer.isActive())
+        m_HostStatusTimer.start();
+}
+
+void ITcpClient::onHostStatusTimerTimesout()
+{
+    if (m_pHostProbe->isRunning())
+        return;
+    // A null address runs no probe.
+    m_pHostProbe->start(m_Address);
+}
+
+void ITcpClient::onHostProbeFinished(UHostProbe::Outcome outcome)
+{
+    if (outcome == UHostProbe::NoAnswer) {
+        static const char probe[] = "SUB\r";
+        send(probe, 4, WriteNow, "SUB", 200);
+    }
+    // Every outcome re-arms the check while the connection is up, a probe
+    // that could not start included.
+    if (m_bConnected)
+        m_HostStatusTimer.start();
+}

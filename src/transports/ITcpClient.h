@@ -1,0 +1,111 @@
+#pragma once
+#include "IInterface.h"
+#include "ITcpReplyBuffer.h"
+#include "TcpRequest.h"
+#include "UHostProbe.h"
+
+#include <QAbstractSocket>
+#include <QList>
+#include <QSemaphore>
+#include <QTimer>
+
+class ITcpClientThread;
+class QTcpSocket;
+
+// TCP connection to one device: follows the socket through the connection
+// states, reconnects every 1.5 s, resets after repeated message failures,
+// queues requests for its dispatch and checks a silent host with ping.
+class ITcpClient : public IInterface
+{
+    Q_OBJECT
+public:
+    static constexpr int DefaultRetryMs = 1500;
+    static constexpr int RetryWaitMs = 30;
+    static constexpr int DefaultHostCheckMs = 30000;
+    static constexpr int ResetAfterFailures = 12;
+
+    ITcpClient();
+    ~ITcpClient() override;
+
+    bool open() override;
+    bool close() override;
+    void ensureOpen() override;
+    void forceClose() override;
+    int send(const char *pData, int count, int mode, const char *pExpected, int timeoutMs) override;
+    bool waitForWritten(int milliseconds) override;
+    QString stateText() const override;
+    void dump() override;
+    QString typeName() const override;
+    QString addressString() const override;
+    void setAddress(const QHostAddress &address) override;
+    void setPort(int port) override;
+    InterfaceState state() const override { return m_nState; }
+    void setProtocol(PProtocol *pProtocol) override;
+    bool subscriptionModeKnown() const override { return m_bSubscriptionModeKnown; }
+    void notifyProtocol() override;
+    bool subscriptionMode() const override;
+    void setSubscriptionMode(bool on) override;
+    void startHostStatusTimer() override;
+
+    static QString stateText(int state);
+
+    // The defaults are the device's pace; tests shorten them.
+    void setRetryIntervalMs(int ms) { m_nRetryMs = ms; }
+    void setHostCheckIntervalMs(int ms) { m_HostStatusTimer.setInterval(ms); }
+    ITcpClientThread *dispatcher() const { return m_pThread; }
+    QTcpSocket *socket() const { return m_TcpSocket; }
+    const ITcpReplyBuffer &receiveBuffer() const { return m_ReceiveBuffer; }
+    const QTimer &hostStatusTimer() const { return m_HostStatusTimer; }
+    const QTimer &retryTimer() const { return m_RetryTimer; }
+    QHostAddress address() const { return m_Address; }
+    int port() const { return m_nPort; }
+
+signals:
+    void startMessageProcessing();
+    void quitMessageProcessing();
+    void replyReady();
+    void connectionActive();
+    // Each state change, for views of the connection state.
+    void stateEntered(InterfaceState state);
+
+public slots:
+    void onConnected();
+    void onDisconnected();
+    void retry();
+    void dataReady();
+    void error(QAbstractSocket::SocketError socketError);
+    void stateChanged(QAbstractSocket::SocketState socketState);
+    void onMessageSendError(const QByteArray &bytes);
+    void onSendMessage(const QByteArray &bytes, quint32 &bytesWritten);
+    void onHostStatusTimerTimesout();
+    void onHostProbeFinished(UHostProbe::Outcome outcome);
+
+private:
+    void advanceState();
+    void setState(InterfaceState state);
+    void resetConnection();
+    void goOnline();
+    void goOffline();
+    void startRetryTimer();
+    qint64 write(const QByteArray &bytes);
+
+    QTcpSocket *m_TcpSocket = nullptr;
+    QHostAddress m_Address;
+    int m_nPort = 0;
+    int m_nLastSocketError = -1;
+    int m_nSocketState = 0;
+    InterfaceState m_nState = Idle;
+    QTimer m_RetryTimer;
+    QTimer m_HostStatusTimer;
+    ITcpClientThread *m_pThread = nullptr;
+    QList<TcpRequest> m_RequestQueue;
+    QSemaphore m_RequestCount;
+    QList<QByteArray> m_ReplyList;
+    QSemaphore m_ReplyCount;
+    bool m_bSubscriptionMode = false;
+    bool m_bSubscriptionModeKnown = false;
+    UHostProbe *m_pHostProbe = nullptr;
+    ITcpReplyBuffer m_ReceiveBuffer;
+    int m_nRetryMs = DefaultRetryMs;
+    bool m_bAnnounced = false;
+};

@@ -1,0 +1,117 @@
+// builder-peers: simulated processors for every processor of a design file,
+// so the builder can go online on one machine. Each listens on its chassis's
+// "ipAddress" and "serialPortNumber"; addresses outside 127.0.0.0/8 are refused.
+#include "HChassis.h"
+#include "HRoot.h"
+#include "ProcessorPeer.h"
+#include "XTKWHandler.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QFile>
+#include <QTextStream>
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
+
+namespace {
+
+struct Endpoint
+{
+    QString label;
+    QHostAddress address;
+    quint16 port = 0;
+};
+
+bool readDesign(HRoot *pRoot, const QString &path, QString *pError)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        *pError = QStringLiteral("cannot open %1: %2").arg(path, file.errorString());
+        return false;
+    }
+    QXmlSimpleReader reader;
+    QXmlInputSource source(&file);
+    XTKWHandler handler;
+    handler.install(&reader);
+    handler.setRoot(pRoot);
+    if (!reader.parse(&source, false)) {
+        *pError = QStringLiteral("%1 is not a readable design file").arg(path);
+        return false;
+    }
+    return true;
+}
+
+// The devices of the design that speak the processor's text protocol; the
+// loudspeaker array speaks datagrams and is left out.
+QList<Endpoint> processorsOf(HRoot *pRoot, QString *pError)
+{
+    QList<HNode *> nodes;
+    pRoot->collectByCategory(QStringLiteral("Chassis"), &nodes);
+    QList<Endpoint> out;
+    for (HNode *pNode : std::as_const(nodes)) {
+        auto *pChassis = qobject_cast<HChassis *>(pNode);
+        if (!pChassis || pChassis->platform() == QLatin1String("KVL40R"))
+            continue;
+        Endpoint endpoint;
+        endpoint.label = pChassis->label();
+        bool portOk = false;
+        const uint port = pChassis->serialPort().toUInt(&portOk);
+        if (!endpoint.address.setAddress(pChassis->ipAddress()) || !ProcessorPeer::isLoopback(endpoint.address)) {
+            *pError = QStringLiteral("refused: %1 has the address \"%2\", outside 127.0.0.0/8")
+                          .arg(endpoint.label, pChassis->ipAddress());
+            return {};
+        }
+        if (!portOk || port == 0 || port > 65535) {
+            *pError = QStringLiteral("refused: %1 has the port \"%2\"").arg(endpoint.label, pChassis->serialPort());
+            return {};
+        }
+        endpoint.port = quint16(port);
+        out.append(endpoint);
+    }
+    if (out.isEmpty() && pError->isEmpty())
+        *pError = QStringLiteral("the design holds no processor");
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("builder-peers"));
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Simulated processors, one per processor of a design file, on loopback addresses."));
+    parser.addHelpOption();
+    parser.addPositionalArgument(QStringLiteral("design"), QStringLiteral("The design file (.tkw)."));
+    parser.process(app);
+    if (parser.positionalArguments().size() != 1)
+        parser.showHelp(2);
+
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    HRoot root;
+    QString error;
+    if (!readDesign(&root, parser.positionalArguments().constFirst(), &error)) {
+        err << "builder-peers: " << error << Qt::endl;
+        return 2;
+    }
+    const QList<Endpoint> endpoints = processorsOf(&root, &error);
+    if (endpoints.isEmpty()) {
+        err << "builder-peers: " << error << Qt::endl;
+        return 2;
+    }
+    QList<ProcessorPeer *> peers;
+    for (const Endpoint &endpoint : endpoints) {
+        auto *pPeer = new ProcessorPeer(&app);
+        if (!pPeer->listen(endpoint.address, endpoint.port)) {
+            err << "builder-peers: cannot listen on " << endpoint.address.toString() << ':' << endpoint.port
+                << Qt::endl;
+            return 1;
+        }
+        out << endpoint.label << ' ' << endpoint.address.toString() << ':' << endpoint.port << Qt::endl;
+        peers.append(pPeer);
+    }
+    out << "ready" << Qt::endl;
+    return app.exec();
+}

@@ -1,0 +1,332 @@
+#include <QtTest>
+#include <QTcpSocket>
+
+#include "support/FakeHostProbe.h"
+#include "support/ProcessorLink.h"
+
+// Every test talks to its own simulated processor on its own 127.0.19.x.
+class tst_ITcpClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void connectingThenRunning_data();
+    void connectingThenRunning();
+    void droppedConnectionComesBack();
+    void refusedConnectionKeepsRetrying_data();
+    void refusedConnectionKeepsRetrying();
+    void repliesAreSplitAtLineEnds_data();
+    void repliesAreSplitAtLineEnds();
+    void meterBlockKeepsMeterRequestsOffTheWire_data();
+    void meterBlockKeepsMeterRequestsOffTheWire();
+    void sendWithoutSocketAnswersZero();
+    void requestsQueuedBeforeRunningAreDropped();
+    void hostCheckProbesSilentDevice_data();
+    void hostCheckProbesSilentDevice();
+    void repeatedFailuresResetTheConnection();
+    void dropMidReplyIsNotAnAnswer();
+};
+
+namespace {
+QStringList stateTexts(const QSignalSpy &spy)
+{
+    QStringList out;
+    for (const QList<QVariant> &args : spy)
+        out.append(ITcpClient::stateText(args.first().value<InterfaceState>()));
+    return out;
+}
+} // namespace
+
+void tst_ITcpClient::connectingThenRunning_data()
+{
+    QTest::addColumn<int>("waitMs");
+    QTest::addColumn<bool>("openAnswer");
+    QTest::addColumn<QStringList>("states");
+    QTest::newRow("open waits for the connection")
+        << 100 << true << QStringList{" - Offline - Connecting", " - Online - Running"};
+    // A wait that runs out ends the attempt; the retry connects.
+    QTest::newRow("open does not wait")
+        << 0 << false << QStringList{" - Offline - Connecting", " - Offline - Reconnecting", " - Online - Running"};
+}
+
+void tst_ITcpClient::connectingThenRunning()
+{
+    QFETCH(int, waitMs);
+    QFETCH(bool, openAnswer);
+    QFETCH(QStringList, states);
+    ProcessorLink link("127.0.19.1");
+    QVERIFY(link.listen());
+    link.client.setRetryIntervalMs(100);
+    QSignalSpy entered(&link.client, &ITcpClient::stateEntered);
+    QSignalSpy active(&link.client, &ITcpClient::connectionActive);
+    QSignalSpy online(&link.client, &IInterface::interfaceStateChanged);
+    QCOMPARE(link.client.stateText(), QStringLiteral(" - Offline - Idle"));
+
+    link.client.m_nConnectWaitMs = waitMs;
+    QCOMPARE(link.client.open(), openAnswer);
+    QTRY_COMPARE(link.client.stateText(), QStringLiteral(" - Online - Running"));
+    QCOMPARE(stateTexts(entered), states);
+    QVERIFY(link.client.isConnected());
+    QCOMPARE(active.count(), 1);
+    QCOMPARE(online.last().first().toBool(), true);
+    QVERIFY(link.client.hostStatusTimer().isActive());
+    QCOMPARE(link.client.addressString(), QStringLiteral("127.0.19.1"));
+}
+
+void tst_ITcpClient::droppedConnectionComesBack()
+{
+    ProcessorLink link("127.0.19.2");
+    QSignalSpy active(&link.client, &ITcpClient::connectionActive);
+    QVERIFY(link.connect());
+    QSignalSpy online(&link.client, &IInterface::interfaceStateChanged);
+    QSignalSpy entered(&link.client, &ITcpClient::stateEntered);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RemoteHostClosedError"));
+
+    link.peer.dropConnections();
+    QTRY_COMPARE(link.client.stateText(), QStringLiteral(" - Offline - Reconnecting"));
+    QElapsedTimer clock;
+    clock.start();
+    QVERIFY(!link.client.isConnected());
+    QTRY_COMPARE_WITH_TIMEOUT(link.client.state(), Running, 4000);
+    // One retry period, not the first tick.
+    QVERIFY2(clock.elapsed() > 1000 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(stateTexts(entered), (QStringList{" - Offline - Reconnecting", " - Online - Running"}));
+    QCOMPARE(link.peer.connectionCount(), 2);
+    QCOMPARE(active.count(), 1); // a reconnection is not announced
+    QCOMPARE(online.count(), 2);
+    QCOMPARE(online.at(0).first().toBool(), false);
+    QCOMPARE(online.at(1).first().toBool(), true);
+}
+
+void tst_ITcpClient::refusedConnectionKeepsRetrying_data()
+{
+    QTest::addColumn<bool>("listening");
+    QTest::newRow("nothing listening") << false;
+    QTest::newRow("closed right after accept") << true;
+}
+
+void tst_ITcpClient::refusedConnectionKeepsRetrying()
+{
+    QFETCH(bool, listening);
+    ProcessorLink link(listening ? "127.0.19.3" : "127.0.19.4");
+    QVERIFY(link.listen());
+    const quint16 port = link.peer.port();
+    if (listening)
+        link.peer.setFailureMode(ProcessorPeer::CloseOnAccept);
+    else
+        link.peer.stopListening();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
+
+    // Watch how long the event loop is kept from running.
+    QElapsedTimer sinceTick;
+    sinceTick.start();
+    qint64 longestBlock = 0;
+    QTimer ticker;
+    connect(&ticker, &QTimer::timeout, this, [&] {
+        longestBlock = qMax(longestBlock, sinceTick.restart());
+    });
+    ticker.start(1);
+
+    link.client.open();
+    QVERIFY(link.client.socket());
+    QList<qint64> attempts;
+    QElapsedTimer clock;
+    clock.start();
+    connect(link.client.socket(), &QAbstractSocket::stateChanged, this, [&](QAbstractSocket::SocketState s) {
+        if (s == QAbstractSocket::ConnectingState)
+            attempts.append(clock.elapsed());
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 2, 6000);
+    QVERIFY2(attempts.at(1) - attempts.at(0) >= 1300, qPrintable(QString::number(attempts.at(1) - attempts.at(0))));
+    QVERIFY2(longestBlock < 150, qPrintable(QString::number(longestBlock)));
+    if (!listening)
+        QCOMPARE(link.client.stateText(), QStringLiteral(" - Offline - Reconnecting"));
+
+    // The device comes up: the next retry finds it.
+    if (listening)
+        link.peer.setFailureMode(ProcessorPeer::Healthy);
+    else
+        QVERIFY(link.peer.listen(link.address, port));
+    QTRY_VERIFY_WITH_TIMEOUT(link.client.state() == Running && link.peer.openConnections() == 1, 4000);
+}
+
+void tst_ITcpClient::repliesAreSplitAtLineEnds_data()
+{
+    QTest::addColumn<QByteArrayList>("writes");
+    QTest::addColumn<QByteArrayList>("lines");
+    using L = QByteArrayList;
+    QTest::newRow("two texts") << L{"a;b\r"} << L{"a", "b"};
+    QTest::newRow("text ended by semicolon") << L{"a;\r"} << L{"a"};
+    QTest::newRow("lone CR") << L{"\r"} << L{};
+    QTest::newRow("lone semicolon") << L{";"} << L{};
+    // The empty reply between the semicolons is not handed on.
+    QTest::newRow("two semicolons") << L{"a;;b\r"} << L{"a", "b"};
+    QTest::newRow("reply split across two writes") << L{"GA\"g\">1", "=5\r"} << L{"GA\"g\">1=5"};
+    QTest::newRow("two replies in one write") << L{"GG 1,2\rGG 3,4\r"} << L{"GG 1,2", "GG 3,4"};
+    QTest::newRow("70 KiB without a line end") << L{QByteArray(70 * 1024, 'x'), "\rGS 1\r"} << L{"GS 1"};
+}
+
+void tst_ITcpClient::repliesAreSplitAtLineEnds()
+{
+    QFETCH(QByteArrayList, writes);
+    QFETCH(QByteArrayList, lines);
+    ProcessorLink link("127.0.19.5");
+    QVERIFY(link.connect());
+    QTRY_COMPARE(link.peer.openConnections(), 1);
+    // In subscription mode every reply reaches the protocol, asked for or not.
+    link.client.setSubscriptionMode(true);
+    if (writes.first().size() > ITcpReplyBuffer::DefaultCap)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression("dropped"));
+
+    qint64 written = 0;
+    for (const QByteArray &bytes : std::as_const(writes)) {
+        link.peer.sendToClients(bytes);
+        written += bytes.size();
+        // Each write is read on its own before the next one goes.
+        QTRY_COMPARE(link.client.receiveBuffer().bytesIn(), written);
+    }
+    link.peer.sendToClients("end\r");
+    QTRY_VERIFY(!link.protocol.lines.isEmpty() && link.protocol.lines.last() == "end");
+    link.protocol.lines.removeLast();
+    QCOMPARE(link.protocol.lines, lines);
+    QCOMPARE(link.client.errorCount(), 0);
+}
+
+void tst_ITcpClient::meterBlockKeepsMeterRequestsOffTheWire_data()
+{
+    QTest::addColumn<bool>("blocked");
+    QTest::addColumn<int>("mode");
+    QTest::newRow("queued, blocked") << true << int(WaitText);
+    QTest::newRow("written at once, blocked") << true << int(WriteNow);
+    QTest::newRow("queued, not blocked") << false << int(WaitText);
+}
+
+void tst_ITcpClient::meterBlockKeepsMeterRequestsOffTheWire()
+{
+    QFETCH(bool, blocked);
+    QFETCH(int, mode);
+    ProcessorLink link("127.0.19.6");
+    QVERIFY(link.connect());
+    link.client.m_bBlockMeterRequests = blocked;
+    const int written = link.send("GL 1A\r", mode, "GL 1A");
+    QCOMPARE(written, !blocked && mode == WriteNow ? 6 : 0);
+    link.send("GS \r", WaitText, "S ");
+    QTRY_COMPARE(link.peer.count("GS "), 1);
+    QCOMPARE(link.peer.count("GL 1A"), blocked ? 0 : 1);
+}
+
+void tst_ITcpClient::sendWithoutSocketAnswersZero()
+{
+    ProcessorLink link("127.0.19.7");
+    QVERIFY(link.listen());
+    for (int mode : {WaitAck, WaitText, NoReply, WriteNow})
+        QCOMPARE(link.send("SA \"g\">1=2\r", mode), 0);
+    QVERIFY(link.client.open());
+    link.send("GS \r", WaitText, "S ");
+    QTRY_COMPARE(link.peer.count("GS "), 1);
+    QCOMPARE(link.peer.received(), QByteArrayList{"GS "});
+}
+
+void tst_ITcpClient::requestsQueuedBeforeRunningAreDropped()
+{
+    ProcessorLink link("127.0.19.8");
+    QVERIFY(link.listen());
+    link.client.setRetryIntervalMs(100);
+    link.client.m_nConnectWaitMs = 0;
+    QVERIFY(!link.client.open());
+    QCOMPARE(link.client.state(), Reconnecting);
+    QCOMPARE(link.send("SA \"g\">1=2\r", WaitAck), 0); // queued before the connection runs
+    QTRY_COMPARE(link.client.state(), Running);
+    link.send("GS \r", WaitText, "S ");
+    QTRY_COMPARE(link.protocol.lines, QByteArrayList{"S 0"});
+    QCOMPARE(link.peer.received(), QByteArrayList{"GS "});
+}
+
+void tst_ITcpClient::hostCheckProbesSilentDevice_data()
+{
+    QTest::addColumn<UHostProbe::Outcome>("outcome");
+    QTest::addColumn<bool>("probeSent");
+    QTest::newRow("no answer") << UHostProbe::NoAnswer << true;
+    QTest::newRow("answered") << UHostProbe::Answered << false;
+    QTest::newRow("ping could not start") << UHostProbe::FailedToStart << false;
+}
+
+void tst_ITcpClient::hostCheckProbesSilentDevice()
+{
+    QFETCH(UHostProbe::Outcome, outcome);
+    QFETCH(bool, probeSent);
+    FakeHostProbe::Install install(outcome);
+    ProcessorLink link("127.0.19.9");
+    // A silent device: nothing arrives that would stop the check.
+    link.peer.setFailureMode(ProcessorPeer::Silence);
+    link.client.setHostCheckIntervalMs(50);
+    QVERIFY(link.connect());
+
+    // Every outcome re-arms the check.
+    QTRY_VERIFY(FakeHostProbe::launches().size() >= 2);
+    QCOMPARE(FakeHostProbe::launches().first().program, QStringLiteral("ping"));
+    QCOMPARE(FakeHostProbe::launches().first().arguments, (QStringList{"-c", "1", "-W", "1", "127.0.19.9"}));
+    if (probeSent) {
+        QTRY_VERIFY(!link.peer.received().isEmpty());
+        QCOMPARE(link.peer.received().first(), QByteArray("SUB"));
+        QCOMPARE(link.peer.bytesReceived(), 4 * link.peer.received().size());
+    } else {
+        QCOMPARE(link.peer.bytesReceived(), 0);
+    }
+}
+
+void tst_ITcpClient::repeatedFailuresResetTheConnection()
+{
+    ProcessorLink link("127.0.19.10");
+    link.client.setRetryIntervalMs(100);
+    QVERIFY(link.connect());
+    link.peer.setFailureMode(ProcessorPeer::Refuse);
+    for (int i = 0; i < 5; ++i)
+        link.send("SA \"g\">" + QByteArray::number(i) + "=1\r", WaitAck);
+    QTRY_COMPARE(link.peer.received().size(), 15);
+    QTRY_COMPARE(link.client.errorCount(), 15);
+    // Failures alone change nothing; the next socket event does.
+    QCOMPARE(link.client.state(), Running);
+    QSignalSpy online(&link.client, &IInterface::interfaceStateChanged);
+    link.peer.setFailureMode(ProcessorPeer::Healthy);
+
+    QSignalSpy entered(&link.client, &ITcpClient::stateEntered);
+    link.client.stateChanged(QAbstractSocket::ConnectedState);
+    QCOMPARE(link.client.stateText(), QStringLiteral(" - Offline - Resetting"));
+    QVERIFY(link.client.isConnected());
+    QCOMPARE(online.count(), 0);
+    QCOMPARE(link.client.errorCount(), 0);
+
+    link.client.stateChanged(QAbstractSocket::ConnectedState);
+    QCOMPARE(link.client.state(), Reconnecting);
+    QTRY_COMPARE(link.client.state(), Running);
+    QTRY_COMPARE(link.peer.connectionCount(), 2);
+    QCOMPARE(stateTexts(entered),
+             (QStringList{" - Offline - Resetting", " - Offline - Reconnecting", " - Online - Running"}));
+    QCOMPARE(online.count(), 2);
+    link.send("GS \r", WaitText, "S ");
+    QTRY_COMPARE(link.protocol.lines, QByteArrayList{"S 0"});
+}
+
+void tst_ITcpClient::dropMidReplyIsNotAnAnswer()
+{
+    ProcessorLink link("127.0.19.11");
+    link.client.setRetryIntervalMs(100);
+    QVERIFY(link.connect());
+    QSignalSpy online(&link.client, &IInterface::interfaceStateChanged);
+    link.peer.setFailureMode(ProcessorPeer::DropMidReply);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RemoteHostClosedError"));
+    link.send("GA\"g\">1\r", WaitText, "GA\"g\">1=");
+    QTRY_VERIFY(online.count() >= 1);
+    QCOMPARE(online.first().first().toBool(), false);
+    QTRY_COMPARE(link.client.state(), Running);
+    QVERIFY(link.protocol.lines.isEmpty());
+    QVERIFY(link.protocol.timeouts.isEmpty());
+
+    // The half reply is gone with its connection: the next answer reads clean.
+    link.peer.setFailureMode(ProcessorPeer::Healthy);
+    link.send("GA\"g\">1\r", WaitText, "GA\"g\">1=");
+    QTRY_COMPARE(link.protocol.lines, QByteArrayList{"GA\"g\">1=0"});
+}
+
+QTEST_GUILESS_MAIN(tst_ITcpClient)
+#include "tst_ITcpClient.moc"
