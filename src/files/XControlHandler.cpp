@@ -129,7 +129,8 @@ bool XControlHandler::startElement(const QString &, const QString &localName, co
 {
     // Text before a child element is layout, not content.
     m_text.clear();
-    setCurrentElement(localName);
+    if (!setCurrentElement(localName))
+        return false;
     if (m_skipDepth > 0)
         return true;
     const QString parent = elementName(m_depth - 2);
@@ -334,6 +335,6 @@ bool XControlHandler::processingInstruction(const QString &, const QString &)
 
 bool XControlHandler::fatalError(const QXmlParseException &exception)
 {
-    reportFatalError(exception);
+    noteFatalError(exception);
     return false;
 }

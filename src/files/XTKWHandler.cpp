@@ -5,10 +5,10 @@
 #include "HNodeFactory.h"
 #include "HParameterSetList.h"
 #include "MProject.h"
+#include "UFileNumbers.h"
 #include "UMessageBox.h"
 
 #include <QHostAddress>
-#include <QLocale>
 #include <QSettings>
 
 #include "USettingsStores.h"
@@ -60,6 +60,9 @@ bool XTKWHandler::startDocument()
 
 bool XTKWHandler::endDocument()
 {
+    // Reached only when the whole document parsed: a reload removes what the
+    // file no longer holds once, when the reader points at nothing any more.
+    pruneUnusedOnReload();
     return true;
 }
 
@@ -75,14 +78,15 @@ bool XTKWHandler::processingInstruction(const QString &, const QString &)
 
 bool XTKWHandler::fatalError(const QXmlParseException &exception)
 {
-    reportFatalError(exception);
+    noteFatalError(exception);
     return false;
 }
 
 bool XTKWHandler::startElement(const QString &, const QString &localName, const QString &,
                                const QXmlAttributes &attributes)
 {
-    setCurrentElement(localName);
+    if (!setCurrentElement(localName))
+        return false;
     writeProxyNotice();
 
     // Most elements of a design are node properties; they skip the tests below.
@@ -109,7 +113,10 @@ bool XTKWHandler::startElement(const QString &, const QString &localName, const 
     if (localName == QLatin1String("Project") || localName == QLatin1String("ProjectInfo"))
         return processProjectInfo(localName, attributes);
 
-    if (localName == QLatin1String("Nodes") && m_isReload && m_pRoot) {
+    // A second "Nodes" section must not unmark what the first one read: the
+    // prune at the end would then delete nodes the reader still points at.
+    if (localName == QLatin1String("Nodes") && m_isReload && m_pRoot && !m_seenCleared) {
+        m_seenCleared = true;
         m_pRoot->clearSeen(true);
         if (auto *pRoot = qobject_cast<HComposite *>(m_pRoot))
             pRoot->setCounterpartIndexEnabled(true);
@@ -136,8 +143,6 @@ bool XTKWHandler::startElement(const QString &, const QString &localName, const 
         return true;
     }
 
-    if (localName == QLatin1String("Assignment"))
-        pruneUnusedOnReload();
     if (m_inLogicView)
         return true;
     switch (m_sectionKind) {
@@ -160,10 +165,6 @@ bool XTKWHandler::endElement(const QString &, const QString &localName, const QS
         m_inLogicView = false;
 
     if (localName != m_sectionElement) {
-        if (localName == QLatin1String("Project")) {
-            pruneUnusedOnReload();
-            return true;
-        }
         if (m_sectionKind == ListSection && localName == PanelListElement) {
             resetSection();
             m_pCurrentList = nullptr;
@@ -243,11 +244,8 @@ bool XTKWHandler::processProjectInfo(const QString &name, const QXmlAttributes &
         return true;
     }
     const QString version = attributeValue(QStringLiteral("version"), attributes);
-    bool ok = false;
-    double number = QLocale::c().toDouble(version, &ok);
-    if (!ok)
-        number = 0;
-    if (number >= 4.2)
+    // "inf" and "nan" are no version at all and are refused like an old one.
+    if (UFileNumbers::finite(version).value_or(0.0) >= 4.2)
         return true;
     const QString text = tr("Meridyn Remote builder cannot open this file. (version: ") + version
         + QStringLiteral(")\n\n")
@@ -450,7 +448,10 @@ HNode *XTKWHandler::findDefined(const char *category, const QXmlAttributes &attr
         QHash<QString, QPointer<HNode>> byId;
         const std::function<void(HNode *)> visit = [&](HNode *pNode) {
             for (int i = 0; HNode *pChild = pNode->childAt(i); ++i) {
-                if (pChild->category() == text && !byId.contains(pChild->id()))
+                // On a reload only what this file defined counts: the rest
+                // is removed at the end.
+                if (pChild->category() == text && !byId.contains(pChild->id())
+                    && (!m_seenCleared || pChild->hasFlags(NodeSeen)))
                     byId.insert(pChild->id(), pChild);
                 visit(pChild);
             }

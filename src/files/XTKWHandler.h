@@ -98,6 +98,8 @@ private:
     QString m_pcProxyIp;
     QList<HNode *> m_chassisList;
     bool m_proxyNoticeWritten = false;
+    // The seen marks are cleared at the first "Nodes" section of a reload only.
+    bool m_seenCleared = false;
     QByteArray m_designContent;
     // Assignment entries name their groups, sets and lists by category and
     // id: one walk of the tree per category answers them all, instead of one
