@@ -2,6 +2,7 @@
 #include "CParameter.h"
 #include "DevicesLogging.h"
 #include "HChassis.h"
+#include "UFileNumbers.h"
 #include "HComposite.h"
 #include "USettingsStores.h"
 #include "XParameterHandler.h"
@@ -26,6 +27,13 @@ int toInt(const QString &text)
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;
+}
+
+// Counts from the design size template lists and are added to: a count
+// outside any real device's range is brought back to it first.
+int toCount(const QString &text, int max = 0xffff)
+{
+    return UFileNumbers::clampedInt(text, 0, max).value_or(0);
 }
 
 quint64 addressOf(const HNode *pNode)
@@ -142,16 +150,16 @@ void HNode::applyProperty(const QString &name, const QString &value,
             break;
         case Property::ActionCount:
             if (t.startsWith(QLatin1String("Virtual GPO")) || t.startsWith(QLatin1String("Logic Output"))) {
-                m_ioCount = toInt(value);
+                m_ioCount = toCount(value);
                 m_perControlTransforms = true;
             }
             break;
         case Property::ControlCount:
             if (t.startsWith(QLatin1String("Virtual GPI")) || t.startsWith(QLatin1String("Logic Input"))) {
-                m_ioCount = toInt(value);
+                m_ioCount = toCount(value);
                 m_perControlTransforms = true;
             } else if (t == QLatin1String("Logic")) {
-                m_logicCount = toInt(value);
+                m_logicCount = toCount(value);
                 m_perControlTransforms = true;
             }
             break;
@@ -163,7 +171,7 @@ void HNode::applyProperty(const QString &name, const QString &value,
             break;
         case Property::ChannelCount:
             if (amm) {
-                m_channelCount = toInt(value);
+                m_channelCount = toCount(value);
                 m_perControlTransforms = true;
             }
             break;
@@ -187,11 +195,11 @@ void HNode::applyProperty(const QString &name, const QString &value,
             break;
         case Property::TeleconInputs:
             if (router)
-                m_teleconInputs = toInt(value);
+                m_teleconInputs = toCount(value, MaxTeleconInputs);
             break;
         case Property::MicInputs:
             if (router)
-                m_micInputs = toInt(value);
+                m_micInputs = toCount(value);
             break;
         case Property::RoomCombine:
             if (router)
@@ -955,7 +963,7 @@ void HNode::applyConferenceRouterCounts()
     if (m_title != QLatin1String("Conference Room Router"))
         return;
     // The router template ends with eight pairs of far-end level and mute.
-    for (int drop = 2 * (8 - m_teleconInputs); drop > 0 && !m_parameters.isEmpty(); --drop)
+    for (int drop = 2 * (MaxTeleconInputs - qBound(0, m_teleconInputs, MaxTeleconInputs)); drop > 0 && !m_parameters.isEmpty(); --drop)
         delete m_parameters.takeLast();
     m_perControlTransforms = true;
     if (m_micInputs == 0) {

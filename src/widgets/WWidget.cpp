@@ -9,6 +9,7 @@
 #include "MModel.h"
 #include "PProtocol.h"
 #include "TTransform.h"
+#include "UFileNumbers.h"
 #include "UMessageBox.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
@@ -498,7 +499,15 @@ bool WWidget::processRect(const QString &name, const QString &text)
         return false;
     }
     if (name == kX || name == kY || name == kWidth || name == kHeight) {
-        setRootProperty(name.toLatin1().constData(), toFloat(text));
+        // A position must be finite and a size also not negative; anything
+        // else keeps the item's default, so a later save writes only numbers.
+        const bool isSize = name == kWidth || name == kHeight;
+        const std::optional<float> value =
+            isSize ? UFileNumbers::size(text) : UFileNumbers::coordinate(text);
+        if (value)
+            setRootProperty(name.toLatin1().constData(), *value);
+        else if (m_pControl)
+            m_pControl->noteRefusedNumber(name, text);
         return true;
     }
     if (name == kZ) {
