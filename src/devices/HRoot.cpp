@@ -49,20 +49,24 @@ bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel)
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
-    auto *pReader = new QXmlSimpleReader;
-    auto *pSource = new QXmlInputSource;
-    auto *pHandler = new XTKWHandler;
-    pHandler->setReload(pModel && !pModel->designFilePath().isEmpty());
-    pHandler->setDesignContent(file.readAll());
-    file.seek(0);
-    pSource->setData(pHandler->designContent());
-    pHandler->install(pReader);
-    pHandler->setRoot(pRoot);
-    pHandler->setProject(pModel ? pModel->project() : nullptr);
-    const bool parsed = pReader->parse(pSource, false);
-    delete pHandler;
-    delete pSource;
-    delete pReader;
-    file.close();
+    const bool reload = pModel && !pModel->designFilePath().isEmpty();
+    return importDesignContent(pRoot, file.readAll(), reload, pModel ? pModel->project() : nullptr);
+}
+
+bool importDesignContent(HNode *pRoot, const QByteArray &content, bool reload, MProject *pProject,
+                         QString *pErrorText)
+{
+    QXmlSimpleReader reader;
+    QXmlInputSource source;
+    XTKWHandler handler;
+    handler.setReload(reload);
+    handler.setDesignContent(content);
+    source.setData(handler.designContent());
+    handler.install(&reader);
+    handler.setRoot(pRoot);
+    handler.setProject(pProject);
+    const bool parsed = reader.parse(&source, false);
+    if (pErrorText)
+        *pErrorText = handler.errorText();
     return parsed;
 }

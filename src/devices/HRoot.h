@@ -2,6 +2,7 @@
 #include "HComposite.h"
 
 class MModel;
+class MProject;
 
 // The one root of the device tree, owned by the model hub.
 class HRoot : public HComposite
@@ -24,3 +25,7 @@ void moveFirstRowToEnd(QStandardItemModel *pModel, const QString &text);
 // holds a design file makes it a reload into the existing tree. False when the
 // file does not open, its version is refused or its XML is broken.
 bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel);
+// The same for the bytes of a design file; pErrorText, when given, receives
+// the position and message of the first parse error.
+bool importDesignContent(HNode *pRoot, const QByteArray &content, bool reload, MProject *pProject,
+                         QString *pErrorText = nullptr);
