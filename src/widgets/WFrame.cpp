@@ -1,5 +1,7 @@
 #include "WFrame.h"
 
+#include "UFileNumbers.h"
+
 #include "XmlWriter.h"
 
 WFrame::WFrame(QQuickItem *parent)
@@ -26,9 +28,7 @@ bool WFrame::processAttribute(const QString &name, const QString &text)
         return true;
     }
     if (name == QLatin1String("borderwidth")) {
-        bool ok = false;
-        const double width = text.toDouble(&ok);
-        setRootProperty("borderWidth", ok ? width : 0.0);
+        setRootProperty("borderWidth", double(UFileNumbers::size(text).value_or(0.0f)));
         return true;
     }
     if (name == QLatin1String("hasBorder")) {

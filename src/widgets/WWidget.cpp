@@ -17,6 +17,8 @@
 #include <QColor>
 #include <QUrl>
 
+#include <limits>
+
 namespace {
 const QString kX = QStringLiteral("x");
 const QString kY = QStringLiteral("y");
@@ -29,20 +31,6 @@ const QString kXFract = QStringLiteral("xfract");
 const QString kYFract = QStringLiteral("yfract");
 const QString kWidthFract = QStringLiteral("widthfract");
 const QString kHeightFract = QStringLiteral("heightfract");
-
-float toFloat(const QString &text)
-{
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    return ok ? value : 0.0f;
-}
-
-quint32 toUInt(const QString &text)
-{
-    bool ok = false;
-    const quint32 value = text.toUInt(&ok, 10);
-    return ok ? value : 0u;
-}
 
 bool isAudioIO(HNode *node, int direction)
 {
@@ -521,15 +509,23 @@ bool WWidget::processRect(const QString &name, const QString &text)
 
 bool WWidget::processIdLink(const QString &name, const QString &text)
 {
-    if (name == kId) {
-        m_widgetId = toUInt(text);
-        return true;
-    }
-    if (name == kLink) {
-        m_link = toUInt(text);
-        return true;
-    }
-    return false;
+    if (name != kId && name != kLink)
+        return false;
+    // 0 is "none" for both; a number that does not fit is refused, not wrapped.
+    const std::optional<qint64> value = UFileNumbers::integer(text, 0, std::numeric_limits<quint32>::max());
+    if (!value && m_pControl)
+        m_pControl->noteRefusedNumber(name, text);
+    (name == kId ? m_widgetId : m_link) = quint32(value.value_or(0));
+    return true;
+}
+
+double WWidget::readFraction(const QString &name, const QString &text, double current)
+{
+    if (const std::optional<float> value = UFileNumbers::finiteFloat(text))
+        return *value;
+    if (m_pControl)
+        m_pControl->noteRefusedNumber(name, text);
+    return current;
 }
 
 bool WWidget::processFraction(const QString &name, const QString &text)
@@ -539,23 +535,23 @@ bool WWidget::processFraction(const QString &name, const QString &text)
         setRootProperty("sliderLabel", true);
     // Moving the left or top edge keeps the right or bottom edge in place.
     if (name == kXFract) {
-        const double v = toFloat(text);
+        const double v = readFraction(name, text, m_xfract);
         m_widthfract -= v - m_xfract;
         m_xfract = v;
         return true;
     }
     if (name == kYFract) {
-        const double v = toFloat(text);
+        const double v = readFraction(name, text, m_yfract);
         m_heightfract -= v - m_yfract;
         m_yfract = v;
         return true;
     }
     if (name == kWidthFract) {
-        m_widthfract = toFloat(text);
+        m_widthfract = readFraction(name, text, m_widthfract);
         return true;
     }
     if (name == kHeightFract) {
-        m_heightfract = toFloat(text);
+        m_heightfract = readFraction(name, text, m_heightfract);
         return true;
     }
     return false;

@@ -123,6 +123,8 @@ public:
     bool processRect(const QString &name, const QString &text);
     bool processIdLink(const QString &name, const QString &text);
     bool processFraction(const QString &name, const QString &text);
+    // A fraction from the file, or the current one when the text is no finite number.
+    double readFraction(const QString &name, const QString &text, double current);
     void debugPrint() const;
 
     // Device binding
