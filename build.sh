@@ -48,7 +48,7 @@ run_fuzz() {
     CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DBUILDER_FUZZ=ON
     cmake --build "$dir" --parallel "$(nproc)" --target fuzz_all
-    export QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1}
+    export QT_QPA_PLATFORM=offscreen
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     local failed=0 src name exe args
     for src in fuzz/fuzz_*.cpp; do
