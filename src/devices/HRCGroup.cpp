@@ -1,5 +1,6 @@
 #include "HRCGroup.h"
 
+#include <QStandardItemModel>
 #include <QTimer>
 
 #include "HChassis.h"
@@ -255,7 +256,17 @@ void HRCGroup::setParentNode(HComposite *pParent)
 void HRCGroup::buildModel(QStandardItemModel *pModel)
 {
     HNode::buildModel(pModel);
+    // Every room is listed under this group's entry: found once for all of
+    // them instead of once per room.
+    m_pRoomsItem = uniqueModelItem(pModel, m_label);
     HComposite::buildModel(pModel);
+    m_pRoomsItem = nullptr;
+}
+
+QStandardItem *HRCGroup::roomsItem(QStandardItemModel *pModel) const
+{
+    return m_pRoomsItem && m_pRoomsItem->model() == pModel ? m_pRoomsItem
+                                                           : uniqueModelItem(pModel, m_label);
 }
 
 QStandardItem *HRCGroup::findModelItem(QStandardItemModel *pModel, const QString &text)
