@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLoggingCategory>
 #include <QTemporaryDir>
 
 #include <cstdlib>
@@ -18,7 +19,10 @@ inline void quiet(QtMsgType, const QMessageLogContext &, const QString &) {}
 
 inline QApplication &application()
 {
-    static QTemporaryDir home;
+    // Importing writes settings; in memory that costs no disk flush per input.
+    static QTemporaryDir home(QDir(QStringLiteral("/dev/shm")).exists()
+                                  ? QStringLiteral("/dev/shm/builder-fuzz-XXXXXX")
+                                  : QDir::tempPath() + QStringLiteral("/builder-fuzz-XXXXXX"));
     static bool ready = false;
     if (!ready) {
         ready = true;
@@ -26,8 +30,11 @@ inline QApplication &application()
         qputenv("QT_QUICK_BACKEND", "software");
         qputenv("XDG_CONFIG_HOME", QDir(home.path()).filePath(QStringLiteral("config")).toLocal8Bit());
         qputenv("HOME", home.path().toLocal8Bit());
-        if (!qEnvironmentVariableIsSet("FUZZ_VERBOSE"))
+        if (!qEnvironmentVariableIsSet("FUZZ_VERBOSE")) {
+            // Debug lines are not even formatted: some readers log each reply.
+            QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
             qInstallMessageHandler(quiet);
+        }
     }
     static int argc = 1;
     static char name[] = "fuzz";
