@@ -115,6 +115,7 @@ private slots:
     void unusableGeometryKeepsDefaults_data();
     void unusableGeometryKeepsDefaults();
     void repeatedAndUnusableIdsGetFreshIds();
+    void numbersAtTheLimitsThroughThePanelRead();
 
 private:
     WidgetTest::Env *m_pEnv = nullptr;
@@ -549,6 +550,41 @@ void tst_XControlHandler::repeatedAndUnusableIdsGetFreshIds()
     copy.pasteXml(nullptr, writeControls(target));
     for (int i = 0; i < 6; ++i)
         QCOMPARE(copy.children().at(i)->id(), target.children().at(i)->id());
+}
+
+// A canvas size of "1e30" overflowed the pixel size, an index1 at the
+// smallest int overflowed index1 - 1 for a "?" channel label.
+void tst_XControlHandler::numbersAtTheLimitsThroughThePanelRead()
+{
+    HRoot root;
+    auto *pChassis = addChassis(root, QStringLiteral("Rack"), 1);
+    auto *pBlock = new HBlock;
+    pBlock->setLabel(QStringLiteral("Gain"));
+    pChassis->addChild(pBlock);
+    CCanvas canvas;
+    CComposite target;
+    QXmlSimpleReader reader;
+    QXmlInputSource source;
+    source.setData(QByteArray(
+        "<QVX><Canvas><Property name=\"attributes\"><size>1e30</size><aspect>inf</aspect></Property></Canvas>"
+        "<Controls><Control name=\"A\" type=\"Label\"><Property name=\"attributes\"><list>"
+        "<index1>-2147483648</index1><channelLabel>?</channelLabel></list></Property></Control></Controls></QVX>"));
+    XControlHandler handler;
+    handler.setTarget(&target);
+    handler.setDeviceRoot(&root);
+    handler.setTemplateNode(pBlock);
+    handler.setCanvas(&canvas);
+    handler.install(&reader);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Canvas size \"1e30\" is out of range"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Canvas aspect \"inf\" is out of range"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Ignoring index1 \"-2147483648\" out of range"));
+    QVERIFY(reader.parse(&source));
+    QCOMPARE(canvas.size(), 6.0f);
+    QCOMPARE(canvas.aspect(), 1.7777778f);
+    canvas.computePixelSize();
+    QVERIFY(canvas.width() >= 0 && canvas.height() >= 0);
+    QCOMPARE(target.count(), 1);
+    QCOMPARE(target.children().first()->attributes().index1(), 0);
 }
 
 QTEST_MAIN(tst_XControlHandler)

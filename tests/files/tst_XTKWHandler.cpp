@@ -150,6 +150,7 @@ private slots:
     void hostileReloadTouchesOnlyLiveNodes_data();
     void hostileReloadTouchesOnlyLiveNodes();
     void repeatedRoomCombineEntriesMakeEachRoomOnce();
+    void teleconInputsAtTheIntegerLimitAreBounded();
 };
 
 void tst_XTKWHandler::init()
@@ -721,6 +722,33 @@ void tst_XTKWHandler::repeatedRoomCombineEntriesMakeEachRoomOnce()
         QCOMPARE(halls.size(), 1);
         QCOMPARE(halls.first()->rowCount(), 2 + Rooms);
     }
+}
+
+void tst_XTKWHandler::teleconInputsAtTheIntegerLimitAreBounded()
+{
+    // 2 * (8 - inputs) overflowed for the smallest int; it now reads as 0.
+    auto routerParameters = [](const QByteArray &inputs) {
+        const QByteArray design =
+            "<Project version=\"4.2\"><Nodes><Node className=\"NVA\" typeNumber=\"0\">"
+            "<Property name=\"title\" value=\"NVA-610 (Main)\"/><Property name=\"label\" value=\"S\"/>"
+            "<Property name=\"isMainNVA\" value=\"True\"/></Node>"
+            "<Node className=\"ConferenceRoomRouter\" typeNumber=\"0\"><Property name=\"title\" "
+            "value=\"Conference Room Router\"/><Property name=\"label\" value=\"R\"/><Property "
+            "name=\"teleconInputs\" value=\"" + inputs + "\"/><Property name=\"micInputs\" value=\"1\"/>"
+            "</Node></Nodes></Project>";
+        HRoot root;
+        QStandardItemModel model;
+        HNode *pRouter = nullptr;
+        if (importDesignContent(&root, design, false, nullptr)) {
+            root.buildModel(&model);
+            pRouter = root.findByAttribute(QStringLiteral("label"), QStringLiteral("R"));
+        }
+        return pRouter ? pRouter->parameters().size() : -1;
+    };
+    const qsizetype none = routerParameters("0");
+    QVERIFY(none > 0);
+    QCOMPARE(routerParameters("8"), none + 16);
+    QCOMPARE(routerParameters("-2147483648"), none);
 }
 
 QTEST_MAIN(tst_XTKWHandler)
