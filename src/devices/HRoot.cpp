@@ -44,13 +44,14 @@ void moveFirstRowToEnd(QStandardItemModel *pModel, const QString &text)
     pModel->appendRow(pModel->takeRow(0));
 }
 
-bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel)
+bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel, QString *pErrorText)
 {
     QFile file(filePath);
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return false;
     const bool reload = pModel && !pModel->designFilePath().isEmpty();
-    return importDesignContent(pRoot, file.readAll(), reload, pModel ? pModel->project() : nullptr);
+    return importDesignContent(pRoot, file.readAll(), reload, pModel ? pModel->project() : nullptr,
+                               pErrorText);
 }
 
 bool importDesignContent(HNode *pRoot, const QByteArray &content, bool reload, MProject *pProject,

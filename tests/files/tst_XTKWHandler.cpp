@@ -451,8 +451,10 @@ void tst_XTKWHandler::importDesignFileEntry()
 
     UMessageBox::TestHook hook;
     QTest::ignoreMessage(QtWarningMsg, FatalError);
-    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), nullptr));
+    QString error;
+    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), nullptr, &error));
     QCOMPARE(hook.shown().size(), 1);
+    QVERIFY2(error.startsWith("line 2, column ") && error.endsWith("older than 4.2"), qPrintable(error));
 }
 
 void tst_XTKWHandler::groupsParameterSetsAndLists()
