@@ -522,9 +522,9 @@ void tst_XControlHandler::unusableGeometryKeepsDefaults()
 void tst_XControlHandler::repeatedAndUnusableIdsGetFreshIds()
 {
     QByteArray body;
-    for (const QByteArray &id : {"101", "101", "101", "4294967296", "-1", "7"}) {
+    for (const char *id : {"101", "101", "101", "4294967296", "-1", "7"}) {
         const QByteArray name = "C" + QByteArray::number(body.count("<Control"));
-        body += labelControl(name, "t").replace("type=\"Label\">", QByteArray("type=\"Label\"><id>" + id + "</id>"));
+        body += labelControl(name, "t").replace("type=\"Label\">", QByteArray(QByteArray("type=\"Label\"><id>") + id + "</id>"));
     }
     const QRegularExpression taken(QStringLiteral("^Control \"C[12]\": id \"101\" is taken; it gets id \\d+\\.$"));
     QTest::ignoreMessage(QtWarningMsg, taken);
