@@ -3,6 +3,9 @@
 # ./build.sh test  - the same, then run the whole test suite
 # Add --asan to either for an AddressSanitizer and UndefinedBehaviorSanitizer
 # build in build-asan/; its test run stops at the first fault or leak.
+# ./build.sh fuzz [seconds] - build the libFuzzer harnesses with clang in
+#   build-fuzz/, replay fuzz/regressions/, then run each harness over its
+#   corpus for the given time (60 s by default)
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -10,13 +13,16 @@ root=$(pwd)
 mode=${1:-run}
 shift || true
 asan=0
+fuzz_seconds=60
 for arg in "$@"; do
     case "$arg" in
         --asan) asan=1 ;;
-        *) echo "unknown option: $arg" >&2; exit 2 ;;
+        *[!0-9]*|'') echo "unknown option: $arg" >&2; exit 2 ;;
+        *) [ "$mode" = fuzz ] || { echo "unknown option: $arg" >&2; exit 2; }
+           fuzz_seconds=$arg ;;
     esac
 done
-case "$mode" in run|test|build) ;; *) echo "usage: $0 run|test [--asan]" >&2; exit 2 ;; esac
+case "$mode" in run|test|build|fuzz) ;; *) echo "usage: $0 run|test [--asan] | fuzz [seconds]" >&2; exit 2 ;; esac
 
 install_packages() {
     local missing=()
@@ -33,6 +39,44 @@ install_packages() {
 }
 
 install_packages
+
+# Each harness fuzz/fuzz_<name>.cpp: replay fuzz/regressions/<name>/, then
+# fuzz from fuzz/corpus/<name>/ (new inputs go to build-fuzz/corpus/<name>/,
+# so the repository's seeds stay as they are), with fuzz/<name>.dict if any.
+run_fuzz() {
+    local dir=build-fuzz
+    export CCACHE_BASEDIR="$root"
+    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+        -DBUILDER_FUZZ=ON
+    cmake --build "$dir" --parallel "$(nproc)" --target fuzz_all
+    export QT_QPA_PLATFORM=offscreen
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+    local failed=0 src name exe args
+    for src in fuzz/fuzz_*.cpp; do
+        name=$(basename "$src" .cpp); name=${name#fuzz_}
+        exe="$dir/fuzz/fuzz_$name"
+        if [ -d "fuzz/regressions/$name" ] && [ -n "$(ls -A "fuzz/regressions/$name")" ]; then
+            echo "== replay fuzz/regressions/$name"
+            "$exe" -runs=1 "fuzz/regressions/$name"/* || failed=1
+        fi
+        mkdir -p "$dir/corpus/$name" "$dir/artifacts/$name"
+        args=(-max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
+              -artifact_prefix="$dir/artifacts/$name/")
+        [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
+        echo "== fuzz $name for ${fuzz_seconds}s"
+        local seeds=(); [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+        "$exe" "${args[@]}" "$dir/corpus/$name" "${seeds[@]}" || failed=1
+    done
+    if [ $failed -ne 0 ]; then
+        echo "fuzzing found a failing input: see $dir/artifacts/" >&2
+        exit 1
+    fi
+}
+
+if [ "$mode" = fuzz ]; then
+    run_fuzz
+    exit 0
+fi
 
 builddir=build
 # Line tables only: full debug info makes every object and the precompiled

@@ -1,6 +1,8 @@
 #include "CAttributes.h"
 
 #include "CControl.h"
+#include "CanvasLogging.h"
+#include "UFileNumbers.h"
 #include "HNode.h"
 #include "TTransform.h"
 #include "XmlWriter.h"
@@ -21,6 +23,30 @@ quint32 CAttributes::parseNumber(const QString &text)
 }
 
 namespace {
+// Indexes address device parameters; anything far outside stays 0, so that
+// index1 - 1 and the like cannot overflow.
+constexpr int MaxIndex = 1 << 24;
+
+int readIndex(const QString &name, const QString &text)
+{
+    bool ok = false;
+    text.toInt(&ok, 10);
+    if (!ok)
+        return 0;
+    if (const std::optional<qint64> value = UFileNumbers::integer(text, -MaxIndex, MaxIndex))
+        return int(*value);
+    qCWarning(lcCanvas).noquote() << QStringLiteral("Ignoring %1 \"%2\" out of range").arg(name, text);
+    return 0;
+}
+
+float readLimit(const QString &name, const QString &text, float current)
+{
+    if (const std::optional<float> value = UFileNumbers::finiteFloat(text))
+        return *value;
+    qCWarning(lcCanvas).noquote() << QStringLiteral("Ignoring %1 \"%2\" that is no finite number").arg(name, text);
+    return current;
+}
+
 bool parseSwitch(const QString &text)
 {
     bool ok = false;
@@ -37,9 +63,9 @@ bool CAttributes::setAttribute(const QString &kind, const QString &name, const Q
     HNode *node = m_pOwner ? m_pOwner->node() : nullptr;
 
     if (name == QLatin1String("index1")) {
-        m_index1 = value.toInt();
+        m_index1 = readIndex(name, value);
     } else if (name == QLatin1String("index2")) {
-        m_index2 = value.toInt();
+        m_index2 = readIndex(name, value);
     } else if (name == QLatin1String("link")) {
         m_link = parseNumber(value);
     } else if (name == QLatin1String("field")) {
@@ -57,15 +83,15 @@ bool CAttributes::setAttribute(const QString &kind, const QString &name, const Q
     } else if (name == QLatin1String("callType")) {
         m_callType = value;
     } else if (name == QLatin1String("minimum")) {
-        m_minimum = value.toFloat();
+        m_minimum = readLimit(name, value, m_minimum);
     } else if (name == QLatin1String("maximum")) {
-        m_maximum = value.toFloat();
+        m_maximum = readLimit(name, value, m_maximum);
     } else if (name == QLatin1String("step")) {
-        m_step = value.toFloat();
+        m_step = readLimit(name, value, m_step);
     } else if (name == QLatin1String("minLimit")) {
-        m_minLimit = value.toFloat();
+        m_minLimit = readLimit(name, value, m_minLimit);
     } else if (name == QLatin1String("maxLimit")) {
-        m_maxLimit = value.toFloat();
+        m_maxLimit = readLimit(name, value, m_maxLimit);
     } else if (name == QLatin1String("enableEdit")) {
         m_enableEdit = parseSwitch(value);
     } else if (name == QLatin1String("doNotPoll")) {

@@ -2,6 +2,7 @@
 
 #include "CanvasLogging.h"
 #include "MModel.h"
+#include "UFileNumbers.h"
 #include "USettingsStores.h"
 #include "USkinLoader.h"
 #include "XmlWriter.h"
@@ -30,6 +31,27 @@ CCanvas::DpiProvider &dpiProvider()
 {
     static CCanvas::DpiProvider provider = screenDpi;
     return provider;
+}
+
+// No tablet is larger, nor narrower; beyond these the pixel size would
+// overflow an int.
+constexpr float MaxDiagonal = 200.0f;
+constexpr float MaxAspect = 20.0f;
+constexpr double MaxPixels = 1 << 20;
+
+float readMeasure(const QString &name, const QString &text, float fallback, float max)
+{
+    const std::optional<float> value = UFileNumbers::finiteFloat(text);
+    if (value && *value > 0.0f && *value <= max)
+        return *value;
+    qCWarning(lcCanvas).noquote()
+        << QStringLiteral("Canvas %1 \"%2\" is out of range; %3 is used.").arg(name, text).arg(double(fallback));
+    return fallback;
+}
+
+int toPixels(double value)
+{
+    return std::isfinite(value) ? int(qBound(0.0, value, MaxPixels)) : 0;
 }
 
 bool parseFlag(const QString &text)
@@ -80,7 +102,7 @@ bool CCanvas::isAcceptedRowFile(const QString &text)
 void CCanvas::setAttribute(const QString &name, const QString &text)
 {
     if (name == QLatin1String("size")) {
-        m_diagonal = text.toFloat();
+        m_diagonal = readMeasure(name, text, 6.0f, MaxDiagonal);
     } else if (name == QLatin1String("device")) {
         m_device = text;
         loadSkinList(QStringLiteral("Light"));
@@ -90,7 +112,7 @@ void CCanvas::setAttribute(const QString &name, const QString &text)
     } else if (name == QLatin1String("accent")) {
         m_accent = text;
     } else if (name == QLatin1String("aspect")) {
-        m_aspect = text.toFloat();
+        m_aspect = readMeasure(name, text, 1.7777778f, MaxAspect);
     } else if (name == QLatin1String("orientation")) {
         m_orientation = text.toInt();
     } else if (name == QLatin1String("text")) {
@@ -155,8 +177,8 @@ int CCanvas::computePixelSize()
     const float dpi = m_pView ? dpiProvider()(m_pView) : 0.0f;
     const float d = (m_diagonal * m_diagonal) / (m_aspect * m_aspect + 1.0f);
     const float e = float(std::sqrt(double(d)) * dpi);
-    const int shortSide = int(e);
-    const int longSide = int(m_aspect * e);
+    const int shortSide = toPixels(double(e));
+    const int longSide = toPixels(double(m_aspect * e));
     if (m_orientation == 1) {
         m_width = shortSide;
         m_height = longSide;

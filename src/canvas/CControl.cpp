@@ -87,6 +87,21 @@ void CControl::refresh()
         widget->refreshFromNode();
 }
 
+void CControl::renewId()
+{
+    m_id = quint32(WDelegate::instance()->nextId());
+}
+
+void CControl::noteRefusedNumber(const QString &name, const QString &text)
+{
+    m_refusedNumbers.append(name + QStringLiteral(" \"") + text + QLatin1Char('"'));
+}
+
+QStringList CControl::takeRefusedNumbers()
+{
+    return std::exchange(m_refusedNumbers, QStringList());
+}
+
 void CControl::deleteWidgetItems()
 {
     // The widgets live in their QML root items.

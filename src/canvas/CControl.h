@@ -109,6 +109,12 @@ public:
     QString kind() const { return m_kind; }
     quint32 id() const { return m_id; }
     void setId(quint32 id) { m_id = id; }
+    // Takes the next fresh id, as a new control does.
+    void renewId();
+    // Numbers of the control's file that were refused while reading it; the
+    // reader reports them once per control.
+    void noteRefusedNumber(const QString &name, const QString &text);
+    QStringList takeRefusedNumbers();
     CControl *host() const { return m_pHost; }
     void setHost(CControl *host) { m_pHost = host; }
     CAttributes &attributes() { return m_attributes; }
@@ -137,6 +143,7 @@ protected:
     QString m_type;
     QString m_kind;
     quint32 m_id = 0;
+    QStringList m_refusedNumbers;
     CControl *m_pHost = nullptr;
     WWidget *m_pPendingWidget = nullptr;
     CAttributes m_attributes;

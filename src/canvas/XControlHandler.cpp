@@ -7,6 +7,7 @@
 #include "HChassis.h"
 #include "HRoot.h"
 #include "MProject.h"
+#include "UFileNumbers.h"
 
 namespace {
 const QString kControl = QStringLiteral("Control");
@@ -117,6 +118,13 @@ void XControlHandler::enterSection(const QString &name)
 
 void XControlHandler::leaveSection()
 {
+    if (m_sectionElement == kControl && m_pActiveControl) {
+        const QStringList refused = m_pActiveControl->takeRefusedNumbers();
+        if (!refused.isEmpty())
+            qCWarning(lcFiles).noquote()
+                << QStringLiteral("Control \"%1\": %2 not usable; defaults kept.")
+                       .arg(m_pActiveControl->name(), refused.join(QStringLiteral(", ")));
+    }
     m_inSection = false;
     m_sectionElement.clear();
     m_pActiveControl = nullptr;
@@ -129,7 +137,8 @@ bool XControlHandler::startElement(const QString &, const QString &localName, co
 {
     // Text before a child element is layout, not content.
     m_text.clear();
-    setCurrentElement(localName);
+    if (!setCurrentElement(localName))
+        return false;
     if (m_skipDepth > 0)
         return true;
     const QString parent = elementName(m_depth - 2);
@@ -292,13 +301,30 @@ void XControlHandler::blockStep(const QString &element, const QString &text)
         m_nodeNumber = toInt(text);
     if (element == QLatin1String("nodeCategory"))
         m_nodeCategory = text;
-    if (element == QLatin1String("id") && m_pActiveControl) {
-        bool ok = false;
-        const quint32 id = text.toUInt(&ok, 10);
-        m_pActiveControl->setId(ok ? id : 0u);
-    }
+    if (element == QLatin1String("id") && m_pActiveControl)
+        readControlId(text);
     if (element == QLatin1String("connection"))
         bindControl(text);
+}
+
+void XControlHandler::readControlId(const QString &text)
+{
+    // Links and drop sites find controls by id: an id that does not fit or
+    // that an earlier control of this file holds keeps the fresh id the
+    // control was made with, so links to the first one still reach it.
+    const std::optional<quint32> id = UFileNumbers::id(text);
+    if (id && !m_idsRead.contains(*id)) {
+        m_pActiveControl->setId(*id);
+        m_idsRead.insert(*id);
+        return;
+    }
+    while (m_idsRead.contains(m_pActiveControl->id()))
+        m_pActiveControl->renewId();
+    m_idsRead.insert(m_pActiveControl->id());
+    qCWarning(lcFiles).noquote() << QStringLiteral("Control \"%1\": id \"%2\" %3; it gets id %4.")
+                                        .arg(m_pActiveControl->name(), text,
+                                             id ? QStringLiteral("is taken") : QStringLiteral("is not usable"))
+                                        .arg(m_pActiveControl->id());
 }
 
 void XControlHandler::bindControl(const QString &connection)
@@ -334,6 +360,6 @@ bool XControlHandler::processingInstruction(const QString &, const QString &)
 
 bool XControlHandler::fatalError(const QXmlParseException &exception)
 {
-    reportFatalError(exception);
+    noteFatalError(exception);
     return false;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "XmlHandler.h"
 
+#include <QSet>
+
 class CCanvas;
 class CComposite;
 class CControl;
@@ -52,6 +54,7 @@ private:
     void dispatch(const QString &text, const QString &element, const QString &group);
     void blockStep(const QString &element, const QString &text);
     void bindControl(const QString &connection);
+    void readControlId(const QString &text);
 
     HRoot *m_pRoot = nullptr;
     HNode *m_pTemplateNode = nullptr;
@@ -73,4 +76,6 @@ private:
     QString m_text;
     // Depth of a Scene or Panel met out of place; it is skipped with all it holds.
     int m_skipDepth = 0;
+    // Control ids read so far in this file.
+    QSet<quint32> m_idsRead;
 };

@@ -34,8 +34,7 @@ bool XmlHandler::endDocument()
 bool XmlHandler::startElement(const QString &, const QString &localName, const QString &,
                               const QXmlAttributes &)
 {
-    setCurrentElement(localName);
-    return true;
+    return setCurrentElement(localName);
 }
 
 bool XmlHandler::endElement(const QString &, const QString &, const QString &)
@@ -57,7 +56,7 @@ bool XmlHandler::processingInstruction(const QString &, const QString &)
 
 bool XmlHandler::fatalError(const QXmlParseException &exception)
 {
-    reportFatalError(exception);
+    noteFatalError(exception);
     return false;
 }
 
@@ -96,11 +95,29 @@ void XmlHandler::reportFatalError(const QXmlParseException &exception)
     }
 }
 
-void XmlHandler::setCurrentElement(const QString &name)
+void XmlHandler::noteFatalError(const QXmlParseException &exception)
 {
+    reportFatalError(exception);
+    if (!m_errorText.isEmpty())
+        return;
+    m_errorLine = exception.lineNumber();
+    m_errorColumn = exception.columnNumber();
+    m_errorText = QStringLiteral("line %1, column %2: %3")
+                      .arg(m_errorLine)
+                      .arg(m_errorColumn)
+                      .arg(exception.message());
+}
+
+bool XmlHandler::setCurrentElement(const QString &name)
+{
+    if (m_depth >= MaxNesting) {
+        m_errorString = QStringLiteral("elements nested deeper than %1 levels").arg(MaxNesting);
+        return false;
+    }
     if (m_depth >= 0 && m_depth < MaxDepth)
         m_elementNames[m_depth] = name;
     ++m_depth;
+    return true;
 }
 
 void XmlHandler::popElement()

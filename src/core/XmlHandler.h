@@ -12,6 +12,9 @@ class XmlHandler : public QXmlDefaultHandler
 {
 public:
     static constexpr int MaxDepth = 12;
+    // Real files nest under 20 levels; the parser recurses once per level, so
+    // a hostile file nested tens of thousands deep would overflow the stack.
+    static constexpr int MaxNesting = 256;
 
     XmlHandler();
     ~XmlHandler() override;
@@ -37,8 +40,15 @@ public:
 
     static QString attributeValue(const QString &name, const QXmlAttributes &attributes);
     void reportFatalError(const QXmlParseException &exception);
+    // Reports the error and keeps the first one with its position.
+    void noteFatalError(const QXmlParseException &exception);
+    // "line L, column C: message" of the first fatal error; empty while none.
+    QString errorText() const { return m_errorText; }
+    int errorLine() const { return m_errorLine; }
+    int errorColumn() const { return m_errorColumn; }
 
-    void setCurrentElement(const QString &name);
+    // Pushes the name; false, with the parse's error set, past the nesting limit.
+    bool setCurrentElement(const QString &name);
     void popElement();
 
     int depth() const { return m_depth; }
@@ -54,4 +64,7 @@ protected:
     QString m_elementNames[MaxDepth];
     QString m_errorString;
     QString m_firstFatalError;
+    QString m_errorText;
+    int m_errorLine = 0;
+    int m_errorColumn = 0;
 };

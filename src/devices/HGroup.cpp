@@ -42,10 +42,12 @@ void HGroup::setChildAttributes(const QXmlAttributes &attributes, bool reloading
         else if (m_selectorTarget != target)
             return;
         const QString prop = attributeValue(attributes, QStringLiteral("targetProp"));
-        if (prop.startsWith(QLatin1String("name")))
-            m_selectorEntries.append(attributeValue(attributes, QStringLiteral("targetValue")));
-        else if (prop == QLatin1String("selector"))
+        if (prop.startsWith(QLatin1String("name"))) {
+            if (roomForEntries())
+                m_selectorEntries.append(attributeValue(attributes, QStringLiteral("targetValue")));
+        } else if (prop == QLatin1String("selector")) {
             appendRange(attributes);
+        }
     }
 
     HNode *pChassis = findChassis();
@@ -76,16 +78,21 @@ void HGroup::appendRange(const QXmlAttributes &attributes)
             << QStringLiteral("Selector range %1..%2 with step %3 ignored.").arg(min).arg(max).arg(step);
         return;
     }
-    int added = 0;
-    for (qint64 v = min; v <= max; v += step) {
-        if (added == MaxRangeEntries) {
-            qCWarning(lcDevices).noquote()
-                << QStringLiteral("Selector range %1..%2 cut to %3 entries.").arg(min).arg(max).arg(MaxRangeEntries);
-            return;
-        }
+    for (qint64 v = min; v <= max && roomForEntries(); v += step)
         m_selectorEntries.append(QLatin1Char('<') + QString::number(v) + QLatin1Char('>'));
-        ++added;
+}
+
+bool HGroup::roomForEntries()
+{
+    // The cap holds for the whole group, however many entries feed it.
+    if (m_selectorEntries.size() < MaxRangeEntries)
+        return true;
+    if (!m_entriesCut) {
+        m_entriesCut = true;
+        qCWarning(lcDevices).noquote()
+            << QStringLiteral("Selector group %1 cut to %2 entries.").arg(m_id).arg(MaxRangeEntries);
     }
+    return false;
 }
 
 bool HGroup::completeLoad()
@@ -113,6 +120,7 @@ void HGroup::copyFrom(HNode *pOther)
         m_groupType = pGroup->m_groupType;
         m_selectorTarget = 0;
         m_selectorEntries.clear();
+        m_entriesCut = false;
     }
     if (!oldLabel.isEmpty())
         emit labelChangedByReload(oldLabel, m_label);

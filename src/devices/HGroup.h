@@ -9,7 +9,7 @@ class HGroup : public HNode
 {
     Q_OBJECT
 public:
-    // A selector range never offers more entries than this.
+    // A selector group never offers more entries than this.
     static constexpr int MaxRangeEntries = 1024;
 
     HGroup();
@@ -33,9 +33,11 @@ public:
 
 private:
     void appendRange(const QXmlAttributes &attributes);
+    bool roomForEntries();
 
     QString m_groupType;
     qint32 m_selectorTarget = 0;
     QStringList m_selectorEntries;
+    bool m_entriesCut = false;
     QList<qint32> m_memberIds;
 };

@@ -2,6 +2,7 @@
 #include "CParameter.h"
 #include "DevicesLogging.h"
 #include "HChassis.h"
+#include "UFileNumbers.h"
 #include "HComposite.h"
 #include "HModelRules.h"
 #include "USettingsStores.h"
@@ -27,6 +28,13 @@ int toInt(const QString &text)
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? value : 0;
+}
+
+// Counts from the design size template lists and are added to: a count
+// outside any real device's range is brought back to it first.
+int toCount(const QString &text, int max = 0xffff)
+{
+    return UFileNumbers::clampedInt(text, 0, max).value_or(0);
 }
 
 quint64 addressOf(const HNode *pNode)
@@ -143,16 +151,16 @@ void HNode::applyProperty(const QString &name, const QString &value,
             break;
         case Property::ActionCount:
             if (kind.actionIo) {
-                m_ioCount = toInt(value);
+                m_ioCount = toCount(value);
                 m_perControlTransforms = true;
             }
             break;
         case Property::ControlCount:
             if (kind.controlIo) {
-                m_ioCount = toInt(value);
+                m_ioCount = toCount(value);
                 m_perControlTransforms = true;
             } else if (kind.logic) {
-                m_logicCount = toInt(value);
+                m_logicCount = toCount(value);
                 m_perControlTransforms = true;
             }
             break;
@@ -164,7 +172,7 @@ void HNode::applyProperty(const QString &name, const QString &value,
             break;
         case Property::ChannelCount:
             if (amm) {
-                m_channelCount = toInt(value);
+                m_channelCount = toCount(value);
                 m_perControlTransforms = true;
             }
             break;
@@ -188,11 +196,11 @@ void HNode::applyProperty(const QString &name, const QString &value,
             break;
         case Property::TeleconInputs:
             if (router)
-                m_teleconInputs = toInt(value);
+                m_teleconInputs = toCount(value, MaxTeleconInputs);
             break;
         case Property::MicInputs:
             if (router)
-                m_micInputs = toInt(value);
+                m_micInputs = toCount(value);
             break;
         case Property::RoomCombine:
             if (router)
@@ -957,7 +965,7 @@ void HNode::applyConferenceRouterCounts()
     if (!HModelRules::block(m_title).conferenceRouter)
         return;
     // The router template ends with eight pairs of far-end level and mute.
-    for (int drop = 2 * (8 - m_teleconInputs); drop > 0 && !m_parameters.isEmpty(); --drop)
+    for (int drop = 2 * (MaxTeleconInputs - qBound(0, m_teleconInputs, MaxTeleconInputs)); drop > 0 && !m_parameters.isEmpty(); --drop)
         delete m_parameters.takeLast();
     m_perControlTransforms = true;
     if (m_micInputs == 0) {

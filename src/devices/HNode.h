@@ -38,6 +38,8 @@ class HNode : public QObject
 {
     Q_OBJECT
 public:
+    // A conference router carries at most eight far-end (telephony) inputs.
+    static constexpr int MaxTeleconInputs = 8;
     HNode();
     ~HNode() override;
 

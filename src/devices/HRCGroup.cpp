@@ -1,5 +1,6 @@
 #include "HRCGroup.h"
 
+#include <QStandardItemModel>
 #include <QTimer>
 
 #include "HChassis.h"
@@ -112,13 +113,16 @@ void HRCGroup::buildRooms(HNodeFactory *pFactory, bool reloading)
         return;
     const int group = groupNumber();
     if (const RCGroup *pGroup = pState->findGroup(group)) {
+        // A design names a group in many entries; each names the same rooms,
+        // which are made once and found again by their id.
+        QHash<QString, HNode *> existing;
+        for (int i = count() - 1; i >= 0; --i) {
+            if (HNode *pChild = childAt(i))
+                existing.insert(pChild->id(), pChild);
+        }
         for (int f = 1; pGroup->hasRoom(f); ++f) {
             const QString label = QLatin1Char('[') + pState->roomName(group, f) + QLatin1Char(']');
-            HNode *pExisting = nullptr;
-            for (int i = 0; reloading && !pExisting && childAt(i); ++i) {
-                if (childAt(i)->id() == QString::number(f))
-                    pExisting = childAt(i);
-            }
+            HNode *pExisting = existing.value(QString::number(f));
             if (pExisting) {
                 const QString old = pExisting->label();
                 if (old != label) {
@@ -144,6 +148,7 @@ void HRCGroup::buildRooms(HNodeFactory *pFactory, bool reloading)
             pRoom->setProtocol(m_pProtocol);
             pRoom->setNodeNumber(pState->roomNodeNumber(group, f));
             addChild(pRoom);
+            existing.insert(pRoom->id(), pRoom);
             connect(this, &HNode::queryResponseReady, pRoom, &HNode::queryResponseReady);
             connect(pRoom, &HNode::updateComboColorList, this, &HNode::updateComboColorList);
             connect(pRoom, &HRCRoom::roomControlClicked, this, &HRCGroup::onRoomControlClicked,
@@ -251,7 +256,17 @@ void HRCGroup::setParentNode(HComposite *pParent)
 void HRCGroup::buildModel(QStandardItemModel *pModel)
 {
     HNode::buildModel(pModel);
+    // Every room is listed under this group's entry: found once for all of
+    // them instead of once per room.
+    m_pRoomsItem = uniqueModelItem(pModel, m_label);
     HComposite::buildModel(pModel);
+    m_pRoomsItem = nullptr;
+}
+
+QStandardItem *HRCGroup::roomsItem(QStandardItemModel *pModel) const
+{
+    return m_pRoomsItem && m_pRoomsItem->model() == pModel ? m_pRoomsItem
+                                                           : uniqueModelItem(pModel, m_label);
 }
 
 QStandardItem *HRCGroup::findModelItem(QStandardItemModel *pModel, const QString &text)

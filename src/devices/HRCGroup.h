@@ -43,6 +43,8 @@ public:
     QStandardItem *findModelItem(QStandardItemModel *pModel, const QString &text) override;
 
     int groupNumber() const;
+    // The palette entry the rooms are listed under.
+    QStandardItem *roomsItem(QStandardItemModel *pModel) const;
 
 protected slots:
     void onRoomControlClicked(int roomID);
@@ -52,5 +54,6 @@ private:
 
     QTimer *m_pPollTimer = nullptr;
     int m_selectedCombo = 0;
+    QStandardItem *m_pRoomsItem = nullptr;   // only while the palette is built
     mutable QStringList m_comboColors;
 };

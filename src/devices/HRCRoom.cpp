@@ -1,4 +1,5 @@
 #include "HRCRoom.h"
+#include "HRCGroup.h"
 
 #include "HComposite.h"
 
@@ -79,5 +80,7 @@ QString HRCRoom::category() const
 QStandardItem *HRCRoom::findModelItem(QStandardItemModel *pModel, const QString &)
 {
     // A room is listed under its group's own palette entry.
+    if (const auto *pGroup = qobject_cast<const HRCGroup *>(static_cast<QObject *>(m_pParent)))
+        return pGroup->roomsItem(pModel);
     return m_pParent ? uniqueModelItem(pModel, m_pParent->label()) : nullptr;
 }

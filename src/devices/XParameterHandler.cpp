@@ -28,7 +28,8 @@ bool XParameterHandler::endDocument()
 bool XParameterHandler::startElement(const QString &, const QString &localName, const QString &,
                                      const QXmlAttributes &)
 {
-    setCurrentElement(localName);
+    if (!setCurrentElement(localName))
+        return false;
     if (localName == ParameterElement) {
         m_inSection = true;
         m_sectionElement = ParameterElement;
@@ -69,6 +70,6 @@ bool XParameterHandler::processingInstruction(const QString &, const QString &)
 
 bool XParameterHandler::fatalError(const QXmlParseException &exception)
 {
-    reportFatalError(exception);
+    noteFatalError(exception);
     return false;
 }

@@ -5,11 +5,11 @@
 #include "HNodeFactory.h"
 #include "HParameterSetList.h"
 #include "MProject.h"
+#include "UFileNumbers.h"
 #include "UMessageBox.h"
 
 #include <QFile>
 #include <QHostAddress>
-#include <QLocale>
 #include <QSettings>
 
 #include "USettingsStores.h"
@@ -63,6 +63,9 @@ bool XTKWHandler::startDocument()
 
 bool XTKWHandler::endDocument()
 {
+    // Reached only when the whole document parsed: a reload removes what the
+    // file no longer holds once, when the reader points at nothing any more.
+    pruneUnusedOnReload();
     return true;
 }
 
@@ -78,14 +81,15 @@ bool XTKWHandler::processingInstruction(const QString &, const QString &)
 
 bool XTKWHandler::fatalError(const QXmlParseException &exception)
 {
-    reportFatalError(exception);
+    noteFatalError(exception);
     return false;
 }
 
 bool XTKWHandler::startElement(const QString &, const QString &localName, const QString &,
                                const QXmlAttributes &attributes)
 {
-    setCurrentElement(localName);
+    if (!setCurrentElement(localName))
+        return false;
     writeProxyNotice();
 
     // Most elements of a design are node properties; they skip the tests below.
@@ -112,7 +116,10 @@ bool XTKWHandler::startElement(const QString &, const QString &localName, const 
     if (localName == QLatin1String("Project") || localName == QLatin1String("ProjectInfo"))
         return processProjectInfo(localName, attributes);
 
-    if (localName == QLatin1String("Nodes") && m_isReload && m_pRoot) {
+    // A second "Nodes" section must not unmark what the first one read: the
+    // prune at the end would then delete nodes the reader still points at.
+    if (localName == QLatin1String("Nodes") && m_isReload && m_pRoot && !m_seenCleared) {
+        m_seenCleared = true;
         m_pRoot->clearSeen(true);
         if (auto *pRoot = qobject_cast<HComposite *>(m_pRoot))
             pRoot->setCounterpartIndexEnabled(true);
@@ -139,8 +146,6 @@ bool XTKWHandler::startElement(const QString &, const QString &localName, const 
         return true;
     }
 
-    if (localName == QLatin1String("Assignment"))
-        pruneUnusedOnReload();
     if (m_inLogicView)
         return true;
     switch (m_sectionKind) {
@@ -163,10 +168,6 @@ bool XTKWHandler::endElement(const QString &, const QString &localName, const QS
         m_inLogicView = false;
 
     if (localName != m_sectionElement) {
-        if (localName == QLatin1String("Project")) {
-            pruneUnusedOnReload();
-            return true;
-        }
         if (m_sectionKind == ListSection && localName == PanelListElement) {
             resetSection();
             m_pCurrentList = nullptr;
@@ -246,11 +247,8 @@ bool XTKWHandler::processProjectInfo(const QString &name, const QXmlAttributes &
         return true;
     }
     const QString version = attributeValue(QStringLiteral("version"), attributes);
-    bool ok = false;
-    double number = QLocale::c().toDouble(version, &ok);
-    if (!ok)
-        number = 0;
-    if (number >= 4.2)
+    // "inf" and "nan" are no version at all and are refused like an old one.
+    if (UFileNumbers::finite(version).value_or(0.0) >= 4.2)
         return true;
     const QString text = tr("Meridyn Remote builder cannot open this file. (version: ") + version
         + QStringLiteral(")\n\n")
@@ -453,7 +451,10 @@ HNode *XTKWHandler::findDefined(const char *category, const QXmlAttributes &attr
         QHash<QString, QPointer<HNode>> byId;
         const std::function<void(HNode *)> visit = [&](HNode *pNode) {
             for (int i = 0; HNode *pChild = pNode->childAt(i); ++i) {
-                if (pChild->category() == text && !byId.contains(pChild->id()))
+                // On a reload only what this file defined counts: the rest
+                // is removed at the end.
+                if (pChild->category() == text && !byId.contains(pChild->id())
+                    && (!m_seenCleared || pChild->hasFlags(NodeSeen)))
                     byId.insert(pChild->id(), pChild);
                 visit(pChild);
             }
@@ -565,6 +566,25 @@ void XTKWHandler::dropCurrentNode()
     setCurrentNode(nullptr, false);
 }
 
+namespace {
+
+// Parses design bytes; the handler's error texts stay readable afterwards.
+bool parseDesign(XTKWHandler &handler, HNode *pRoot, const QByteArray &content, bool reload,
+                 MProject *pProject)
+{
+    QXmlSimpleReader reader;
+    QXmlInputSource source;
+    handler.setReload(reload);
+    handler.setDesignContent(content);
+    source.setData(handler.designContent());
+    handler.install(&reader);
+    handler.setRoot(pRoot);
+    handler.setProject(pProject);
+    return reader.parse(&source, false);
+}
+
+} // namespace
+
 bool importDesignFile(HNode *pRoot, const QString &filePath, bool reload, MProject *pProject,
                       QString *pError)
 {
@@ -574,22 +594,19 @@ bool importDesignFile(HNode *pRoot, const QString &filePath, bool reload, MProje
             *pError = file.errorString();
         return false;
     }
-    auto *pReader = new QXmlSimpleReader;
-    auto *pSource = new QXmlInputSource;
-    auto *pHandler = new XTKWHandler;
-    pHandler->setReload(reload);
-    pHandler->setDesignContent(file.readAll());
-    file.seek(0);
-    pSource->setData(pHandler->designContent());
-    pHandler->install(pReader);
-    pHandler->setRoot(pRoot);
-    pHandler->setProject(pProject);
-    const bool parsed = pReader->parse(pSource, false);
+    XTKWHandler handler;
+    const bool parsed = parseDesign(handler, pRoot, file.readAll(), reload, pProject);
     if (pError)
-        *pError = parsed ? QString() : pHandler->errorString();
-    delete pHandler;
-    delete pSource;
-    delete pReader;
-    file.close();
+        *pError = parsed ? QString() : handler.errorString();
+    return parsed;
+}
+
+bool importDesignContent(HNode *pRoot, const QByteArray &content, bool reload, MProject *pProject,
+                         QString *pErrorText)
+{
+    XTKWHandler handler;
+    const bool parsed = parseDesign(handler, pRoot, content, reload, pProject);
+    if (pErrorText)
+        *pErrorText = handler.errorText();
     return parsed;
 }

@@ -98,6 +98,8 @@ private:
     QString m_pcProxyIp;
     QList<HNode *> m_chassisList;
     bool m_proxyNoticeWritten = false;
+    // The seen marks are cleared at the first "Nodes" section of a reload only.
+    bool m_seenCleared = false;
     QByteArray m_designContent;
     // Assignment entries name their groups, sets and lists by category and
     // id: one walk of the tree per category answers them all, instead of one
@@ -110,3 +112,7 @@ private:
 // version is refused or its XML is broken; pError then says which, and where.
 bool importDesignFile(HNode *pRoot, const QString &filePath, bool reload, MProject *pProject,
                       QString *pError = nullptr);
+// The same for the bytes of a design file; pErrorText receives "line L, column C: message"
+// of the first parse error.
+bool importDesignContent(HNode *pRoot, const QByteArray &content, bool reload, MProject *pProject,
+                         QString *pErrorText = nullptr);

@@ -1,5 +1,6 @@
 #include "WFrame.h"
 
+
 #include "XmlWriter.h"
 
 WFrame::WFrame(QQuickItem *parent)

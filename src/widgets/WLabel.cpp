@@ -1,5 +1,7 @@
 #include "WLabel.h"
 
+#include "UFileNumbers.h"
+
 #include "CControl.h"
 #include "HNode.h"
 #include "WidgetsLogging.h"
@@ -193,9 +195,7 @@ bool WLabel::setTextScale(const QString &text)
     m_flags |= ScaleRead;
     if (!m_pWidget)
         return false;
-    bool ok = false;
-    const float scale = text.toFloat(&ok);
-    setRootProperty("textScale", ok ? scale : 0.0f);
+    setRootProperty("textScale", UFileNumbers::finiteFloat(text).value_or(0.0f));
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "UArchive.h"
+#include "UFileNumbers.h"
 #include "UMessageBox.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
@@ -17,6 +18,8 @@
 #include <QColor>
 #include <QFile>
 #include <QUrl>
+
+#include <limits>
 
 namespace {
 const QString kX = QStringLiteral("x");
@@ -30,20 +33,6 @@ const QString kXFract = QStringLiteral("xfract");
 const QString kYFract = QStringLiteral("yfract");
 const QString kWidthFract = QStringLiteral("widthfract");
 const QString kHeightFract = QStringLiteral("heightfract");
-
-float toFloat(const QString &text)
-{
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    return ok ? value : 0.0f;
-}
-
-quint32 toUInt(const QString &text)
-{
-    bool ok = false;
-    const quint32 value = text.toUInt(&ok, 10);
-    return ok ? value : 0u;
-}
 
 bool isAudioIO(HNode *node, int direction)
 {
@@ -511,7 +500,15 @@ bool WWidget::processRect(const QString &name, const QString &text)
         return false;
     }
     if (name == kX || name == kY || name == kWidth || name == kHeight) {
-        setRootProperty(name.toLatin1().constData(), toFloat(text));
+        // A position must be finite and a size also not negative; anything
+        // else keeps the item's default, so a later save writes only numbers.
+        const bool isSize = name == kWidth || name == kHeight;
+        const std::optional<float> value =
+            isSize ? UFileNumbers::size(text) : UFileNumbers::coordinate(text);
+        if (value)
+            setRootProperty(name.toLatin1().constData(), *value);
+        else if (m_pControl)
+            m_pControl->noteRefusedNumber(name, text);
         return true;
     }
     if (name == kZ) {
@@ -525,15 +522,23 @@ bool WWidget::processRect(const QString &name, const QString &text)
 
 bool WWidget::processIdLink(const QString &name, const QString &text)
 {
-    if (name == kId) {
-        m_widgetId = toUInt(text);
-        return true;
-    }
-    if (name == kLink) {
-        m_link = toUInt(text);
-        return true;
-    }
-    return false;
+    if (name != kId && name != kLink)
+        return false;
+    // 0 is "none" for both; a number that does not fit is refused, not wrapped.
+    const std::optional<qint64> value = UFileNumbers::integer(text, 0, std::numeric_limits<quint32>::max());
+    if (!value && m_pControl)
+        m_pControl->noteRefusedNumber(name, text);
+    (name == kId ? m_widgetId : m_link) = quint32(value.value_or(0));
+    return true;
+}
+
+double WWidget::readFraction(const QString &name, const QString &text, double current)
+{
+    if (const std::optional<float> value = UFileNumbers::finiteFloat(text))
+        return *value;
+    if (m_pControl)
+        m_pControl->noteRefusedNumber(name, text);
+    return current;
 }
 
 bool WWidget::processFraction(const QString &name, const QString &text)
@@ -543,23 +548,23 @@ bool WWidget::processFraction(const QString &name, const QString &text)
         setRootProperty("sliderLabel", true);
     // Moving the left or top edge keeps the right or bottom edge in place.
     if (name == kXFract) {
-        const double v = toFloat(text);
+        const double v = readFraction(name, text, m_xfract);
         m_widthfract -= v - m_xfract;
         m_xfract = v;
         return true;
     }
     if (name == kYFract) {
-        const double v = toFloat(text);
+        const double v = readFraction(name, text, m_yfract);
         m_heightfract -= v - m_yfract;
         m_yfract = v;
         return true;
     }
     if (name == kWidthFract) {
-        m_widthfract = toFloat(text);
+        m_widthfract = readFraction(name, text, m_widthfract);
         return true;
     }
     if (name == kHeightFract) {
-        m_heightfract = toFloat(text);
+        m_heightfract = readFraction(name, text, m_heightfract);
         return true;
     }
     return false;
@@ -621,9 +626,7 @@ bool WWidget::processFillAndBorder(const QString &name, const QString &text)
         return true;
     }
     if (name == QLatin1String("borderwidth")) {
-        bool ok = false;
-        const double width = text.toDouble(&ok);
-        setRootProperty("borderWidth", ok ? width : 0.0);
+        setRootProperty("borderWidth", double(UFileNumbers::size(text).value_or(0.0f)));
         return true;
     }
     return false;

@@ -127,6 +127,8 @@ public:
     bool processFraction(const QString &name, const QString &text);
     // "fieldcolor", "bordercolor" and "borderwidth" of the filled shapes.
     bool processFillAndBorder(const QString &name, const QString &text);
+    // A fraction from the file, or the current one when the text is no finite number.
+    double readFraction(const QString &name, const QString &text, double current);
     void debugPrint() const;
 
     // A local file or its URL as a file URL.

@@ -112,6 +112,10 @@ void tst_CAttributes::readsNumbers_data()
     QTest::newRow("struct no number") << "struct" << "ten" << qint64(0);
     QTest::newRow("index1 hex is no int") << "index1" << "0x1F" << qint64(0);
     QTest::newRow("index1 negative") << "index1" << "-3" << qint64(-3);
+    // Far outside any parameter index: kept at 0 so that index1 - 1 cannot overflow.
+    QTest::newRow("index1 smallest int") << "index1" << "-2147483648" << qint64(0);
+    QTest::newRow("index1 largest int") << "index1" << "2147483647" << qint64(0);
+    QTest::newRow("index1 beyond int") << "index1" << "99999999999" << qint64(0);
     QTest::newRow("link hex") << "link" << "0xFFFFFFFF" << qint64(0xFFFFFFFF);
     QTest::newRow("field decimal") << "field" << "12" << qint64(12);
     QTest::newRow("enableEdit 0") << "enableEdit" << "0" << qint64(0);
@@ -126,6 +130,8 @@ void tst_CAttributes::readsNumbers()
     QFETCH(QString, name);
     QFETCH(QString, text);
     CAttributes attributes;
+    if (name == QLatin1String("index1") && text.size() == 10 + text.startsWith('-'))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ignoring index1 .* out of range$")));
     QVERIFY(attributes.setAttribute(QStringLiteral("list"), name, text));
     qint64 actual = -999;
     if (name == QLatin1String("struct"))
@@ -202,6 +208,12 @@ void tst_CAttributes::channelLabelAndCardPinAskTheNode()
     attributes.setAttribute(QStringLiteral("list"), QStringLiteral("cardPin"), QStringLiteral("-1"));
     QCOMPARE(attributes.channelLabel(), QStringLiteral("Port 2"));
     QCOMPARE(attributes.cardPin(), 102);
+    // An index at the integer limit never reaches the arithmetic.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ignoring index1 ")));
+    attributes.setAttribute(QStringLiteral("list"), QStringLiteral("index1"), QStringLiteral("-2147483648"));
+    attributes.setAttribute(QStringLiteral("list"), QStringLiteral("channelLabel"), QStringLiteral("?"));
+    QCOMPARE(attributes.index1(), 0);
+    QCOMPARE(attributes.channelLabel(), QStringLiteral("Port -1"));
 
     auto *plain = new HNode; // gives no pins
     root.addChild(plain);

@@ -180,8 +180,14 @@ void tst_CCanvas::parsesAttributes_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("expected");
     QTest::newRow("size") << "size" << "10.1" << "size" << QVariant(10.1f);
-    QTest::newRow("size no number") << "size" << "big" << "size" << QVariant(0.0f);
+    // A size or aspect that would make no canvas keeps the default, with a warning.
+    QTest::newRow("size no number") << "size" << "big" << "size" << QVariant(6.0f);
+    QTest::newRow("size inf") << "size" << "inf" << "size" << QVariant(6.0f);
+    QTest::newRow("size 1e30") << "size" << "1e30" << "size" << QVariant(6.0f);
+    QTest::newRow("size 0") << "size" << "0" << "size" << QVariant(6.0f);
+    QTest::newRow("size negative") << "size" << "-7" << "size" << QVariant(6.0f);
     QTest::newRow("aspect") << "aspect" << "1.6" << "aspect" << QVariant(1.6f);
+    QTest::newRow("aspect nan") << "aspect" << "nan" << "aspect" << QVariant(1.7777778f);
     QTest::newRow("orientation") << "orientation" << "2" << "orientation" << QVariant(2);
     QTest::newRow("orientation too big") << "orientation" << "99999999999" << "orientation" << QVariant(0);
     QTest::newRow("horizcenter 0") << "horizcenter" << "0" << "horizcenter" << QVariant(false);
@@ -200,7 +206,13 @@ void tst_CCanvas::parsesAttributes()
     QFETCH(QString, field);
     QFETCH(QVariant, expected);
     CCanvas canvas;
+    const bool refused = (field == QLatin1String("size") || field == QLatin1String("aspect"))
+        && QVariant(text.toFloat()) != expected;
+    if (refused)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Canvas %1 .* is out of range").arg(name)));
     canvas.setAttribute(name, text);
+    canvas.computePixelSize();
+    QVERIFY(canvas.width() >= 0 && canvas.height() >= 0);
     QVariant actual;
     if (field == QLatin1String("size"))
         actual = canvas.size();

@@ -2,6 +2,7 @@
 // widget and attribute texts, device bindings, connections, canvas settings,
 // project texts, file version, and what a broken file leaves behind.
 #include <QtTest>
+#include <cmath>
 
 #include "CCanvas.h"
 #include "CComposite.h"
@@ -67,6 +68,21 @@ HChassis *addChassis(HRoot &root, const QString &label, int number)
     return chassis;
 }
 
+QByteArray geometryLabel(const QByteArray &name, const QByteArray &field, const QByteArray &value)
+{
+    QByteArray widget = "<label>";
+    for (const QByteArray element : {"x", "y", "width", "height"}) {
+        if (element != field)
+            widget += "<" + element + ">" + (element.startsWith('w') || element.startsWith('h') ? "40" : "7") + "</"
+                + element + ">";
+        else if (!value.isNull())
+            widget += "<" + element + ">" + value + "</" + element + ">";
+    }
+    widget += "<text>t</text></label>";
+    return "<Control name=\"" + name + "\" type=\"Label\"><Property name=\"widget\">" + widget
+        + "</Property><Property name=\"attributes\"></Property></Control>";
+}
+
 } // namespace
 
 class tst_XControlHandler : public QObject
@@ -97,6 +113,10 @@ private slots:
     void blankPanelTemplateLoads();
     void graphicTemplatesLoad_data();
     void graphicTemplatesLoad();
+    void unusableGeometryKeepsDefaults_data();
+    void unusableGeometryKeepsDefaults();
+    void repeatedAndUnusableIdsGetFreshIds();
+    void numbersAtTheLimitsThroughThePanelRead();
 
 private:
     WidgetTest::Env *m_pEnv = nullptr;
@@ -473,6 +493,125 @@ void tst_XControlHandler::graphicTemplatesLoad()
     QCOMPARE(control->type(), name);
     QVERIFY(control->findWidget(key));
     QCOMPARE(control->bounds(), QRectF(0, 0, 120, 30));
+}
+
+void tst_XControlHandler::unusableGeometryKeepsDefaults_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("kept");
+    for (const QByteArray field : {"x", "y", "width", "height"}) {
+        const bool size = field == "width" || field == "height";
+        for (const QByteArray value : {"nan", "inf", "-inf", "1e308", "-5"}) {
+            // A control may stand partly off the panel's left or top edge.
+            const bool kept = value == "-5" && !size;
+            QTest::addRow("%s %s", field.constData(), value.constData()) << field << value << kept;
+        }
+    }
+}
+
+// A position that is not finite, or a size that is not finite or below 0,
+// reads as the widget's default, with one warning for the control; what is
+// saved afterwards holds only finite numbers.
+void tst_XControlHandler::unusableGeometryKeepsDefaults()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, kept);
+    CComposite plain;
+    QVERIFY(plain.pasteXml(nullptr, controls(geometryLabel("Plain", field, QByteArray()))));
+    const QString expected = kept ? QString::fromLatin1(value)
+                                  : WidgetTest::elementTexts(writeControls(plain), QString::fromLatin1(field)).value(0);
+
+    const QByteArray second = geometryLabel("Second", field, value).replace("<text>t", "<width>nan</width><text>t");
+    const QByteArray xml = controls(geometryLabel("Bad", field, value) + second);
+    if (!kept)
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Control \"Bad\": %1 \"%2\" not usable; defaults kept\\.$")
+                                                    .arg(QString::fromLatin1(field), QRegularExpression::escape(QString::fromLatin1(value)))));
+    // One line for the second control, whatever number of its values were refused.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Control \"Second\": .*width \"nan\" not usable")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Control ")));
+    CComposite target;
+    target.pasteXml(nullptr, xml);
+    QCOMPARE(target.count(), 2);
+
+    const QByteArray saved = writeControls(target);
+    QCOMPARE(WidgetTest::elementTexts(saved, QString::fromLatin1(field)).value(0), expected);
+    for (const char *element : {"x", "y", "width", "height", "xfract", "yfract", "widthfract", "heightfract"}) {
+        for (const QString &text : WidgetTest::elementTexts(saved, QString::fromLatin1(element))) {
+            bool ok = false;
+            QVERIFY2(std::isfinite(text.toDouble(&ok)) && ok, qPrintable(element + (" " + text)));
+        }
+    }
+}
+
+void tst_XControlHandler::repeatedAndUnusableIdsGetFreshIds()
+{
+    QByteArray body;
+    for (const char *id : {"101", "101", "101", "4294967296", "-1", "7"}) {
+        const QByteArray name = "C" + QByteArray::number(body.count("<Control"));
+        body += labelControl(name, "t").replace("type=\"Label\">", QByteArray(QByteArray("type=\"Label\"><id>") + id + "</id>"));
+    }
+    const QRegularExpression taken(QStringLiteral("^Control \"C[12]\": id \"101\" is taken; it gets id \\d+\\.$"));
+    QTest::ignoreMessage(QtWarningMsg, taken);
+    QTest::ignoreMessage(QtWarningMsg, taken);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Control \"C3\": id \"4294967296\" is not usable")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Control \"C4\": id \"-1\" is not usable")));
+    CComposite target;
+    target.pasteXml(nullptr, controls(body));
+    QCOMPARE(target.count(), 6);
+
+    QSet<quint32> ids;
+    for (CControl *control : target.children()) {
+        QVERIFY(control->id() != 0);
+        ids.insert(control->id());
+    }
+    QCOMPARE(ids.size(), 6);
+    // Lookups and links by id reach the first control that carried it.
+    QCOMPARE(target.findById(101), target.children().at(0));
+    QCOMPARE(target.findById(7), target.children().at(5));
+    // The fresh ids are what a save writes, so the file reads back without a warning.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Control ")));
+    CComposite copy;
+    copy.pasteXml(nullptr, writeControls(target));
+    for (int i = 0; i < 6; ++i)
+        QCOMPARE(copy.children().at(i)->id(), target.children().at(i)->id());
+}
+
+// A canvas size of "1e30" overflowed the pixel size, an index1 at the
+// smallest int overflowed index1 - 1 for a "?" channel label.
+void tst_XControlHandler::numbersAtTheLimitsThroughThePanelRead()
+{
+    HRoot root;
+    auto *pChassis = addChassis(root, QStringLiteral("Rack"), 1);
+    auto *pBlock = new HBlock;
+    pBlock->setLabel(QStringLiteral("Gain"));
+    pChassis->addChild(pBlock);
+    CCanvas canvas;
+    CComposite target;
+    QXmlSimpleReader reader;
+    QXmlInputSource source;
+    source.setData(QByteArray(
+        "<QVX><Canvas><Property name=\"attributes\"><size>1e30</size><aspect>inf</aspect></Property></Canvas>"
+        "<Controls><Control name=\"A\" type=\"Label\"><Property name=\"attributes\"><list>"
+        "<index1>-2147483648</index1><channelLabel>?</channelLabel></list></Property></Control></Controls></QVX>"));
+    XControlHandler handler;
+    handler.setTarget(&target);
+    handler.setDeviceRoot(&root);
+    handler.setTemplateNode(pBlock);
+    handler.setCanvas(&canvas);
+    handler.install(&reader);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Canvas size \"1e30\" is out of range"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Canvas aspect \"inf\" is out of range"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Ignoring index1 \"-2147483648\" out of range"));
+    QVERIFY(reader.parse(&source));
+    QCOMPARE(canvas.size(), 6.0f);
+    QCOMPARE(canvas.aspect(), 1.7777778f);
+    canvas.computePixelSize();
+    QVERIFY(canvas.width() >= 0 && canvas.height() >= 0);
+    QCOMPARE(target.count(), 1);
+    QCOMPARE(target.children().first()->attributes().index1(), 0);
 }
 
 QTEST_MAIN(tst_XControlHandler)

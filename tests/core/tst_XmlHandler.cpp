@@ -3,6 +3,10 @@
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
+#include "CComposite.h"
+#include "HRoot.h"
+#include "XControlHandler.h"
+#include "XParameterHandler.h"
 #include "XmlHandler.h"
 
 namespace {
@@ -62,6 +66,9 @@ private slots:
     void refusesDocumentTypeDeclaration();
     void errorTextNamesWhereItBroke_data();
     void errorTextNamesWhereItBroke();
+    void keepsFirstErrorWithItsPosition();
+    void everyReaderStopsPastTheNestingLimit_data();
+    void everyReaderStopsPastTheNestingLimit();
 };
 
 void tst_XmlHandler::keepsTwelveLevelsAndCountsDeeper()
@@ -140,5 +147,67 @@ void tst_XmlHandler::errorTextNamesWhereItBroke()
     QCOMPARE(handler.errorString(), error);
 }
 
-QTEST_GUILESS_MAIN(tst_XmlHandler)
+void tst_XmlHandler::keepsFirstErrorWithItsPosition()
+{
+    XmlHandler handler;
+    QVERIFY(handler.errorText().isEmpty());
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fatal error on line 2 "));
+    QVERIFY(!parseText(handler, "<QVX>\n  <a></b>\n</QVX>"));
+    QVERIFY2(handler.errorText().startsWith("line 2, column "), qPrintable(handler.errorText()));
+    QCOMPARE(handler.errorLine(), 2);
+    QVERIFY(handler.errorColumn() > 0);
+}
+
+void tst_XmlHandler::everyReaderStopsPastTheNestingLimit_data()
+{
+    QTest::addColumn<QString>("reader");
+    QTest::addColumn<int>("levels");
+    for (const char *reader : {"design", "panel", "parameters"}) {
+        for (int levels : {20000, 100000})
+            QTest::addRow("%s %d", reader, levels) << QString::fromLatin1(reader) << levels;
+    }
+}
+
+// Far deeper than any real file, one element a line: the parser would
+// overflow the stack; the readers stop at the first element past the limit.
+void tst_XmlHandler::everyReaderStopsPastTheNestingLimit()
+{
+    QFETCH(QString, reader);
+    QFETCH(int, levels);
+    const QByteArray root = reader == QLatin1String("design") ? "Project version=\"4.2\"" : "QVX";
+    QByteArray xml = "<" + root + ">\n";
+    xml.reserve(levels * 10);
+    for (int i = 1; i < levels; ++i)
+        xml += "<Nodes>\n";
+    for (int i = 1; i < levels; ++i)
+        xml += "</Nodes>";
+    xml += "</" + root.left(root.indexOf(' ') < 0 ? root.size() : root.indexOf(' ')) + ">";
+
+    const int line = XmlHandler::MaxNesting + 1;
+    const QString expected = QStringLiteral("^line %1, column \\d+: elements nested deeper than %2 levels$")
+                                 .arg(line)
+                                 .arg(XmlHandler::MaxNesting);
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Fatal error on line %1 ").arg(line)));
+    QString errorText;
+    if (reader == QLatin1String("design")) {
+        HRoot tree;
+        QVERIFY(!importDesignContent(&tree, xml, false, nullptr, &errorText));
+        QCOMPARE(tree.count(), 0);
+    } else {
+        CComposite target;
+        XControlHandler panel;
+        panel.setTarget(&target);
+        XParameterHandler parameters;
+        QList<CParameter *> read;
+        parameters.setTarget(&read);
+        XmlHandler &handler = reader == QLatin1String("panel") ? static_cast<XmlHandler &>(panel)
+                                                               : static_cast<XmlHandler &>(parameters);
+        QVERIFY(!parseText(handler, xml));
+        errorText = handler.errorText();
+        QVERIFY(read.isEmpty());
+    }
+    QVERIFY2(QRegularExpression(expected).match(errorText).hasMatch(), qPrintable(errorText));
+}
+
+QTEST_MAIN(tst_XmlHandler)
 #include "tst_XmlHandler.moc"

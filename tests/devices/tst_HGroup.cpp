@@ -133,6 +133,20 @@ void tst_HGroup::hugeRangeIsCut()
                                  false);
     QCOMPARE(g.pGroup->selectorEntries().size(), HGroup::MaxRangeEntries);
     QCOMPARE(g.pGroup->selectorEntries().first(), QStringLiteral("<-2147483648>"));
+
+    // The cap is the group's: hundreds of entries, ranges and names, add up to it once.
+    GroupUnderChassis many(QStringLiteral("NVA-610"), QStringLiteral("Selector"));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cut to 1024 entries")));
+    for (int i = 0; i < 560; ++i) {
+        many.pGroup->setChildAttributes(assign({"targetID", "12", "targetProp", "selector", "targetMin", "1",
+                                                "targetMax", "1000", "targetStep", "1"}),
+                                        false);
+        many.pGroup->setChildAttributes(assign({"targetID", "12", "targetProp", "name1", "targetValue", "A"}),
+                                        false);
+    }
+    QCOMPARE(many.pGroup->selectorEntries().size(), HGroup::MaxRangeEntries);
+    QCOMPARE(many.pGroup->selectorEntries().at(1000), QStringLiteral("A"));
+    QCOMPARE(many.pGroup->selectorEntries().at(1001), QStringLiteral("<1>"));
 }
 
 void tst_HGroup::memberIdsOnlyOnNetworkAmplifier()

@@ -121,6 +121,8 @@ private slots:
     void loadParameters_data();
     void loadParameters();
     void conferenceRouterTrimming();
+    void teleconInputsOutsideTheirRange_data();
+    void teleconInputsOutsideTheirRange();
     void buildModelListsControls();
     void buildModelWithoutTemplateOrFolder();
     void buildModelGroupsToneEqAndMixer();
@@ -601,6 +603,38 @@ void tst_HNode::conferenceRouterTrimming()
     QCOMPARE(node.parameters().size(), 3);
     node.truncateParameters(5);
     QCOMPARE(node.parameters().size(), 3);
+}
+
+void tst_HNode::teleconInputsOutsideTheirRange_data()
+{
+    QTest::addColumn<QString>("inputs");
+    QTest::addColumn<QString>("readsAs");
+    QTest::newRow("smallest int") << "-2147483648" << "0";
+    QTest::newRow("negative") << "-3" << "0";
+    QTest::newRow("nine") << "9" << "8";
+    QTest::newRow("largest int") << "2147483647" << "8";
+    QTest::newRow("beyond int") << "99999999999" << "8";
+}
+
+// The count sizes the router's list by arithmetic; outside 0..8 it is
+// brought to the nearest bound first.
+void tst_HNode::teleconInputsOutsideTheirRange()
+{
+    QFETCH(QString, inputs);
+    QFETCH(QString, readsAs);
+    auto trimmed = [](const QString &count) {
+        TemplateNode node(QFINDTESTDATA("data"));
+        for (const QString &p : QStringList{QStringLiteral("title=Conference Room Router"), "teleconInputs=" + count,
+                                 QStringLiteral("micInputs=1")})
+            node.setAttributes(designProperty(p));
+        node.setTypeNumber("0");
+        node.loadParameters();
+        node.applyConferenceRouterCounts();
+        return texts(node.parameters());
+    };
+    const QStringList expected = trimmed(readsAs);
+    QCOMPARE(expected.size(), readsAs == QLatin1String("8") ? 26 : 10);
+    QCOMPARE(trimmed(inputs), expected);
 }
 
 void tst_HNode::buildModelListsControls()

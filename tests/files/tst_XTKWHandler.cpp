@@ -77,6 +77,40 @@ QSettings proxyStore()
                      USettingsStores::application(USettingsStores::Proxy));
 }
 
+// The device tree as text: each node's label, its children in brackets.
+QString treeText(const HNode *pNode)
+{
+    QStringList parts;
+    for (int i = 0; HNode *pChild = pNode->childAt(i); ++i) {
+        const QString children = treeText(pChild);
+        parts.append(children.isEmpty() ? pChild->label() : pChild->label() + '[' + children + ']');
+    }
+    return parts.join(',');
+}
+
+// What the assignment section gave each group and list: "id:entries".
+QStringList assignments(HNode *pRoot)
+{
+    QStringList out;
+    for (HNode *pNode : allNodes(pRoot)) {
+        if (auto *pGroup = qobject_cast<HGroup *>(pNode); pGroup && !pGroup->selectorEntries().isEmpty())
+            out.append(pGroup->id() + ':' + pGroup->selectorEntries().join('|'));
+        if (auto *pList = qobject_cast<HParameterSetList *>(pNode)) {
+            QStringList numbers;
+            for (qint32 n : pList->numbers())
+                numbers.append(QString::number(n));
+            out.append(pList->id() + ':' + numbers.join('|'));
+        }
+    }
+    return out;
+}
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 const QRegularExpression FatalError(QStringLiteral("^Fatal error on line"));
 
 void expectDesignWarnings()
@@ -114,6 +148,10 @@ private slots:
     void roomCombineEntriesNeedPositiveId();
     void roomCombinersRegisterRoomsOfTheirGroups();
     void reloadKeepsRoomsAndRenamesThem();
+    void hostileReloadTouchesOnlyLiveNodes_data();
+    void hostileReloadTouchesOnlyLiveNodes();
+    void repeatedRoomCombineEntriesMakeEachRoomOnce();
+    void teleconInputsAtTheIntegerLimitAreBounded();
 };
 
 void tst_XTKWHandler::init()
@@ -136,6 +174,9 @@ void tst_XTKWHandler::versionCheck_data()
     QTest::newRow("4.2.1") << " version=\"4.2.1\"" << false << "4.2.1";
     QTest::newRow("empty") << " version=\"\"" << false << "";
     QTest::newRow("missing") << "" << false << "";
+    // Not numbers at all, though the C library reads them as numbers.
+    QTest::newRow("inf") << " version=\"inf\"" << false << "inf";
+    QTest::newRow("nan") << " version=\"nan\"" << false << "nan";
 }
 
 void tst_XTKWHandler::versionCheck()
@@ -411,8 +452,10 @@ void tst_XTKWHandler::importDesignFileEntry()
 
     UMessageBox::TestHook hook;
     QTest::ignoreMessage(QtWarningMsg, FatalError);
-    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), false, nullptr));
+    QString error;
+    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), false, nullptr, &error));
     QCOMPARE(hook.shown().size(), 1);
+    QVERIFY2(error.startsWith("design file version 4.1 is older than 4.2 at line 2, column "), qPrintable(error));
 }
 
 void tst_XTKWHandler::importNamesWhereTheFileBroke()
@@ -633,6 +676,105 @@ void tst_XTKWHandler::reloadKeepsRoomsAndRenamesThem()
     QCOMPARE(groupRenamed.at(0), QVariantList({"Ballroom", "Grand Ballroom"}));
     QCOMPARE(combos.count(), 1);
     QCOMPARE(removed.count(), 0);
+}
+
+void tst_XTKWHandler::hostileReloadTouchesOnlyLiveNodes_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("tree");
+    QTest::addColumn<QStringList>("assigned");
+    // Each once made a reload delete nodes the reader still pointed at: a
+    // second "Nodes" unmarked what the first had read, and "Assignment"
+    // removed it while it was still the active chassis, group or list.
+    QTest::newRow("card after second nodes") << "nodes-twice-then-card.tkw" << "Stage[G]" << QStringList();
+    QTest::newRow("group after second nodes") << "nodes-twice-then-group.tkw" << "Stage[Zone]" << QStringList();
+    QTest::newRow("assign inside group entry")
+        << "assignment-inside-group-entry.tkw" << "Stage[Source]" << QStringList{"3:Mic"};
+    QTest::newRow("assign inside list entry")
+        << "assignment-inside-list-entry.tkw" << "Stage[Lecture,Scenes]" << QStringList{"9:7"};
+}
+
+void tst_XTKWHandler::hostileReloadTouchesOnlyLiveNodes()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, tree);
+    QFETCH(QStringList, assigned);
+    const QByteArray design = readBytes(QFINDTESTDATA("../../fuzz/regressions/design_reload/" + file));
+    QVERIFY(!design.isEmpty());
+    HRoot root;
+    QVERIFY(importDesignContent(&root, design, false, nullptr));
+    QCOMPARE(treeText(&root), tree);
+    // The reload path: the same file read again into the tree it made.
+    QVERIFY(importDesignContent(&root, design, true, nullptr));
+    QCOMPARE(treeText(&root), tree);
+    QCOMPARE(assignments(&root), assigned);
+}
+
+void tst_XTKWHandler::repeatedRoomCombineEntriesMakeEachRoomOnce()
+{
+    // 30 rooms of one group named by 300 assignment entries: rooms were made
+    // again for each entry, and each room searched the whole palette.
+    constexpr int Rooms = 30;
+    QByteArray design = "<Project version=\"4.2\"><Nodes><Node className=\"NVA\">"
+                        "<Property name=\"title\" value=\"NVA-610 (Main)\"/><Property name=\"label\" value=\"S\"/>"
+                        "<Property name=\"isMainNVA\" value=\"True\"/></Node>";
+    for (int room = 1; room <= Rooms; ++room) {
+        design += "<Node className=\"StandardRoomCombiner\"><Property name=\"title\" value=\"Standard Room "
+                  "Combiner\"/><Property name=\"label\" value=\"C" + QByteArray::number(room)
+            + "\"/><Property name=\"nodeID\" value=\"" + QByteArray::number(100 + room)
+            + "\"/><Property name=\"roomName\" value=\"R" + QByteArray::number(room)
+            + "\"/><Property name=\"roomNumber\" value=\"" + QByteArray::number(room)
+            + "\"/><Property name=\"rcGroupNumber\" value=\"5\"/></Node>";
+    }
+    design += "</Nodes><RCGroups><RCGroup id=\"5\"><Property name=\"title\" value=\"RCGroup\"/>"
+              "<Property name=\"label\" value=\"Hall\"/><Property name=\"index\" value=\"5\"/></RCGroup>"
+              "</RCGroups><Assignment>";
+    for (int entry = 0; entry < 300; ++entry)
+        design += "<RCGroup id=\"5\"/>";
+    design += "</Assignment></Project>";
+
+    HRoot root;
+    for (bool reload : {false, true}) {
+        QVERIFY(importDesignContent(&root, design, reload, nullptr));
+        auto *pGroup = qobject_cast<HRCGroup *>(root.findByCategoryAndAttribute(
+            QStringLiteral("RCGroups"), QStringLiteral("id"), QStringLiteral("5")));
+        QVERIFY(pGroup);
+        QCOMPARE(pGroup->count(), Rooms);
+        QCOMPARE(pGroup->childAt(Rooms - 1)->label(), QStringLiteral("[C30-R30]"));
+        QStandardItemModel model;
+        root.buildModel(&model);
+        const QList<QStandardItem *> halls =
+            model.findItems(QStringLiteral("Hall"), Qt::MatchExactly | Qt::MatchRecursive);
+        QCOMPARE(halls.size(), 1);
+        QCOMPARE(halls.first()->rowCount(), 2 + Rooms);
+    }
+}
+
+void tst_XTKWHandler::teleconInputsAtTheIntegerLimitAreBounded()
+{
+    // 2 * (8 - inputs) overflowed for the smallest int; it now reads as 0.
+    auto routerParameters = [](const QByteArray &inputs) {
+        const QByteArray design =
+            "<Project version=\"4.2\"><Nodes><Node className=\"NVA\" typeNumber=\"0\">"
+            "<Property name=\"title\" value=\"NVA-610 (Main)\"/><Property name=\"label\" value=\"S\"/>"
+            "<Property name=\"isMainNVA\" value=\"True\"/></Node>"
+            "<Node className=\"ConferenceRoomRouter\" typeNumber=\"0\"><Property name=\"title\" "
+            "value=\"Conference Room Router\"/><Property name=\"label\" value=\"R\"/><Property "
+            "name=\"teleconInputs\" value=\"" + inputs + "\"/><Property name=\"micInputs\" value=\"1\"/>"
+            "</Node></Nodes></Project>";
+        HRoot root;
+        QStandardItemModel model;
+        HNode *pRouter = nullptr;
+        if (importDesignContent(&root, design, false, nullptr)) {
+            root.buildModel(&model);
+            pRouter = root.findByAttribute(QStringLiteral("label"), QStringLiteral("R"));
+        }
+        return pRouter ? pRouter->parameters().size() : -1;
+    };
+    const qsizetype none = routerParameters("0");
+    QVERIFY(none > 0);
+    QCOMPARE(routerParameters("8"), none + 16);
+    QCOMPARE(routerParameters("-2147483648"), none);
 }
 
 QTEST_MAIN(tst_XTKWHandler)

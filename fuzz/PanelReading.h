@@ -1,0 +1,48 @@
+#pragma once
+
+// Reads panel-file bytes into a fresh canvas composite with every target the
+// application gives the reader, then runs the link pass that follows a load.
+
+#include "FuzzSupport.h"
+#include "CCanvas.h"
+#include "CComposite.h"
+#include "HRoot.h"
+#include "MModel.h"
+#include "MProject.h"
+#include "XControlHandler.h"
+
+#include <QXmlInputSource>
+#include <QXmlSimpleReader>
+
+namespace Fuzz {
+
+struct PanelTargets
+{
+    MModel model;
+    MProject project;
+    CCanvas canvas;
+};
+
+inline void readPanel(PanelTargets &targets, const QByteArray &bytes)
+{
+    {
+        HRoot root;
+        CComposite target;
+        target.setModel(&targets.model);
+        QXmlSimpleReader reader;
+        QXmlInputSource source;
+        source.setData(bytes);
+        XControlHandler handler;
+        handler.setTarget(&target);
+        handler.setDeviceRoot(&root);
+        handler.setProject(&targets.project);
+        handler.setCanvas(&targets.canvas);
+        handler.install(&reader);
+        if (reader.parse(&source))
+            target.finishLoad();
+        targets.canvas.computePixelSize();
+    }
+    flushDeletions();
+}
+
+} // namespace Fuzz
