@@ -1,6 +1,7 @@
 // Design-file import into an empty device tree.
 #include "FuzzSupport.h"
 #include "HRoot.h"
+#include "XTKWHandler.h"
 #include "MProject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

@@ -3,6 +3,7 @@
 // the part after it reloaded; without one, the input is both.
 #include "FuzzSupport.h"
 #include "HRoot.h"
+#include "XTKWHandler.h"
 #include "MProject.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)

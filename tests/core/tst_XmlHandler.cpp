@@ -7,6 +7,7 @@
 #include "HRoot.h"
 #include "XControlHandler.h"
 #include "XParameterHandler.h"
+#include "XTKWHandler.h"
 #include "XmlHandler.h"
 
 namespace {
