@@ -1,6 +1,9 @@
 #pragma once
 #include "XmlHandler.h"
 
+#include <QHash>
+#include <QPair>
+
 class CCanvas;
 class CComposite;
 class CControl;
@@ -49,6 +52,20 @@ private:
     void dispatch(const QString &text, const QString &element, const QString &group);
     void blockStep(const QString &element, const QString &text);
     void bindControl(const QString &connection);
+    // findChassis through a map kept for the whole load: a panel file names
+    // the same few connections for every bound control.
+    HNode *chassisFor(const QString &name);
+    HNode *boundNode(HNode *chassis);
+    void forgetChassis();
+
+    // What a search below one chassis would find first, by category and
+    // number and by label, made in one walk per chassis and load.
+    struct ChassisIndex
+    {
+        QHash<QPair<QString, qint32>, HNode *> byNumber;
+        QHash<QString, HNode *> byLabel;
+    };
+    static ChassisIndex indexChassis(HNode *chassis);
 
     HRoot *m_pRoot = nullptr;
     HNode *m_pTemplateNode = nullptr;
@@ -69,4 +86,6 @@ private:
     QString m_text;
     // Depth of a Scene or Panel met out of place; it is skipped with all it holds.
     int m_skipDepth = 0;
+    QHash<QString, HNode *> m_chassisByName;
+    QHash<HNode *, ChassisIndex> m_chassisIndex;
 };
