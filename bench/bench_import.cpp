@@ -26,9 +26,9 @@ namespace {
 using Bench::Pair;
 using Bench::Samples;
 
-// Resident bytes per imported node, measured on the 34k design; the
-// ceiling is a fifth above that.
-constexpr double NodeBytesCeiling = 1300;
+// Resident bytes per imported node, measured on the 34k design (1,300);
+// the ceiling is a fifth above that.
+constexpr double NodeBytesCeiling = 1560;
 
 void bareSaxPass(const QByteArray &bytes)
 {

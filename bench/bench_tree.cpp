@@ -24,9 +24,10 @@
 
 namespace {
 
-// Resident bytes per tree entry, measured on the 34k design; the ceiling is
-// a fifth above that.
-constexpr double ItemBytesCeiling = 4000;
+// Resident bytes per tree entry (node and parameter entries alike), measured
+// on the 34k design (463, about 3.1 KB per design node); the ceiling is a
+// fifth above that.
+constexpr double ItemBytesCeiling = 560;
 
 int countItems(const QStandardItem *item)
 {
@@ -85,8 +86,10 @@ int main(int argc, char *argv[])
         return 2;
 
     constexpr int Blocks = 36300; // about 34k nodes kept
-    Project half(dir, "half", Blocks / 2);
-    Project full(dir, "full", Blocks);
+    // The models share the process's command processor, which each would
+    // delete on its way out: they stay until the process ends.
+    Project &half = *new Project(dir, "half", Blocks / 2);
+    Project &full = *new Project(dir, "full", Blocks);
 
     // Memory first: the whole tree of the larger design, built once.
     const double before = Bench::residentKiB();
