@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QString>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -81,18 +82,31 @@ inline double residentKiB()
     return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
 }
 
+// The ratio targets hold for an optimised build. A debug build runs our
+// code unoptimised against Qt's optimised parser and item creation, so there
+// a ratio has to stay within the bound measured for such a build instead;
+// growth and memory are held to their targets in both.
+#ifdef NDEBUG
+constexpr bool Optimised = true;
+#else
+constexpr bool Optimised = false;
+#endif
+
 class Report
 {
 public:
     // One line per measured path: both medians, the ratio, the spread.
-    void ratio(const char *path, const char *size, const Pair &pair, double target)
+    void ratio(const char *path, const char *size, const Pair &pair, double target,
+               double debugBound)
     {
         const double r = pair.ratio();
-        std::printf("%-34s %-22s %9.1f ms vs %8.1f ms  ratio %5.2f (target <= %.1f)  "
+        const double bound = Optimised ? target : debugBound;
+        std::printf("%-34s %-22s %9.1f ms vs %8.1f ms  ratio %5.2f (target <= %.1f%s)  "
                     "noise %.1f-%.1f ms / %.1f-%.1f ms\n",
                     path, size, pair.step.median(), pair.baseline.median(), r, target,
+                    Optimised ? "" : qPrintable(QStringLiteral(", debug build <= %1").arg(debugBound)),
                     pair.step.min(), pair.step.max(), pair.baseline.min(), pair.baseline.max());
-        check(r <= target, path, size);
+        check(r <= bound, path, size);
     }
 
     // Growth when the input doubles: the ratio of the two medians.

@@ -77,7 +77,8 @@ QString UDragKey::mint(Kind kind, QObject *guard, void *object)
             return known;
         }
     }
-    const QString key = QStringLiteral("%1:%2:%3").arg(prefix(kind), r.process).arg(++r.serial);
+    const QString key = prefix(kind) + QLatin1Char(':') + r.process + QLatin1Char(':')
+        + QString::number(++r.serial);
     r.entries.insert(key, Entry{kind, guard, object});
     r.keys.insert(object, key);
     return key;
