@@ -92,6 +92,16 @@ constexpr bool Optimised = true;
 constexpr bool Optimised = false;
 #endif
 
+// Writes bytes the benchmark generated into its folder; the path.
+inline QString writeFile(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
 class Report
 {
 public:

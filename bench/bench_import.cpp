@@ -81,11 +81,7 @@ struct Design
     void prepare(const QTemporaryDir &dir)
     {
         bytes = Bench::generateDesign(shape);
-        path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".tkw"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        file.close();
+        path = Bench::writeFile(dir.path(), QString::fromLatin1(name) + QStringLiteral(".tkw"), bytes);
         reloaded = std::make_unique<HRoot>();
         if (!importDesignFile(reloaded.get(), path, nullptr))
             qFatal("import failed");
@@ -146,11 +142,7 @@ int main(int argc, char *argv[])
     {
         auto root = std::make_unique<HRoot>();
         const QByteArray bytes = Bench::generateDesign(full.shape);
-        const QString path = dir.filePath(QStringLiteral("memory.tkw"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        file.close();
+        const QString path = Bench::writeFile(dir.path(), QStringLiteral("memory.tkw"), bytes);
         const double withBytes = Bench::residentKiB();
         if (!importDesignFile(root.get(), path, nullptr))
             qFatal("import failed");

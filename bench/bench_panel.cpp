@@ -89,15 +89,6 @@ QByteArray panelFile(bool bound)
     return bytes + "</Scenes></Canvasroot></QVX>\n";
 }
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 int countControls(const CComposite *composite)
 {
     int n = 0;
@@ -173,15 +164,15 @@ int main(int argc, char *argv[])
         return 2;
 
     Bench::Shape shape{1, 16, DesignBlocks};
-    const QString designPath = writeFile(dir, QStringLiteral("design.tkw"), Bench::generateDesign(shape));
+    const QString designPath = Bench::writeFile(dir.path(), QStringLiteral("design.tkw"), Bench::generateDesign(shape));
     HRoot design;
     if (!importDesignFile(&design, designPath, nullptr))
         qFatal("import failed");
 
     const QByteArray plainBytes = panelFile(false);
     const QByteArray boundBytes = panelFile(true);
-    const QString plainPath = writeFile(dir, QStringLiteral("plain.cpf"), plainBytes);
-    const QString boundPath = writeFile(dir, QStringLiteral("bound.cpf"), boundBytes);
+    const QString plainPath = Bench::writeFile(dir.path(), QStringLiteral("plain.cpf"), plainBytes);
+    const QString boundPath = Bench::writeFile(dir.path(), QStringLiteral("bound.cpf"), boundBytes);
     constexpr int Controls = Scenes * PanelsPerScene * ControlsPerPanel;
 
     Canvas canvas;

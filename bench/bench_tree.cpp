@@ -42,11 +42,8 @@ struct Project
     explicit Project(const QTemporaryDir &dir, const char *name, int blocks)
     {
         const QByteArray bytes = Bench::generateDesign({1, 16, blocks});
-        const QString path = dir.filePath(QString::fromLatin1(name) + QStringLiteral(".tkw"));
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            qFatal("cannot write %s", qPrintable(path));
-        file.close();
+        const QString path =
+            Bench::writeFile(dir.path(), QString::fromLatin1(name) + QStringLiteral(".tkw"), bytes);
         model.initialize();
         if (!importDesignFile(model.rootNode(), path, nullptr))
             qFatal("import failed");
