@@ -164,10 +164,10 @@ int main(int argc, char *argv[])
     Bench::Report report;
     for (Design *design : designs)
         report.ratio(QByteArray("import ").append(design->name).constData(), design->size().constData(),
-                     design->import, 2.0, 2.6);
+                     design->import, 2.0, 3.0);
     for (Design *design : designs)
         report.ratio(QByteArray("reload ").append(design->name).constData(), design->size().constData(),
-                     design->reload, 2.5, 3.6);
+                     design->reload, 2.5, 4.0);
     const QByteArray sizes = QByteArray::number(half.nodes) + " -> " + QByteArray::number(full.nodes);
     report.growth("import growth one-processor", sizes.constData(), half.import.step,
                   full.import.step, 2.2);

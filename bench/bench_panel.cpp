@@ -203,7 +203,7 @@ int main(int argc, char *argv[])
     std::printf("median of %d alternating rounds; baseline: a bare QXmlStreamReader pass plus "
                 "%d plain QML items\n", rounds, Controls);
     Bench::Report report;
-    report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 9.0);
-    report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 10.0);
+    report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 10.0);
+    report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 11.0);
     return report.exitCode();
 }

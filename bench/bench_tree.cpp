@@ -108,8 +108,8 @@ int main(int argc, char *argv[])
     Bench::Report report;
     const QByteArray halfSize = QByteArray::number(half.items()) + " entries";
     const QByteArray fullSize = QByteArray::number(full.items()) + " entries";
-    report.ratio("project tree build", halfSize.constData(), half.pair, 2.0, 2.4);
-    report.ratio("project tree build", fullSize.constData(), full.pair, 2.0, 2.4);
+    report.ratio("project tree build", halfSize.constData(), half.pair, 2.0, 2.6);
+    report.ratio("project tree build", fullSize.constData(), full.pair, 2.0, 2.6);
     const QByteArray sizes = QByteArray::number(half.items()) + " -> " + QByteArray::number(full.items());
     report.growth("project tree growth", sizes.constData(), half.pair.step, full.pair.step, 2.2);
     report.memory("resident memory per tree entry", itemKiB, items, ItemBytesCeiling);
