@@ -13,6 +13,9 @@
 
 namespace Bench {
 
+// Blocks of the one-processor design of about 34k nodes kept.
+constexpr int OneProcessorBlocks = 36300;
+
 struct Shape
 {
     int processors = 8;

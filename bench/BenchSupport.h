@@ -19,6 +19,15 @@
 
 namespace Bench {
 
+// Without a display, as the suite runs, unless told otherwise.
+inline void runHeadless()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+}
+
 // Five rounds at least; BENCH_ROUNDS asks for more on a noisy machine.
 inline int rounds()
 {

@@ -122,14 +122,13 @@ struct Design
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    Bench::runHeadless();
+        QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;
 
-    constexpr int OneProcessorBlocks = 36300; // about 34k nodes kept
+    using Bench::OneProcessorBlocks;
     Design eight{"eight-processors", {}};
     Design half{"one-processor-half", {1, 16, OneProcessorBlocks / 2}};
     Design full{"one-processor", {1, 16, OneProcessorBlocks}};

@@ -32,7 +32,7 @@ namespace {
 constexpr int Scenes = 6;
 constexpr int PanelsPerScene = 6;
 constexpr int ControlsPerPanel = 100; // half labels, half frames
-constexpr int DesignBlocks = 18150;   // one processor, about 17k nodes kept
+constexpr int DesignBlocks = Bench::OneProcessorBlocks / 2; // about 17k nodes kept
 
 QByteArray label(int n, const QByteArray &binding)
 {
@@ -154,11 +154,8 @@ struct Canvas
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
-        qputenv("QT_QUICK_BACKEND", "software");
-    QApplication app(argc, argv);
+    Bench::runHeadless();
+        QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;

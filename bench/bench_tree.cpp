@@ -77,14 +77,13 @@ struct Project
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    Bench::runHeadless();
+        QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;
 
-    constexpr int Blocks = 36300; // about 34k nodes kept
+    constexpr int Blocks = Bench::OneProcessorBlocks;
     // The models share the process's command processor, which each would
     // delete on its way out: they stay until the process ends.
     Project &half = *new Project(dir, "half", Blocks / 2);

@@ -256,16 +256,17 @@ void tst_XControlHandler::bindingsSeeWhatEarlierBindingsChanged()
     // made or renamed, as a search of the tree at that moment would.
     HRoot root;
     HChassis *chassis = addChassis(root, QStringLiteral("Main Rack"), 3);
-    auto *gain = new HBlock;
-    gain->setLabel(QStringLiteral("Gain 1"));
-    gain->setNodeNumber(12);
-    chassis->addChild(gain);
+    const auto attach = [chassis](HNode *node, const QString &label, int number) {
+        node->setLabel(label);
+        node->setNodeNumber(number);
+        chassis->addChild(node);
+        return node;
+    };
+    HNode *gain = attach(new HBlock, QStringLiteral("Gain 1"), 12);
     auto *selector = new HGroup;
     selector->setTitle(QStringLiteral("Group"));
     selector->setTypeNumber(QStringLiteral("3"));
-    selector->setLabel(QStringLiteral("Sel"));
-    selector->setNodeNumber(20);
-    chassis->addChild(selector);
+    attach(selector, QStringLiteral("Sel"), 20);
 
     const QByteArray groups = QObject::tr("Groups").toUtf8();
     const auto bound = [](const QByteArray &block, const QByteArray &more = {}) -> QByteArray {
