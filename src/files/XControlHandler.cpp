@@ -326,7 +326,9 @@ void XControlHandler::bindControl(const QString &connection)
         // Last below the chassis, so found only where nothing was before.
         const auto index = m_chassisIndex.find(chassis);
         if (index != m_chassisIndex.end()) {
-            index->byNumber.insert({block->category(), block->nodeNumber()}, block);
+            const QPair<QString, qint32> numberKey{block->category(), block->nodeNumber()};
+            if (!index->byNumber.contains(numberKey))
+                index->byNumber.insert(numberKey, block);
             index->byLabel.insert(block->getAttribute(kLabel), block);
         }
     }
