@@ -1,14 +1,40 @@
 #pragma once
-// Timing and memory figures shared by the benchmarks.
+
+// What every benchmark shares: timing a step, rounds that alternate a step
+// with its baseline, medians with their spread, the resident memory, and the
+// checks that decide the exit code. Only a missed ratio fails a benchmark;
+// the times themselves are printed, never compared with a constant.
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QList>
+#include <QString>
 
+#include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
-namespace BenchSupport {
+namespace Bench {
+
+// Without a display, as the suite runs, unless told otherwise.
+inline void runHeadless()
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("QT_QUICK_BACKEND"))
+        qputenv("QT_QUICK_BACKEND", "software");
+}
+
+// Five rounds at least; BENCH_ROUNDS asks for more on a noisy machine.
+inline int rounds()
+{
+    const int asked = qEnvironmentVariableIntValue("BENCH_ROUNDS");
+    return std::max(5, asked);
+}
 
 inline double elapsedMs(const std::function<void()> &work)
 {
@@ -18,6 +44,125 @@ inline double elapsedMs(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e6;
 }
 
+struct Samples
+{
+    QList<double> values;
+
+    void add(double value) { values.append(value); }
+    double median() const
+    {
+        QList<double> sorted = values;
+        std::sort(sorted.begin(), sorted.end());
+        const qsizetype n = sorted.size();
+        if (n == 0)
+            return 0;
+        return n % 2 ? sorted.at(n / 2) : (sorted.at(n / 2 - 1) + sorted.at(n / 2)) / 2;
+    }
+    double min() const { return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double max() const { return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end()); }
+};
+
+// A measured step and its baseline; every round times both, one after the
+// other, so that a busy machine slows both alike.
+struct Pair
+{
+    Samples step;
+    Samples baseline;
+
+    double ratio() const { return step.median() / baseline.median(); }
+};
+
+inline void runRounds(int count, const QList<std::function<void()>> &work)
+{
+    for (int round = 0; round < count; ++round) {
+        for (const auto &step : work)
+            step();
+    }
+}
+
+// Resident memory of the process, after handing freed heap back so that a
+// delta measures what is alive.
+inline double residentKiB()
+{
+    malloc_trim(0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> fields = statm.readAll().simplified().split(' ');
+    return fields.size() > 1 ? fields.at(1).toDouble() * double(sysconf(_SC_PAGESIZE)) / 1024.0 : 0;
+}
+
+// The ratio targets hold for an optimised build. A debug build runs our
+// code unoptimised against Qt's optimised parser and item creation, so there
+// a ratio has to stay within the bound measured for such a build instead;
+// growth and memory are held to their targets in both.
+#ifdef NDEBUG
+constexpr bool Optimised = true;
+#else
+constexpr bool Optimised = false;
+#endif
+
+// Writes bytes the benchmark generated into its folder; the path.
+inline QString writeFile(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QString path = folder + QLatin1Char('/') + name;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        qFatal("cannot write %s", qPrintable(path));
+    return path;
+}
+
+class Report
+{
+public:
+    // One line per measured path: both medians, the ratio, the spread.
+    void ratio(const char *path, const char *size, const Pair &pair, double target,
+               double debugBound)
+    {
+        const double r = pair.ratio();
+        const double bound = Optimised ? target : debugBound;
+        std::printf("%-34s %-22s %9.1f ms vs %8.1f ms  ratio %5.2f (target <= %.1f%s)  "
+                    "noise %.1f-%.1f ms / %.1f-%.1f ms\n",
+                    path, size, pair.step.median(), pair.baseline.median(), r, target,
+                    Optimised ? "" : qPrintable(QStringLiteral(", debug build <= %1").arg(debugBound)),
+                    pair.step.min(), pair.step.max(), pair.baseline.min(), pair.baseline.max());
+        check(r <= bound, path, size);
+    }
+
+    // Growth when the input doubles: the ratio of the two medians.
+    void growth(const char *path, const char *sizes, const Samples &small, const Samples &large,
+                double target)
+    {
+        const double g = large.median() / small.median();
+        std::printf("%-34s %-22s %9.1f ms -> %8.1f ms  growth %4.2fx (target <= %.1f)  "
+                    "noise %.1f-%.1f ms / %.1f-%.1f ms\n",
+                    path, sizes, small.median(), large.median(), g, target, small.min(),
+                    small.max(), large.min(), large.max());
+        check(g <= target, path, sizes);
+    }
+
+    void memory(const char *what, double kib, int count, double ceilingBytes)
+    {
+        const double perUnit = count > 0 ? kib * 1024.0 / count : 0;
+        std::printf("%-34s %-22d %9.0f bytes each (ceiling %.0f)\n", what, count, perUnit, ceilingBytes);
+        check(perUnit <= ceilingBytes, what, "memory");
+    }
+
+    int exitCode() const { return m_failed ? 1 : 0; }
+
+private:
+    void check(bool passed, const char *path, const char *size)
+    {
+        if (passed)
+            return;
+        std::printf("FAILED: %s (%s)\n", path, size);
+        m_failed = true;
+    }
+
+    bool m_failed = false;
+};
+
+// Peak resident memory of the process so far.
 inline long peakMemoryKiB()
 {
     rusage usage{};
@@ -42,4 +187,6 @@ private:
     bool m_ok = true;
 };
 
-} // namespace BenchSupport
+} // namespace Bench
+
+namespace BenchSupport = Bench;

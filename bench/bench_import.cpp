@@ -1,191 +1,45 @@
-// Generates a design of realistic size, then times in one run:
-//  - a bare SAX pass with an empty handler over the design's bytes,
-//  - the import into an empty tree (devices, cards, blocks, groups, parameter sets
-//    and a list with their assignments), a reload of the same file, the palette build,
-// and the import of a design twice as large, and prints each as a ratio.
-// Exits with 1 when a ratio misses its target.
+// Design import and reload against a bare SAX pass over the same bytes, in
+// one run, on the designs a large installation has: eight processors, one
+// processor holding 17k and 34k nodes, and 800 parameter sets. Prints each
+// ratio with its spread and the resident memory per imported node; exits
+// with 1 when a ratio misses its target.
+//
+// The application's logging stays as a user's run has it.
+
+#include "BenchDesign.h"
+#include "BenchSupport.h"
 
 #include "HRoot.h"
 #include "XTKWHandler.h"
 
-#include "BenchSupport.h"
-
-#include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLoggingCategory>
-#include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <QTextStream>
 #include <QXmlDefaultHandler>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
-#include <sys/resource.h>
-
-#include <algorithm>
-#include <cstdio>
-#include <functional>
-
-using BenchSupport::elapsedMs;
-using BenchSupport::peakMemoryKiB;
+#include <memory>
 
 namespace {
 
-constexpr int Processors = 8;
-constexpr int CardsPerProcessor = 16;
-constexpr int BlocksPerProcessor = 2484; // 8 x (16 + 2484) = 20,000 nodes
+using Bench::Pair;
+using Bench::Samples;
 
-void property(QTextStream &out, const QString &name, const QString &value)
-{
-    out << "\t\t\t<Property name=\"" << name << "\" value=\"" << value << "\" />\n";
-}
+// Resident bytes per imported node, measured on the 34k design (1,300);
+// the ceiling is a fifth above that.
+constexpr double NodeBytesCeiling = 1560;
 
-void node(QTextStream &out, const QString &className, const QString &cardType, int typeNumber,
-          const std::function<void()> &properties)
+void bareSaxPass(const QByteArray &bytes)
 {
-    out << "\t\t<Node className=\"Korvane.Forge.Nodes.Devices." << className << "\"";
-    if (!cardType.isEmpty())
-        out << " cardType=\"" << cardType << "\"";
-    out << " typeNumber=\"" << typeNumber << "\">\n";
-    properties();
-    out << "\t\t</Node>\n";
-}
-
-// A design with the processors' cards and a mix of block kinds, a few of
-// which the builder leaves out, as real designs have.
-QByteArray generateDesign(int blocksPerProcessor)
-{
-    QByteArray bytes;
-    QTextStream out(&bytes);
-    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project version=\"4.2\">\n";
-    out << "\t<ProjectInfo>\n\t\t<Facility name=\"Bench Hall\" />\n\t</ProjectInfo>\n\t<Nodes>\n";
-    for (int p = 0; p < Processors; ++p) {
-        const int chassisId = p + 1;
-        node(out, "NVA", QString(), 0, [&] {
-            property(out, "title", p == 0 ? "NVA-610 (Main)" : "NVA-930");
-            property(out, "label", QStringLiteral("Processor %1").arg(chassisId));
-            property(out, "nodeID", QString::number(chassisId));
-            property(out, "ipAddress", QStringLiteral("127.0.1.%1").arg(chassisId));
-            property(out, "deviceType", p == 0 ? "NVA-610" : "NVA-930");
-            if (p == 0)
-                property(out, "isMainNVA", "True");
-        });
-        int id = chassisId * 100000;
-        for (int c = 0; c < CardsPerProcessor; ++c) {
-            const bool input = c < 8;
-            node(out, input ? "Input" : "Output",
-                 input ? "4ch Mic/Line Input" : (c < 12 ? "4ch Line Output II" : "8ch AES3 Out"), 2,
-                 [&] {
-                     property(out, "title", QStringLiteral("%1 %2").arg(input ? "Input" : "Output").arg(c + 1));
-                     property(out, "label", QStringLiteral("Card %1").arg(c + 1));
-                     property(out, "nodeID", QString::number(++id));
-                     for (int ch = 1; ch <= 4; ++ch)
-                         property(out, QStringLiteral("inputLabel%1").arg(ch), QStringLiteral("Ch %1").arg(ch));
-                 });
-        }
-        for (int b = 0; b < blocksPerProcessor; ++b) {
-            const QString label = QStringLiteral("Block %1").arg(b + 1);
-            switch (b % 6) {
-            case 0:
-            case 1:
-                node(out, "Gain", QString(), 0, [&] {
-                    property(out, "title", "Gain");
-                    property(out, "label", label);
-                    property(out, "nodeID", QString::number(++id));
-                    out << "\t\t\t<Property name=\"level\" value=\"0\" max=\"12\" min=\"-60\" />\n";
-                });
-                break;
-            case 2:
-                node(out, "Selector", QString(), 3, [&] {
-                    property(out, "title", "Selector");
-                    property(out, "label", label);
-                    property(out, "nodeID", QString::number(++id));
-                    for (int n = 1; n <= 8; ++n)
-                        property(out, QStringLiteral("name%1").arg(n), QStringLiteral("Source %1").arg(n));
-                });
-                break;
-            case 3:
-                node(out, "AmmGated", QString(), 0, [&] {
-                    property(out, "title", "AMM-Gated");
-                    property(out, "label", label);
-                    property(out, "nodeID", QString::number(++id));
-                    property(out, "channelCount", "8");
-                    for (int n = 1; n <= 8; ++n)
-                        property(out, QStringLiteral("inputLabel%1").arg(n), QStringLiteral("Mic %1").arg(n));
-                });
-                break;
-            case 4:
-                node(out, "ToneEQ", QString(), 0, [&] {
-                    property(out, "title", "Tone EQ");
-                    property(out, "label", label);
-                    property(out, "nodeID", QString::number(++id));
-                    for (const char *band : {"low", "mid", "high"})
-                        out << "\t\t\t<Property name=\"" << band << "\" value=\"0\" max=\"12\" min=\"-12\" />\n";
-                });
-                break;
-            default:
-                node(out, "Delay", QString(), 0, [&] {
-                    property(out, "title", "Delay");
-                    property(out, "label", label);
-                    property(out, "nodeID", QString::number(++id));
-                    property(out, "delay", "10");
-                });
-                break;
-            }
-        }
-    }
-    out << "\t</Nodes>\n";
-    // Control groups, parameter sets and a list of the main processor, as a
-    // large installation defines them, with their assignments.
-    const int groups = blocksPerProcessor / 12;
-    out << "\t<Groups>\n";
-    for (int g = 1; g <= groups; ++g) {
-        out << "\t\t<Group id=\"" << g << "\">\n";
-        property(out, "title", "Group");
-        property(out, "label", QStringLiteral("Group %1").arg(g));
-        property(out, "nodeID", QString::number(900000 + g));
-        property(out, "groupType", g % 2 ? "Level" : "Mute");
-        out << "\t\t</Group>\n";
-    }
-    out << "\t</Groups>\n\t<ParameterSets>\n";
-    const int sets = blocksPerProcessor / 50;
-    for (int s = 1; s <= sets; ++s) {
-        out << "\t\t<ParameterSet id=\"" << 800000 + s << "\">\n";
-        property(out, "title", "Param Set");
-        property(out, "label", QStringLiteral("Preset %1").arg(s));
-        out << "\t\t</ParameterSet>\n";
-    }
-    out << "\t</ParameterSets>\n\t<ParameterSetLists>\n\t\t<PanelList id=\"700000\">\n";
-    property(out, "title", "P.Set List");
-    property(out, "label", "Presets");
-    out << "\t\t</PanelList>\n\t</ParameterSetLists>\n\t<Assignment>\n";
-    for (int g = 1; g <= groups; ++g) {
-        out << "\t\t<Group id=\"" << g << "\">\n\t\t\t<Assign targetID=\"" << 100000 + 16 + g
-            << "\" targetProp=\"" << (g % 2 ? "level" : "mute") << "\" />\n\t\t</Group>\n";
-    }
-    for (int s = 1; s <= sets; ++s)
-        out << "\t\t<ParameterSet id=\"" << 800000 + s << "\" />\n";
-    out << "\t\t<PanelList id=\"700000\">\n";
-    for (int s = 1; s <= sets; ++s)
-        out << "\t\t\t<Assign targetID=\"" << 800000 + s << "\" />\n";
-    out << "\t\t</PanelList>\n\t</Assignment>\n</Project>\n";
-    out.flush();
-    return bytes;
-}
-
-double bareSaxPass(const QByteArray &bytes)
-{
-    return elapsedMs([&] {
-        QXmlSimpleReader reader;
-        QXmlDefaultHandler handler;
-        reader.setContentHandler(&handler);
-        reader.setErrorHandler(&handler);
-        QXmlInputSource source;
-        source.setData(bytes);
-        if (!reader.parse(&source, false))
-            qFatal("bare pass failed");
-    });
+    QXmlSimpleReader reader;
+    QXmlDefaultHandler handler;
+    reader.setContentHandler(&handler);
+    reader.setErrorHandler(&handler);
+    QXmlInputSource source;
+    source.setData(bytes);
+    if (!reader.parse(&source, false))
+        qFatal("bare pass failed");
 }
 
 // The import entry's steps with an explicit reload flag.
@@ -213,105 +67,111 @@ int countNodes(const HNode *pNode)
     return n;
 }
 
-QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &bytes)
-{
-    const QString path = dir.filePath(name);
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
-}
-
 struct Design
 {
+    const char *name;
+    Bench::Shape shape;
     QByteArray bytes;
     QString path;
+    std::unique_ptr<HRoot> reloaded; // the tree every reload reads into
     int nodes = 0;
-    double bare = 1e18;
-    double import = 1e18;
-};
+    Pair import;
+    Pair reload;
 
-// Imports into a fresh tree; the tree is torn down after the clock stops.
-double timedImport(Design &design)
-{
-    auto *pRoot = new HRoot;
-    const double ms = elapsedMs([&] {
-        if (!importDesignFile(pRoot, design.path, false, nullptr))
+    void prepare(const QTemporaryDir &dir)
+    {
+        bytes = Bench::generateDesign(shape);
+        path = Bench::writeFile(dir.path(), QString::fromLatin1(name) + QStringLiteral(".tkw"), bytes);
+        reloaded = std::make_unique<HRoot>();
+        if (!importDesignFile(reloaded.get(), path, nullptr))
             qFatal("import failed");
-    });
-    design.nodes = countNodes(pRoot);
-    delete pRoot;
-    return ms;
-}
+        nodes = countNodes(reloaded.get());
+    }
+
+    QList<std::function<void()>> steps()
+    {
+        return {
+            [this] { import.baseline.add(Bench::elapsedMs([this] { bareSaxPass(bytes); })); },
+            [this] {
+                // A fresh tree each time, torn down after the clock stops.
+                auto root = std::make_unique<HRoot>();
+                import.step.add(Bench::elapsedMs([&] {
+                    if (!importDesignFile(root.get(), path, nullptr))
+                        qFatal("import failed");
+                }));
+            },
+            [this] { reload.baseline.add(Bench::elapsedMs([this] { bareSaxPass(bytes); })); },
+            [this] {
+                reload.step.add(Bench::elapsedMs([this] {
+                    if (!readDesign(reloaded.get(), path, true))
+                        qFatal("reload failed");
+                }));
+                if (countNodes(reloaded.get()) != nodes)
+                    qFatal("reload changed the tree");
+            },
+        };
+    }
+
+    QByteArray size() const
+    {
+        return QStringLiteral("%1 nodes %2 MB").arg(nodes).arg(bytes.size() / 1e6, 0, 'f', 1).toLatin1();
+    }
+};
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    // The node and reader diagnostics would dominate the timings.
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    Bench::runHeadless();
+        QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;
 
-    Design one;
-    one.bytes = generateDesign(BlocksPerProcessor);
-    one.path = writeFile(dir, QStringLiteral("design.tkw"), one.bytes);
-    Design two;
-    two.bytes = generateDesign(BlocksPerProcessor * 2 + CardsPerProcessor);
-    two.path = writeFile(dir, QStringLiteral("design-doubled.tkw"), two.bytes);
+    using Bench::OneProcessorBlocks;
+    Design eight{"eight-processors", {}};
+    Design half{"one-processor-half", {1, 16, OneProcessorBlocks / 2}};
+    Design full{"one-processor", {1, 16, OneProcessorBlocks}};
+    Design sets{"parameter-sets", {8, 16, 2484, -1, 800}};
+    Design *designs[] = {&eight, &half, &full, &sets};
 
-    HRoot root;
-    if (!importDesignFile(&root, one.path, false, nullptr))
-        qFatal("import failed");
-    const int kept = countNodes(&root);
-
-    // Rounds interleave every step, and each figure is the best of its
-    // rounds, so that a busy machine slows all of them alike.
-    constexpr int Rounds = 3;
-    double reload = 1e18;
-    double palette = 1e18;
-    for (int round = 0; round < Rounds; ++round) {
-        one.bare = std::min(one.bare, bareSaxPass(one.bytes));
-        one.import = std::min(one.import, timedImport(one));
-        reload = std::min(reload, elapsedMs([&] {
-            if (!readDesign(&root, one.path, true))
-                qFatal("reload failed");
-        }));
-        if (countNodes(&root) != kept)
-            qFatal("reload changed the tree");
-        auto *pModel = new QStandardItemModel;
-        palette = std::min(palette, elapsedMs([&] { root.buildModel(pModel); }));
-        delete pModel;
-        two.bare = std::min(two.bare, bareSaxPass(two.bytes));
-        two.import = std::min(two.import, timedImport(two));
+    // Memory first, while the heap holds nothing else of size.
+    double nodeKiB = 0;
+    int memoryNodes = 0;
+    {
+        auto root = std::make_unique<HRoot>();
+        const QByteArray bytes = Bench::generateDesign(full.shape);
+        const QString path = Bench::writeFile(dir.path(), QStringLiteral("memory.tkw"), bytes);
+        const double withBytes = Bench::residentKiB();
+        if (!importDesignFile(root.get(), path, nullptr))
+            qFatal("import failed");
+        nodeKiB = Bench::residentKiB() - withBytes;
+        memoryNodes = countNodes(root.get());
     }
 
-    const double importRatio = one.import / one.bare;
-    const double reloadRatio = reload / one.bare;
-    const double paletteRatio = palette / one.bare;
-    const double growth = two.import / one.import;
+    for (Design *design : designs)
+        design->prepare(dir);
 
-    std::printf("design: %d nodes kept of %d generated, %.1f MB; best of %d rounds\n", one.nodes,
-                Processors * (1 + CardsPerProcessor + BlocksPerProcessor), one.bytes.size() / 1e6,
-                Rounds);
-    std::printf("bare SAX pass   %8.1f ms\n", one.bare);
-    std::printf("import          %8.1f ms  ratio %.2f (target <= 3)\n", one.import, importRatio);
-    std::printf("reload          %8.1f ms  ratio %.2f (target <= 4)\n", reload, reloadRatio);
-    std::printf("palette build   %8.1f ms  ratio %.2f (target <= 2)\n", palette, paletteRatio);
-    std::printf("doubled design: %d nodes, %.1f MB, bare %.1f ms, import %.1f ms, "
-                "import growth %.2fx (target <= 2.3)\n",
-                two.nodes, two.bytes.size() / 1e6, two.bare, two.import, growth);
-    std::printf("peak memory     %8.1f MB\n", peakMemoryKiB() / 1024.0);
+    QList<std::function<void()>> steps;
+    for (Design *design : designs)
+        steps += design->steps();
+    const int rounds = Bench::rounds();
+    Bench::runRounds(rounds, steps);
 
-    BenchSupport::Verdict verdict;
-    const auto check = [&verdict](bool passed, const char *what) { verdict.check(passed, what); };
-    check(importRatio <= 3.0, "import within 3x the bare pass");
-    check(reloadRatio <= 4.0, "reload within 4x the bare pass");
-    check(paletteRatio <= 2.0, "palette build within 2x the bare pass");
-    check(growth <= 2.3, "doubling the design at most 2.3x the import time");
-    return verdict.exitCode();
+    std::printf("median of %d alternating rounds; baseline: a bare SAX pass over the same bytes\n",
+                rounds);
+    Bench::Report report;
+    for (Design *design : designs)
+        report.ratio(QByteArray("import ").append(design->name).constData(), design->size().constData(),
+                     design->import, 2.0, 3.0);
+    for (Design *design : designs)
+        report.ratio(QByteArray("reload ").append(design->name).constData(), design->size().constData(),
+                     design->reload, 2.5, 4.0);
+    const QByteArray sizes = QByteArray::number(half.nodes) + " -> " + QByteArray::number(full.nodes);
+    report.growth("import growth one-processor", sizes.constData(), half.import.step,
+                  full.import.step, 2.2);
+    report.growth("reload growth one-processor", sizes.constData(), half.reload.step,
+                  full.reload.step, 2.2);
+    report.memory("resident memory per node", nodeKiB, memoryNodes, NodeBytesCeiling);
+    return report.exitCode();
 }

@@ -5,9 +5,12 @@
 #include "FilesLogging.h"
 #include "HBlock.h"
 #include "HChassis.h"
+#include "HComposite.h"
 #include "HRoot.h"
 #include "MProject.h"
 #include "UFileNumbers.h"
+
+#include <functional>
 
 namespace {
 const QString kControl = QStringLiteral("Control");
@@ -102,6 +105,7 @@ bool XControlHandler::startDocument()
     m_pChassis = nullptr;
     m_text.clear();
     m_skipDepth = 0;
+    forgetChassis();
     return true;
 }
 
@@ -125,6 +129,9 @@ void XControlHandler::leaveSection()
                 << QStringLiteral("Control \"%1\": %2 not usable; defaults kept.")
                        .arg(m_pActiveControl->name(), refused.join(QStringLiteral(", ")));
     }
+    // A connection's properties may have renamed or renumbered its chassis.
+    if (m_sectionElement == kConnection)
+        forgetChassis();
     m_inSection = false;
     m_sectionElement.clear();
     m_pActiveControl = nullptr;
@@ -188,6 +195,7 @@ bool XControlHandler::startElement(const QString &, const QString &localName, co
             enterSection(kConnection);
             if (m_pRoot) {
                 const QString name = attributeValue(kName, attributes);
+                forgetChassis();
                 HNode *chassis = findChassis(m_pRoot, name);
                 if (!chassis) {
                     chassis = new HChassis();
@@ -331,26 +339,92 @@ void XControlHandler::bindControl(const QString &connection)
 {
     if (!m_pActiveControl || !m_pRoot)
         return;
-    HNode *chassis = findChassis(m_pRoot, connection);
+    HNode *chassis = chassisFor(connection);
     if (!chassis)
         return;
-    HNode *node = nullptr;
-    if (m_nodeNumber > 0 && !m_nodeCategory.isEmpty())
-        node = numberedSelfFirst(chassis, m_nodeCategory, m_nodeNumber);
-    if (!node)
-        node = chassis->findByAttribute(kLabel, m_blockLabel);
+    HNode *node = boundNode(chassis);
     if (!node) {
         // The design lacks the block: keep the binding with a placeholder.
         auto *block = new HBlock();
         block->setLabel(m_blockLabel);
         chassis->addChild(block);
         node = block;
+        // Last below the chassis, so found only where nothing was before.
+        const auto index = m_chassisIndex.find(chassis);
+        if (index != m_chassisIndex.end()) {
+            const QPair<QString, qint32> numberKey{block->category(), block->nodeNumber()};
+            if (!index->byNumber.contains(numberKey))
+                index->byNumber.insert(numberKey, block);
+            index->byLabel.insert(block->getAttribute(kLabel), block);
+        }
     }
+    const QString label = node->getAttribute(kLabel);
+    const qint32 number = node->nodeNumber();
     m_pActiveControl->setNode(node);
     if (node->title() == QLatin1String("Group") && node->typeNumber() == QLatin1String("3"))
         node->setLabel(m_blockLabel);
     node->setUsed(true);
     node->completeLoad();
+    if (node->getAttribute(kLabel) != label || node->nodeNumber() != number)
+        m_chassisIndex.remove(chassis);
+}
+
+HNode *XControlHandler::chassisFor(const QString &name)
+{
+    const auto known = m_chassisByName.constFind(name);
+    if (known != m_chassisByName.constEnd())
+        return *known;
+    HNode *chassis = findChassis(m_pRoot, name);
+    m_chassisByName.insert(name, chassis);
+    return chassis;
+}
+
+HNode *XControlHandler::boundNode(HNode *chassis)
+{
+    auto index = m_chassisIndex.find(chassis);
+    if (index == m_chassisIndex.end())
+        index = m_chassisIndex.insert(chassis, indexChassis(chassis));
+    HNode *node = nullptr;
+    if (m_nodeNumber > 0 && !m_nodeCategory.isEmpty())
+        node = index->byNumber.value({m_nodeCategory, m_nodeNumber});
+    if (!node)
+        node = index->byLabel.value(m_blockLabel);
+    return node;
+}
+
+void XControlHandler::forgetChassis()
+{
+    m_chassisByName.clear();
+    m_chassisIndex.clear();
+}
+
+XControlHandler::ChassisIndex XControlHandler::indexChassis(HNode *chassis)
+{
+    // A node goes in only where a search for its own key stops at it, so the
+    // classes that answer for themselves or not keep their rules; the first
+    // node in search order wins: the chassis and each node before their
+    // children by number, each node after its children by label.
+    ChassisIndex index;
+    const std::function<void(HNode *, bool)> visit = [&](HNode *node, bool top) {
+        const QString category = node->category();
+        const QPair<QString, qint32> numberKey{category, node->nodeNumber()};
+        // The chassis itself is asked first, whatever its class.
+        HNode *self = top ? node->HNode::findByCategoryAndNumber(category, node->nodeNumber())
+                          : node->findByCategoryAndNumber(category, node->nodeNumber());
+        if (self == node && !index.byNumber.contains(numberKey))
+            index.byNumber.insert(numberKey, node);
+        if (const auto *composite = qobject_cast<const HComposite *>(node)) {
+            for (int i = 0; i < composite->count(); ++i) {
+                if (HNode *child = composite->childAt(i))
+                    visit(child, false);
+            }
+        }
+        const QString label = node->getAttribute(kLabel);
+        if (!top && !index.byLabel.contains(label) && node->findByAttribute(kLabel, label) == node)
+            index.byLabel.insert(label, node);
+    };
+    visit(chassis, true);
+    return index;
 }
 
 bool XControlHandler::processingInstruction(const QString &, const QString &)

@@ -2,6 +2,8 @@
 #include "XmlHandler.h"
 
 #include <QSet>
+#include <QHash>
+#include <QPair>
 
 class CCanvas;
 class CComposite;
@@ -55,6 +57,20 @@ private:
     void blockStep(const QString &element, const QString &text);
     void bindControl(const QString &connection);
     void readControlId(const QString &text);
+    // findChassis through a map kept for the whole load: a panel file names
+    // the same few connections for every bound control.
+    HNode *chassisFor(const QString &name);
+    HNode *boundNode(HNode *chassis);
+    void forgetChassis();
+
+    // What a search below one chassis would find first, by category and
+    // number and by label, made in one walk per chassis and load.
+    struct ChassisIndex
+    {
+        QHash<QPair<QString, qint32>, HNode *> byNumber;
+        QHash<QString, HNode *> byLabel;
+    };
+    static ChassisIndex indexChassis(HNode *chassis);
 
     HRoot *m_pRoot = nullptr;
     HNode *m_pTemplateNode = nullptr;
@@ -78,4 +94,6 @@ private:
     int m_skipDepth = 0;
     // Control ids read so far in this file.
     QSet<quint32> m_idsRead;
+    QHash<QString, HNode *> m_chassisByName;
+    QHash<HNode *, ChassisIndex> m_chassisIndex;
 };

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QRandomGenerator>
 
+#include <algorithm>
+
 namespace {
 
 struct Entry
@@ -19,6 +21,17 @@ struct Registry
     quint64 serial = 0;
     QHash<QString, Entry> entries;
     QHash<void *, QString> keys;
+    // Size after the last prune: pruning again only once the registry has
+    // doubled keeps minting a key constant on average, however many live.
+    qsizetype prunedSize = 0;
+
+    void pruneIfGrown()
+    {
+        if (entries.size() < 2 * std::max<qsizetype>(prunedSize, 64))
+            return;
+        prune();
+        prunedSize = entries.size();
+    }
 
     void prune()
     {
@@ -51,11 +64,21 @@ QString UDragKey::mint(Kind kind, QObject *guard, void *object)
     if (!guard || !object)
         return noObjectKey();
     Registry &r = registry();
-    r.prune();
+    r.pruneIfGrown();
     const QString known = r.keys.value(object);
-    if (!known.isEmpty() && r.entries.value(known).kind == kind)
-        return known;
-    const QString key = QStringLiteral("%1:%2:%3").arg(prefix(kind), r.process).arg(++r.serial);
+    if (!known.isEmpty()) {
+        const auto it = r.entries.constFind(known);
+        // A dead object's address may have been given to a new one: the
+        // old key must not name it.
+        if (it == r.entries.constEnd() || it->guard.isNull()) {
+            r.entries.remove(known);
+            r.keys.remove(object);
+        } else if (it->kind == kind) {
+            return known;
+        }
+    }
+    const QString key = prefix(kind) + QLatin1Char(':') + r.process + QLatin1Char(':')
+        + QString::number(++r.serial);
     r.entries.insert(key, Entry{kind, guard, object});
     r.keys.insert(object, key);
     return key;
@@ -84,4 +107,5 @@ void UDragKey::clear()
 {
     registry().entries.clear();
     registry().keys.clear();
+    registry().prunedSize = 0;
 }

@@ -1,4 +1,5 @@
 #include "HBlock.h"
+#include "HTranslatedText.h"
 #include "HRCGroupInfo.h"
 
 #include <QRegularExpression>
@@ -147,7 +148,9 @@ QList<int> HBlock::adjacentRooms() const
 
 QString HBlock::category() const
 {
-    return tr("Blocks");
+    // Asked for at every search and match of the tree.
+    static const HTranslatedText text(staticMetaObject.className(), QT_TR_NOOP("Blocks"));
+    return text.text();
 }
 
 bool HBlock::getLabelList(QStringList &labels)

@@ -255,33 +255,53 @@ void HComposite::addChild(HNode *pNode)
     pNode->setProtocol(m_pProtocol);
     m_children.append(pNode);
     if (m_counterpartIndexEnabled) {
+        if (!m_positions.isEmpty())
+            m_positions.insert(pNode, m_children.size() - 1);
         if (auto *pComposite = qobject_cast<HComposite *>(pNode))
             pComposite->setCounterpartIndexEnabled(true);
+        indexPending();
         indexAppended(pNode);
     }
 }
 
 void HComposite::moveChildToEnd(HNode *pNode)
 {
-    const qsizetype at = m_children.indexOf(pNode);
-    if (at < 0 || at == m_children.size() - 1)
+    if (!m_counterpartIndexEnabled) {
+        const qsizetype at = m_children.indexOf(pNode);
+        if (at >= 0 && at != m_children.size() - 1)
+            m_children.move(at, m_children.size() - 1);
         return;
-    m_children.move(at, m_children.size() - 1);
+    }
+    // A reload moves every child it finds again: a hole where the child was
+    // and an entry at the end keep each move constant in time.
+    indexPending();
+    if (m_positions.isEmpty()) {
+        for (qsizetype i = 0; i < m_children.size(); ++i) {
+            if (m_children.at(i))
+                m_positions.insert(m_children.at(i), i);
+        }
+    }
+    const auto position = m_positions.find(pNode);
+    if (position == m_positions.end() || *position == m_children.size() - 1)
+        return;
+    m_children[*position] = nullptr;
+    ++m_holes;
+    m_children.append(pNode);
+    *position = m_children.size() - 1;
     if (m_counterpartIndex.isEmpty())
         return;
     if (qobject_cast<HComposite *>(pNode)) {
-        invalidateCounterpartIndex();
+        dropIndex();
         return;
     }
-    // A moved leaf now comes last in every collection it belongs to.
-    const CounterpartKey key = keyOf(pNode);
-    for (Buckets &buckets : m_counterpartIndex) {
-        const auto it = buckets.find(key);
-        if (it == buckets.end())
-            continue;
-        if (it->removeOne(pNode))
-            it->append(pNode);
+    // The moved leaf leaves its collections now and joins them again, last,
+    // with the keys the reloaded data gives it.
+    for (auto it = m_counterpartIndex.begin(); it != m_counterpartIndex.end(); ++it) {
+        const auto bucket = it->find(keyOf(pNode, it.key().match));
+        if (bucket != it->end())
+            bucket->removeOne(pNode);
     }
+    m_pPendingIndex = pNode;
 }
 
 HNode *HComposite::childAt(int i) const
@@ -356,6 +376,7 @@ void announceRemoval(HNode *pNode)
 
 void HComposite::pruneUnused()
 {
+    closeHoles();
     for (int i = 0; i < count();) {
         HNode *pChild = m_children.at(i);
         if (!pChild) {
@@ -384,40 +405,88 @@ void HComposite::discardChildAt(int i)
 void HComposite::setCounterpartIndexEnabled(bool enabled)
 {
     m_counterpartIndexEnabled = enabled;
-    m_counterpartIndex.clear();
+    invalidateCounterpartIndex();
+    closeHoles();
     for (HNode *pChild : std::as_const(m_children)) {
         if (auto *pComposite = qobject_cast<HComposite *>(pChild))
             pComposite->setCounterpartIndexEnabled(enabled);
     }
 }
 
-void HComposite::invalidateCounterpartIndex()
+void HComposite::closeHoles()
 {
-    m_counterpartIndex.clear();
+    if (m_holes == 0)
+        return;
+    m_children.removeAll(nullptr);
+    m_holes = 0;
+    m_positions.clear();
 }
 
-HComposite::CounterpartKey HComposite::keyOf(const HNode *pNode)
+void HComposite::dropIndex()
 {
+    m_counterpartIndex.clear();
+    m_pPendingIndex = nullptr;
+}
+
+void HComposite::invalidateCounterpartIndex()
+{
+    dropIndex();
+    m_positions.clear();
+}
+
+HComposite::CounterpartKey HComposite::keyOf(const HNode *pNode, MatchKey match)
+{
+    switch (match) {
+    case MatchTitleAndLabel:
+        return {0, 0, pNode->title(), pNode->label()};
+    case MatchTitleAndNumber:
+        return {pNode->nodeNumber(), 0, pNode->title(), QString()};
+    case MatchExact:
+        break;
+    }
     return {pNode->nodeNumber(), pNode->index(), pNode->title(), pNode->typeNumber()};
+}
+
+HComposite::Buckets &HComposite::buckets(const QString &group, MatchKey match)
+{
+    const IndexKey key{group, match};
+    auto it = m_counterpartIndex.find(key);
+    if (it == m_counterpartIndex.end()) {
+        QList<HNode *> collected;
+        collectByGroup(group, &collected);
+        Buckets made;
+        for (HNode *pFound : std::as_const(collected)) {
+            if (pFound)
+                made[keyOf(pFound, match)].append(pFound);
+        }
+        it = m_counterpartIndex.insert(key, made);
+    }
+    return *it;
+}
+
+const QList<HNode *> *HComposite::indexedMatches(const QString &group, MatchKey match,
+                                                 const HNode *pNode)
+{
+    if (!pNode)
+        return nullptr;
+    indexPending();
+    const Buckets &found = buckets(group, match);
+    const auto bucket = found.constFind(keyOf(pNode, match));
+    return bucket == found.constEnd() || bucket->isEmpty() ? nullptr : &*bucket;
 }
 
 HNode *HComposite::indexedCounterpart(const QString &group, const HNode *pNode)
 {
-    if (!pNode)
-        return nullptr;
-    auto it = m_counterpartIndex.find(group);
-    if (it == m_counterpartIndex.end()) {
-        QList<HNode *> collected;
-        collectByGroup(group, &collected);
-        Buckets buckets;
-        for (HNode *pFound : std::as_const(collected)) {
-            if (pFound)
-                buckets[keyOf(pFound)].append(pFound);
-        }
-        it = m_counterpartIndex.insert(group, buckets);
+    const QList<HNode *> *pMatches = indexedMatches(group, MatchExact, pNode);
+    return pMatches ? pMatches->first() : nullptr;
+}
+
+void HComposite::indexPending()
+{
+    if (HNode *pNode = m_pPendingIndex) {
+        m_pPendingIndex = nullptr;
+        indexAppended(pNode);
     }
-    const auto bucket = it->constFind(keyOf(pNode));
-    return bucket == it->constEnd() || bucket->isEmpty() ? nullptr : bucket->first();
 }
 
 void HComposite::indexAppended(HNode *pNode)
@@ -427,13 +496,13 @@ void HComposite::indexAppended(HNode *pNode)
     // A composite child's collection empties what came before it; rebuilding
     // keeps that behaviour without repeating it here.
     if (qobject_cast<HComposite *>(pNode)) {
-        invalidateCounterpartIndex();
+        dropIndex();
         return;
     }
     for (auto it = m_counterpartIndex.begin(); it != m_counterpartIndex.end(); ++it) {
         QList<HNode *> collected;
-        pNode->collectByGroup(it.key(), &collected);
+        pNode->collectByGroup(it.key().group, &collected);
         for (HNode *pFound : std::as_const(collected))
-            (*it)[keyOf(pFound)].append(pFound);
+            (*it)[keyOf(pFound, it.key().match)].append(pFound);
     }
 }

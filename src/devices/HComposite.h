@@ -49,8 +49,19 @@ public:
     // While a design file is read again, the reload matching asks this
     // composite for counterparts many times; the index answers each in
     // constant time instead of collecting all children for every question.
+    // Children moved to the end meanwhile leave a hole behind, closed once
+    // when the index is switched off or unused children are pruned.
     void setCounterpartIndexEnabled(bool enabled);
     bool counterpartIndexEnabled() const { return m_counterpartIndexEnabled; }
+    // What two nodes must share to match.
+    enum MatchKey {
+        MatchExact,          // node number, title, type number and index
+        MatchTitleAndLabel,
+        MatchTitleAndNumber,
+    };
+    // The nodes of the collection by this group text whose key equals the
+    // given node's, in collection order; null when none.
+    const QList<HNode *> *indexedMatches(const QString &group, MatchKey match, const HNode *pNode);
     // The first node of the collection by this group text whose node number,
     // title, type number and index equal the given node's; null when none.
     HNode *indexedCounterpart(const QString &group, const HNode *pNode);
@@ -69,21 +80,43 @@ private:
         qint32 number;
         qint32 index;
         QString title;
-        QString typeNumber;
+        QString text; // type number or label
         bool operator==(const CounterpartKey &other) const
         {
             return number == other.number && index == other.index && title == other.title
-                && typeNumber == other.typeNumber;
+                && text == other.text;
         }
     };
     friend size_t qHash(const CounterpartKey &key, size_t seed) noexcept
     {
-        return qHashMulti(seed, key.number, key.index, key.title, key.typeNumber);
+        return qHashMulti(seed, key.number, key.index, key.title, key.text);
     }
-    static CounterpartKey keyOf(const HNode *pNode);
+    struct IndexKey
+    {
+        QString group;
+        MatchKey match;
+        bool operator==(const IndexKey &other) const
+        {
+            return match == other.match && group == other.group;
+        }
+    };
+    friend size_t qHash(const IndexKey &key, size_t seed) noexcept
+    {
+        return qHashMulti(seed, key.group, int(key.match));
+    }
+    static CounterpartKey keyOf(const HNode *pNode, MatchKey match);
     using Buckets = QHash<CounterpartKey, QList<HNode *>>;
+    Buckets &buckets(const QString &group, MatchKey match);
     void indexAppended(HNode *pNode);
+    void indexPending();
+    void closeHoles();
+    void dropIndex();
 
     bool m_counterpartIndexEnabled = false;
-    QHash<QString, Buckets> m_counterpartIndex; // group text -> key -> nodes in collection order
+    QHash<IndexKey, Buckets> m_counterpartIndex; // collection and key -> nodes in collection order
+    // A leaf moved to the end joins the index at the next question, with the
+    // keys it has after taking the reloaded data.
+    HNode *m_pPendingIndex = nullptr;
+    QHash<HNode *, qsizetype> m_positions; // while children move: where each one is
+    qsizetype m_holes = 0;
 };

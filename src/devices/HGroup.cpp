@@ -1,4 +1,6 @@
 #include "HGroup.h"
+#include "HComposite.h"
+#include "HTranslatedText.h"
 
 #include <QStandardItemModel>
 #include <QXmlAttributes>
@@ -140,6 +142,26 @@ HNode *HGroup::findCounterpart(HNode *pRoot)
 {
     if (!pRoot)
         return nullptr;
+    if (auto *pComposite = qobject_cast<HComposite *>(pRoot);
+        pComposite && pComposite->counterpartIndexEnabled()) {
+        // The first of the same title and label, else the last of the same number.
+        const auto pick = [this](const QList<HNode *> *pMatches, bool first) -> HNode * {
+            if (!pMatches)
+                return nullptr;
+            for (qsizetype i = 0; i < pMatches->size(); ++i) {
+                HNode *pNode = pMatches->at(first ? i : pMatches->size() - 1 - i);
+                if (pNode != this)
+                    return pNode;
+            }
+            return nullptr;
+        };
+        const QString group = category();
+        if (HNode *pNode = pick(pComposite->indexedMatches(group, HComposite::MatchTitleAndLabel, this), true))
+            return pNode;
+        if (m_nodeNumber <= 0)
+            return nullptr;
+        return pick(pComposite->indexedMatches(group, HComposite::MatchTitleAndNumber, this), false);
+    }
     QList<HNode *> nodes;
     pRoot->collectByGroup(category(), &nodes);
     HNode *pCandidate = nullptr;
@@ -156,7 +178,9 @@ HNode *HGroup::findCounterpart(HNode *pRoot)
 
 QString HGroup::category() const
 {
-    return tr("Groups");
+    // Asked for at every search and match of the tree.
+    static const HTranslatedText text(staticMetaObject.className(), QT_TR_NOOP("Groups"));
+    return text.text();
 }
 
 void HGroup::watchRemoval(QObject *pControl)

@@ -485,7 +485,9 @@ QString HNode::getPath(const QString &controlName)
     title.remove(QLatin1Char(' '));
     const QString path = QStringLiteral(":/data/") + getFolder() + QLatin1Char('/') + title
         + QLatin1Char('_') + m_typeNumber + QStringLiteral(".xml");
-    qCDebug(lcDevices).noquote() << "HNode::getPath returning " + path + ", control = " + controlName;
+    // A palette build asks once per entry: those lines only when asked for.
+    const auto category = s_pPaletteBuild ? lcDevicesNodes : lcDevices;
+    qCDebug(category).noquote() << "HNode::getPath returning " + path + ", control = " + controlName;
     return path;
 }
 
@@ -689,6 +691,18 @@ HNode *HNode::findCounterpartByTitle(HNode *pRoot)
 {
     if (!pRoot)
         return nullptr;
+    if (auto *pComposite = qobject_cast<HComposite *>(pRoot);
+        pComposite && pComposite->counterpartIndexEnabled()) {
+        // The first of the same title and label, or the last of the same number.
+        if (m_nodeNumber < 1) {
+            const QList<HNode *> *pMatches =
+                pComposite->indexedMatches(category(), HComposite::MatchTitleAndLabel, this);
+            return pMatches ? pMatches->first() : nullptr;
+        }
+        const QList<HNode *> *pMatches =
+            pComposite->indexedMatches(category(), HComposite::MatchTitleAndNumber, this);
+        return pMatches ? pMatches->last() : nullptr;
+    }
     QList<HNode *> candidates;
     if (!pRoot->collectByGroup(category(), &candidates))
         return nullptr;

@@ -1,4 +1,5 @@
 #include "HParameterSet.h"
+#include "HTranslatedText.h"
 
 #include <QStandardItemModel>
 
@@ -88,7 +89,9 @@ HNode *HParameterSet::findCounterpart(HNode *pRoot)
 
 QString HParameterSet::category() const
 {
-    return tr("ParameterSets");
+    // Asked for at every search and match of the tree.
+    static const HTranslatedText text(staticMetaObject.className(), QT_TR_NOOP("ParameterSets"));
+    return text.text();
 }
 
 void HParameterSet::buildModel(QStandardItemModel *pModel)

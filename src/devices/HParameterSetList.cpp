@@ -1,4 +1,5 @@
 #include "HParameterSetList.h"
+#include "HTranslatedText.h"
 
 #include <QStandardItemModel>
 
@@ -58,7 +59,9 @@ HNode *HParameterSetList::findCounterpart(HNode *pRoot)
 
 QString HParameterSetList::category() const
 {
-    return tr("ParameterSetLists");
+    // Asked for at every search and match of the tree.
+    static const HTranslatedText text(staticMetaObject.className(), QT_TR_NOOP("ParameterSetLists"));
+    return text.text();
 }
 
 bool HParameterSetList::getParameterSetList(QStringList &names, QList<int> &numbers)
@@ -70,19 +73,33 @@ bool HParameterSetList::getParameterSetList(QStringList &names, QList<int> &numb
 
 void HParameterSetList::addTarget(const QString &targetId)
 {
+    addTarget(targetId, setLabelsById(m_pParent));
+}
+
+void HParameterSetList::addTarget(const QString &targetId,
+                                  const QHash<QString, QStringList> &labelsById)
+{
     bool ok = false;
     const int number = targetId.toInt(&ok, 10);
     m_numbers.append(ok ? number : 0);
-    if (m_pParent) {
-        QList<HNode *> sets;
-        m_pParent->collectByGroup(tr("ParameterSets"), &sets);
-        for (HNode *pSet : std::as_const(sets)) {
-            if (pSet && pSet->id() == targetId)
-                m_names.append(pSet->label());
-        }
-    }
+    if (m_pParent)
+        m_names += labelsById.value(targetId);
     if (m_reloaded)
         emit listChangedByReload(QStringLiteral("Parameter Set List"));
+}
+
+QHash<QString, QStringList> HParameterSetList::setLabelsById(HNode *pParent)
+{
+    QHash<QString, QStringList> labels;
+    if (!pParent)
+        return labels;
+    QList<HNode *> sets;
+    pParent->collectByGroup(tr("ParameterSets"), &sets);
+    for (HNode *pSet : std::as_const(sets)) {
+        if (pSet)
+            labels[pSet->id()].append(pSet->label());
+    }
+    return labels;
 }
 
 void HParameterSetList::buildModel(QStandardItemModel *pModel)

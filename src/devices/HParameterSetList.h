@@ -1,6 +1,8 @@
 #pragma once
 #include "HNode.h"
 
+#include <QHash>
+
 // A list naming several parameter sets.
 class HParameterSetList : public HNode
 {
@@ -22,6 +24,12 @@ public:
 
     // One assignment of a set, by the set's id text.
     void addTarget(const QString &targetId);
+    // The same with the labels of the sets beside the list already looked up
+    // (setLabelsById of the list's parent), so that a list of many
+    // assignments walks the tree once.
+    void addTarget(const QString &targetId, const QHash<QString, QStringList> &labelsById);
+    // The labels of the parameter sets below pParent by id, in tree order.
+    static QHash<QString, QStringList> setLabelsById(HNode *pParent);
     const QStringList &names() const { return m_names; }
     const QList<qint32> &numbers() const { return m_numbers; }
     bool reloaded() const { return m_reloaded; }

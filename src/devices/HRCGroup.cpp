@@ -1,4 +1,5 @@
 #include "HRCGroup.h"
+#include "HTranslatedText.h"
 
 #include <QStandardItemModel>
 #include <QTimer>
@@ -238,7 +239,9 @@ QString HRCGroup::getFolder() const
 
 QString HRCGroup::category() const
 {
-    return tr("RCGroups");
+    // Asked for at every search and match of the tree.
+    static const HTranslatedText text(staticMetaObject.className(), QT_TR_NOOP("RCGroups"));
+    return text.text();
 }
 
 HNode *HRCGroup::findCounterpart(HNode *pRoot)

@@ -282,8 +282,13 @@ bool XTKWHandler::processListProperty(const QString &name, const QXmlAttributes 
         if (m_pCurrentNode)
             m_pCurrentNode->setAttributes(attributes);
     }
-    if (name == QLatin1String("Assign") && m_pCurrentList)
-        m_pCurrentList->addTarget(attributeValue(QStringLiteral("targetID"), attributes));
+    if (name == QLatin1String("Assign") && m_pCurrentList) {
+        HNode *pParent = m_pCurrentList->parentNode();
+        auto labels = m_setLabelsById.find(pParent);
+        if (labels == m_setLabelsById.end())
+            labels = m_setLabelsById.insert(pParent, HParameterSetList::setLabelsById(pParent));
+        m_pCurrentList->addTarget(attributeValue(QStringLiteral("targetID"), attributes), *labels);
+    }
     return true;
 }
 
@@ -317,6 +322,7 @@ void XTKWHandler::addActiveNode()
     if (!pNode)
         return;
     m_definedById.clear();
+    m_setLabelsById.clear();
     const bool chassis = pNode->hasFlags(NodeChassis);
 
     const bool metered = pNode->title() == QLatin1String("Analog In")
@@ -546,6 +552,7 @@ void XTKWHandler::pruneUnusedOnReload()
     if (!m_isReload || !m_pRoot)
         return;
     m_definedById.clear();
+    m_setLabelsById.clear();
     if (auto *pRoot = qobject_cast<HComposite *>(m_pRoot))
         pRoot->pruneUnused();
 }

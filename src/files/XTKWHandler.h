@@ -105,6 +105,8 @@ private:
     // id: one walk of the tree per category answers them all, instead of one
     // walk per entry. Dropped whenever a node is attached or pruned.
     mutable QHash<QString, QHash<QString, QPointer<HNode>>> m_definedById;
+    // The labels of the parameter sets beside a list, by id; dropped with the above.
+    QHash<HNode *, QHash<QString, QStringList>> m_setLabelsById;
 };
 
 // Reads a design-project file into the tree below pRoot, as a reload into the

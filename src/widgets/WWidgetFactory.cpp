@@ -61,7 +61,10 @@ WWidget *WWidgetFactory::create(const QString &key)
     if (file.isEmpty())
         return nullptr;
     // A kind whose file is not part of the program yet makes no widget.
-    if (!QFile::exists(QStringLiteral(":/qmlcontrol/") + file)) {
+    auto present = m_filePresent.constFind(file);
+    if (present == m_filePresent.constEnd())
+        present = m_filePresent.insert(file, QFile::exists(QStringLiteral(":/qmlcontrol/") + file));
+    if (!*present) {
         qCDebug(lcWidgets) << "No QML file for widget kind" << key;
         return nullptr;
     }
@@ -117,7 +120,7 @@ QQuickItem *WWidgetFactory::loadQuickItem(const QUrl &url)
                              << "path: " << url;
         return nullptr;
     }
-    QQmlComponent component(engine, url, QQmlComponent::PreferSynchronous, m_pParentItem);
+    QQmlComponent &component = *this->component(engine, url);
     QObject *object = component.create(m_pContext);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (item && !component.isError()) {
@@ -137,4 +140,17 @@ QQuickItem *WWidgetFactory::loadQuickItem(const QUrl &url)
                              << error.toString();
     delete object;
     return nullptr;
+}
+
+QQmlComponent *WWidgetFactory::component(QQmlEngine *engine, const QUrl &url)
+{
+    if (m_pComponentEngine != engine) {
+        // Components belong to their engine; another engine compiles afresh.
+        m_components.clear();
+        m_pComponentEngine = engine;
+    }
+    QPointer<QQmlComponent> &cached = m_components[url];
+    if (!cached)
+        cached = new QQmlComponent(engine, url, QQmlComponent::PreferSynchronous, engine);
+    return cached;
 }

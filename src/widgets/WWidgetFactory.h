@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QHash>
+#include <QPointer>
 #include <QString>
+#include <QUrl>
 
 class MModel;
 class QObject;
+class QQmlComponent;
 class QQmlContext;
+class QQmlEngine;
 class QQuickItem;
 class QUrl;
 class WWidget;
@@ -35,7 +40,14 @@ public:
     static QString fileForKey(const QString &key);
 
 private:
+    // One compiled component per file and engine, made at the first widget
+    // of its kind: a panel of thousands of widgets compiles each kind once.
+    QQmlComponent *component(QQmlEngine *engine, const QUrl &url);
+
     QQuickItem *m_pParentItem = nullptr;
     QQmlContext *m_pContext = nullptr;
     MModel *m_pModel = nullptr;
+    QPointer<QQmlEngine> m_pComponentEngine;
+    QHash<QUrl, QPointer<QQmlComponent>> m_components;
+    QHash<QString, bool> m_filePresent; // resource files are fixed for the run
 };

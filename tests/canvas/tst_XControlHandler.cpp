@@ -8,6 +8,7 @@
 #include "CComposite.h"
 #include "HBlock.h"
 #include "HChassis.h"
+#include "HGroup.h"
 #include "HRoot.h"
 #include "MModel.h"
 #include "MProject.h"
@@ -101,6 +102,7 @@ private slots:
     void unknownConnectionMakesChassis();
     void bindsControlToNode_data();
     void bindsControlToNode();
+    void bindingsSeeWhatEarlierBindingsChanged();
     void readsScenesPanelsAndControls();
     void clipboardAddsControlsToTarget();
     void readsSectionsOfPanelFile();
@@ -267,6 +269,61 @@ void tst_XControlHandler::bindsControlToNode()
         // The label's placeholder took the bound node's label.
         QCOMPARE(control->widgets().first()->text(), boundLabel + QStringLiteral(" Gain"));
     }
+}
+
+void tst_XControlHandler::bindingsSeeWhatEarlierBindingsChanged()
+{
+    // One load binds many controls; each must find what the ones before it
+    // made or renamed, as a search of the tree at that moment would.
+    HRoot root;
+    HChassis *chassis = addChassis(root, QStringLiteral("Main Rack"), 3);
+    const auto attach = [chassis](HNode *node, const QString &label, int number) {
+        node->setLabel(label);
+        node->setNodeNumber(number);
+        chassis->addChild(node);
+        return node;
+    };
+    HNode *gain = attach(new HBlock, QStringLiteral("Gain 1"), 12);
+    auto *selector = new HGroup;
+    selector->setTitle(QStringLiteral("Group"));
+    selector->setTypeNumber(QStringLiteral("3"));
+    attach(selector, QStringLiteral("Sel"), 20);
+
+    const QByteArray groups = QObject::tr("Groups").toUtf8();
+    const auto bound = [](const QByteArray &block, const QByteArray &more = {}) -> QByteArray {
+        return "<block>" + block + "</block>" + more + "<connection>Main Rack</connection>";
+    };
+    const QByteArray xml = controls(
+        labelControl("L1", "a", bound("Delay 4")) + labelControl("L2", "b", bound("Delay 4"))
+        + labelControl("L3", "c", bound("Renamed", "<nodeID>20</nodeID><nodeCategory>" + groups + "</nodeCategory>"))
+        + labelControl("L4", "d", bound("Renamed")) + labelControl("L5", "e", bound("Sel"))
+        + labelControl("L6", "f", bound("Gain 1", "<nodeID>12</nodeID><nodeCategory>"
+                                              + QObject::tr("Blocks").toUtf8() + "</nodeCategory>")));
+    CComposite target;
+    QXmlSimpleReader reader;
+    XControlHandler handler;
+    handler.setTarget(&target);
+    handler.setDeviceRoot(&root);
+    handler.install(&reader);
+    QXmlInputSource source;
+    source.setData(xml);
+    QVERIFY(reader.parse(&source));
+    QCOMPARE(target.count(), 6);
+
+    // The first missing block is made once and found by the next control.
+    HNode *placeholder = target.at(0)->node();
+    QVERIFY(placeholder && placeholder != gain && placeholder != selector);
+    QCOMPARE(target.at(1)->node(), placeholder);
+    // A selector group bound by number takes the control's label; from then
+    // on that label finds it and the old one does not.
+    QCOMPARE(target.at(2)->node(), selector);
+    QCOMPARE(selector->label(), QStringLiteral("Renamed"));
+    QCOMPARE(target.at(3)->node(), selector);
+    HNode *madeForOldLabel = target.at(4)->node();
+    QVERIFY(madeForOldLabel && madeForOldLabel != selector && madeForOldLabel != placeholder);
+    QCOMPARE(madeForOldLabel->label(), QStringLiteral("Sel"));
+    QCOMPARE(target.at(5)->node(), gain);
+    QCOMPARE(chassis->count(), 4);
 }
 
 void tst_XControlHandler::readsScenesPanelsAndControls()

@@ -2,6 +2,9 @@
 
 #include "UDragKey.h"
 
+#include <memory>
+#include <vector>
+
 class tst_UDragKey : public QObject
 {
     Q_OBJECT
@@ -14,6 +17,7 @@ private slots:
     void destroyedObjectNamesNothing();
     void kindsDoNotCross();
     void zeroNamesNoObject();
+    void reusedAddressGetsNewKeyWhileManyLive();
 };
 
 void tst_UDragKey::liveObjectKeepsItsKey()
@@ -81,6 +85,46 @@ void tst_UDragKey::zeroNamesNoObject()
     QVERIFY(!UDragKey::find<QObject>(UDragKey::Node, UDragKey::noObjectKey(), &match));
     QCOMPARE(match, UDragKey::NoObject);
     QCOMPARE(UDragKey::keyFor<QObject>(UDragKey::Node, nullptr), QStringLiteral("0"));
+}
+
+void tst_UDragKey::reusedAddressGetsNewKeyWhileManyLive()
+{
+    // Many live keys, so the registry is not pruned at every key; an object
+    // made at the very address of a dead one must still get a key of its own,
+    // and the dead one's key must name nothing.
+    std::vector<std::unique_ptr<QObject>> live(300);
+    QStringList liveKeys;
+    for (auto &object : live) {
+        object = std::make_unique<QObject>();
+        liveKeys << UDragKey::keyFor(UDragKey::Node, object.get());
+    }
+    alignas(QObject) unsigned char storage[sizeof(QObject)];
+    auto *first = new (storage) QObject;
+    const QString firstKey = UDragKey::keyFor(UDragKey::Node, first);
+    first->~QObject();
+    auto *second = new (storage) QObject;
+    QCOMPARE(static_cast<void *>(second), static_cast<void *>(first));
+    const QString secondKey = UDragKey::keyFor(UDragKey::Node, second);
+    QVERIFY(secondKey != firstKey);
+    QVERIFY(!UDragKey::find<QObject>(UDragKey::Node, firstKey));
+    QCOMPARE(UDragKey::find<QObject>(UDragKey::Node, secondKey), second);
+    second->~QObject();
+
+    // Dying in bulk drops no live key.
+    std::vector<std::unique_ptr<QObject>> dying(1000);
+    for (auto &object : dying) {
+        object = std::make_unique<QObject>();
+        UDragKey::keyFor(UDragKey::Node, object.get());
+    }
+    dying.clear();
+    for (int i = 0; i < 1000; ++i) {
+        QObject transient;
+        UDragKey::keyFor(UDragKey::Node, &transient);
+    }
+    for (size_t i = 0; i < live.size(); ++i) {
+        QCOMPARE(UDragKey::keyFor(UDragKey::Node, live[i].get()), liveKeys.at(int(i)));
+        QCOMPARE(UDragKey::find<QObject>(UDragKey::Node, liveKeys.at(int(i))), live[i].get());
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_UDragKey)

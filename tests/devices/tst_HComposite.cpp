@@ -5,6 +5,8 @@
 #include "HBlock.h"
 #include "HChassis.h"
 #include "HComposite.h"
+#include "HGroup.h"
+#include "HParameterSet.h"
 #include "HRoot.h"
 
 namespace {
@@ -70,6 +72,7 @@ private slots:
     void deleteByUsedPrunesChildrenFirst();
     void pruneUnusedAnnouncesAndDeletes();
     void indexedCounterpartMatchesCollection();
+    void reloadMatchingWithIndexEqualsPlainSearch();
     void buildModelSkipsArrayAndForeignAmplifierComponents();
     void moveFirstRowToEndOnlyMovesMatchingRow();
 };
@@ -322,6 +325,82 @@ void tst_HComposite::indexedCounterpartMatchesCollection()
         QScopedPointer<HBlock> stranger(block("x", 3, "Selector"));
         QVERIFY(!stranger->findCounterpart(pChassis));
     }
+}
+
+namespace {
+
+template <class T>
+T *titled(const QString &title, const QString &label, int number, const QString &id)
+{
+    auto *pNode = new T;
+    pNode->setTitle(title);
+    pNode->setLabel(label);
+    pNode->setNodeNumber(number);
+    pNode->setId(id);
+    return pNode;
+}
+
+QString nameOf(const HNode *pNode)
+{
+    return pNode ? pNode->label() + QLatin1Char('/') + pNode->id() : QStringLiteral("none");
+}
+
+} // namespace
+
+void tst_HComposite::reloadMatchingWithIndexEqualsPlainSearch()
+{
+    // The steps of a reload: find the counterpart of a node read again, move
+    // it to the end, give it the new data; the index must answer every step
+    // as the plain search does, and leave the children in the same order.
+    QStringList results[2];
+    for (const bool indexed : {false, true}) {
+        QStringList &found = results[indexed];
+        HRoot root;
+        auto *pChassis = new HChassis;
+        root.addChild(pChassis);
+        const QString set = QStringLiteral("Param Set");
+        pChassis->addChild(titled<HGroup>("Group", "A", 5, "g1"));
+        pChassis->addChild(titled<HGroup>("Group", "B", 5, "g2"));
+        pChassis->addChild(titled<HParameterSet>(set, "P1", 0, "s1"));
+        pChassis->addChild(titled<HParameterSet>(set, "P1", 0, "s2"));
+        pChassis->addChild(block("b", 3));
+        pChassis->addChild(block("b", 3));
+        root.setCounterpartIndexEnabled(indexed);
+
+        const auto match = [&](HNode *pTwin, const QString &newLabel = QString()) {
+            QScopedPointer<HNode> twin(pTwin);
+            HNode *pFound = twin->findCounterpart(pChassis);
+            found << nameOf(pFound);
+            if (!pFound)
+                return;
+            pChassis->moveChildToEnd(pFound);
+            if (!newLabel.isEmpty())
+                pFound->setLabel(newLabel);
+        };
+        match(titled<HGroup>("Group", "B", 5, ""), "B2");      // by label, then renamed
+        match(titled<HGroup>("Group", "C", 5, ""));            // the last of number 5
+        match(titled<HGroup>("Group", "B", 0, ""));            // the old label names nothing
+        match(titled<HGroup>("Group", "B2", 0, ""));           // the new one does
+        match(titled<HParameterSet>(set, "P1", 0, ""));        // first of two twins
+        match(titled<HParameterSet>(set, "P1", 0, ""));        // then the other
+        match(titled<HParameterSet>(set, "P1", 7, ""));        // no such number
+        match(block("again", 3));
+        match(block("again", 3));
+        pChassis->addChild(titled<HGroup>("Group", "C", 0, "g3"));
+        match(titled<HGroup>("Group", "C", 0, ""));
+
+        root.setCounterpartIndexEnabled(false);
+        QStringList order;
+        for (int i = 0; HNode *pChild = pChassis->childAt(i); ++i)
+            order << nameOf(pChild);
+        found << order.join(QLatin1Char(' '));
+    }
+    const QStringList expected = {
+        "B/g2", "B2/g2", "none", "B2/g2", "P1/s1", "P1/s2", "none", "b/", "b/", "C/g3",
+        "A/g1 B2/g2 P1/s1 P1/s2 b/ b/ C/g3",
+    };
+    QCOMPARE(results[false], expected);
+    QCOMPARE(results[true], expected);
 }
 
 void tst_HComposite::buildModelSkipsArrayAndForeignAmplifierComponents()

@@ -23,6 +23,7 @@ private slots:
     void createsNothingBeforeContextIsSet();
     void overlayFileLoadsCleanly();
     void controlIdsFollowEachOther();
+    void compilesEachKindOnce();
 
 private:
     WidgetTest::Env *m_pEnv = nullptr;
@@ -127,6 +128,24 @@ void tst_WWidgetFactory::controlIdsFollowEachOther()
     const int first = delegate->nextId();
     QCOMPARE(delegate->nextId(), first + 1);
     QCOMPARE(delegate->nextId(), first + 2);
+}
+
+void tst_WWidgetFactory::compilesEachKindOnce()
+{
+    // A panel of many widgets compiles each kind's file once; every widget
+    // still gets an item of its own.
+    QQmlEngine *engine = m_pEnv->frame.engine();
+    const qsizetype before = engine->findChildren<QQmlComponent *>().size();
+    QList<QObject *> roots;
+    for (const char *key : {"label", "frame", "label", "label", "frame"}) {
+        WWidget *widget = m_pEnv->factory->create(QString::fromLatin1(key));
+        QVERIFY(widget);
+        QVERIFY(widget->rootItem());
+        QVERIFY(!roots.contains(widget->rootItem()));
+        roots << widget->rootItem();
+    }
+    QCOMPARE(engine->findChildren<QQmlComponent *>().size(), before + 2);
+    qDeleteAll(roots);
 }
 
 QTEST_MAIN(tst_WWidgetFactory)

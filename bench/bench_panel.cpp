@@ -1,0 +1,206 @@
+// Opening a panel file of 36 panels with 100 labels and frames each, once
+// unbound and once with its 1,800 labels bound to the blocks of a 17k-node
+// design, against a bare QXmlStreamReader pass over the same bytes plus the
+// creation of as many plain QML items from one trivial component. Exits
+// with 1 when a ratio misses its target.
+//
+// The application's logging stays as a user's run has it.
+
+#include "BenchDesign.h"
+#include "BenchSupport.h"
+
+#include "CComposite.h"
+#include "HRoot.h"
+#include "MModel.h"
+#include "VQmlFrame.h"
+#include "WDelegate.h"
+#include "WWidgetFactory.h"
+#include "XTKWHandler.h"
+
+#include <QApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <memory>
+
+namespace {
+
+constexpr int Scenes = 6;
+constexpr int PanelsPerScene = 6;
+constexpr int ControlsPerPanel = 100; // half labels, half frames
+constexpr int DesignBlocks = Bench::OneProcessorBlocks / 2; // about 17k nodes kept
+
+QByteArray label(int n, const QByteArray &binding)
+{
+    const QByteArray number = QByteArray::number(n);
+    return "<Control name=\"Label " + number + "\" type=\"Label\"><id>" + number + "</id>" + binding
+        + "<Property name=\"widget\"><label><x>" + QByteArray::number(n % 10 * 80) + "</x><y>"
+        + QByteArray::number(n % 7 * 30) + "</y><width>75</width><height>20</height><z>"
+        + number + "</z><xfract>0</xfract><yfract>0</yfract><widthfract>1</widthfract>"
+                   "<heightfract>1</heightfract><text>Level " + number + "</text><align>CENTER</align>"
+                   "<color>#FF102030</color><face>bold</face><scale>1.2</scale><edit>false</edit>"
+                   "</label></Property><Property name=\"attributes\"></Property></Control>\n";
+}
+
+QByteArray frame(int n)
+{
+    const QByteArray number = QByteArray::number(n);
+    return "<Control name=\"Frame " + number + "\" type=\"Frame\"><id>" + number
+        + "</id><Property name=\"widget\"><frame><x>" + QByteArray::number(n % 10 * 80)
+        + "</x><y>" + QByteArray::number(n % 7 * 30) + "</y><width>120</width><height>30</height><z>"
+        + number + "</z><shape>panel</shape><shadow>raised</shadow><fieldcolor>#40808080</fieldcolor>"
+                   "<bordercolor>#ff808080</bordercolor><borderwidth>2.5</borderwidth>"
+                   "<hasBorder>1</hasBorder></frame></Property><Property name=\"attributes\">"
+                   "</Property></Control>\n";
+}
+
+// Bound labels name a gain block of the one processor by number, category
+// and label, as a saved panel does.
+QByteArray panelFile(bool bound)
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX><Canvasroot><Scenes>\n";
+    int n = 0;
+    int labels = 0;
+    for (int s = 0; s < Scenes; ++s) {
+        bytes += "<Scene name=\"Scene " + QByteArray::number(s + 1) + "\"><Panels>\n";
+        for (int p = 0; p < PanelsPerScene; ++p) {
+            bytes += "<Panel name=\"Panel " + QByteArray::number(p + 1) + "\" type=\"custom\"><Controls>\n";
+            for (int c = 0; c < ControlsPerPanel; c += 2) {
+                QByteArray binding;
+                if (bound) {
+                    const int block = labels * 6;
+                    binding = "<block>Block " + QByteArray::number(block + 1) + "</block><nodeID>"
+                        + QByteArray::number(100017 + block) + "</nodeID><nodeCategory>"
+                        + QObject::tr("Blocks").toUtf8()
+                        + "</nodeCategory><connection>Chassis|||1</connection>";
+                }
+                ++labels;
+                bytes += label(++n, binding);
+                bytes += frame(++n);
+            }
+            bytes += "</Controls></Panel>\n";
+        }
+        bytes += "</Panels></Scene>\n";
+    }
+    return bytes + "</Scenes></Canvasroot></QVX>\n";
+}
+
+int countControls(const CComposite *composite)
+{
+    int n = 0;
+    for (const CControl *child : composite->children()) {
+        if (const auto *inner = dynamic_cast<const CComposite *>(child))
+            n += countControls(inner);
+        else
+            ++n;
+    }
+    return n;
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+struct Canvas
+{
+    VQmlFrame frame;
+    WWidgetFactory *pFactory = nullptr;
+    QQmlComponent *pPlain = nullptr;
+
+    Canvas()
+    {
+        frame.registerTypes();
+        pFactory = new WWidgetFactory;
+        pFactory->setContext(frame.engine()->rootContext());
+        pFactory->setParentItem(frame.contentItem());
+        WDelegate::instance()->setFactory(pFactory);
+        pPlain = new QQmlComponent(frame.engine(), &frame);
+        pPlain->setData("import QtQuick\nItem { width: 75; height: 20 }\n", QUrl());
+        if (pPlain->isError())
+            qFatal("plain component: %s", qPrintable(pPlain->errorString()));
+    }
+    ~Canvas() { WDelegate::instance()->setFactory(nullptr); }
+
+    // The baseline: the bytes read once with nothing done, and the same
+    // number of plain items made under the canvas item.
+    double baseline(const QByteArray &bytes, int items)
+    {
+        QList<QObject *> made;
+        made.reserve(items);
+        const double ms = Bench::elapsedMs([&] {
+            QXmlStreamReader reader(bytes);
+            while (!reader.atEnd())
+                reader.readNext();
+            if (reader.hasError())
+                qFatal("bare pass failed");
+            for (int i = 0; i < items; ++i) {
+                auto *item = qobject_cast<QQuickItem *>(pPlain->create(frame.engine()->rootContext()));
+                item->setParentItem(frame.contentItem());
+                made.append(item);
+            }
+        });
+        qDeleteAll(made);
+        flushDeletes();
+        return ms;
+    }
+};
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    Bench::runHeadless();
+        QApplication app(argc, argv);
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 2;
+
+    Bench::Shape shape{1, 16, DesignBlocks};
+    const QString designPath = Bench::writeFile(dir.path(), QStringLiteral("design.tkw"), Bench::generateDesign(shape));
+    HRoot design;
+    if (!importDesignFile(&design, designPath, nullptr))
+        qFatal("import failed");
+
+    const QByteArray plainBytes = panelFile(false);
+    const QByteArray boundBytes = panelFile(true);
+    const QString plainPath = Bench::writeFile(dir.path(), QStringLiteral("plain.cpf"), plainBytes);
+    const QString boundPath = Bench::writeFile(dir.path(), QStringLiteral("bound.cpf"), boundBytes);
+    constexpr int Controls = Scenes * PanelsPerScene * ControlsPerPanel;
+
+    Canvas canvas;
+    MModel model;
+    const auto open = [&](const QString &path, HRoot *root) {
+        auto target = std::make_unique<CComposite>();
+        const double ms = Bench::elapsedMs([&] {
+            if (!target->loadFile(path, root, nullptr, QString(), &model))
+                qFatal("panel file not read");
+        });
+        if (countControls(target.get()) != Controls)
+            qFatal("panel file read %d controls of %d", countControls(target.get()), Controls);
+        target.reset();
+        flushDeletes();
+        return ms;
+    };
+
+    Bench::Pair plain;
+    Bench::Pair bound;
+    const int rounds = Bench::rounds();
+    Bench::runRounds(rounds, {
+        [&] { plain.baseline.add(canvas.baseline(plainBytes, Controls)); },
+        [&] { plain.step.add(open(plainPath, nullptr)); },
+        [&] { bound.baseline.add(canvas.baseline(boundBytes, Controls)); },
+        [&] { bound.step.add(open(boundPath, &design)); },
+    });
+
+    std::printf("median of %d alternating rounds; baseline: a bare QXmlStreamReader pass plus "
+                "%d plain QML items\n", rounds, Controls);
+    Bench::Report report;
+    report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 10.0);
+    report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 11.0);
+    return report.exitCode();
+}
