@@ -69,6 +69,8 @@ int countNodes(const HNode *pNode)
 
 struct Design
 {
+    Design(const char *designName, Bench::Shape designShape) : name(designName), shape(designShape) {}
+
     const char *name;
     Bench::Shape shape;
     QByteArray bytes;
@@ -83,7 +85,7 @@ struct Design
         bytes = Bench::generateDesign(shape);
         path = Bench::writeFile(dir.path(), QString::fromLatin1(name) + QStringLiteral(".tkw"), bytes);
         reloaded = std::make_unique<HRoot>();
-        if (!importDesignFile(reloaded.get(), path, nullptr))
+        if (!importDesignFile(reloaded.get(), path, false, nullptr))
             qFatal("import failed");
         nodes = countNodes(reloaded.get());
     }
@@ -96,7 +98,7 @@ struct Design
                 // A fresh tree each time, torn down after the clock stops.
                 auto root = std::make_unique<HRoot>();
                 import.step.add(Bench::elapsedMs([&] {
-                    if (!importDesignFile(root.get(), path, nullptr))
+                    if (!importDesignFile(root.get(), path, false, nullptr))
                         qFatal("import failed");
                 }));
             },
@@ -123,7 +125,7 @@ struct Design
 int main(int argc, char *argv[])
 {
     Bench::runHeadless();
-        QGuiApplication app(argc, argv);
+    QGuiApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;
@@ -143,7 +145,7 @@ int main(int argc, char *argv[])
         const QByteArray bytes = Bench::generateDesign(full.shape);
         const QString path = Bench::writeFile(dir.path(), QStringLiteral("memory.tkw"), bytes);
         const double withBytes = Bench::residentKiB();
-        if (!importDesignFile(root.get(), path, nullptr))
+        if (!importDesignFile(root.get(), path, false, nullptr))
             qFatal("import failed");
         nodeKiB = Bench::residentKiB() - withBytes;
         memoryNodes = countNodes(root.get());

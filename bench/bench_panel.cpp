@@ -163,7 +163,7 @@ int main(int argc, char *argv[])
     Bench::Shape shape{1, 16, DesignBlocks};
     const QString designPath = Bench::writeFile(dir.path(), QStringLiteral("design.tkw"), Bench::generateDesign(shape));
     HRoot design;
-    if (!importDesignFile(&design, designPath, nullptr))
+    if (!importDesignFile(&design, designPath, false, nullptr))
         qFatal("import failed");
 
     const QByteArray plainBytes = panelFile(false);

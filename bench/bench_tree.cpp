@@ -45,7 +45,7 @@ struct Project
         const QString path =
             Bench::writeFile(dir.path(), QString::fromLatin1(name) + QStringLiteral(".tkw"), bytes);
         model.initialize();
-        if (!importDesignFile(model.rootNode(), path, nullptr))
+        if (!importDesignFile(model.rootNode(), path, false, nullptr))
             qFatal("import failed");
         page.resize(250, 600);
         pController = new KTreeController(&page, &model);
