@@ -122,6 +122,11 @@ public:
     void buildHardwareModel(QStandardItemModel *model);
     void fillLayoutTree(QStandardItem *item, QTreeView *view);
     void fillLinksItem(QStandardItem *item);
+    // Scenes and panels as the Layout dialog edits them.
+    CComposite *addScene();
+    void deleteScene(CComposite *scene);
+    void checkConnectable();
+    void renameLinkTargets(const QString &oldPath, const QString &newPath);
 
     // Modes
     void setEditMode(bool on);
