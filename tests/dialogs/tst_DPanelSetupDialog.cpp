@@ -664,7 +664,9 @@ void tst_DPanelSetupDialog::okStoresSiteNameShownInHeader()
     });
     app.action(ActionPanelSetup)->trigger();
     QCOMPARE(model->project()->facilityName(), QStringLiteral("Grand Hall"));
-    QCOMPARE(model->qmlProperty("headerTitle").toString(), QStringLiteral("Grand Hall"));
+    QObject *header = model->qmlFrame()->rootObject()->findChild<QObject *>(QStringLiteral("facilityTitle"));
+    QVERIFY(header);
+    QCOMPARE(header->property("text").toString(), QStringLiteral("Grand Hall"));
     // Accepted marks the file modified even without a canvas change.
     QVERIFY(model->isModified());
 }
