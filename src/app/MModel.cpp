@@ -34,6 +34,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 MModel::MModel()
@@ -391,6 +393,16 @@ void MModel::fillLinksItem(QStandardItem *item)
 {
     if (m_pScenes)
         m_pScenes->fillTreeItem(item);
+}
+
+void MModel::refillLayoutTree(QStandardItemModel *model, QTreeView *view)
+{
+    if (!model || !view)
+        return;
+    view->reset();
+    model->clear();
+    view->setModel(model);
+    fillLayoutTree(model->invisibleRootItem(), view);
 }
 
 CComposite *MModel::addScene()

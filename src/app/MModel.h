@@ -123,6 +123,7 @@ public:
     void fillLayoutTree(QStandardItem *item, QTreeView *view);
     void fillLinksItem(QStandardItem *item);
     // Scenes and panels as the Layout dialog edits them.
+    void refillLayoutTree(QStandardItemModel *model, QTreeView *view);
     CComposite *addScene();
     void deleteScene(CComposite *scene);
     void checkConnectable();

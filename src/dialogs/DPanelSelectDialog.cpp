@@ -30,10 +30,7 @@ void DPanelSelectDialog::initDialog()
 {
     QTreeView *view = m_pUi->m_pTreeView;
     if (m_pModel) {
-        view->reset();
-        m_pTreeModel->clear();
-        view->setModel(m_pTreeModel);
-        m_pModel->fillLayoutTree(m_pTreeModel->invisibleRootItem(), view);
+        m_pModel->refillLayoutTree(m_pTreeModel, view);
         preselect();
     }
     connect(this, SIGNAL(accepted()), this, SLOT(pass()), Qt::UniqueConnection);

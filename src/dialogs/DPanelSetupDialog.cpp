@@ -80,10 +80,7 @@ void DPanelSetupDialog::rebuildTree(CComposite *item)
     QTreeView *view = m_pUi->m_pTreeView;
     if (!m_pModel || !view)
         return;
-    view->reset();
-    m_pTreeModel->clear();
-    view->setModel(m_pTreeModel);
-    m_pModel->fillLayoutTree(m_pTreeModel->invisibleRootItem(), view);
+    m_pModel->refillLayoutTree(m_pTreeModel, view);
     QString kind = QStringLiteral("Init");
     if (item) {
         view->setCurrentIndex(item->treeIndex());

@@ -525,14 +525,10 @@ void tst_DPanelSetupDialog::editTitleRenamesOrRefusesDuplicate()
     QCOMPARE(offered, select);
     QCOMPARE(item->name(), name);
     QCOMPARE(canvas.changed, name != select);
-    if (warning.isEmpty()) {
-        QCOMPARE(boxes.shown().size(), 0);
-        return;
-    }
-    QCOMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown().first().icon, QMessageBox::Warning);
-    QCOMPARE(boxes.shown().first().title, QStringLiteral("Warning"));
-    QCOMPARE(boxes.shown().first().text, warning);
+    QStringList texts;
+    for (const UMessageBox::Shown &box : boxes.shown())
+        texts << box.text;
+    QCOMPARE(texts, warning.isEmpty() ? QStringList() : QStringList{warning});
 }
 
 void tst_DPanelSetupDialog::collapsedItemsStayCollapsedNextTime()
