@@ -211,7 +211,8 @@ private slots:
 
     void layoutFromToolsMenuRenamesLinkTargets();
     void cancelKeepsCanvasChangesDropsSiteNameAndExitAsks();
-    void okStoresSiteNameShownInHeader();
+    void siteNameWaitsForOk_data();
+    void siteNameWaitsForOk();
     void grabShowsTreeWithBothScenesAndPanels();
 };
 
@@ -649,22 +650,33 @@ void tst_DPanelSetupDialog::cancelKeepsCanvasChangesDropsSiteNameAndExitAsks()
     QCOMPARE(boxes.shown().first().title, QStringLiteral("Exit"));
 }
 
-void tst_DPanelSetupDialog::okStoresSiteNameShownInHeader()
+void tst_DPanelSetupDialog::siteNameWaitsForOk_data()
 {
+    QTest::addColumn<bool>("accept");
+    QTest::newRow("OK") << true;
+    QTest::newRow("Cancel") << false;
+}
+
+void tst_DPanelSetupDialog::siteNameWaitsForOk()
+{
+    QFETCH(bool, accept);
     StartedApp app;
     MModel *model = app.model.get();
     model->setModified(false);
-    whenModal<DPanelSetupDialog>(app.window(), [](DPanelSetupDialog *dialog) {
+    whenModal<DPanelSetupDialog>(app.window(), [accept](DPanelSetupDialog *dialog) {
         dialog->findChild<QLineEdit *>(QStringLiteral("m_pHeaderEdit"))->setText(QStringLiteral("Grand Hall"));
-        dialog->accept();
+        if (accept)
+            dialog->accept();
     });
     app.action(ActionPanelSetup)->trigger();
-    QCOMPARE(model->project()->facilityName(), QStringLiteral("Grand Hall"));
+    const QString site = accept ? QStringLiteral("Grand Hall") : QStringLiteral("SITE NAME");
+    QCOMPARE(model->project()->facilityName(), site);
     QObject *header = model->qmlFrame()->rootObject()->findChild<QObject *>(QStringLiteral("facilityTitle"));
     QVERIFY(header);
-    QCOMPARE(header->property("text").toString(), QStringLiteral("Grand Hall"));
-    // Accepted marks the file modified even without a canvas change.
-    QVERIFY(model->isModified());
+    QCOMPARE(header->property("text").toString(), site);
+    // OK marks the file modified even without a canvas change; Cancel
+    // without one leaves it as it was.
+    QCOMPARE(model->isModified(), accept);
 }
 
 void tst_DPanelSetupDialog::grabShowsTreeWithBothScenesAndPanels()
