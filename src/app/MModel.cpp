@@ -433,16 +433,16 @@ void MModel::deleteScene(CComposite *scene)
     if (!m_pScenes || !scene)
         return;
     CControl *shownScene = currentItem(QStringLiteral("Scenes"));
-    CControl *shownPanel = currentItem(QStringLiteral("Panels"));
     if (m_pCurrentPanel && m_pCurrentPanel->parentComposite() == scene)
         m_pCurrentPanel = nullptr;
     m_pScenes->removeChild(scene, true);
-    // The root's current index is back at 0: when that names another scene,
-    // the canvas shows it instead of what was shown or nothing.
-    if (currentItem(QStringLiteral("Scenes")) == shownScene)
+    // Removal puts the root's current index back at 0. A shown scene that
+    // survives stays current; otherwise the canvas shows the first scene
+    // instead of nothing.
+    if (shownScene && shownScene != scene) {
+        m_pScenes->setCurrentIndex(m_pScenes->indexOf(shownScene));
         return;
-    if (shownPanel && shownScene != scene)
-        shownPanel->setVisible(false);
+    }
     if (auto *panel = qobject_cast<CComposite *>(currentItem(QStringLiteral("Panels")))) {
         panel->setVisible(true);
         refreshPageState();

@@ -501,7 +501,7 @@ void tst_MModel::deleteSceneKeepsCanvasShowingCurrentScene_data()
     QTest::addColumn<QString>("current");
     QTest::newRow("the shown scene") << "A" << "A" << 0 << "B1";
     QTest::newRow("a later scene") << "A" << "B" << 1 << "A1";
-    QTest::newRow("an earlier scene") << "B" << "A" << 0 << "B1";
+    QTest::newRow("an earlier scene") << "C" << "A" << 0 << "C1";
 }
 
 void tst_MModel::deleteSceneKeepsCanvasShowingCurrentScene()
@@ -511,6 +511,7 @@ void tst_MModel::deleteSceneKeepsCanvasShowingCurrentScene()
     QFETCH(int, removedIndex);
     QFETCH(QString, current);
     Navigated nav;
+    SceneFixture::build(nav.model, {{QStringLiteral("C"), 1}});
     QVERIFY(nav.model.showScene(shownScene));
     nav.model.updateSceneTitle();
     QPointer<CControl> scene;
@@ -520,8 +521,9 @@ void tst_MModel::deleteSceneKeepsCanvasShowingCurrentScene()
     }
     nav.model.deleteScene(qobject_cast<CComposite *>(scene));
     QCOMPARE(nav.model.scenes()->removedIndex(), removedIndex);
-    QCOMPARE(nav.model.scenes()->count(), 1);
+    QCOMPARE(nav.model.scenes()->count(), 2);
     QCOMPARE(nav.current(), current);
+    QCOMPARE(nav.model.currentItem(QStringLiteral("Scenes"))->name(), current.left(1));
     QCOMPARE(nav.shown(), QStringList{current});
     QCOMPARE(nav.shell.root.property("sceneTitle").toString(), current.left(1));
     QTRY_VERIFY(!scene);
