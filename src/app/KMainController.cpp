@@ -774,6 +774,7 @@ void KMainController::panelSetup()
     m_pModel->runPanelSetup();
     m_pModel->notifyControllers(NotifyScenesChanged);
     layout->setEnabled(true);
+    m_canvas.refresh();
 }
 
 void KMainController::canvasSetup()

@@ -6,6 +6,7 @@
 #include "BCommandProcessor.h"
 #include "CCanvas.h"
 #include "CComposite.h"
+#include "DPanelSetupDialog.h"
 #include "HNode.h"
 #include "HRoot.h"
 #include "IComposite.h"
@@ -34,6 +35,8 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
+#include <QStandardItemModel>
+#include <QTreeView>
 #include <QXmlStreamReader>
 
 MModel::MModel()
@@ -396,6 +399,93 @@ void MModel::fillLinksItem(QStandardItem *item)
         m_pScenes->fillTreeItem(item);
 }
 
+void MModel::refillLayoutTree(QStandardItemModel *model, QTreeView *view)
+{
+    if (!model || !view)
+        return;
+    view->reset();
+    model->clear();
+    view->setModel(model);
+    fillLayoutTree(model->invisibleRootItem(), view);
+}
+
+CComposite *MModel::addScene()
+{
+    if (!m_pScenes)
+        return nullptr;
+    // Scenes are shown, linked and renamed by name, so a new one never
+    // repeats a name: the next number when free, else the lowest free one.
+    auto taken = [this](const QString &name) {
+        for (CControl *scene : m_pScenes->children()) {
+            if (scene->name() == name)
+                return true;
+        }
+        return false;
+    };
+    QString name = tr("COLLECTION") + QString::number(m_pScenes->count() + 1);
+    for (int n = 1; taken(name); ++n)
+        name = tr("COLLECTION") + QString::number(n);
+    auto *scene = new CComposite();
+    scene->setType(QStringLiteral("Scene"));
+    scene->setName(name);
+    m_pScenes->addChild(scene);
+    return scene;
+}
+
+void MModel::deleteScene(CComposite *scene)
+{
+    if (!m_pScenes || !scene)
+        return;
+    CControl *shownScene = currentItem(QStringLiteral("Scenes"));
+    if (m_pCurrentPanel && m_pCurrentPanel->parentComposite() == scene)
+        m_pCurrentPanel = nullptr;
+    m_pScenes->removeChild(scene, true);
+    // Removal puts the root's current index back at 0. A shown scene that
+    // survives stays current; otherwise the canvas shows the first scene
+    // instead of nothing.
+    if (shownScene && shownScene != scene) {
+        m_pScenes->setCurrentIndex(m_pScenes->indexOf(shownScene));
+        return;
+    }
+    if (auto *panel = qobject_cast<CComposite *>(currentItem(QStringLiteral("Panels")))) {
+        panel->setVisible(true);
+        refreshPageState();
+        panel->poll();
+    } else {
+        m_pCurrentPanel = nullptr;
+    }
+    updateSceneTitle();
+}
+
+void MModel::checkConnectable()
+{
+    if (!m_pScenes || m_pScenes->countBound() == 0)
+        emit enableConnection(false);
+}
+
+void MModel::renameLinkTargets(const QString &oldPath, const QString &newPath)
+{
+    if (m_pScenes)
+        m_pScenes->replacePathPrefix(oldPath, newPath);
+}
+
+bool MModel::runPanelSetup()
+{
+    if (!m_pCanvasSettings)
+        return false;
+    clearHistory();
+    DPanelSetupDialog dialog;
+    dialog.setModel(this);
+    const bool accepted = dialog.doModal();
+    // A cancelled dialog keeps its scene and panel changes; they must not
+    // pass Exit, New or Open without the unsaved-changes question.
+    if (accepted || dialog.changedCanvas())
+        m_isModified = true;
+    if (accepted)
+        m_pCanvasSettings->refresh();
+    return accepted;
+}
+
 // Modes
 
 void MModel::setEditMode(bool on)
@@ -625,8 +715,7 @@ void MModel::removeControl(CControl *control, bool destroy)
         return;
     m_pCurrentPanel->removeChild(control, destroy);
     m_isModified = true;
-    if (!m_pScenes || m_pScenes->countBound() == 0)
-        emit enableConnection(false);
+    checkConnectable();
     refreshCanvasView();
 }
 
@@ -748,15 +837,6 @@ QString MModel::ipAddressList() const
 QString MModel::mobileIpText() const
 {
     return tr("Mobile IP Address:\n\n") + ipAddressList();
-}
-
-bool MModel::runPanelSetup()
-{
-    if (!m_pCanvasSettings)
-        return false;
-    clearHistory();
-    // The panel-setup dialog comes with the application dialogs.
-    return false;
 }
 
 // Documents

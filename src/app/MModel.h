@@ -122,6 +122,12 @@ public:
     void buildHardwareModel(QStandardItemModel *model);
     void fillLayoutTree(QStandardItem *item, QTreeView *view);
     void fillLinksItem(QStandardItem *item);
+    // Scenes and panels as the Layout dialog edits them.
+    void refillLayoutTree(QStandardItemModel *model, QTreeView *view);
+    CComposite *addScene();
+    void deleteScene(CComposite *scene);
+    void checkConnectable();
+    void renameLinkTargets(const QString &oldPath, const QString &newPath);
 
     // Modes
     void setEditMode(bool on);

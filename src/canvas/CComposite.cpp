@@ -209,6 +209,7 @@ void CComposite::removeChild(CControl *child, bool destroy)
     if (index < 0)
         return;
     m_children.removeAt(index);
+    m_removed = index;
     m_current = 0;
     // A selection group never releases or deletes what it collected.
     if (m_nonOwning)
@@ -516,8 +517,17 @@ void CComposite::fillTree(QStandardItem *parentItem, QTreeView *view)
     m_treeIndex = item->index();
     for (CControl *child : std::as_const(m_children))
         child->fillTree(item, view);
-    if (view)
+    if (view && m_expanded)
         view->expand(m_treeIndex);
+}
+
+CComposite *CComposite::fromTreeIndex(const QModelIndex &index)
+{
+    const QVariant address = index.data(PaletteNodeRole);
+    if (!address.isValid())
+        return nullptr;
+    auto *control = reinterpret_cast<CControl *>(quintptr(address.toULongLong()));
+    return qobject_cast<CComposite *>(control);
 }
 
 QString CComposite::iconPath() const

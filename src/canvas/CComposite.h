@@ -67,6 +67,8 @@ public:
     void fillTreeItem(QStandardItem *item);
     void fillTree(QStandardItem *parentItem, QTreeView *view) override;
     QString iconPath() const;
+    // The composite a layout-tree item stands for, or null.
+    static CComposite *fromTreeIndex(const QModelIndex &index);
     // Binds every child after a read: refresh, then the two link passes.
     void finishLoad();
     // Reads a panel file or template into this composite; false when the
@@ -85,6 +87,11 @@ public:
     bool isNonOwning() const { return m_nonOwning != 0; }
     void setNonOwning(bool nonOwning) { m_nonOwning = nonOwning ? 1 : 0; }
     int pollPosition() const { return m_pollPosition; }
+    // Index the last removed child had; -1 until a child is removed.
+    int removedIndex() const { return m_removed; }
+    // Whether the layout trees open this composite's item.
+    bool isExpanded() const { return m_expanded; }
+    void setExpanded(bool expanded) { m_expanded = expanded; }
     QModelIndex treeIndex() const { return m_treeIndex; }
     void setTreeIndex(const QModelIndex &index) { m_treeIndex = index; }
     const QList<CControl *> &children() const { return m_children; }
@@ -103,6 +110,9 @@ private:
     int m_nonOwning = 0;
     int m_panelKind = 0;
     int m_pollPosition = 0;
+    int m_removed = -1;
+    // Open by default, so a first look at the layout shows every panel.
+    bool m_expanded = true;
     QTimer m_pollTimer;
     QModelIndex m_treeIndex;
 };

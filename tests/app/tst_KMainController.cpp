@@ -520,7 +520,16 @@ void tst_KMainController::layoutSetupDisablesItselfWhileRunning()
     app.model->setOnline(true);
     app.main->action(ActionGoOnline)->setChecked(true);
 
+    QDialog *second = nullptr;
+    ModalDriver::whenAnyOpen([&](QDialog *dialog) {
+        // A trigger while the dialog runs opens no second one.
+        layout->trigger();
+        second = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(second == dialog);
+        dialog->reject();
+    });
     layout->trigger();
+    QVERIFY(second);
     QCOMPARE(states, (QList<bool>{false, true}));
     QVERIFY(!app.model->isOnline());
     QVERIFY(!app.main->action(ActionGoOnline)->isChecked());

@@ -84,6 +84,11 @@ private slots:
     void setCurrentPanelStaysInShownScene();
     void showCurrentPanelAndDeselectAll();
     void addAndRemoveControlOnCurrentPanel();
+    void addSceneTakesFreeCollectionName_data();
+    void addSceneTakesFreeCollectionName();
+    void deleteSceneKeepsCanvasShowingCurrentScene_data();
+    void deleteSceneKeepsCanvasShowingCurrentScene();
+    void sceneOperationsNeedCanvas();
 
     // Documents
     void init() { MProject::setExitPin(QString()); }
@@ -454,6 +459,90 @@ void tst_MModel::addAndRemoveControlOnCurrentPanel()
     nav.model.addControl(control);
     nav.model.removeControl(control, true);
     QTRY_VERIFY(!control);
+}
+
+void tst_MModel::addSceneTakesFreeCollectionName_data()
+{
+    QTest::addColumn<QStringList>("scenes");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("empty canvas") << QStringList{} << "COLLECTION1";
+    QTest::newRow("two scenes") << QStringList{"A", "B"} << "COLLECTION3";
+    QTest::newRow("three collections") << QStringList{"COLLECTION1", "COLLECTION2", "COLLECTION3"}
+                                       << "COLLECTION4";
+    QTest::newRow("next number taken") << QStringList{"COLLECTION2"} << "COLLECTION1";
+    QTest::newRow("lowest free number") << QStringList{"COLLECTION1", "COLLECTION3"}
+                                        << "COLLECTION2";
+}
+
+void tst_MModel::addSceneTakesFreeCollectionName()
+{
+    QFETCH(QStringList, scenes);
+    QFETCH(QString, name);
+    MModel model;
+    model.initialize();
+    QList<QPair<QString, int>> spec;
+    for (const QString &scene : scenes)
+        spec.append({scene, 1});
+    SceneFixture::build(model, spec);
+    CComposite *scene = model.addScene();
+    QVERIFY(scene);
+    QCOMPARE(scene->name(), name);
+    QCOMPARE(scene->kind(), QStringLiteral("Scene"));
+    QCOMPARE(scene->type(), QStringLiteral("Panels"));
+    QCOMPARE(scene->count(), 0);
+    QCOMPARE(model.scenes()->at(scenes.size()), scene);
+}
+
+void tst_MModel::deleteSceneKeepsCanvasShowingCurrentScene_data()
+{
+    QTest::addColumn<QString>("shownScene");
+    QTest::addColumn<QString>("deleted");
+    QTest::addColumn<int>("removedIndex");
+    QTest::addColumn<QString>("current");
+    QTest::newRow("the shown scene") << "A" << "A" << 0 << "B1";
+    QTest::newRow("a later scene") << "A" << "B" << 1 << "A1";
+    QTest::newRow("an earlier scene") << "C" << "A" << 0 << "C1";
+}
+
+void tst_MModel::deleteSceneKeepsCanvasShowingCurrentScene()
+{
+    QFETCH(QString, shownScene);
+    QFETCH(QString, deleted);
+    QFETCH(int, removedIndex);
+    QFETCH(QString, current);
+    Navigated nav;
+    SceneFixture::build(nav.model, {{QStringLiteral("C"), 1}});
+    QVERIFY(nav.model.showScene(shownScene));
+    nav.model.updateSceneTitle();
+    QPointer<CControl> scene;
+    for (CControl *c : nav.model.scenes()->children()) {
+        if (c->name() == deleted)
+            scene = c;
+    }
+    nav.model.deleteScene(qobject_cast<CComposite *>(scene));
+    QCOMPARE(nav.model.scenes()->removedIndex(), removedIndex);
+    QCOMPARE(nav.model.scenes()->count(), 2);
+    QCOMPARE(nav.current(), current);
+    QCOMPARE(nav.model.currentItem(QStringLiteral("Scenes"))->name(), current.left(1));
+    QCOMPARE(nav.shown(), QStringList{current});
+    QCOMPARE(nav.shell.root.property("sceneTitle").toString(), current.left(1));
+    QTRY_VERIFY(!scene);
+}
+
+void tst_MModel::sceneOperationsNeedCanvas()
+{
+    MModel bare;
+    QVERIFY(!bare.addScene());
+    bare.deleteScene(nullptr);
+    bare.renameLinkTargets(QStringLiteral("..\\A"), QStringLiteral("..\\B"));
+    // Without canvas settings the Layout dialog does not open.
+    QVERIFY(!bare.runPanelSetup());
+
+    Navigated nav;
+    QSignalSpy connection(&nav.model, &MModel::enableConnection);
+    nav.model.checkConnectable();
+    QCOMPARE(connection.size(), 1);
+    QCOMPARE(connection.first().first().toBool(), false);
 }
 
 namespace {

@@ -8,6 +8,9 @@
 #include "canvas/CanvasFakes.h"
 #include "canvas/PanelXmlFeeder.h"
 
+#include <QStandardItemModel>
+#include <QTreeView>
+
 namespace {
 QByteArray written(CControl &control)
 {
@@ -112,6 +115,7 @@ private slots:
     void clearingPollingFlagStopsChain();
     void selectionGroupNeverOwns();
     void reorderingChildren();
+    void removedIndexAndExpandedFlagServeTheLayoutTree();
 };
 
 void tst_CComposite::cleanup()
@@ -414,6 +418,41 @@ void tst_CComposite::reorderingChildren()
     QVERIFY(c[0]->isNameUnique(QStringLiteral("C0")));
     QVERIFY(panel.isNameUnique(QStringLiteral("C9"), c[0]));
     QCOMPARE(panel.propertiesTitle(), QString());
+}
+
+void tst_CComposite::removedIndexAndExpandedFlagServeTheLayoutTree()
+{
+    std::unique_ptr<CComposite> root(makeRoot());
+    CComposite *first = makeScene(QStringLiteral("A"));
+    CComposite *second = makeScene(QStringLiteral("B"));
+    root->addChild(first);
+    root->addChild(second);
+    for (const char *name : {"A1", "A2", "A3"})
+        first->addChild(makePanel(QLatin1String(name)));
+    second->addChild(makePanel(QStringLiteral("B1")));
+    QCOMPARE(first->removedIndex(), -1);
+    first->setCurrentIndex(2);
+    first->removeChild(first->at(1), true);
+    QCOMPARE(first->removedIndex(), 1);
+    QCOMPARE(first->currentIndex(), 0);
+    first->removeChild(second->at(0), false);   // not its child: nothing changes
+    QCOMPARE(first->removedIndex(), 1);
+    QCOMPARE(root->removedIndex(), -1);
+
+    // Items of composites whose flag is cleared stay closed.
+    QVERIFY(first->isExpanded());
+    first->setExpanded(false);
+    QStandardItemModel model;
+    QTreeView view;
+    view.setModel(&model);
+    root->fillTree(model.invisibleRootItem(), &view);
+    QVERIFY(view.isExpanded(root->treeIndex()));
+    QVERIFY(!view.isExpanded(first->treeIndex()));
+    QVERIFY(view.isExpanded(second->treeIndex()));
+    QCOMPARE(CComposite::fromTreeIndex(second->treeIndex()), second);
+    auto *panel = static_cast<CComposite *>(first->at(1));
+    QCOMPARE(CComposite::fromTreeIndex(panel->treeIndex()), panel);
+    QCOMPARE(CComposite::fromTreeIndex(QModelIndex()), nullptr);
 }
 
 QTEST_MAIN(tst_CComposite)
