@@ -48,6 +48,9 @@ struct CanvasFixture : RunningApp
             widget(name)->select(name == names.first() ? 0 : int(Qt::ShiftModifier));
     }
     void place(const QString &name, const QRectF &rect) const { control(name)->setRect(rect); }
+    QRectF rect(const QString &name) const { return control(name)->bounds(); }
+    // The snap grid's step at the view's scale.
+    qreal gridStep() const { return 5.0 * qreal(model->scale()); }
     QStringList names(const QList<CControl *> &controls) const
     {
         QStringList list;
