@@ -5,6 +5,7 @@
 
 #include "BToolSelectCommand.h"
 #include "CComposite.h"
+#include "VGrid.h"
 #include "VQmlFrame.h"
 #include "WWidget.h"
 #include "support/RunningApp.h"
@@ -50,7 +51,7 @@ struct CanvasFixture : RunningApp
     void place(const QString &name, const QRectF &rect) const { control(name)->setRect(rect); }
     QRectF rect(const QString &name) const { return control(name)->bounds(); }
     // The snap grid's step at the view's scale.
-    qreal gridStep() const { return 5.0 * qreal(model->scale()); }
+    qreal gridStep() const { return qreal(VGrid(model->scale()).step()); }
     QStringList names(const QList<CControl *> &controls) const
     {
         QStringList list;
