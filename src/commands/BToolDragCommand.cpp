@@ -34,6 +34,7 @@ void BToolDragCommand::start()
 {
     m_offset = firstTopLeft(m_group);
     m_applied = QPointF();
+    m_startBounds = m_group.bounds();
     m_started = true;
 }
 
@@ -47,7 +48,7 @@ void BToolDragCommand::step(QPointF pointerOffset)
     const QPointF delta = pointerOffset - m_applied;
     if (delta.isNull())
         return;
-    if (!m_group.bounds().translated(delta).intersects(m_allowedArea))
+    if (!m_startBounds.translated(pointerOffset).intersects(m_allowedArea))
         return;
     m_group.moveBy(delta);
     m_applied = pointerOffset;

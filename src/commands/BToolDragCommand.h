@@ -33,6 +33,8 @@ private:
     QPointF m_offset;
     CComposite m_group;
     QRectF m_allowedArea;
-    // How far the group has been moved so far in this gesture.
+    // How far the group has been moved so far in this gesture, and where it
+    // stood at the start: only this drag moves it meanwhile.
     QPointF m_applied;
+    QRectF m_startBounds;
 };
