@@ -7,6 +7,7 @@
 
 #include "BCommandProcessor.h"
 #include "BToolSelectCommand.h"
+#include "MQmlInterface.h"
 #include "WRegion.h"
 #include "widgets/CanvasTestEnv.h"
 
@@ -26,6 +27,10 @@ struct RegionCanvas
         control->moveBy(QPointF(100, 100));
         region = qobject_cast<WRegion *>(control->findWidget(QStringLiteral("region")));
         canvas.setEditMode(true);
+        // The area a drag keeps controls in, as the canvas's control area gives it.
+        auto *area = new QQuickItem(canvas.env.frame.contentItem());
+        area->setSize(QSizeF(400, 400));
+        canvas.env.frame.interface()->setObject(QStringLiteral("QmlView"), area);
     }
     static Points lShape() { return {{0, 0}, {120, 0}, {120, 60}, {60, 60}, {60, 120}, {0, 120}}; }
     MModel &model() { return canvas.model; }

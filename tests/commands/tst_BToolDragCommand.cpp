@@ -4,6 +4,7 @@
 #include "BToolDragCommand.h"
 #include "MQmlInterface.h"
 #include "commands/CanvasFixture.h"
+#include "commands/RegionCanvas.h"
 
 // Dragging the selection through the overlay's calls, as the QML side makes
 // them: offsets from the press, in scene pixels.
@@ -16,6 +17,8 @@ private slots:
     void movesOnTheGridAndUndoes();
     void stopsAtTheCanvasArea();
     void notifiesGeometryAtRelease();
+    void polygonBodyDragsAtScaleOne_data();
+    void polygonBodyDragsAtScaleOne();
 
 private:
     QString fixture() const { return QFINDTESTDATA("data/two-labels.tpl"); }
@@ -137,6 +140,40 @@ void tst_BToolDragCommand::notifiesGeometryAtRelease()
     QVERIFY(!app.recorder->codes.contains(NotifySelectionGeometry));
     intrf->moveControl(20, 20, 3);
     QCOMPARE(app.recorder->codes.count(NotifySelectionGeometry), 1);
+}
+
+void tst_BToolDragCommand::polygonBodyDragsAtScaleOne_data()
+{
+    QTest::addColumn<QPointF>("pointer");
+    QTest::addColumn<QPointF>("moved");
+    QTest::newRow("12 pixels move by 10") << QPointF(12, 12) << QPointF(10, 10);
+    QTest::newRow("-7 moves by -5") << QPointF(-7, -7) << QPointF(-5, -5);
+    QTest::newRow("a few pixels stay") << QPointF(4, -3) << QPointF();
+}
+
+void tst_BToolDragCommand::polygonBodyDragsAtScaleOne()
+{
+    QFETCH(QPointF, pointer);
+    QFETCH(QPointF, moved);
+    RegionCanvas app;
+    QVERIFY(app.region);
+    QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+    QCOMPARE(app.model().scale(), 1.0f);
+    const QPointF itemAt = app.root()->position();
+    // A press inside the L shape, a move and the release, in the mouse
+    // zone's coordinates: the zone moves with the item under the pointer.
+    auto zone = [&](uint state) {
+        const QPointF p = QPointF(37, 37) + (state == 1 ? QPointF() : pointer) - (app.root()->position() - itemAt);
+        QVERIFY(app.region->editWidget(float(p.x()), float(p.y()), 0, state));
+    };
+    zone(1);
+    zone(2);
+    zone(3);
+    QCOMPARE(app.root()->position(), itemAt + moved);
+    QCOMPARE(app.region->vertices(), RegionCanvas::lShape());
+    QCOMPARE(RegionCanvas::processor()->undoCount(), moved.isNull() ? 0 : 1);
+    RegionCanvas::processor()->undo();
+    QCOMPARE(app.root()->position(), itemAt);
 }
 
 QTEST_MAIN(tst_BToolDragCommand)
