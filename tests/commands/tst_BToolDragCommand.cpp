@@ -50,13 +50,10 @@ void tst_BToolDragCommand::movesOnTheGridAndUndoes()
     QFETCH(Offsets, moves);
     QFETCH(QPointF, expected);
     CanvasFixture app(fixture());
-    QVERIFY(app.loaded);
-    QVERIFY(QTest::qWaitForWindowExposed(app.model->qmlFrame()));
+    QVERIFY(app.showSelected({{QStringLiteral("A"), QRectF(100, 100, 40, 30)},
+                              {QStringLiteral("B"), QRectF(100, 160, 40, 30)}}));
     const qreal scale = app.model->scale();
     expected *= scale;
-    app.place(QStringLiteral("A"), QRectF(100, 100, 40, 30));
-    app.place(QStringLiteral("B"), QRectF(100, 160, 40, 30));
-    app.select({QStringLiteral("A"), QStringLiteral("B")});
     app.model->setModified(false);
     MQmlInterface *intrf = app.model->qmlInterface();
 
@@ -87,15 +84,12 @@ void tst_BToolDragCommand::movesOnTheGridAndUndoes()
 void tst_BToolDragCommand::stopsAtTheCanvasArea()
 {
     CanvasFixture app(fixture());
-    QVERIFY(app.loaded);
-    QVERIFY(QTest::qWaitForWindowExposed(app.model->qmlFrame()));
+    QVERIFY(app.showSelected({{QStringLiteral("A"), QRectF(100, 100, 40, 30)}}));
     QObject *view = app.model->qmlView();
     QVERIFY(view);
     const qreal width = view->property("width").toReal();
     const qreal height = view->property("height").toReal();
     QVERIFY2(width > 200 && height > 200, qPrintable(QStringLiteral("%1 x %2").arg(width).arg(height)));
-    app.place(QStringLiteral("A"), QRectF(100, 100, 40, 30));
-    app.select({QStringLiteral("A")});
     MQmlInterface *intrf = app.model->qmlInterface();
     const qreal g = app.gridStep();
     // Half a step further out is snapped away: the pointer k and a half steps
@@ -130,9 +124,7 @@ void tst_BToolDragCommand::stopsAtTheCanvasArea()
 void tst_BToolDragCommand::notifiesGeometryAtRelease()
 {
     CanvasFixture app(fixture());
-    QVERIFY(app.loaded);
-    QVERIFY(QTest::qWaitForWindowExposed(app.model->qmlFrame()));
-    app.select({QStringLiteral("A")});
+    QVERIFY(app.showSelected({{QStringLiteral("A"), QRectF(100, 100, 40, 30)}}));
     MQmlInterface *intrf = app.model->qmlInterface();
     app.recorder->codes.clear();
     intrf->moveControl(0, 0, 1);

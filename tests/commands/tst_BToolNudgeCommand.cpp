@@ -47,11 +47,8 @@ void tst_BToolNudgeCommand::arrowMovesBySteps()
     QFETCH(QPointF, pixels);
     QFETCH(QPointF, steps);
     CanvasFixture app(fixture());
-    QVERIFY(app.loaded);
-    QVERIFY(QTest::qWaitForWindowExposed(app.model->qmlFrame()));
-    app.place(QStringLiteral("A"), QRectF(100, 100, 40, 30));
-    app.place(QStringLiteral("B"), QRectF(100, 160, 40, 30));
-    app.select({QStringLiteral("A"), QStringLiteral("B")});
+    QVERIFY(app.showSelected({{QStringLiteral("A"), QRectF(100, 100, 40, 30)},
+                              {QStringLiteral("B"), QRectF(100, 160, 40, 30)}}));
     MQmlInterface *intrf = app.model->qmlInterface();
 
     intrf->keyEvent(key, modifiers, false, 1);
@@ -73,10 +70,7 @@ void tst_BToolNudgeCommand::arrowMovesBySteps()
 void tst_BToolNudgeCommand::heldKeyIsOneEntryAtTheLastRelease()
 {
     CanvasFixture app(fixture());
-    QVERIFY(app.loaded);
-    QVERIFY(QTest::qWaitForWindowExposed(app.model->qmlFrame()));
-    app.place(QStringLiteral("A"), QRectF(100, 100, 40, 30));
-    app.select({QStringLiteral("A")});
+    QVERIFY(app.showSelected({{QStringLiteral("A"), QRectF(100, 100, 40, 30)}}));
     MQmlInterface *intrf = app.model->qmlInterface();
     QSignalSpy undoOffered(BCommandProcessor::instance(), &BCommandProcessor::undoAvailable);
 

@@ -60,14 +60,11 @@ void tst_BToolResizeCommand::everyControlTakesTheFirstSize()
     QFETCH(QSizeF, sizeB);
     QFETCH(QSizeF, grown);
     CanvasFixture app(fixture());
-    QVERIFY(app.loaded);
-    QVERIFY(QTest::qWaitForWindowExposed(app.model->qmlFrame()));
+    QVERIFY(app.showSelected({{QStringLiteral("A"), QRectF(QPointF(100, 100), sizeA)},
+                              {QStringLiteral("B"), QRectF(QPointF(100, 160), sizeB)}}));
     const qreal scale = app.model->scale();
     drag *= scale;
     const QSizeF resized = sizeA + grown * scale;
-    app.place(QStringLiteral("A"), QRectF(QPointF(100, 100), sizeA));
-    app.place(QStringLiteral("B"), QRectF(QPointF(100, 160), sizeB));
-    app.select({QStringLiteral("A"), QStringLiteral("B")});
     MQmlInterface *intrf = app.model->qmlInterface();
     const float dx = edge == 4 ? float(drag.x()) : 0.0f;
     const float dy = edge == 8 ? float(drag.y()) : 0.0f;
@@ -101,10 +98,7 @@ void tst_BToolResizeCommand::everyControlTakesTheFirstSize()
 void tst_BToolResizeCommand::keepsTheMinimumSize()
 {
     CanvasFixture app(fixture());
-    QVERIFY(app.loaded);
-    QVERIFY(QTest::qWaitForWindowExposed(app.model->qmlFrame()));
-    app.place(QStringLiteral("A"), QRectF(100, 100, 40, 30));
-    app.select({QStringLiteral("A")});
+    QVERIFY(app.showSelected({{QStringLiteral("A"), QRectF(100, 100, 40, 30)}}));
     MQmlInterface *intrf = app.model->qmlInterface();
     intrf->resizeControl(0, 0, 4, 1);
     intrf->resizeControl(-100, 0, 4, 3);
