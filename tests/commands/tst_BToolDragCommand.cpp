@@ -4,6 +4,7 @@
 #include "BToolDragCommand.h"
 #include "MQmlInterface.h"
 #include "commands/CanvasFixture.h"
+#include "support/QmlWarnings.h"
 #include "commands/RegionCanvas.h"
 
 // Dragging the selection through the overlay's calls, as the QML side makes
@@ -13,6 +14,7 @@ class tst_BToolDragCommand : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void movesOnTheGridAndUndoes_data();
     void movesOnTheGridAndUndoes();
     void stopsAtTheCanvasArea();
@@ -29,7 +31,14 @@ Q_DECLARE_METATYPE(Offsets)
 
 void tst_BToolDragCommand::init()
 {
+    QmlWarnings::install();
+    QmlWarnings::recorded().clear();
     BCommandProcessor::instance()->clear();
+}
+
+void tst_BToolDragCommand::cleanup()
+{
+    QVERIFY2(QmlWarnings::recorded().isEmpty(), qPrintable(QmlWarnings::recorded().join('\n')));
 }
 
 void tst_BToolDragCommand::movesOnTheGridAndUndoes_data()

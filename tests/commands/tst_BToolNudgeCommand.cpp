@@ -3,6 +3,7 @@
 #include "BCommandProcessor.h"
 #include "MQmlInterface.h"
 #include "commands/CanvasFixture.h"
+#include "support/QmlWarnings.h"
 
 // Arrow keys on a focused overlay, through the overlay's calls: 1 on press,
 // 3 on release, with Qt's auto-repeat flag.
@@ -11,6 +12,7 @@ class tst_BToolNudgeCommand : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void arrowMovesBySteps_data();
     void arrowMovesBySteps();
     void heldKeyIsOneEntryAtTheLastRelease();
@@ -21,7 +23,14 @@ private:
 
 void tst_BToolNudgeCommand::init()
 {
+    QmlWarnings::install();
+    QmlWarnings::recorded().clear();
     BCommandProcessor::instance()->clear();
+}
+
+void tst_BToolNudgeCommand::cleanup()
+{
+    QVERIFY2(QmlWarnings::recorded().isEmpty(), qPrintable(QmlWarnings::recorded().join('\n')));
 }
 
 void tst_BToolNudgeCommand::arrowMovesBySteps_data()

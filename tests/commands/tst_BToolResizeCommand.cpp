@@ -4,6 +4,7 @@
 #include "MQmlInterface.h"
 #include "USettingsStores.h"
 #include "commands/CanvasFixture.h"
+#include "support/QmlWarnings.h"
 
 namespace {
 // Sizes pass through the items' single-precision geometry.
@@ -25,6 +26,7 @@ class tst_BToolResizeCommand : public QObject
     Q_OBJECT
 private slots:
     void init();
+    void cleanup();
     void everyControlTakesTheFirstSize_data();
     void everyControlTakesTheFirstSize();
     void keepsTheMinimumSize();
@@ -35,8 +37,15 @@ private:
 
 void tst_BToolResizeCommand::init()
 {
+    QmlWarnings::install();
+    QmlWarnings::recorded().clear();
     BCommandProcessor::instance()->clear();
     USettingsStores::mainStore()->remove(QStringLiteral("Layout/Label"));
+}
+
+void tst_BToolResizeCommand::cleanup()
+{
+    QVERIFY2(QmlWarnings::recorded().isEmpty(), qPrintable(QmlWarnings::recorded().join('\n')));
 }
 
 void tst_BToolResizeCommand::everyControlTakesTheFirstSize_data()
