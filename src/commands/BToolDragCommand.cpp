@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 
-
 namespace {
 // The canvas keeps this margin at its top and left free of controls.
 constexpr qreal AreaMargin = 15.0;
