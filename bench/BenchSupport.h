@@ -170,6 +170,20 @@ inline long peakMemoryKiB()
     return usage.ru_maxrss;
 }
 
+// The timings of one kind over the rounds: median and spread.
+struct Series
+{
+    QList<double> values;
+    double median() const
+    {
+        QList<double> v = values;
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0 : v.at(v.size() / 2);
+    }
+    double min() const { return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end()); }
+    double max() const { return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end()); }
+};
+
 // Collects the checks of a run; each miss is printed as it is found.
 class Verdict
 {

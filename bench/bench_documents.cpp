@@ -49,6 +49,7 @@
 #include <memory>
 
 using BenchSupport::elapsedMs;
+using BenchSupport::Series;
 using BenchSupport::peakMemoryKiB;
 
 namespace {
@@ -61,19 +62,6 @@ constexpr int ImageBytes = 1024 * 1024;
 constexpr int Rounds = 7;
 constexpr double SaveTarget = 1.5;
 constexpr double OpenTarget = 3.0;
-
-struct Series
-{
-    QList<double> values;
-    double median() const
-    {
-        QList<double> v = values;
-        std::sort(v.begin(), v.end());
-        return v.isEmpty() ? 0 : v.at(v.size() / 2);
-    }
-    double min() const { return *std::min_element(values.begin(), values.end()); }
-    double max() const { return *std::max_element(values.begin(), values.end()); }
-};
 
 QByteArray generatePanelSet()
 {

@@ -117,3 +117,26 @@ void BCommand::putBack(CComposite &group)
     if (m_pModel)
         m_pModel->insertControls(&group);
 }
+
+void BCommand::gatherPanelSelection(CComposite &group)
+{
+    group.setNonOwning(true);
+    if (m_pModel && m_pModel->currentPanel())
+        m_pModel->currentPanel()->collectSelected(&group);
+}
+
+QPointF BCommand::firstTopLeft(const CComposite &group)
+{
+    return group.count() > 0 ? group.children().first()->bounds().topLeft() : QPointF();
+}
+
+float BCommand::viewScale() const
+{
+    return m_pModel ? m_pModel->scale() : 1.0f;
+}
+
+void BCommand::notifyGeometry()
+{
+    if (m_pModel)
+        m_pModel->notifyControllers(NotifySelectionGeometry);
+}

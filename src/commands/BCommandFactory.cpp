@@ -19,6 +19,12 @@
 #include "BLayoutFrontCommand.h"
 #include "BLayoutSpaceAcrossCommand.h"
 #include "BLayoutSpaceDownCommand.h"
+#include "BToolDeleteVertexCommand.h"
+#include "BToolDragCommand.h"
+#include "BToolInsertVertexCommand.h"
+#include "BToolNudgeCommand.h"
+#include "BToolReshapeCommand.h"
+#include "BToolResizeCommand.h"
 #include "BToolSelectCommand.h"
 
 namespace {
@@ -38,6 +44,12 @@ BCommand *make()
 // One row per command class; an id without a row is not made.
 constexpr Row kRows[] = {
     {BCommand::ToolSelect, &make<BToolSelectCommand>},
+    {BCommand::ToolDrag, &make<BToolDragCommand>},
+    {BCommand::ToolResize, &make<BToolResizeCommand>},
+    {BCommand::ToolReshape, &make<BToolReshapeCommand>},
+    {BCommand::ToolDeleteVertex, &make<BToolDeleteVertexCommand>},
+    {BCommand::ToolInsertVertex, &make<BToolInsertVertexCommand>},
+    {BCommand::ToolNudge, &make<BToolNudgeCommand>},
     {BCommand::EditUndo, &make<BEditUndoCommand>},
     {BCommand::EditRedo, &make<BEditRedoCommand>},
     {BCommand::EditCut, &make<BEditCutCommand>},

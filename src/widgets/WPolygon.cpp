@@ -106,6 +106,13 @@ void WPolygon::scaleBy(float factor, bool multiply)
 
 void WPolygon::reshape(QPointF point, int vertex, bool finished)
 {
+    // The request that ends a reshape follows the last move at once (a
+    // release, an undo, a redo): it must not throw that move away.
+    if (finished && m_redrawTimer.isActive() && m_reshapeVertex >= 0
+        && m_reshapeVertex < m_polygon.size()) {
+        m_reshapeFinished = true;
+        return;
+    }
     m_reshapePoint = point;
     m_reshapeVertex = vertex;
     m_reshapeFinished = finished;
@@ -115,14 +122,15 @@ void WPolygon::reshape(QPointF point, int vertex, bool finished)
 
 void WPolygon::applyPendingReshape()
 {
-    if (m_reshapeVertex < 0 || m_reshapeVertex >= m_polygon.size()) {
-        normalizeVertices();
-    } else {
+    const bool moves = m_reshapeVertex >= 0 && m_reshapeVertex < m_polygon.size();
+    if (moves) {
         QPointF &v = m_polygon[m_reshapeVertex];
-        if (v == m_reshapePoint)
+        if (v == m_reshapePoint && !m_reshapeFinished)
             return;
         v = m_reshapePoint;
     }
+    if (!moves || m_reshapeFinished)
+        normalizeVertices();
     redrawShape();
     if (m_reshapeFinished)
         update();

@@ -16,6 +16,7 @@
 #include "XmlWriter.h"
 
 #include <QColor>
+#include <QQuickItem>
 #include <QFile>
 #include <QUrl>
 
@@ -121,6 +122,12 @@ void WWidget::moveBy(QPointF delta)
 {
     if (!m_pWidget)
         return;
+    // Every root item of a control file is an item: moved directly, a drag
+    // of many controls keeps up with the pointer.
+    if (m_pRootQuickItem) {
+        m_pRootQuickItem->setPosition(m_pRootQuickItem->position() + delta);
+        return;
+    }
     setRootProperty("x", rootProperty("x").toDouble() + delta.x());
     setRootProperty("y", rootProperty("y").toDouble() + delta.y());
 }
@@ -350,6 +357,7 @@ void WWidget::setControlHeight(float height)
 void WWidget::setRootItem(QObject *rootItem)
 {
     m_pWidget = rootItem;
+    m_pRootQuickItem = qobject_cast<QQuickItem *>(rootItem);
 }
 
 void WWidget::setParentItem(QQuickItem *item)

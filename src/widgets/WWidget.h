@@ -198,6 +198,8 @@ protected:
     void applyLinked(const char *name, const QVariant &value);
 
     QPointer<QObject> m_pWidget;
+    // The same object as an item, when it is one; valid while m_pWidget is.
+    QQuickItem *m_pRootQuickItem = nullptr;
     QString m_typeKey;
     double m_xfract = 0.0;
     double m_yfract = 0.0;

@@ -5,11 +5,13 @@
 
 #include "BToolSelectCommand.h"
 #include "CComposite.h"
+#include "VGrid.h"
 #include "VQmlFrame.h"
 #include "WWidget.h"
 #include "support/RunningApp.h"
 
 #include <QQuickItem>
+#include <QPair>
 #include <QStringList>
 #include <QTest>
 
@@ -48,6 +50,25 @@ struct CanvasFixture : RunningApp
             widget(name)->select(name == names.first() ? 0 : int(Qt::ShiftModifier));
     }
     void place(const QString &name, const QRectF &rect) const { control(name)->setRect(rect); }
+    QRectF rect(const QString &name) const { return control(name)->bounds(); }
+    using Placed = QList<QPair<QString, QRectF>>;
+    // Shows the canvas, puts the named controls where given and selects them
+    // in that order; false when the canvas did not come up.
+    bool showSelected(const Placed &placed) const
+    {
+        if (!loaded || !QTest::qWaitForWindowExposed(model->qmlFrame()))
+            return false;
+        QStringList names;
+        for (const auto &p : placed) {
+            place(p.first, p.second);
+            names << p.first;
+        }
+        if (!names.isEmpty())
+            select(names);
+        return true;
+    }
+    // The snap grid's step at the view's scale.
+    qreal gridStep() const { return qreal(VGrid(model->scale()).step()); }
     QStringList names(const QList<CControl *> &controls) const
     {
         QStringList list;

@@ -21,6 +21,12 @@
 #include "BLayoutFrontCommand.h"
 #include "BLayoutSpaceAcrossCommand.h"
 #include "BLayoutSpaceDownCommand.h"
+#include "BToolDeleteVertexCommand.h"
+#include "BToolDragCommand.h"
+#include "BToolInsertVertexCommand.h"
+#include "BToolNudgeCommand.h"
+#include "BToolReshapeCommand.h"
+#include "BToolResizeCommand.h"
 #include "BToolSelectCommand.h"
 
 #include <memory>
@@ -44,6 +50,12 @@ void tst_BCommandFactory::makesEachClassOfTheTable_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("undoMode");
     QTest::newRow("select") << 0x2000 << QByteArray(typeid(BToolSelectCommand).name()) << "Select" << 0;
+    QTest::newRow("drag") << 0x2001 << QByteArray(typeid(BToolDragCommand).name()) << "Drag" << 0;
+    QTest::newRow("resize") << 0x2002 << QByteArray(typeid(BToolResizeCommand).name()) << "Resize" << 0;
+    QTest::newRow("reshape") << 0x2003 << QByteArray(typeid(BToolReshapeCommand).name()) << "Reshape" << 0;
+    QTest::newRow("delete vertex") << 0x2004 << QByteArray(typeid(BToolDeleteVertexCommand).name()) << "Delete Vertex" << 0;
+    QTest::newRow("insert vertex") << 0x2005 << QByteArray(typeid(BToolInsertVertexCommand).name()) << "Insert Vertex" << 0;
+    QTest::newRow("nudge") << 0x2006 << QByteArray(typeid(BToolNudgeCommand).name()) << "Nudge" << 0;
     QTest::newRow("undo") << 0x2100 << QByteArray(typeid(BEditUndoCommand).name()) << "Undo" << 0;
     QTest::newRow("redo") << 0x2101 << QByteArray(typeid(BEditRedoCommand).name()) << "Redo" << 0;
     QTest::newRow("cut") << 0x2102 << QByteArray(typeid(BEditCutCommand).name()) << "Cut" << 1;

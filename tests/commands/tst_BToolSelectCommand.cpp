@@ -30,7 +30,7 @@ private slots:
     void editModeOffDeselectsAndNotifies();
     void resetForgetsGroupButKeepsSelectionState();
     void deletedControlLeavesTheGroup();
-    void gestureTheFactoryDoesNotMakeLeavesNothing();
+    void gesturesWithoutSelectionRecordNothing();
     void pendingCommandTakesEveryGestureUntilRelease_data();
     void pendingCommandTakesEveryGestureUntilRelease();
 
@@ -74,10 +74,12 @@ void tst_BToolSelectCommand::plainClickOnOtherControlNotifiesTwice()
     app.click(QStringLiteral("A"));
     app.recorder->codes.clear();
     app.click(QStringLiteral("B"));
-    // Once for the deselection, once for the commit.
-    QCOMPARE(app.recorder->codes, (QList<NotifyCode>{NotifySelectionChanged, NotifySelectionChanged}));
+    // Once for the deselection, once for the commit; the release of the
+    // press ends a drag that went nowhere.
+    QCOMPARE(app.recorder->codes, (QList<NotifyCode>{NotifySelectionChanged, NotifySelectionChanged,
+                                                     NotifySelectionGeometry}));
     QCOMPARE(app.selected(), QStringList{"B"});
-    // The press and release start a move the factory does not make yet: nothing is recorded.
+    // A drag that went nowhere is not recorded.
     QCOMPARE(BCommandProcessor::instance()->undoCount(), 0);
     QCOMPARE(app.tool()->pendingCommand(), nullptr);
 }
@@ -165,23 +167,25 @@ void tst_BToolSelectCommand::deletedControlLeavesTheGroup()
     QVERIFY(app.selected().isEmpty());
 }
 
-void tst_BToolSelectCommand::gestureTheFactoryDoesNotMakeLeavesNothing()
+void tst_BToolSelectCommand::gesturesWithoutSelectionRecordNothing()
 {
     LabelCanvas app(fixture());
+    BCommandProcessor::instance()->clear();
     MQmlInterface *intrf = app.model->qmlInterface();
-    app.model->setModified(false);
     QSignalSpy undo(BCommandProcessor::instance(), &BCommandProcessor::undoAvailable);
     intrf->moveControl(0, 0, 1);
     intrf->moveControl(12, 3, 2);
-    QCOMPARE(app.tool()->pendingCommand(), nullptr);
+    QVERIFY(app.tool()->pendingCommand());
     intrf->moveControl(12, 3, 3);
+    QCOMPARE(app.tool()->pendingCommand(), nullptr);
     intrf->resizeControl(5, 0, 4, 1);
+    intrf->resizeControl(5, 0, 4, 3);
     intrf->keyEvent(Qt::Key_Left, 0, false, 1);
     intrf->keyEvent(Qt::Key_Left, 0, false, 3);
     QCOMPARE(app.tool()->pendingCommand(), nullptr);
     QCOMPARE(BCommandProcessor::instance()->undoCount(), 0);
-    QCOMPARE(undo.size(), 0);
-    QVERIFY(!app.model->isModified());
+    QVERIFY(!undo.isEmpty());
+    QVERIFY(!undo.last().first().toBool());
 }
 
 void tst_BToolSelectCommand::pendingCommandTakesEveryGestureUntilRelease_data()

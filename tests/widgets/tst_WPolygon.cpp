@@ -97,6 +97,7 @@ private slots:
     void templateDrawsAndWritesLShape();
     void latestPendingReshapeWins();
     void finishingReshapeNormalises();
+    void finishRightAfterMoveKeepsTheMove();
     void nativeChangesRedrawShape_data();
     void nativeChangesRedrawShape();
     void deleteAndInsertShowOnScreenAndSurviveHandleRelease();
@@ -347,6 +348,21 @@ void tst_WPolygon::finishingReshapeNormalises()
     QCOMPARE(region->vertexAt(1), QPointF(130, 20));
     // The polygon stays where it was on the panel.
     QCOMPARE(region->geometry().topLeft(), before.topLeft() - QPointF(10, 20));
+    QCOMPARE(drawnPoints(region), region->vertices());
+}
+
+void tst_WPolygon::finishRightAfterMoveKeepsTheMove()
+{
+    WRegion *region = loadRegion();
+    QVERIFY(region);
+    const QRectF before = region->geometry();
+    // A release, an undo or a redo: the move and its end within one wait.
+    region->reshape(QPointF(-10, 130), 4, false);
+    region->reshape(QPointF(), -1, true);
+    QTRY_VERIFY(!region->redrawTimer().isActive());
+    QCOMPARE(region->vertices(),
+             (Points{{10, 0}, {130, 0}, {130, 60}, {70, 60}, {0, 130}, {10, 120}}));
+    QCOMPARE(region->geometry().topLeft(), before.topLeft() - QPointF(10, 0));
     QCOMPARE(drawnPoints(region), region->vertices());
 }
 

@@ -1,0 +1,208 @@
+// Times one drag step of 100 and of 500 selected labels, as the selection
+// overlay drives it through the select tool, against in the same run:
+//  - moving as many plain QML items by the same offset;
+//  - moving the labels' own root items by the same offset directly, which is
+//    what a step cannot do with less: the rest is the drag's own cost.
+// Each round times a series of steps of each kind in turn; the figures are
+// medians of the rounds with their spread. A label's item (a text control
+// with a selection overlay and a filled child) costs about three plain items
+// to move, so against plain items the step is held to a measured bound; the
+// drag's own cost is held to twice the bare move of its items. Exits with 1
+// when a ratio or the time per step misses its target.
+
+#include "BCommand.h"
+#include "BCommandProcessor.h"
+#include "BenchSupport.h"
+#include "CComposite.h"
+#include "KMainController.h"
+#include "MModel.h"
+#include "UMessageBox.h"
+#include "VGrid.h"
+#include "VQmlFrame.h"
+#include "WWidget.h"
+#include "WWidget.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
+
+using BenchSupport::elapsedMs;
+using BenchSupport::Series;
+
+namespace {
+
+constexpr int Rounds = 9;
+constexpr int StepsPerRound = 200;
+constexpr double RatioTarget = 2.0;
+// AddressSanitizer slows our code and not Qt's: there the drag's own cost is
+// held to a measured bound instead (2.0 to 2.2 seen).
+#if defined(__SANITIZE_ADDRESS__)
+#define BENCH_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BENCH_SANITIZED 1
+#endif
+#endif
+#ifdef BENCH_SANITIZED
+constexpr double OwnTarget = 3.0;
+#else
+constexpr double OwnTarget = RatioTarget;
+#endif
+// Measured 2.6 to 3.9 for labels in the Debug build.
+constexpr double PlainItemsBound = 5.0;
+constexpr double StepTargetMs = 16.0;
+
+// A panel template of labels in rows, all within the canvas.
+QByteArray labelTemplate(int count)
+{
+    QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX>\n<Controls>\n";
+    for (int i = 0; i < count; ++i) {
+        xml += QStringLiteral("<Control name=\"L%1\" type=\"Label\"><id>%2</id><Property name=\"widget\"><label>"
+                              "<x>%3</x><y>%4</y><width>20</width><height>10</height><z>1</z>"
+                              "<xfract>0</xfract><yfract>0</yfract><widthfract>1</widthfract><heightfract>1</heightfract>"
+                              "<text>L</text></label></Property><Property name=\"attributes\"></Property></Control>\n")
+                   .arg(i)
+                   .arg(5000 + i)
+                   .arg(20 + (i % 10) * 22)
+                   .arg(20 + (i / 10) * 4)
+                   .toUtf8();
+    }
+    return xml + "</Controls>\n</QVX>\n";
+}
+
+// One round of steps moving each item there and back by hand.
+double moveEach(const QList<QQuickItem *> &items, QPointF step)
+{
+    return elapsedMs([&] {
+               for (int k = 0; k < StepsPerRound; ++k) {
+                   const QPointF d = k % 2 == 0 ? step : -step;
+                   for (QQuickItem *item : items)
+                       item->setPosition(item->position() + d);
+               }
+           })
+        / StepsPerRound;
+}
+
+struct Figures
+{
+    Series drag;
+    Series items;
+    Series roots;
+};
+
+Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int count)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(labelTemplate(count)) < 0)
+        qFatal("template not written");
+    file.close();
+    model.resetEditing();
+    if (!model.newFromTemplate(path) || !model.currentPanel() || model.currentPanel()->count() != count)
+        qFatal("labels not loaded");
+    model.setEditMode(true);
+    BCommand *tool = model.toolCommand();
+    const QList<CControl *> controls = model.currentPanel()->children();
+    for (CControl *control : controls) {
+        tool->setModifiers(control == controls.first() ? 0 : int(Qt::ShiftModifier));
+        tool->selectItem(control);
+    }
+    tool->activate(0);
+
+    QList<QQuickItem *> roots;
+    for (CControl *control : controls) {
+        for (WWidget *widget : control->widgets())
+            roots << qobject_cast<QQuickItem *>(widget->rootItem());
+    }
+    if (roots.size() != count || roots.contains(nullptr))
+        qFatal("a label without its item");
+    QList<QQuickItem *> items;
+    for (int i = 0; i < count; ++i) {
+        auto *item = qobject_cast<QQuickItem *>(trivial.create());
+        item->setParentItem(model.qmlFrame()->contentItem());
+        item->setPosition(QPointF(20 + (i % 10) * 22, 20 + (i / 10) * 4));
+        items << item;
+    }
+
+    // The pointer swings between one and a half grid steps and a quarter of
+    // one: every step moves the selection by a whole step, there or back.
+    const qreal grid = VGrid(model.scale()).step();
+    const QPointF out(grid * 1.5, grid * 1.5);
+    const QPointF back(grid / 4, grid / 4);
+    const QPointF step(grid, grid);
+    const QPointF firstAt = controls.first()->bounds().topLeft();
+
+    Figures figures;
+    tool->mouseEvent(QPointF(), -1, BCommand::ToolDrag, BCommand::PhaseStarted);
+    for (int round = 0; round < Rounds; ++round) {
+        figures.drag.values << elapsedMs([&] {
+            for (int k = 0; k < StepsPerRound; ++k)
+                tool->mouseEvent(k % 2 == 0 ? out : back, -1, BCommand::ToolDrag, BCommand::PhaseUpdated);
+        }) / StepsPerRound;
+        figures.items.values << moveEach(items, step);
+        figures.roots.values << moveEach(roots, step);
+    }
+    tool->mouseEvent(back, -1, BCommand::ToolDrag, BCommand::PhaseFinished);
+    // Each step really moved the selection: it ends where it began.
+    if (controls.first()->bounds().topLeft() != firstAt || controls.last()->bounds().topLeft().isNull())
+        qFatal("the drag did not move the selection back and forth");
+    qDeleteAll(items);
+    tool->activate(1);
+    return figures;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    UMessageBox::TestHook quiet;
+    QTemporaryDir dir;
+
+    auto model = std::make_unique<MModel>();
+    auto *main = new KMainController();
+    main->setModel(model.get());
+    main->setApplication(&app);
+    model->addController(main);
+    VQmlFrame *frame = model->qmlFrame();
+    frame->show();
+    QElapsedTimer waiting;
+    waiting.start();
+    while (!frame->isExposed() && waiting.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!frame->isExposed())
+        qFatal("canvas view not shown");
+
+    QQmlEngine engine;
+    QQmlComponent trivial(&engine);
+    trivial.setData("import QtQuick\nItem { width: 20; height: 10 }", QUrl());
+
+    BenchSupport::Verdict verdict;
+    for (int count : {100, 500}) {
+        const Figures f = measure(*model, trivial, dir.filePath(QStringLiteral("labels%1.tpl").arg(count)), count);
+        const double plainRatio = f.drag.median() / f.items.median();
+        const double ownRatio = f.drag.median() / f.roots.median();
+        std::printf("drag step, %3d controls %8.4f ms (%.4f-%.4f)\n", count, f.drag.median(), f.drag.min(),
+                    f.drag.max());
+        std::printf("  %3d plain items       %8.4f ms (%.4f-%.4f)  ratio %.2f (target <= %.1f, bound <= %.1f)\n",
+                    count, f.items.median(), f.items.min(), f.items.max(), plainRatio, RatioTarget,
+                    PlainItemsBound);
+        std::printf("  their own %3d items   %8.4f ms (%.4f-%.4f)  ratio %.2f (target <= %.1f)\n", count,
+                    f.roots.median(), f.roots.min(), f.roots.max(), ownRatio, OwnTarget);
+        verdict.check(plainRatio <= PlainItemsBound, "ratio to plain items");
+        verdict.check(ownRatio <= OwnTarget, "ratio to the labels' own items");
+        if (count == 100)
+            verdict.check(f.drag.median() < StepTargetMs, "time per step for 100 controls");
+    }
+    BCommandProcessor::instance()->clear();
+    model.reset();
+    return verdict.exitCode();
+}
