@@ -367,8 +367,13 @@ namespace {
 // Every node below and including pNode announces its removal, children first.
 void announceRemoval(HNode *pNode)
 {
-    for (int i = 0; HNode *pChild = pNode->childAt(i); ++i)
-        announceRemoval(pChild);
+    // Steps over the places a reload empties, so no node is deleted unannounced.
+    if (const auto *pComposite = qobject_cast<const HComposite *>(pNode)) {
+        for (int i = 0; i < pComposite->count(); ++i) {
+            if (HNode *pChild = pComposite->childAt(i))
+                announceRemoval(pChild);
+        }
+    }
     emit pNode->removingNode(pNode);
 }
 

@@ -88,7 +88,7 @@ void HParameterSetList::addTarget(const QString &targetId,
         emit listChangedByReload(QStringLiteral("Parameter Set List"));
 }
 
-QHash<QString, QStringList> HParameterSetList::setLabelsById(HNode *pParent)
+QHash<QString, QStringList> HParameterSetList::setLabelsById(HNode *pParent, bool seenOnly)
 {
     QHash<QString, QStringList> labels;
     if (!pParent)
@@ -96,7 +96,7 @@ QHash<QString, QStringList> HParameterSetList::setLabelsById(HNode *pParent)
     QList<HNode *> sets;
     pParent->collectByGroup(tr("ParameterSets"), &sets);
     for (HNode *pSet : std::as_const(sets)) {
-        if (pSet)
+        if (pSet && (!seenOnly || pSet->hasFlags(NodeSeen)))
             labels[pSet->id()].append(pSet->label());
     }
     return labels;

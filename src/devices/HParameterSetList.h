@@ -28,8 +28,10 @@ public:
     // (setLabelsById of the list's parent), so that a list of many
     // assignments walks the tree once.
     void addTarget(const QString &targetId, const QHash<QString, QStringList> &labelsById);
-    // The labels of the parameter sets below pParent by id, in tree order.
-    static QHash<QString, QStringList> setLabelsById(HNode *pParent);
+    // The labels of the parameter sets below pParent by id, in tree order;
+    // with seenOnly, of those marked seen only (a reload still holds the
+    // sets the new file dropped until it ends).
+    static QHash<QString, QStringList> setLabelsById(HNode *pParent, bool seenOnly = false);
     const QStringList &names() const { return m_names; }
     const QList<qint32> &numbers() const { return m_numbers; }
     bool reloaded() const { return m_reloaded; }

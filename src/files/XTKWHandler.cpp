@@ -121,6 +121,7 @@ bool XTKWHandler::startElement(const QString &, const QString &localName, const 
     if (localName == QLatin1String("Nodes") && m_isReload && m_pRoot && !m_seenCleared) {
         m_seenCleared = true;
         m_pRoot->clearSeen(true);
+        dropLookups();
         if (auto *pRoot = qobject_cast<HComposite *>(m_pRoot))
             pRoot->setCounterpartIndexEnabled(true);
     }
@@ -285,8 +286,11 @@ bool XTKWHandler::processListProperty(const QString &name, const QXmlAttributes 
     if (name == QLatin1String("Assign") && m_pCurrentList) {
         HNode *pParent = m_pCurrentList->parentNode();
         auto labels = m_setLabelsById.find(pParent);
-        if (labels == m_setLabelsById.end())
-            labels = m_setLabelsById.insert(pParent, HParameterSetList::setLabelsById(pParent));
+        if (labels == m_setLabelsById.end()) {
+            // As with the definitions, a reload names only the sets this file defined.
+            labels = m_setLabelsById.insert(
+                pParent, HParameterSetList::setLabelsById(pParent, m_seenCleared));
+        }
         m_pCurrentList->addTarget(attributeValue(QStringLiteral("targetID"), attributes), *labels);
     }
     return true;
@@ -321,8 +325,7 @@ void XTKWHandler::addActiveNode()
     HNode *pNode = m_pCurrentNode;
     if (!pNode)
         return;
-    m_definedById.clear();
-    m_setLabelsById.clear();
+    dropLookups();
     const bool chassis = pNode->hasFlags(NodeChassis);
 
     const bool metered = pNode->title() == QLatin1String("Analog In")
@@ -456,7 +459,13 @@ HNode *XTKWHandler::findDefined(const char *category, const QXmlAttributes &attr
         // The first node in tree order wins, as a search from the root finds it.
         QHash<QString, QPointer<HNode>> byId;
         const std::function<void(HNode *)> visit = [&](HNode *pNode) {
-            for (int i = 0; HNode *pChild = pNode->childAt(i); ++i) {
+            const auto *pComposite = qobject_cast<const HComposite *>(pNode);
+            // A reload leaves an empty place behind each child it found again
+            // until the end: the walk steps over them instead of stopping.
+            for (int i = 0; pComposite && i < pComposite->count(); ++i) {
+                HNode *pChild = pComposite->childAt(i);
+                if (!pChild)
+                    continue;
                 // On a reload only what this file defined counts: the rest
                 // is removed at the end.
                 if (pChild->category() == text && !byId.contains(pChild->id())
@@ -551,10 +560,15 @@ void XTKWHandler::pruneUnusedOnReload()
 {
     if (!m_isReload || !m_pRoot)
         return;
-    m_definedById.clear();
-    m_setLabelsById.clear();
+    dropLookups();
     if (auto *pRoot = qobject_cast<HComposite *>(m_pRoot))
         pRoot->pruneUnused();
+}
+
+void XTKWHandler::dropLookups()
+{
+    m_definedById.clear();
+    m_setLabelsById.clear();
 }
 
 void XTKWHandler::setCurrentNode(HNode *pNode, bool owned)

@@ -77,6 +77,8 @@ private:
     void openSection(SectionKind kind, const QString &element);
     void resetSection();
     void pruneUnusedOnReload();
+    // Drops the lookups below; they are made again at the next question.
+    void dropLookups();
     // Deletes the node under construction when the reader still owns it.
     void dropCurrentNode();
     void setCurrentNode(HNode *pNode, bool owned);
@@ -103,7 +105,8 @@ private:
     QByteArray m_designContent;
     // Assignment entries name their groups, sets and lists by category and
     // id: one walk of the tree per category answers them all, instead of one
-    // walk per entry. Dropped whenever a node is attached or pruned.
+    // walk per entry. Dropped whenever a node is attached or pruned, or the
+    // seen marks they filter by are cleared.
     mutable QHash<QString, QHash<QString, QPointer<HNode>>> m_definedById;
     // The labels of the parameter sets beside a list, by id; dropped with the above.
     QHash<HNode *, QHash<QString, QStringList>> m_setLabelsById;

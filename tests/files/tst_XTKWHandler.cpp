@@ -145,6 +145,7 @@ private slots:
     void importNamesWhereTheFileBroke();
     void groupsParameterSetsAndLists();
     void groupsReadAgainHoldOnlyNewEntries();
+    void listReadAgainNamesOnlyTheNewSets();
     void roomCombineEntriesNeedPositiveId();
     void roomCombinersRegisterRoomsOfTheirGroups();
     void reloadKeepsRoomsAndRenamesThem();
@@ -542,6 +543,36 @@ void tst_XTKWHandler::groupsReadAgainHoldOnlyNewEntries()
     QCOMPARE(pSelector->selectorEntries(), QStringList({"Mic", "Music", "<1>", "<3>"}));
     // One announcement per accepted "Assign"; the one naming another target is ignored.
     QCOMPARE(listChanged.count(), 3);
+}
+
+void tst_XTKWHandler::listReadAgainNamesOnlyTheNewSets()
+{
+    QTemporaryDir dir;
+    QFile original(QFINDTESTDATA("data/groups.tkw"));
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    HRoot root;
+    QVERIFY(readDesign(&root, original.fileName(), false));
+    auto list = [&] {
+        return qobject_cast<HParameterSetList *>(root.findByCategoryAndAttribute(
+            QStringLiteral("ParameterSetLists"), QStringLiteral("id"), QStringLiteral("9")));
+    };
+    QVERIFY(list());
+    QCOMPARE(list()->names(), QStringList({"Concert", "Lecture"}));
+
+    // The renamed set is a new node of the same id; the old one is still in
+    // the tree while the assignments are read and must not be named.
+    QString changed = QString::fromUtf8(original.readAll());
+    changed.replace(QStringLiteral("\"Lecture\""), QStringLiteral("\"Seminar\""));
+    QVERIFY(readDesign(&root, writeDesign(dir, QStringLiteral("changed.tkw"), changed), true));
+    QVERIFY(list());
+    QCOMPARE(list()->numbers(), QList<qint32>({8, 7, 0}));
+    QCOMPARE(list()->names(), QStringList({"Concert", "Seminar"}));
+    QStringList sets;
+    for (HNode *pNode : allNodes(&root)) {
+        if (pNode->category() == QLatin1String("ParameterSets"))
+            sets.append(pNode->label());
+    }
+    QCOMPARE(sets, QStringList({"Seminar", "Concert"}));
 }
 
 void tst_XTKWHandler::roomCombineEntriesNeedPositiveId()
