@@ -799,6 +799,91 @@ CComposite *MModel::createPanel(const QString &path, CComposite *scene, HNode *n
     return panel;
 }
 
+bool MModel::canAddPanel()
+{
+    if (!m_pCurrentPanel)
+        return true;
+    CComposite *scene = m_pCurrentPanel->parentComposite();
+    if (!scene)
+        return false;
+    if (scene->count() <= 5)
+        return true;
+    UMessageBox::warning(nullptr, tr("Warning"), tr("The maximum number of panels in a scene is: 6"));
+    return false;
+}
+
+CComposite *MModel::addPanelForNode(HNode *node)
+{
+    if (!node || !m_pRootNode || !m_pScenes || !canAddPanel())
+        return nullptr;
+    auto *scene = qobject_cast<CComposite *>(currentItem(QStringLiteral("Scenes")));
+    if (!scene)
+        return nullptr;
+    CComposite *panel = createPanel(node->getPath(QString()), scene, node);
+    if (!panel)
+        return nullptr;
+    panel->setName(node->label());
+    panel->setTitle(node->label());
+    m_isModified = true;
+    setCurrentPanel(panel);
+    updateScale();
+    centerControls();
+    updateSceneMenu();
+    refreshPageState();
+    updateSceneTitle();
+    updateHeaderTitle();
+    return panel;
+}
+
+void MModel::adoptDroppedControl(CControl *control)
+{
+    control->setModel(this);
+    control->setEditMode(true);
+    control->connectWidgetsToModel();
+    m_pCurrentPanel->setVisible(true);
+    m_isModified = true;
+}
+
+CControl *MModel::createNodeControl(HNode *node, const QString &name, QPointF point)
+{
+    if (!m_pRootNode || !m_pCurrentPanel)
+        return nullptr;
+    CControl *control = m_pCurrentPanel->addControlForNode(m_pRootNode, node, name, point);
+    if (!control)
+        return nullptr;
+    adoptDroppedControl(control);
+    emit enableConnection(true);
+    return control;
+}
+
+CControl *MModel::createGraphicControl(const QString &name, QPointF point)
+{
+    if (!m_pCurrentPanel)
+        return nullptr;
+    CControl *control = m_pCurrentPanel->addGraphic(name, point);
+    if (!control)
+        return nullptr;
+    adoptDroppedControl(control);
+    emit resetQMLFocus();
+    return control;
+}
+
+CControl *MModel::createPanelLink(CComposite *target, QPointF point)
+{
+    if (!m_pCurrentPanel) {
+        UMessageBox::warning(nullptr, tr("Warning"), tr("There are no panels in this collection."));
+        return nullptr;
+    }
+    if (!m_pScenes)
+        return nullptr;
+    CControl *control = m_pCurrentPanel->addPanelLink(target, point);
+    if (!control)
+        return nullptr;
+    adoptDroppedControl(control);
+    emit resetQMLFocus();
+    return control;
+}
+
 void MModel::refreshCanvasView()
 {
     if (auto *window = qobject_cast<MainWindow *>(m_pMainWindow))

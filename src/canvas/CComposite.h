@@ -22,6 +22,10 @@ public:
     bool write(XmlWriter *writer) override;
     bool poll() override;
     QRectF bounds() const override;
+    bool centerHorizontally(const QString &type, float width) override;
+    CControl *addControlForNode(HRoot *root, HNode *node, const QString &name, QPointF position) override;
+    CControl *addGraphic(const QString &name, QPointF position) override;
+    CControl *addPanelLink(CComposite *target, QPointF position) override;
     void setVisible(bool visible) override;
     void scaleBy(float factor, double targetSize, bool multiplyHorizontally) override;
     void moveBy(QPointF delta) override;
@@ -75,6 +79,14 @@ public:
                   MModel *model);
     bool loadXml(HRoot *root, HNode *node, const QString &path, const QString &nameFilter);
     CControl *pasteXml(HRoot *root, const QByteArray &bytes) override;
+    // The template file base name of a palette graphic; false for a name the
+    // palette does not offer.
+    static bool graphicTemplateName(QString &name);
+    // The template a device block's control is read from, after the Level and
+    // Meter style choices; the name may change with the meter style.
+    static QString styledTemplatePath(const HNode *node, const QString &path, QString &name);
+    void centerCustom(float width);
+    QRectF customBounds() const;
 
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index) { m_current = index; }
@@ -92,6 +104,10 @@ public slots:
 
 private:
     bool readXml(QXmlInputSource &source, HRoot *root, HNode *node, const QString &filter);
+    // Reads a template and answers the one control it added, its bounds moved
+    // to start at the position; null when nothing was added.
+    CControl *addFromTemplate(HRoot *root, HNode *node, const QString &path, const QString &filter,
+                              QPointF position);
     WWidget *titleWidget() const;
 
     QList<CControl *> m_children;
