@@ -217,7 +217,7 @@ CControl *CComposite::addPanelLink(CComposite *target, QPointF position)
 
 QString CComposite::styledTemplatePath(const HNode *node, const QString &path, QString &name)
 {
-    const auto variant = [&path] { return path.left(path.indexOf(QLatin1Char('.'))) + QStringLiteral("1.xml"); };
+    const auto variant = [&path]() -> QString { return path.left(path.indexOf(QLatin1Char('.'))) + QStringLiteral("1.xml"); };
     const auto store = USettingsStores::mainStore();
     const bool level = (name.contains(tr("Level")) || name.contains(QLatin1String("Volume"), Qt::CaseInsensitive))
         && node && node->hasLevelRange();
