@@ -94,10 +94,16 @@ struct DropApp : StartedApp
         intrf()->dropControl(data->text(), payload(*data, "application/control"), x, y);
         return panel() && panel()->count() > before ? panel()->at(panel()->count() - 1) : nullptr;
     }
-    void dropPanel(QStandardItem *item)
+    // A block offers a panel entry only for a template without palette
+    // entries; the shipped ones all have entries, so the panel drag carries
+    // the key that the block's first control entry carries.
+    void dropPanel(const QString &block)
     {
+        QStandardItem *item = entry(block);
+        while (item && item->rowCount())
+            item = item->child(0);
         const auto data = drag(item);
-        intrf()->dropPanel(data->text(), payload(*data, "application/panel"));
+        intrf()->dropPanel(block, payload(*data, "application/control"));
     }
     void dropLink(QStandardItem *item, int x, int y)
     {
