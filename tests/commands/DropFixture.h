@@ -10,8 +10,6 @@
 #include "UFileDialog.h"
 #include "VModel.h"
 #include "VQmlFrame.h"
-#include "CCanvas.h"
-#include "MProject.h"
 #include "support/StartedApp.h"
 
 #include <QMainWindow>
