@@ -840,7 +840,9 @@ void MModel::adoptDroppedControl(CControl *control)
     control->setModel(this);
     control->setEditMode(true);
     control->connectWidgetsToModel();
-    m_pCurrentPanel->setVisible(true);
+    // The current panel is the one shown: showing the new control is enough,
+    // and keeps a drop's cost from growing with the panel.
+    control->setVisible(true);
     m_isModified = true;
 }
 

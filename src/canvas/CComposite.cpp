@@ -45,6 +45,12 @@ void CComposite::refresh()
         child->refresh();
 }
 
+void CComposite::relink()
+{
+    for (CControl *child : std::as_const(m_children))
+        child->relink();
+}
+
 void CComposite::releaseWidgets()
 {
     for (CControl *child : std::as_const(m_children))
@@ -732,16 +738,23 @@ bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, cons
         handler.setCanvas(m_pModel->canvasSettings());
     }
     handler.install(&reader);
+    const int before = count();
     if (!reader.parse(&source))
         return false;
-    finishLoad();
+    finishLoad(before);
     return true;
 }
 
-void CComposite::finishLoad()
+void CComposite::finishLoad(int firstNew)
 {
-    for (CControl *child : std::as_const(m_children))
-        child->refresh();
+    // Controls bound by an earlier read only look their links up again, so a
+    // drop costs the same on a full panel as on an empty one.
+    for (int i = 0; i < count(); ++i) {
+        if (i < firstNew)
+            m_children.at(i)->relink();
+        else
+            m_children.at(i)->refresh();
+    }
     for (CControl *child : std::as_const(m_children))
         child->linkTransforms(0);
     for (CControl *child : std::as_const(m_children))

@@ -18,6 +18,7 @@ public:
     ~CComposite() override;
 
     void refresh() override;
+    void relink() override;
     void releaseWidgets() override;
     bool write(XmlWriter *writer) override;
     bool poll() override;
@@ -72,7 +73,7 @@ public:
     void fillTree(QStandardItem *parentItem, QTreeView *view) override;
     QString iconPath() const;
     // Binds every child after a read: refresh, then the two link passes.
-    void finishLoad();
+    void finishLoad(int firstNew = 0);
     // Reads a panel file or template into this composite; false when the
     // file could not be opened or was malformed.
     bool loadFile(const QString &path, HRoot *root, HNode *node, const QString &controlName,
