@@ -55,6 +55,7 @@ private slots:
     void graphicsStartAtTheDropPoint();
     void droppedFrameIsDrawnWhereItWasDropped();
     void rememberedSizeIsTaken();
+    void droppedImageIsSelectedMovedAndDeleted();
     void payloadNamingNothingMakesNothing_data();
     void payloadNamingNothingMakesNothing();
     void oldControlKeepsOneConnectionAfterManyDrops();
@@ -222,6 +223,27 @@ void tst_BDropControlCommand::rememberedSizeIsTaken()
     const QSizeF size = frame->bounds().size() / app.model->scale();
     QVERIFY(qAbs(size.width() - 60) < 0.01 && qAbs(size.height() - 25) < 0.01);
     USettingsStores::mainStore()->remove(QStringLiteral("Layout/Frame"));
+}
+
+void tst_BDropControlCommand::droppedImageIsSelectedMovedAndDeleted()
+{
+    DropApp &app = *m_app;
+    CControl *image = app.dropControl(app.entry("Graphics", "Image"), 30, 30);
+    QVERIFY(image);
+    WWidget *widget = image->findWidget(QStringLiteral("image"));
+    QVERIFY(widget && widget->rootProperty("selEnable").toBool());
+    // A click on it in edit mode selects it, as the overlay reports it.
+    widget->select(0);
+    CComposite selection;
+    selection.setNonOwning(true);
+    QVERIFY(app.model->collectSelection(&selection));
+    QCOMPARE(selection.children(), QList<CControl *>{image});
+    const QRectF before = image->bounds();
+    image->moveBy(QPointF(15, 10));
+    QCOMPARE(image->bounds(), before.translated(15, 10));
+    app.action(ActionDelete)->trigger();
+    QVERIFY(!app.panel()->contains(image));
+    QVERIFY(!shown(image));
 }
 
 void tst_BDropControlCommand::payloadNamingNothingMakesNothing_data()

@@ -52,6 +52,8 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::newRow("button") << "button" << "WButton" << "QQuickItem";
     QTest::newRow("region") << "region" << "WRegion" << "QQuickItem";
     QTest::newRow("panellink") << "panellink" << "WPanelLink" << "QQuickItem";
+    QTest::newRow("image") << "image" << "WImage" << "QQuickItem";
+    QTest::newRow("dropsite") << "dropsite" << "WDropSite" << "QQuickRectangle";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()
