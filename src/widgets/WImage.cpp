@@ -38,17 +38,13 @@ void WImage::setPath(const char *propertyName, const QString &text)
 {
     if (!m_pWidget)
         return;
-    if (text.isEmpty()) {
-        setRootProperty(propertyName, QString());
-        return;
-    }
     QString path = text;
     UArchive::instance()->resolvePath(path);
     const QString source = localImageSource(path);
-    if (source.isEmpty()) {
+    if (source.isEmpty() && !text.isEmpty()) {
+        // Nothing is shown for it, and nothing is fetched.
         qCWarning(lcWidgets) << "Image picture ignored: not an archive member, resource or local file:"
                              << text;
-        return;
     }
     setRootProperty(propertyName, source);
 }

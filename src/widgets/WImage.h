@@ -25,7 +25,7 @@ public:
     void setPropertyValue(PropertyId id, const QVariant &value) override;
 
     // Shows a picture only from the archive, the program or a local file;
-    // anything else is refused with a warning and the picture stays.
+    // anything else is refused with a warning and shows no picture.
     void setPath(const char *propertyName, const QString &text);
     void setBackgroundFillMode(int mode);
     void setOpacity(double opacity);

@@ -92,7 +92,7 @@ void tst_WImage::pictureComesOnlyFromLocalPlaces_data()
 {
     QTest::addColumn<QString>("text");     // "@" stands for a picture in a temporary folder
     QTest::addColumn<bool>("viaProperty"); // the property id instead of the file element
-    QTest::addColumn<QString>("source");   // empty: ignored with a warning
+    QTest::addColumn<QString>("source");   // empty: ignored with a warning, no picture
     QTest::newRow("network address") << "http://127.0.0.1:1/x.png" << false << "";
     QTest::newRow("share on another host") << "file://host/share/x.png" << false << "";
     QTest::newRow("missing resource") << ":/images/none.png" << false << "";
@@ -118,9 +118,11 @@ void tst_WImage::pictureComesOnlyFromLocalPlaces()
         image->setPropertyValue(PropertyIds::ImagePath, text);
     else
         QVERIFY(image->processAttribute(QStringLiteral("path"), text));
-    const QString expected = source.isEmpty() ? QStringLiteral("../images/default.png") : source;
-    QCOMPARE(image->propertyValue(PropertyIds::ImagePath).toString(), expected);
-    QTRY_COMPARE(picture(image)->property("status").toInt(), 1 /* Image.Ready */);
+    QCOMPARE(image->propertyValue(PropertyIds::ImagePath).toString(), source);
+    if (source.isEmpty())
+        QCOMPARE(picture(image)->property("status").toInt(), 0 /* Image.Null */);
+    else
+        QTRY_COMPARE(picture(image)->property("status").toInt(), 1 /* Image.Ready */);
 }
 
 void tst_WImage::opacityIsKeptWithinRange_data()
