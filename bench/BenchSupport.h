@@ -2,9 +2,11 @@
 // Timing and memory figures shared by the benchmarks.
 
 #include <QElapsedTimer>
+#include <QList>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -16,6 +18,12 @@ inline double elapsedMs(const std::function<void()> &work)
     timer.start();
     work();
     return timer.nsecsElapsed() / 1e6;
+}
+
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 inline long peakMemoryKiB()

@@ -3,7 +3,7 @@
 // to the QML interface), against a bare baseline measured in the same run:
 // a QXmlStreamReader pass over the same template plus the creation of the
 // control's widgets through the widget factory. Each drop is the median of
-// the five drops around it, the baseline the median of rounds spread over the
+// the nine drops around it, the baseline the median of rounds spread over the
 // run. Exits with 1 when a drop costs more than 3x the baseline, or when the
 // 300th drop's ratio is more than 1.5x the first's (a cost growing with the panel).
 
@@ -39,21 +39,16 @@
 #include <memory>
 
 using BenchSupport::elapsedMs;
+using BenchSupport::median;
 
 namespace {
 
 constexpr int Drops = 300;
-constexpr int Window = 5;
-constexpr int BaselineRounds = 15;
+constexpr int Window = 9;
+constexpr int BaselineRounds = 30;
 constexpr double DropTarget = 3.0;
 constexpr double GrowthTarget = 1.5;
 const char *const Template = ":/data/NVA/Gain_0.xml";
-
-double median(QList<double> v)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v.at(v.size() / 2);
-}
 
 const char *const Design = R"(<?xml version="1.0" encoding="utf-8"?>
 <Project version="4.2">

@@ -835,8 +835,10 @@ CComposite *MModel::addPanelForNode(HNode *node)
     return panel;
 }
 
-void MModel::adoptDroppedControl(CControl *control)
+CControl *MModel::adoptDroppedControl(CControl *control)
 {
+    if (!control)
+        return nullptr;
     control->setModel(this);
     control->setEditMode(true);
     control->connectWidgetsToModel();
@@ -844,29 +846,24 @@ void MModel::adoptDroppedControl(CControl *control)
     // and keeps a drop's cost from growing with the panel.
     control->setVisible(true);
     m_isModified = true;
+    return control;
 }
 
 CControl *MModel::createNodeControl(HNode *node, const QString &name, QPointF point)
 {
     if (!m_pRootNode || !m_pCurrentPanel)
         return nullptr;
-    CControl *control = m_pCurrentPanel->addControlForNode(m_pRootNode, node, name, point);
-    if (!control)
-        return nullptr;
-    adoptDroppedControl(control);
-    emit enableConnection(true);
+    CControl *control = adoptDroppedControl(m_pCurrentPanel->addControlForNode(m_pRootNode, node, name, point));
+    if (control)
+        emit enableConnection(true);
     return control;
 }
 
 CControl *MModel::createGraphicControl(const QString &name, QPointF point)
 {
-    if (!m_pCurrentPanel)
-        return nullptr;
-    CControl *control = m_pCurrentPanel->addGraphic(name, point);
-    if (!control)
-        return nullptr;
-    adoptDroppedControl(control);
-    emit resetQMLFocus();
+    CControl *control = m_pCurrentPanel ? adoptDroppedControl(m_pCurrentPanel->addGraphic(name, point)) : nullptr;
+    if (control)
+        emit resetQMLFocus();
     return control;
 }
 
@@ -876,13 +873,9 @@ CControl *MModel::createPanelLink(CComposite *target, QPointF point)
         UMessageBox::warning(nullptr, tr("Warning"), tr("There are no panels in this collection."));
         return nullptr;
     }
-    if (!m_pScenes)
-        return nullptr;
-    CControl *control = m_pCurrentPanel->addPanelLink(target, point);
-    if (!control)
-        return nullptr;
-    adoptDroppedControl(control);
-    emit resetQMLFocus();
+    CControl *control = m_pScenes ? adoptDroppedControl(m_pCurrentPanel->addPanelLink(target, point)) : nullptr;
+    if (control)
+        emit resetQMLFocus();
     return control;
 }
 

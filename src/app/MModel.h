@@ -219,9 +219,9 @@ private:
     // line and column, and the widget kinds this build cannot make.
     static bool checkPanelFile(const QString &path, QString *error, QStringList *missingKinds);
     void showOpenFailure(const QString &path, const QString &why);
-    // A control just built on the current panel: bound to this model, in edit
-    // mode and shown.
-    void adoptDroppedControl(CControl *control);
+    // A control just built on the current panel, bound to this model, in
+    // edit mode and shown; null stays null.
+    CControl *adoptDroppedControl(CControl *control);
 
     // Declaration order matters at destruction: the mode manager must outlive
     // the embedded dashboard, which clears the modal object when it goes.

@@ -135,13 +135,6 @@ bool WImage::providesName() const
     return true;
 }
 
-QWidget *WImage::createPropertiesDialog(QWidget *parent)
-{
-    // The image property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
-}
-
 QVariant WImage::propertyValue(PropertyId id) const
 {
     switch (id) {

@@ -20,7 +20,6 @@ public:
     bool saveXml(XmlWriter *writer) override;
     QRectF geometry() const override;
     bool providesName() const override;
-    QWidget *createPropertiesDialog(QWidget *parent) override;
     QVariant propertyValue(PropertyId id) const override;
     void setPropertyValue(PropertyId id, const QVariant &value) override;
 

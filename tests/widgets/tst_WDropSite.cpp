@@ -140,7 +140,7 @@ void tst_WDropSite::emptySiteIsDrawnWithItsTitle()
 {
     m_pCanvas->intrf()->setProperty("canvasColor", QColor(Qt::white));
     m_pCanvas->intrf()->setProperty("fieldColor", QColor(Qt::black));
-    QTest::qWaitForWindowExposed(&m_pCanvas->env.frame);
+    QVERIFY(QTest::qWaitForWindowExposed(&m_pCanvas->env.frame));
     const auto shade = [this](qreal y) {
         const QImage shot = m_pCanvas->env.frame.grabWindow();
         auto *root = qobject_cast<QQuickItem *>(m_pSite->rootItem());
