@@ -5,15 +5,15 @@
 #include "BCommandFactory.h"
 #include "BCommandProcessor.h"
 #include "CComposite.h"
+#include "CParameter.h"
+#include "HParameterSet.h"
 #include "MModel.h"
 #include "MProject.h"
 #include "MeterGaugeLocalization.h"
 #include "UDragKey.h"
-#include "CParameter.h"
-#include "HParameterSet.h"
-#include "WDropSite.h"
 #include "USettingsStores.h"
 #include "VModeManager.h"
+#include "WDropSite.h"
 
 #include <QCoreApplication>
 #include <QQmlContext>

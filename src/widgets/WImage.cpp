@@ -60,7 +60,11 @@ void WImage::setBackgroundFillMode(int mode)
         m_height = int(rootProperty("height").toDouble());
     }
     setRootProperty("backgroundFillMode", mode);
+    // A background lies below every control, whatever stacking the file gave.
+    if (mode >= 0)
+        setRootProperty("z", 0);
     if (mode < 0 && m_x != NotRemembered) {
+        setRootProperty("z", 1);
         setRootProperty("x", m_x);
         setRootProperty("y", m_y);
         setRootProperty("width", m_width);

@@ -42,6 +42,7 @@ private slots:
     void newImageShowsTheDefaultPicture();
     void pictureComesOnlyFromLocalPlaces_data();
     void pictureComesOnlyFromLocalPlaces();
+    void qmlLoadsNoPictureFromNetwork();
     void opacityIsKeptWithinRange_data();
     void opacityIsKeptWithinRange();
     void backgroundFillsParentAndGivesRectangleBack();
@@ -125,6 +126,16 @@ void tst_WImage::pictureComesOnlyFromLocalPlaces()
         QTRY_COMPARE(picture(image)->property("status").toInt(), 1 /* Image.Ready */);
 }
 
+void tst_WImage::qmlLoadsNoPictureFromNetwork()
+{
+    WImage *image = loadImage();
+    QVERIFY(image);
+    // Even a path that reached the item some other way is not fetched.
+    image->setRootProperty("path", QStringLiteral("http://127.0.0.1:1/x.png"));
+    QCOMPARE(picture(image)->property("source").toUrl(), QUrl());
+    QCOMPARE(picture(image)->property("status").toInt(), 0 /* Image.Null */);
+}
+
 void tst_WImage::opacityIsKeptWithinRange_data()
 {
     QTest::addColumn<QString>("text");
@@ -182,7 +193,9 @@ void tst_WImage::savedBackgroundHasNoGeometry()
     WImage *image = loadImage();
     QVERIFY(image);
     image->setPixelRect(QRectF(10, 10, 80, 40));
+    QVERIFY(image->processAttribute(QStringLiteral("z"), QStringLiteral("3")));
     QVERIFY(image->processAttribute(QStringLiteral("backgroundFillMode"), QStringLiteral("1")));
+    QCOMPARE(image->rootProperty("z").toInt(), 0);
     QVERIFY(image->processAttribute(QStringLiteral("imagesize"), QStringLiteral("0.5")));
     QVERIFY(image->processAttribute(QStringLiteral("maxCachedImageWidth"), QStringLiteral("640")));
     QVERIFY(!image->processAttribute(QStringLiteral("title"), QStringLiteral("x")));
