@@ -3,6 +3,7 @@
 // and redo across panels, and payloads that name nothing.
 #include <QtTest>
 
+#include "BCommandFactory.h"
 #include "BDropControlCommand.h"
 #include "HNode.h"
 #include "HComposite.h"
@@ -59,6 +60,8 @@ private slots:
     void payloadNamingNothingMakesNothing_data();
     void payloadNamingNothingMakesNothing();
     void oldControlKeepsOneConnectionAfterManyDrops();
+    void withoutDropSourceNothingIsRecorded_data();
+    void withoutDropSourceNothingIsRecorded();
 
 private:
     std::unique_ptr<UMessageBox::TestHook> m_boxes;
@@ -304,6 +307,31 @@ void tst_BDropControlCommand::oldControlKeepsOneConnectionAfterManyDrops()
     };
     const QByteArray reply = QByteArray::number(QSIGNAL_CODE) + "replyValueReady()";
     QCOMPARE(Peek::count(mute->transform(), reply.constData()), 1);
+}
+
+void tst_BDropControlCommand::withoutDropSourceNothingIsRecorded_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("withModel");
+    for (int id = BCommand::DropControl; id <= BCommand::DropLink; ++id) {
+        QTest::addRow("0x%x without model", id) << id << false;
+        QTest::addRow("0x%x without source", id) << id << true;
+    }
+}
+
+void tst_BDropControlCommand::withoutDropSourceNothingIsRecorded()
+{
+    QFETCH(int, id);
+    QFETCH(bool, withModel);
+    const int before = m_app->panel()->count();
+    BCommand *command = BCommandFactory::instance()->create(id);
+    QVERIFY(command);
+    command->setModel(withModel ? m_app->model.get() : nullptr);
+    command->captureContext();
+    QCOMPARE(command->undoMode(), int(BCommand::Discard));
+    m_app->history()->execute(command);
+    QCOMPARE(m_app->history()->undoCount(), 0);
+    QCOMPARE(m_app->panel()->count(), before);
 }
 
 QTEST_MAIN(tst_BDropControlCommand)
