@@ -1,9 +1,9 @@
 #include "BDropControlCommand.h"
 
+#include "BDropSource.h"
 #include "CControl.h"
 #include "HNode.h"
 #include "MModel.h"
-#include "MQmlInterface.h"
 #include "VGrid.h"
 
 #include <QCoreApplication>

@@ -1,9 +1,9 @@
 #include "BDropLinkCommand.h"
 
 #include "BDropControlCommand.h"
+#include "BDropSource.h"
 #include "CComposite.h"
 #include "MModel.h"
-#include "MQmlInterface.h"
 
 #include <QCoreApplication>
 

@@ -1,9 +1,9 @@
 #include "BDropPanelCommand.h"
 
+#include "BDropSource.h"
 #include "CComposite.h"
 #include "HNode.h"
 #include "MModel.h"
-#include "MQmlInterface.h"
 
 #include <QCoreApplication>
 

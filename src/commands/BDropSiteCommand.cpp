@@ -1,9 +1,9 @@
 #include "BDropSiteCommand.h"
 
+#include "BDropSource.h"
 #include "CControl.h"
 #include "HParameterSet.h"
 #include "MModel.h"
-#include "MQmlInterface.h"
 #include "WWidget.h"
 
 #include <QCoreApplication>
