@@ -12,7 +12,9 @@
 #include "VQmlFrame.h"
 #include "support/StartedApp.h"
 
+#include <QDropEvent>
 #include <QMainWindow>
+#include <QQuickItem>
 #include <QMimeData>
 #include <QStandardItem>
 #include <QTemporaryDir>
@@ -108,6 +110,23 @@ struct DropApp : StartedApp
         const auto data = drag(item);
         intrf()->dropLink(data->text(), payload(*data, "application/link"), x, y);
     }
+    // A drag of the entry released over the canvas view at a point of the
+    // view, through the QML drop areas; false when no drop area took it.
+    bool releaseDrag(QStandardItem *item, QPointF point)
+    {
+        const auto data = drag(item);
+        QQuickWindow *window = model->qmlFrame();
+        auto *view = qobject_cast<QQuickItem *>(model->qmlView());
+        const QPoint over = view->mapToScene(point).toPoint();
+        QDragEnterEvent enter(over, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &enter);
+        QDragMoveEvent move(over, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &move);
+        QDropEvent drop(over, Qt::CopyAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(window, &drop);
+        return enter.isAccepted() && drop.isAccepted();
+    }
+
     // The main window's menu entry of that text (with its accelerator mark).
     QAction *menuAction(const QString &text) const
     {

@@ -197,8 +197,12 @@ void tst_BDropControlCommand::droppedFrameIsDrawnWhereItWasDropped()
 {
     DropApp &app = *m_app;
     const QImage before = app.grabCanvas();
-    CControl *frame = app.dropControl(app.entry("Graphics", "Frame"), 100, 100);
-    QVERIFY(frame);
+    // Released over the canvas, through its drop area.
+    CComposite *home = app.panel();
+    QVERIFY(app.releaseDrag(app.entry("Graphics", "Frame"), QPointF(100, 100)));
+    CControl *frame = home->at(home->count() - 1);
+    QCOMPARE(frame->type(), QStringLiteral("Frame"));
+    QVERIFY(DropApp::near(frame->bounds().topLeft(), QPointF(100, 100)));
     const QImage after = app.grabCanvas();
     QVERIFY(!after.isNull());
     const QPoint origin = app.model->qmlFrame()->contentItem()->mapFromItem(

@@ -30,6 +30,7 @@ private slots:
     void dragTestAnswersOnlyTheSitesKind_data();
     void dragTestAnswersOnlyTheSitesKind();
     void filledSiteComesBackFilledFromTheFile();
+    void siteTakesADragReleasedOverIt();
 
 private:
     WDropSite *site(const QString &control) const
@@ -242,6 +243,21 @@ void tst_BDropSiteCommand::filledSiteComesBackFilledFromTheFile()
     QCOMPARE(sets->child()->node()->label(), QStringLiteral("Lecture"));
     QCOMPARE(sets->rootProperty("enableDrop").toBool(), false);
     QCOMPARE(site("Lists")->child(), nullptr);
+}
+
+void tst_BDropSiteCommand::siteTakesADragReleasedOverIt()
+{
+    WDropSite *sets = site("Sets");
+    QQuickWindow *window = m_app->model->qmlFrame();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    auto *root = qobject_cast<QQuickItem *>(sets->rootItem());
+    QVERIFY(root->isVisible());
+    const QPointF over = root->mapToItem(qobject_cast<QQuickItem *>(m_app->model->qmlView()),
+                                         QPointF(root->width() / 2, root->height() / 2));
+    QVERIFY(m_app->releaseDrag(m_app->entry(QStringLiteral("ParameterSets"), QStringLiteral("Lecture")), over));
+    QVERIFY(sets->child());
+    QCOMPARE(sets->child()->node()->label(), QStringLiteral("Lecture"));
+    QCOMPARE(m_app->history()->undoCount(), 1);
 }
 
 QTEST_MAIN(tst_BDropSiteCommand)

@@ -48,6 +48,7 @@ Rectangle {
         onEntered: function(drag) { drag.accept() }
         onDropped: function(drop) {
             intrf.dropSite(drop.text, drop.getDataAsString("application/dropsite"), siteWidget)
+            drop.accept()
         }
     }
 
