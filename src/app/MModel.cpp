@@ -826,12 +826,7 @@ CComposite *MModel::addPanelForNode(HNode *node)
     panel->setTitle(node->label());
     m_isModified = true;
     setCurrentPanel(panel);
-    updateScale();
-    centerControls();
-    updateSceneMenu();
-    refreshPageState();
-    updateSceneTitle();
-    updateHeaderTitle();
+    onExtraRefreshTimerTimeout();
     return panel;
 }
 
