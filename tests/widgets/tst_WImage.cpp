@@ -251,27 +251,36 @@ void tst_WImage::backgroundIsDrawnBehindAndPackedInArchive()
     QVERIFY(image);
     QTRY_COMPARE(picture(image)->property("status").toInt(), 1);
 
-    const auto check = [&](CComposite *shownPanel) {
+    // Pixels of the canvas as drawn now: beside the frame at mid-height,
+    // near the top, and inside the frame.
+    struct Drawn
+    {
+        QColor beside, top, frame;
+    };
+    const auto drawn = [&](CComposite *shownPanel) {
         const QImage shot = app.grabCanvas();
-        QVERIFY(!shot.isNull());
         auto *root = qobject_cast<QQuickItem *>(shownPanel->findWidget(QStringLiteral("image"))->rootItem());
         auto *frameItem = qobject_cast<QQuickItem *>(shownPanel->findWidget(QStringLiteral("frame"))->rootItem());
-        const qreal dpr = shot.devicePixelRatio();
         const auto at = [&](QQuickItem *item, QPointF p) {
-            const QPointF s = item->mapToScene(p) * dpr;
+            const QPointF s = item->mapToScene(p) * shot.devicePixelRatio();
             return shot.pixelColor(int(s.x()), int(s.y()));
         };
         const QSizeF area = root->parentItem()->size();
-        QCOMPARE(root->size(), area);
-        // Fit mode: a band of red across the whole width, centred; beside
-        // the frame it shows.
         const QRectF box = frameItem->mapRectToItem(root, QRectF(0, 0, frameItem->width(), frameItem->height()));
         const qreal beside = box.left() > 6 ? box.left() / 2 : (box.right() + area.width()) / 2;
-        QCOMPARE(at(root, QPointF(beside, area.height() / 2)), QColor(Qt::red));
-        QVERIFY(at(root, QPointF(area.width() / 2, 4)) != QColor(Qt::red));
+        return Drawn{at(root, QPointF(beside, area.height() / 2)), at(root, QPointF(area.width() / 2, 4)),
+                     at(frameItem, QPointF(frameItem->width() / 2, frameItem->height() / 2))};
+    };
+    const auto check = [&](CComposite *shownPanel) {
+        auto *root = qobject_cast<QQuickItem *>(shownPanel->findWidget(QStringLiteral("image"))->rootItem());
+        QCOMPARE(root->size(), root->parentItem()->size());
+        // Fit mode: a band of red across the whole width, centred; beside the
+        // frame it shows once the picture is loaded.
+        QTRY_COMPARE(drawn(shownPanel).beside, QColor(Qt::red));
+        const Drawn now = drawn(shownPanel);
+        QVERIFY(now.top != QColor(Qt::red));
         // The frame is drawn over the picture.
-        const QColor over = at(frameItem, QPointF(frameItem->width() / 2, frameItem->height() / 2));
-        QCOMPARE(over, QColor(QStringLiteral("#8080ff")));
+        QCOMPARE(now.frame, QColor(QStringLiteral("#8080ff")));
     };
     check(panel);
 
