@@ -163,6 +163,12 @@ private:
 };
 
 // Peak resident memory of the process so far.
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
+}
+
 inline long peakMemoryKiB()
 {
     rusage usage{};

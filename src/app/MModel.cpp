@@ -892,6 +892,81 @@ CComposite *MModel::createPanel(const QString &path, CComposite *scene, HNode *n
     return panel;
 }
 
+bool MModel::canAddPanel()
+{
+    if (!m_pCurrentPanel)
+        return true;
+    CComposite *scene = m_pCurrentPanel->parentComposite();
+    if (!scene)
+        return false;
+    if (scene->count() <= 5)
+        return true;
+    UMessageBox::warning(nullptr, tr("Warning"), tr("The maximum number of panels in a scene is: 6"));
+    return false;
+}
+
+CComposite *MModel::addPanelForNode(HNode *node)
+{
+    if (!node || !m_pRootNode || !m_pScenes || !canAddPanel())
+        return nullptr;
+    auto *scene = qobject_cast<CComposite *>(currentItem(QStringLiteral("Scenes")));
+    if (!scene)
+        return nullptr;
+    CComposite *panel = createPanel(node->getPath(QString()), scene, node);
+    if (!panel)
+        return nullptr;
+    panel->setName(node->label());
+    panel->setTitle(node->label());
+    m_isModified = true;
+    setCurrentPanel(panel);
+    onExtraRefreshTimerTimeout();
+    return panel;
+}
+
+CControl *MModel::adoptDroppedControl(CControl *control)
+{
+    if (!control)
+        return nullptr;
+    control->setModel(this);
+    control->setEditMode(true);
+    control->connectWidgetsToModel();
+    // The current panel is the one shown: showing the new control is enough,
+    // and keeps a drop's cost from growing with the panel.
+    control->setVisible(true);
+    m_isModified = true;
+    return control;
+}
+
+CControl *MModel::createNodeControl(HNode *node, const QString &name, QPointF point)
+{
+    if (!m_pRootNode || !m_pCurrentPanel)
+        return nullptr;
+    CControl *control = adoptDroppedControl(m_pCurrentPanel->addControlForNode(m_pRootNode, node, name, point));
+    if (control)
+        emit enableConnection(true);
+    return control;
+}
+
+CControl *MModel::createGraphicControl(const QString &name, QPointF point)
+{
+    CControl *control = m_pCurrentPanel ? adoptDroppedControl(m_pCurrentPanel->addGraphic(name, point)) : nullptr;
+    if (control)
+        emit resetQMLFocus();
+    return control;
+}
+
+CControl *MModel::createPanelLink(CComposite *target, QPointF point)
+{
+    if (!m_pCurrentPanel) {
+        UMessageBox::warning(nullptr, tr("Warning"), tr("There are no panels in this collection."));
+        return nullptr;
+    }
+    CControl *control = m_pScenes ? adoptDroppedControl(m_pCurrentPanel->addPanelLink(target, point)) : nullptr;
+    if (control)
+        emit resetQMLFocus();
+    return control;
+}
+
 void MModel::refreshCanvasView()
 {
     if (auto *window = qobject_cast<MainWindow *>(m_pMainWindow))

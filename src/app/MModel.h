@@ -5,6 +5,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointF>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -176,6 +177,13 @@ public:
     // Documents
     bool newFromTemplate(const QString &path);
     CComposite *createPanel(const QString &path, CComposite *scene, HNode *node);
+    // Drops from the project tree: each builds on the current panel and
+    // answers the new control or panel, or null with nothing changed.
+    bool canAddPanel();
+    CComposite *addPanelForNode(HNode *node);
+    CControl *createNodeControl(HNode *node, const QString &name, QPointF point);
+    CControl *createGraphicControl(const QString &name, QPointF point);
+    CControl *createPanelLink(CComposite *target, QPointF point);
     void refreshCanvasView();
     // Replaces the canvas by a panel file or archive; false, with a message
     // naming the file and an empty canvas, when it cannot be read.
@@ -220,6 +228,9 @@ private:
     // line and column, and the widget kinds this build cannot make.
     static bool checkPanelFile(const QString &path, QString *error, QStringList *missingKinds);
     void showOpenFailure(const QString &path, const QString &why);
+    // A control just built on the current panel, bound to this model, in
+    // edit mode and shown; null stays null.
+    CControl *adoptDroppedControl(CControl *control);
 
     // Declaration order matters at destruction: the mode manager must outlive
     // the embedded dashboard, which clears the modal object when it goes.

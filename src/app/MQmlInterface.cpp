@@ -5,12 +5,15 @@
 #include "BCommandFactory.h"
 #include "BCommandProcessor.h"
 #include "CComposite.h"
+#include "CParameter.h"
+#include "HParameterSet.h"
 #include "MModel.h"
 #include "MProject.h"
 #include "MeterGaugeLocalization.h"
 #include "UDragKey.h"
 #include "USettingsStores.h"
 #include "VModeManager.h"
+#include "WDropSite.h"
 
 #include <QCoreApplication>
 #include <QQmlContext>
@@ -226,13 +229,10 @@ bool MQmlInterface::postCommand(const QString &cmd, const QString &msg)
 
 bool MQmlInterface::dragEvent(const QString &text, const QString &data, WWidget *pDropSite)
 {
-    Q_UNUSED(text)
-    Q_UNUSED(pDropSite)
-    // Matching the set's entry against the drop site's kind needs the
-    // parameter-set node and the drop-site control; until they exist a drag
-    // is only known to name a live node, which is not enough to accept it.
-    UDragKey::find<HNode>(UDragKey::Node, data);
-    return false;
+    auto *set = qobject_cast<HParameterSet *>(UDragKey::find<HNode>(UDragKey::Node, data));
+    const CParameter *entry = set ? HParameterSet::findParameter(set, text) : nullptr;
+    auto *site = qobject_cast<WDropSite *>(pDropSite);
+    return entry && site && entry->type() == site->acceptedType();
 }
 
 void MQmlInterface::dropSite(const QString &text, const QString &data, WWidget *pDropSite)

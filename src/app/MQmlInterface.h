@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTimer>
 
+#include "BDropSource.h"
 #include "DQmlMessageDialog.h"
 
 class CComposite;
@@ -21,7 +22,7 @@ class VQmlFrame;
 // every QML file reaches as intrf. It turns QML commands, gestures and drops
 // into model calls and editing commands, and answers the texts and settings
 // the shell asks for. The model writes the view state into its properties.
-class MQmlInterface : public QObject
+class MQmlInterface : public QObject, public BDropSource
 {
     Q_OBJECT
 
@@ -42,11 +43,11 @@ public:
     MeterGaugeLocalization *gaugeNumbers() const { return m_pGaugeNumbers; }
 
     // The drop record that the drop commands read after a drop.
-    QPointF dropPosition() const { return m_dropPosition; }
-    QString dropText() const { return m_dropText; }
-    CComposite *dropLinkPanel() const { return m_pLinkPanel; }
-    HNode *dropNode() const { return m_pDropNode; }
-    WWidget *dropSiteWidget() const { return m_pDropSite; }
+    QPointF dropPosition() const override { return m_dropPosition; }
+    QString dropText() const override { return m_dropText; }
+    CComposite *dropLinkPanel() const override { return m_pLinkPanel; }
+    HNode *dropNode() const override { return m_pDropNode; }
+    WWidget *dropSiteWidget() const override { return m_pDropSite; }
 
     Q_INVOKABLE void doubleClickControl();
     Q_INVOKABLE void exitApplication();

@@ -13,7 +13,9 @@
 #include <QScreen>
 
 #include "WButton.h"
+#include "WDropSite.h"
 #include "WFrame.h"
+#include "WImage.h"
 #include "WLabel.h"
 #include "WPanelLink.h"
 #include "WRegion.h"
@@ -38,6 +40,8 @@ void VQmlFrame::registerQmlTypes()
     qmlRegisterType<WWidget>("wwidget", 1, 0, "WWidget");
     qmlRegisterType<WButton>("wbutton", 1, 0, "WButton");
     qmlRegisterType<WFrame>("wframe", 1, 0, "WFrame");
+    qmlRegisterType<WImage>("wimage", 1, 0, "WImage");
+    qmlRegisterType<WDropSite>("wdropsite", 1, 0, "WDropSite");
     qmlRegisterType<WLabel>("wlabel", 1, 0, "WLabel");
     qmlRegisterType<WPanelLink>("wpanellink", 1, 0, "WPanelLink");
     qmlRegisterType<WRegion>("wregion", 1, 0, "WRegion");

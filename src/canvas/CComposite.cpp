@@ -2,7 +2,9 @@
 
 #include "CanvasLogging.h"
 #include "HNode.h"
+#include "CCanvas.h"
 #include "MModel.h"
+#include "USettingsStores.h"
 #include "WDelegate.h"
 #include "WWidget.h"
 #include "XControlHandler.h"
@@ -12,6 +14,7 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QSettings>
 #include <QStandardItem>
 #include <QTreeView>
 #include <QXmlInputSource>
@@ -40,6 +43,12 @@ void CComposite::refresh()
 {
     for (CControl *child : std::as_const(m_children))
         child->refresh();
+}
+
+void CComposite::relink()
+{
+    for (CControl *child : std::as_const(m_children))
+        child->relink();
 }
 
 void CComposite::releaseWidgets()
@@ -111,6 +120,142 @@ QRectF CComposite::bounds() const
     for (CControl *child : m_children)
         rect = rect.united(child->bounds());
     return rect;
+}
+
+bool CComposite::centerHorizontally(const QString &type, float width)
+{
+    if (width <= 0.0f)
+        return false;
+    if (m_type == kControls && m_panelKind == 3) {
+        centerCustom(width);
+        return true;
+    }
+    if (CControl::centerHorizontally(type, width))
+        return false;
+    for (CControl *child : std::as_const(m_children))
+        child->centerHorizontally(type, width);
+    return false;
+}
+
+void CComposite::centerCustom(float width)
+{
+    if (!m_pModel || !m_pModel->canvasSettings() || !m_pModel->canvasSettings()->horizcenter())
+        return;
+    const QRectF r = customBounds();
+    const qreal dx = (r.width() <= 0 || r.height() <= 0) ? 0.0 : (width - (r.left() + r.width()) - r.left()) * 0.5;
+    for (CControl *child : std::as_const(m_children))
+        child->moveBy(QPointF(dx, 0.0));
+}
+
+QRectF CComposite::customBounds() const
+{
+    QRectF rect;
+    QList<CControl *> deferred;
+    for (CControl *child : m_children) {
+        if (child->findWidget(QStringLiteral("bounds"))
+            && child->type().compare(QLatin1String("Dialer"), Qt::CaseInsensitive) != 0)
+            continue;
+        if (child->type().compare(QLatin1String("ComboSelector"), Qt::CaseInsensitive) == 0
+            || child->type().compare(QLatin1String("ActiveRoomCombo"), Qt::CaseInsensitive) == 0) {
+            deferred << child;
+            continue;
+        }
+        rect = rect.united(child->bounds());
+    }
+    // These span the panel's width by design: they only widen the block vertically.
+    for (CControl *child : std::as_const(deferred)) {
+        const QRectF united = rect.united(child->bounds());
+        rect = QRectF(rect.left(), united.top(), rect.width(), united.height());
+    }
+    return rect;
+}
+
+bool CComposite::graphicTemplateName(QString &name)
+{
+    static const QList<QPair<QString, QString>> kGraphics = {
+        {QStringLiteral("Label"), QStringLiteral("Label")},
+        {QStringLiteral("Image"), QStringLiteral("Image")},
+        {QStringLiteral("Frame"), QStringLiteral("Frame")},
+        {QStringLiteral("Region"), QStringLiteral("Region")},
+        {QStringLiteral("Setup Button"), QStringLiteral("SettingsButton")},
+        {QStringLiteral("Connection Indicator"), QStringLiteral("ConnectionIndicator")},
+    };
+    for (const auto &graphic : kGraphics) {
+        if (graphic.first == name) {
+            name = graphic.second;
+            return true;
+        }
+    }
+    return false;
+}
+
+CControl *CComposite::addFromTemplate(HRoot *root, HNode *node, const QString &path,
+                                      const QString &filter, QPointF position)
+{
+    const int before = count();
+    loadXml(root, node, path, filter);
+    if (count() <= before)
+        return nullptr;
+    CControl *control = m_children.last();
+    control->moveBy(position - control->bounds().topLeft());
+    return control;
+}
+
+CControl *CComposite::addGraphic(const QString &name, QPointF position)
+{
+    QString file = name;
+    if (!graphicTemplateName(file))
+        return nullptr;
+    return addFromTemplate(nullptr, nullptr, QStringLiteral(":/data/Graphics/") + file + QStringLiteral(".xml"),
+                           file, position);
+}
+
+CControl *CComposite::addPanelLink(CComposite *target, QPointF position)
+{
+    CControl *control = addFromTemplate(nullptr, nullptr, QStringLiteral(":/data/Meridyn/Link.xml"),
+                                        QString(), position);
+    if (control) {
+        if (WWidget *link = control->findWidget(QStringLiteral("panellink")))
+            link->setLinkPanel(target);
+    }
+    return control;
+}
+
+QString CComposite::styledTemplatePath(const HNode *node, const QString &path, QString &name)
+{
+    const auto variant = [&path]() -> QString { return path.left(path.indexOf(QLatin1Char('.'))) + QStringLiteral("1.xml"); };
+    const auto store = USettingsStores::mainStore();
+    const bool level = (name.contains(tr("Level")) || name.contains(QLatin1String("Volume"), Qt::CaseInsensitive))
+        && node && node->hasLevelRange();
+    if (level) {
+        const QString style = store->value(tr(USettingsStores::Level), tr(USettingsStores::LevelSlider)).toString();
+        return style == tr(USettingsStores::LevelButton) ? variant() : path;
+    }
+    if (name.contains(QLatin1String("Meter")) || name.contains(QLatin1String("MeterImage"), Qt::CaseInsensitive)) {
+        const QString style = store->value(tr(USettingsStores::Meter), tr(USettingsStores::MeterBar)).toString();
+        if (style == tr(USettingsStores::MeterImage)) {
+            // A name that already asks for the image meter keeps it.
+            if (!name.contains(QLatin1String("MeterImage")))
+                name.replace(QLatin1String("Meter"), QLatin1String("MeterImage"));
+            return variant();
+        }
+    }
+    return path;
+}
+
+CControl *CComposite::addControlForNode(HRoot *root, HNode *node, const QString &name, QPointF position)
+{
+    if (!node || !root)
+        return nullptr;
+    if (!node->acceptControlDrop(name, true))
+        return nullptr;
+    QString filter = name;
+    const QString path = styledTemplatePath(node, node->getPath(name), filter);
+    node->adjustControlName(filter);
+    CControl *control = addFromTemplate(root, node, path, filter, position);
+    if (control)
+        control->attributes().setIndex1IfUnset(node->index());
+    return control;
 }
 
 void CComposite::setVisible(bool visible)
@@ -605,6 +750,7 @@ bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, cons
         handler.setCanvas(m_pModel->canvasSettings());
     }
     handler.install(&reader);
+    const int before = count();
     const bool parsed = reader.parse(&source);
     // The version is kept even when the file breaks after it.
     if (m_pModel && !handler.fileVersion().isEmpty())
@@ -612,14 +758,20 @@ bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, cons
     m_loadError = parsed ? QString() : handler.errorString();
     if (!parsed)
         return false;
-    finishLoad();
+    finishLoad(before);
     return true;
 }
 
-void CComposite::finishLoad()
+void CComposite::finishLoad(int firstNew)
 {
-    for (CControl *child : std::as_const(m_children))
-        child->refresh();
+    // Controls bound by an earlier read only look their links up again, so a
+    // drop costs the same on a full panel as on an empty one.
+    for (int i = 0; i < count(); ++i) {
+        if (i < firstNew)
+            m_children.at(i)->relink();
+        else
+            m_children.at(i)->refresh();
+    }
     for (CControl *child : std::as_const(m_children))
         child->linkTransforms(0);
     for (CControl *child : std::as_const(m_children))

@@ -18,10 +18,15 @@ public:
     ~CComposite() override;
 
     void refresh() override;
+    void relink() override;
     void releaseWidgets() override;
     bool write(XmlWriter *writer) override;
     bool poll() override;
     QRectF bounds() const override;
+    bool centerHorizontally(const QString &type, float width) override;
+    CControl *addControlForNode(HRoot *root, HNode *node, const QString &name, QPointF position) override;
+    CControl *addGraphic(const QString &name, QPointF position) override;
+    CControl *addPanelLink(CComposite *target, QPointF position) override;
     void setVisible(bool visible) override;
     void scaleBy(float factor, double targetSize, bool multiplyHorizontally) override;
     void moveBy(QPointF delta) override;
@@ -70,7 +75,7 @@ public:
     // The composite a layout-tree item stands for, or null.
     static CComposite *fromTreeIndex(const QModelIndex &index);
     // Binds every child after a read: refresh, then the two link passes.
-    void finishLoad();
+    void finishLoad(int firstNew = 0);
     // Reads a panel file or template into this composite; false when the
     // file could not be opened or was malformed.
     bool loadFile(const QString &path, HRoot *root, HNode *node, const QString &controlName,
@@ -80,6 +85,14 @@ public:
     // Why the last read failed, for the message shown to the user: the file's
     // open error or where its XML broke. Empty after a read that succeeded.
     QString loadError() const { return m_loadError; }
+    // The template file base name of a palette graphic; false for a name the
+    // palette does not offer.
+    static bool graphicTemplateName(QString &name);
+    // The template a device block's control is read from, after the Level and
+    // Meter style choices; the name may change with the meter style.
+    static QString styledTemplatePath(const HNode *node, const QString &path, QString &name);
+    void centerCustom(float width);
+    QRectF customBounds() const;
 
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index) { m_current = index; }
@@ -102,6 +115,10 @@ public slots:
 
 private:
     bool readXml(QXmlInputSource &source, HRoot *root, HNode *node, const QString &filter);
+    // Reads a template and answers the one control it added, its bounds moved
+    // to start at the position; null when nothing was added.
+    CControl *addFromTemplate(HRoot *root, HNode *node, const QString &path, const QString &filter,
+                              QPointF position);
     WWidget *titleWidget() const;
 
     QList<CControl *> m_children;

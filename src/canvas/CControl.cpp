@@ -44,7 +44,7 @@ void CControl::dropTransform()
     m_pTransform = nullptr;
 }
 
-void CControl::refresh()
+void CControl::relink()
 {
     // Local links: widgets of this control.
     for (WWidget *widget : std::as_const(m_widgets)) {
@@ -67,12 +67,17 @@ void CControl::refresh()
         }
         // A drop site's widget id names the control it carries.
         for (WWidget *widget : std::as_const(m_widgets)) {
-            if (widget->widgetId() == 0)
+            if (widget->widgetId() == 0 || widget->typeKey() != QLatin1String("dropsite"))
                 continue;
             if (CControl *carried = m_pParent->findById(widget->widgetId()))
                 widget->setChild(carried);
         }
     }
+}
+
+void CControl::refresh()
+{
+    relink();
     resolveTransform();
     for (WWidget *widget : std::as_const(m_widgets)) {
         widget->setTransform(m_pTransform);

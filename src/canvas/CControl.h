@@ -34,6 +34,9 @@ public:
     ~CControl() override;
 
     virtual void refresh();
+    // The link passes of refresh alone: widget links and a drop site's child
+    // looked up again, without binding the control anew.
+    virtual void relink();
     virtual void releaseWidgets();
     virtual bool write(XmlWriter *writer);
     virtual bool poll();

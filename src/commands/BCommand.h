@@ -5,7 +5,7 @@
 class CComposite;
 class CControl;
 class MModel;
-class MQmlInterface;
+class BDropSource;
 
 // Base of the editing commands: remembers where it was made, does and undoes
 // its work and tells the processor by its undo mode whether to record it.
@@ -93,8 +93,8 @@ public:
     // The control a pointer gesture started on.
     void setControl(CControl *control) { m_pControl = control; }
     CControl *control() const { return m_pControl; }
-    void setDropSource(MQmlInterface *source) { m_pDropSource = source; }
-    MQmlInterface *dropSource() const { return m_pDropSource; }
+    void setDropSource(BDropSource *source) { m_pDropSource = source; }
+    BDropSource *dropSource() const { return m_pDropSource; }
     MModel *model() const { return m_pModel; }
     bool isActive() const { return m_active; }
     int modifiers() const { return m_modifiers; }
@@ -132,7 +132,7 @@ protected:
     bool m_active = false;
     int m_modifiers = 0;
     MModel *m_pModel = nullptr;
-    MQmlInterface *m_pDropSource = nullptr;
+    BDropSource *m_pDropSource = nullptr;
     CComposite *m_pPanel = nullptr;
     CControl *m_pControl = nullptr;
     QString m_sceneName;

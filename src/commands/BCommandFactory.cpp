@@ -6,6 +6,10 @@
 #include "BAlignRightCommand.h"
 #include "BAlignTopCommand.h"
 #include "BAlignVCenterCommand.h"
+#include "BDropControlCommand.h"
+#include "BDropLinkCommand.h"
+#include "BDropPanelCommand.h"
+#include "BDropSiteCommand.h"
 #include "BEditCopyCommand.h"
 #include "BEditCutCommand.h"
 #include "BEditDeleteCommand.h"
@@ -57,6 +61,10 @@ constexpr Row kRows[] = {
     {BCommand::EditPaste, &make<BEditPasteCommand>},
     {BCommand::EditDelete, &make<BEditDeleteCommand>},
     {BCommand::EditProperty, &make<BEditPropCommand>},
+    {BCommand::DropControl, &make<BDropControlCommand>},
+    {BCommand::DropPanel, &make<BDropPanelCommand>},
+    {BCommand::DropSite, &make<BDropSiteCommand>},
+    {BCommand::DropLink, &make<BDropLinkCommand>},
     {BCommand::LayoutFront, &make<BLayoutFrontCommand>},
     {BCommand::LayoutForward, &make<BLayoutForwardCommand>},
     {BCommand::LayoutBack, &make<BLayoutBackCommand>},

@@ -229,8 +229,13 @@ void WButton::setTransform(TTransform *transform)
         qCWarning(lcWidgets) << "Setting a null TTranform on WButton.";
         return;
     }
-    connect(transform, &TTransform::replyValueReady, this, &WButton::processQueryResponse,
-            Qt::UniqueConnection);
+    // Checking uniqueness would scan every button of a shared transform on
+    // each refresh; the button remembers its one connection instead.
+    if (m_pReplySource == transform && m_replyConnection)
+        return;
+    disconnect(m_replyConnection);
+    m_replyConnection = connect(transform, &TTransform::replyValueReady, this, &WButton::processQueryResponse);
+    m_pReplySource = transform;
 }
 
 bool WButton::providesName() const

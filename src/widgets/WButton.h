@@ -116,5 +116,9 @@ private:
     int m_index1ForQuery = -1;
     QMetaObject::Connection m_reloadConnection;
     QMetaObject::Connection m_statusConnection;
+    // The transform whose replies the button follows; a shared transform
+    // holds one connection per button however often the panel refreshes.
+    QMetaObject::Connection m_replyConnection;
+    QPointer<TTransform> m_pReplySource;
     QPointer<QObject> m_pStatusModel;
 };

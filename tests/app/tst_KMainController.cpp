@@ -854,10 +854,13 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     QVERIFY(lectern);
     QCOMPARE(lectern->blockName(), QStringLiteral("Lectern Gain"));
     QCOMPARE(panel->findByName(QStringLiteral("Hall"))->blockName(), QStringLiteral("Hall Gain"));
-    const QRectF before = lectern->bounds();
+    CControl *hall = panel->findByName(QStringLiteral("Hall"));
+    const QPointF before = lectern->bounds().topLeft() - hall->bounds().topLeft();
     lectern->moveBy(QPointF(20, 0));
+    // The refresh centres the panel again as a whole: the label keeps its move
+    // against the other one.
     model->onExtraRefreshTimerTimeout();
-    QCOMPARE(lectern->bounds().topLeft(), before.topLeft() + QPointF(20, 0));
+    QCOMPARE(lectern->bounds().topLeft() - hall->bounds().topLeft(), before + QPointF(20, 0));
     model->project()->setCustomer(QStringLiteral("Cy"), QStringLiteral("1 Road"), QString(), QString());
     model->setModified(true);
     const QString saved = app.dump();

@@ -7,6 +7,11 @@
 #include "XmlWriter.h"
 #include "canvas/CanvasFakes.h"
 #include "canvas/PanelXmlFeeder.h"
+#include "widgets/CanvasTestEnv.h"
+#include "USettingsStores.h"
+
+#include <QSettings>
+#include <QStandardItem>
 
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -97,6 +102,30 @@ CComposite *makeRoot()
     root->setControlType(QStringLiteral("Scenes"));
     return root;
 }
+// A device block whose control template is any file, with the level range
+// and index the design file would give it.
+class TemplateNode : public HNode
+{
+public:
+    QString getPath(const QString &) override { return path; }
+    bool acceptControlDrop(const QString &, bool) override { return accept; }
+    void setLevelRange(bool on) { m_hasLevelRange = on; }
+    void setIndex(int index) { m_index = index; }
+    QString path;
+    bool accept = true;
+};
+
+// A control of the type with one frame or bounds widget at the rectangle.
+CControl *addShape(CComposite *panel, const QString &type, const QString &key, const QRectF &r)
+{
+    auto *control = new CControl;
+    control->setControlType(type);
+    WidgetTest::feedWidget(*control, key,
+                           {{"x", QString::number(r.x())}, {"y", QString::number(r.y())},
+                            {"width", QString::number(r.width())}, {"height", QString::number(r.height())}});
+    panel->addChild(control);
+    return control;
+}
 } // namespace
 
 class tst_CComposite : public QObject
@@ -116,6 +145,12 @@ private slots:
     void selectionGroupNeverOwns();
     void reorderingChildren();
     void removedIndexAndExpandedFlagServeTheLayoutTree();
+    void graphicNamesMapToTemplates_data();
+    void graphicNamesMapToTemplates();
+    void blockControlFollowsStyleAndNode_data();
+    void blockControlFollowsStyleAndNode();
+    void customPanelIsCentredOnItsControls();
+    void sceneItemListsPanelsByTitle();
 };
 
 void tst_CComposite::cleanup()
@@ -453,6 +488,157 @@ void tst_CComposite::removedIndexAndExpandedFlagServeTheLayoutTree()
     auto *panel = static_cast<CComposite *>(first->at(1));
     QCOMPARE(CComposite::fromTreeIndex(panel->treeIndex()), panel);
     QCOMPARE(CComposite::fromTreeIndex(QModelIndex()), nullptr);
+}
+
+void tst_CComposite::graphicNamesMapToTemplates_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("file");   // empty: not a palette graphic
+    QTest::newRow("label") << "Label" << "Label";
+    QTest::newRow("image") << "Image" << "Image";
+    QTest::newRow("frame") << "Frame" << "Frame";
+    QTest::newRow("region") << "Region" << "Region";
+    QTest::newRow("setup button") << "Setup Button" << "SettingsButton";
+    QTest::newRow("connection indicator") << "Connection Indicator" << "ConnectionIndicator";
+    QTest::newRow("letter case") << "setup button" << "";
+    QTest::newRow("file name itself") << "SettingsButton" << "";
+    QTest::newRow("unknown") << "Knob" << "";
+}
+
+void tst_CComposite::graphicNamesMapToTemplates()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, file);
+    QString mapped = name;
+    QCOMPARE(CComposite::graphicTemplateName(mapped), !file.isEmpty());
+    QCOMPARE(mapped, file.isEmpty() ? name : file);
+    if (!file.isEmpty())
+        QVERIFY(QFile::exists(QStringLiteral(":/data/Graphics/") + file + QStringLiteral(".xml")));
+}
+
+void tst_CComposite::blockControlFollowsStyleAndNode_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("level");    // setting "Level"; empty: none
+    QTest::addColumn<QString>("meter");    // setting "Meter"; empty: none
+    QTest::addColumn<bool>("levelRange");
+    QTest::addColumn<QString>("control");  // name, type; empty: nothing made
+    QTest::addColumn<int>("index1");
+
+    const QString gain = QStringLiteral(":/data/NVA/Gain_0.xml");
+    const QString in = QStringLiteral(":/data/NVA/In_0.xml");
+    QTest::newRow("level slider") << gain << "Level" << "slider" << "" << true << "Level,Slider" << 1;
+    QTest::newRow("level buttons") << gain << "Level" << "button" << "" << true << "Level,LevelButton" << 1;
+    QTest::newRow("level buttons, no range") << gain << "Level" << "button" << "" << false << "Level,Slider" << 1;
+    QTest::newRow("level, unknown style") << gain << "Level" << "Button" << "" << true << "Level,Slider" << 1;
+    QTest::newRow("input meter image") << in << "Meter" << "" << "image" << true << "MeterImage,MeterImage" << 9;
+    QTest::newRow("input meter bar") << in << "Meter" << "" << "bar" << true << "Meter,Meter" << 9;
+    QTest::newRow("input level buttons") << in << "Level" << "button" << "image" << true << "Level,LevelButton" << 1;
+    QTest::newRow("index left at 0 takes node's") << QFINDTESTDATA("data/index-unset.xml") << "Level" << "" << "" << true << "Level,Label" << 9;
+    QTest::newRow("name not in template") << gain << "Balance" << "" << "" << true << "" << 0;
+    QTest::newRow("node refuses") << gain << "Level" << "" << "" << false << "" << 0;
+}
+
+void tst_CComposite::blockControlFollowsStyleAndNode()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, name);
+    QFETCH(QString, level);
+    QFETCH(QString, meter);
+    QFETCH(bool, levelRange);
+    QFETCH(QString, control);
+    QFETCH(int, index1);
+    const auto store = USettingsStores::mainStore();
+    for (const auto &setting : {qMakePair(QLatin1String(USettingsStores::Level), level),
+                                qMakePair(QLatin1String(USettingsStores::Meter), meter)}) {
+        if (setting.second.isEmpty())
+            store->remove(setting.first);
+        else
+            store->setValue(setting.first, setting.second);
+    }
+    WidgetTest::Canvas canvas;
+    HRoot root;
+    auto *node = new TemplateNode;
+    node->path = path;
+    node->setLevelRange(levelRange);
+    node->setIndex(9);
+    node->accept = QString::fromLatin1(QTest::currentDataTag()) != QLatin1String("node refuses");
+    root.addChild(node);
+
+    QCOMPARE(canvas.home->addControlForNode(nullptr, node, name, QPointF(40, 60)), nullptr);
+    QCOMPARE(canvas.home->addControlForNode(&root, nullptr, name, QPointF(40, 60)), nullptr);
+    CControl *made = canvas.home->addControlForNode(&root, node, name, QPointF(40, 60));
+    QCOMPARE(canvas.home->count(), made ? 1 : 0);
+    if (control.isEmpty()) {
+        QCOMPARE(made, nullptr);
+        return;
+    }
+    QVERIFY(made);
+    QCOMPARE(made->name() + QLatin1Char(',') + made->type(), control);
+    QCOMPARE(made->node(), node);
+    QCOMPARE(made->attributes().index1(), index1);
+    if (!made->widgets().isEmpty())
+        QCOMPARE(made->bounds().topLeft(), QPointF(40, 60));
+    store->remove(QLatin1String(USettingsStores::Level));
+    store->remove(QLatin1String(USettingsStores::Meter));
+}
+
+void tst_CComposite::customPanelIsCentredOnItsControls()
+{
+    WidgetTest::Canvas canvas;
+    CComposite *panel = canvas.home;
+    CControl *left = addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(20, 10, 30, 20));
+    CControl *right = addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(70, 40, 30, 20));
+    // Extents and combination selectors span the panel by design.
+    addShape(panel, QStringLiteral("Extent"), QStringLiteral("bounds"), QRectF(0, 0, 400, 400));
+    CControl *combo = addShape(panel, QStringLiteral("ComboSelector"), QStringLiteral("frame"), QRectF(0, 200, 300, 30));
+    panel->setPanelKind(QStringLiteral("custom"));
+    QCOMPARE(panel->customBounds(), QRectF(20, 10, 80, 220));
+
+    canvas.settings.setHorizcenter(false);
+    QVERIFY(panel->centerHorizontally(QStringLiteral("Controls"), 200));
+    QCOMPARE(left->bounds().left(), 20.0);
+
+    canvas.settings.setHorizcenter(true);
+    QVERIFY(!panel->centerHorizontally(QStringLiteral("Controls"), 0));
+    QCOMPARE(left->bounds().left(), 20.0);
+    QVERIFY(panel->centerHorizontally(QStringLiteral("Controls"), 200));
+    QCOMPARE(left->bounds().left(), 60.0);
+    QCOMPARE(right->bounds().right(), 140.0);
+    QCOMPARE(combo->bounds().left(), 40.0);
+
+    // A complete panel is moved as a whole from the canvas root down.
+    panel->setPanelKind(QStringLiteral("complete"));
+    QVERIFY(!canvas.model.scenes()->centerHorizontally(QStringLiteral("Controls"), 300));
+    const QRectF all = panel->bounds();
+    QCOMPARE(all.left() + all.width() / 2, 150.0);
+}
+
+void tst_CComposite::sceneItemListsPanelsByTitle()
+{
+    WidgetTest::Canvas canvas;
+    for (CComposite *panel : {canvas.home, canvas.other}) {
+        auto *title = new CControl;
+        title->setName(QStringLiteral("Title"));
+        title->setControlType(QStringLiteral("Label"));
+        WidgetTest::feedWidget(*title, QStringLiteral("label"), {{"text", panel == canvas.home ? "Front" : "Back"}});
+        panel->addChild(title);
+        panel->setPanelKind(QString());
+    }
+    QStandardItem parent;
+    auto *scene = static_cast<CComposite *>(canvas.home->parentComposite());
+    scene->fillTree(&parent, nullptr);
+    QCOMPARE(parent.rowCount(), 1);
+    QStandardItem *item = parent.child(0);
+    QCOMPARE(scene->iconPath(), QStringLiteral(":/images/Collections.png"));
+    QVERIFY(!item->icon().isNull());
+    QCOMPARE(item->text(), QStringLiteral("Main"));
+    QCOMPARE(item->rowCount(), 2);
+    QCOMPARE(item->child(0)->text(), QStringLiteral("Front"));
+    QCOMPARE(item->child(1)->text(), QStringLiteral("Back"));
+    QCOMPARE(canvas.home->name(), QStringLiteral("Front"));
+    QCOMPARE(canvas.home->iconPath(), QStringLiteral(":/images/CustomPanel.png"));
 }
 
 QTEST_MAIN(tst_CComposite)

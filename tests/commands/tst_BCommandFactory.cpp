@@ -8,6 +8,10 @@
 #include "BAlignVCenterCommand.h"
 #include "BCommand.h"
 #include "BCommandFactory.h"
+#include "BDropControlCommand.h"
+#include "BDropLinkCommand.h"
+#include "BDropPanelCommand.h"
+#include "BDropSiteCommand.h"
 #include "BEditCopyCommand.h"
 #include "BEditCutCommand.h"
 #include "BEditDeleteCommand.h"
@@ -62,6 +66,10 @@ void tst_BCommandFactory::makesEachClassOfTheTable_data()
     QTest::newRow("copy") << 0x2103 << QByteArray(typeid(BEditCopyCommand).name()) << "Copy" << 0;
     QTest::newRow("paste") << 0x2104 << QByteArray(typeid(BEditPasteCommand).name()) << "Paste" << 1;
     QTest::newRow("delete") << 0x2105 << QByteArray(typeid(BEditDeleteCommand).name()) << "Delete" << 0;
+    QTest::newRow("drop control") << 0x2200 << QByteArray(typeid(BDropControlCommand).name()) << "Drop Control" << 1;
+    QTest::newRow("drop panel") << 0x2201 << QByteArray(typeid(BDropPanelCommand).name()) << "Drop Panel" << 1;
+    QTest::newRow("drop site") << 0x2202 << QByteArray(typeid(BDropSiteCommand).name()) << "Drop Site" << 1;
+    QTest::newRow("drop link") << 0x2203 << QByteArray(typeid(BDropLinkCommand).name()) << "Drop Link" << 1;
     QTest::newRow("front") << 0x2300 << QByteArray(typeid(BLayoutFrontCommand).name()) << "Send To Front" << 1;
     QTest::newRow("forward") << 0x2301 << QByteArray(typeid(BLayoutForwardCommand).name()) << "Send Forward" << 1;
     QTest::newRow("back") << 0x2302 << QByteArray(typeid(BLayoutBackCommand).name()) << "Send To Back" << 1;

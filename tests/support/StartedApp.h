@@ -3,9 +3,11 @@
 // tests share: the canvas tree written out for comparison and the window's
 // QML view grabbed.
 
+#include "CCanvas.h"
 #include "CComposite.h"
 #include "KMainController.h"
 #include "MModel.h"
+#include "MProject.h"
 #include "MainWindow.h"
 #include "VQmlFrame.h"
 #include "XmlWriter.h"

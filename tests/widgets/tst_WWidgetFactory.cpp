@@ -57,6 +57,8 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::newRow("levelbutton") << "levelbutton" << "WLevelButtons" << "QQuickItem";
     QTest::newRow("meter") << "meter" << "WMeter" << "QQuickItem";
     QTest::newRow("meterimage") << "meterimage" << "WMeterImage" << "QQuickItem";
+    QTest::newRow("image") << "image" << "WImage" << "QQuickItem";
+    QTest::newRow("dropsite") << "dropsite" << "WDropSite" << "QQuickRectangle";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()

@@ -1,0 +1,193 @@
+// Times 300 successive drops of one device block's "Mute" entry onto one
+// panel, made as the canvas makes them (the project tree's drag data handed
+// to the QML interface), against a bare baseline measured in the same run:
+// a QXmlStreamReader pass over the same template plus the creation of the
+// control's widgets through the widget factory. Each drop is the median of
+// the nine drops around it, the baseline the median of rounds spread over the
+// run. Exits with 1 when a drop costs more than 3x the baseline, or when the
+// 300th drop's ratio is more than 1.5x the first's (a cost growing with the panel).
+
+#include "BCommandProcessor.h"
+#include "CCanvas.h"
+#include "CComposite.h"
+#include "KMainController.h"
+#include "KTreeController.h"
+#include "MModel.h"
+#include "MProject.h"
+#include "MQmlInterface.h"
+#include "UMessageBox.h"
+#include "USettingsStores.h"
+#include "VModel.h"
+#include "VQmlFrame.h"
+#include "WDelegate.h"
+#include "WWidget.h"
+#include "WWidgetFactory.h"
+
+#include "BenchSupport.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QMimeData>
+#include <QQuickItem>
+#include <QStandardItem>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cstdio>
+#include <memory>
+
+using BenchSupport::elapsedMs;
+using BenchSupport::median;
+
+namespace {
+
+constexpr int Drops = 300;
+constexpr int Window = 9;
+constexpr int BaselineRounds = 30;
+constexpr double DropTarget = 3.0;
+constexpr double GrowthTarget = 1.5;
+const char *const Template = ":/data/NVA/Gain_0.xml";
+
+const char *const Design = R"(<?xml version="1.0" encoding="utf-8"?>
+<Project version="4.2">
+	<ProjectInfo><Facility name="Bench Hall" /></ProjectInfo>
+	<Nodes>
+		<Node className="Korvane.Forge.Nodes.Devices.NVA" typeNumber="0">
+			<Property name="title" value="NVA-610" />
+			<Property name="label" value="Stage" />
+			<Property name="nodeID" value="1" />
+			<Property name="ipAddress" value="127.0.0.11" />
+			<Property name="deviceType" value="NVA-610" />
+		</Node>
+		<Node className="Korvane.Forge.Nodes.Devices.Gain" typeNumber="0">
+			<Property name="title" value="Gain" />
+			<Property name="label" value="Lectern Gain" />
+			<Property name="nodeID" value="20" />
+			<Property name="level" value="0" max="12" min="-60" />
+		</Node>
+	</Nodes>
+	<Assignment />
+</Project>
+)";
+
+// The bare work of one drop: read and parse the template, make its widgets.
+void baseline(WWidgetFactory *factory)
+{
+    QFile file(QString::fromLatin1(Template));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("template missing");
+    QXmlStreamReader reader(file.readAll());
+    QStringList keys;
+    bool inWidget = false;
+    bool inMute = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (reader.isStartElement()) {
+            if (reader.name() == QLatin1String("Control"))
+                inMute = reader.attributes().value(QLatin1String("name")) == QLatin1String("Mute");
+            else if (reader.name() == QLatin1String("Property"))
+                inWidget = reader.attributes().value(QLatin1String("name")) == QLatin1String("widget");
+            else if (inMute && inWidget && keys.isEmpty())
+                keys << reader.name().toString();
+        } else if (reader.isEndElement() && reader.name() == QLatin1String("Property")) {
+            inWidget = false;
+        }
+    }
+    for (const QString &key : std::as_const(keys)) {
+        WWidget *widget = factory->create(key);
+        if (!widget)
+            qFatal("no widget for %s", qPrintable(key));
+        delete widget->rootItem();
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QUICK_BACKEND", "software");
+    QApplication app(argc, argv);
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    QTemporaryDir dir;
+    UMessageBox::TestHook quiet;
+
+    auto model = std::make_unique<MModel>();
+    auto *main = new KMainController();
+    main->setModel(model.get());
+    main->setApplication(&app);
+    model->addController(main);
+
+    const QString design = dir.filePath(QStringLiteral("plan.tkw"));
+    {
+        QFile file(design);
+        if (!file.open(QIODevice::WriteOnly) || file.write(Design) < 0)
+            qFatal("cannot write the design");
+    }
+    if (!model->loadDesign(design))
+        qFatal("design not loaded");
+    model->notifyControllers(NotifyModelLoaded);
+    auto *tree = static_cast<KTreeController *>(model->findController(ControllerTree))->itemModel();
+    QStandardItem *block = tree->findItems(QStringLiteral("Lectern Gain"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QStandardItem *mute = nullptr;
+    for (int row = 0; block && row < block->rowCount(); ++row) {
+        if (block->child(row)->text() == QLatin1String("Mute"))
+            mute = block->child(row);
+    }
+    if (!mute)
+        qFatal("no Mute entry in the tree");
+    std::unique_ptr<QMimeData> drag(tree->mimeData({mute->index()}));
+    const QString text = drag->text();
+    const QString key = QString::fromUtf8(drag->data(QStringLiteral("application/control")));
+    MQmlInterface *intrf = model->qmlInterface();
+    CComposite *panel = model->currentPanel();
+    WWidgetFactory *factory = WDelegate::instance()->factory();
+
+    // Warm up the QML type and image caches on both sides; the warm-up drops
+    // are undone and forgotten, so the series starts on the empty panel.
+    for (int i = 0; i < 3; ++i) {
+        baseline(factory);
+        intrf->dropControl(text, key, 10, 10);
+    }
+    for (int i = 0; i < 3; ++i)
+        BCommandProcessor::instance()->undo();
+    BCommandProcessor::instance()->clear();
+
+    QList<double> drops;
+    QList<double> bare;
+    const int before = panel->count();
+    for (int i = 0; i < Drops; ++i) {
+        if (i % (Drops / BaselineRounds) == 0)
+            bare << elapsedMs([&] { baseline(factory); });
+        const int x = 10 + (i % 20) * 12;
+        const int y = 10 + (i / 20) * 20;
+        drops << elapsedMs([&] { intrf->dropControl(text, key, x, y); });
+    }
+    if (panel->count() != before + Drops)
+        qFatal("drops made %d controls", int(panel->count() - before));
+
+    const double base = median(bare);
+    QList<double> ratios;
+    for (int i = 0; i < Drops; ++i) {
+        const int from = qBound(0, i - Window / 2, Drops - Window);
+        ratios << median(drops.mid(from, Window)) / base;
+    }
+    const double first = ratios.first();
+    const double last = ratios.last();
+    const double worst = *std::max_element(ratios.begin(), ratios.end());
+    std::printf("baseline (parse + widgets): median %.3f ms, min %.3f, max %.3f over %d rounds\n", base,
+                *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()),
+                int(bare.size()));
+    std::printf("single drops: min %.3f ms, max %.3f ms\n", *std::min_element(drops.begin(), drops.end()),
+                *std::max_element(drops.begin(), drops.end()));
+    std::printf("drop ratio: first %.2f, 100th %.2f, 200th %.2f, 300th %.2f, worst %.2f (target %.1f)\n", first,
+                ratios.at(99), ratios.at(199), last, worst, DropTarget);
+    std::printf("growth: 300th / first %.2f (target %.1f)\n", last / first, GrowthTarget);
+
+    BenchSupport::Verdict verdict;
+    verdict.check(worst <= DropTarget, "a drop costs more than 3x the bare parse and widget creation");
+    verdict.check(last <= first * GrowthTarget, "the 300th drop costs more than 1.5x the first");
+    BCommandProcessor::instance()->clear();
+    return verdict.exitCode();
+}

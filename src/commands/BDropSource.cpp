@@ -1,0 +1,3 @@
+#include "BDropSource.h"
+
+BDropSource::~BDropSource() = default;

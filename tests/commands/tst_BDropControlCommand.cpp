@@ -1,0 +1,342 @@
+// Drops of device blocks and palette graphics onto the canvas, as the canvas
+// hands them on: template and style choice, snapping, remembered size, undo
+// and redo across panels, and payloads that name nothing.
+#include <QtTest>
+
+#include "BCommandFactory.h"
+#include "BDropControlCommand.h"
+#include "HNode.h"
+#include "HComposite.h"
+#include "HRoot.h"
+#include "UDragKey.h"
+#include "USettingsStores.h"
+#include "TTransform.h"
+#include "UMessageBox.h"
+#include "WWidget.h"
+#include "commands/DropFixture.h"
+
+#include <QSettings>
+
+namespace {
+
+bool shown(const CControl *control)
+{
+    if (!control || control->widgets().isEmpty())
+        return false;
+    for (const WWidget *widget : control->widgets()) {
+        if (!widget->rootItem() || !widget->rootItem()->property("visible").toBool())
+            return false;
+    }
+    return true;
+}
+
+int countOf(const QImage &image, const QRect &region, QRgb colour)
+{
+    int n = 0;
+    for (int y = region.top(); y <= region.bottom(); ++y)
+        for (int x = region.left(); x <= region.right(); ++x)
+            n += image.pixel(x, y) == colour ? 1 : 0;
+    return n;
+}
+
+} // namespace
+
+class tst_BDropControlCommand : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void levelDropSnapsBindsAndUndoesOnItsOwnPanel();
+    void styleMenusChooseTheTemplate_data();
+    void styleMenusChooseTheTemplate();
+    void graphicsStartAtTheDropPoint_data();
+    void graphicsStartAtTheDropPoint();
+    void droppedFrameIsDrawnWhereItWasDropped();
+    void rememberedSizeIsTaken();
+    void droppedImageIsSelectedMovedAndDeleted();
+    void payloadNamingNothingMakesNothing_data();
+    void payloadNamingNothingMakesNothing();
+    void oldControlKeepsOneConnectionAfterManyDrops();
+    void withoutDropSourceNothingIsRecorded_data();
+    void withoutDropSourceNothingIsRecorded();
+
+private:
+    std::unique_ptr<UMessageBox::TestHook> m_boxes;
+    std::unique_ptr<DropApp> m_app;
+};
+
+void tst_BDropControlCommand::init()
+{
+    USettingsStores::mainStore()->remove(QLatin1String(USettingsStores::Level));
+    USettingsStores::mainStore()->remove(QLatin1String(USettingsStores::Meter));
+    m_boxes = std::make_unique<UMessageBox::TestHook>();
+    m_app = std::make_unique<DropApp>();
+    QVERIFY(QTest::qWaitForWindowExposed(m_app->window()));
+    QVERIFY(m_app->openDesign(QFINDTESTDATA("data/drop-design.tkw")));
+    QVERIFY(m_app->panel());
+    QVERIFY(m_app->setViewScaleOne());
+    m_app->history()->clear();
+}
+
+void tst_BDropControlCommand::cleanup()
+{
+    m_app.reset();
+    m_boxes.reset();
+}
+
+void tst_BDropControlCommand::levelDropSnapsBindsAndUndoesOnItsOwnPanel()
+{
+    DropApp &app = *m_app;
+    CComposite *home = app.panel();
+    CControl *fader = app.dropControl(app.entry("Lectern Gain", "Level"), 103, 47);
+    QVERIFY(fader);
+    QCOMPARE(fader->type(), QStringLiteral("Slider"));
+    QCOMPARE(fader->node()->label(), QStringLiteral("Lectern Gain"));
+    QVERIFY(fader->node()->isUsed());
+    QVERIFY2(DropApp::near(fader->bounds().topLeft(), QPointF(100, 45)), qPrintable(QString("%1,%2").arg(fader->bounds().topLeft().x()).arg(fader->bounds().topLeft().y())));
+    QVERIFY(shown(fader));
+    QCOMPARE(app.history()->undoCount(), 1);
+    QCOMPARE(app.history()->undoCommandAt(0)->name(), QStringLiteral("Drop Control"));
+
+    app.action(ActionUndo)->trigger();
+    QVERIFY(!home->contains(fader));
+    QVERIFY(!shown(fader));
+
+    // Another panel is current when the drop is redone.
+    auto *scene = home->parentComposite();
+    CComposite *other = app.model->createPanel(QFINDTESTDATA("data/two-labels.tpl"), scene, nullptr);
+    app.model->setCurrentPanel(other);
+    QCOMPARE(app.panel(), other);
+    app.action(ActionRedo)->trigger();
+    QCOMPARE(app.panel(), home);
+    QVERIFY(home->contains(fader));
+    QVERIFY(!other->contains(fader));
+    QVERIFY(shown(fader));
+    QVERIFY2(DropApp::near(fader->bounds().topLeft(), QPointF(100, 45)), qPrintable(QString("%1,%2").arg(fader->bounds().topLeft().x()).arg(fader->bounds().topLeft().y())));
+}
+
+void tst_BDropControlCommand::styleMenusChooseTheTemplate_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("menu");   // Tools > Level or Meter entry; empty: no setting
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<int>("index1");
+
+    QTest::newRow("level as slider") << "Lectern Gain" << "Level" << "&Slider" << "Level" << "Slider" << 1;
+    QTest::newRow("level as buttons") << "Lectern Gain" << "Level" << "&Button" << "Level" << "LevelButton" << 1;
+    QTest::newRow("level unset") << "Lectern Gain" << "Level" << "" << "Level" << "Slider" << 1;
+    QTest::newRow("no level range ignores it") << "Plain Gain" << "Level" << "&Button" << "Level" << "Slider" << 1;
+    QTest::newRow("mute ignores it") << "Lectern Gain" << "Mute" << "&Button" << "Mute" << "Button" << 2;
+    QTest::newRow("meter as icon") << "Podium In" << "Meter" << "&Icon" << "MeterImage" << "MeterImage" << 5;
+    QTest::newRow("meter as bar") << "Podium In" << "Meter" << "&Meter Bar" << "Meter" << "Meter" << 5;
+}
+
+void tst_BDropControlCommand::styleMenusChooseTheTemplate()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, entry);
+    QFETCH(QString, menu);
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    QFETCH(int, index1);
+    DropApp &app = *m_app;
+    if (!menu.isEmpty()) {
+        QAction *choice = app.menuAction(menu);
+        QVERIFY(choice);
+        choice->trigger();
+        QVERIFY(choice->isChecked());
+    }
+    QStandardItem *item = app.entry(block, entry);
+    QVERIFY2(item, qPrintable(block + " has no " + entry));
+    CControl *control = app.dropControl(item, 10, 10);
+    QVERIFY(control);
+    QCOMPARE(control->name(), name);
+    QCOMPARE(control->type(), type);
+    QCOMPARE(control->node()->label(), block);
+    QCOMPARE(control->attributes().index1(), index1);
+}
+
+void tst_BDropControlCommand::graphicsStartAtTheDropPoint_data()
+{
+    QTest::addColumn<QString>("section");
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("type");
+
+    QTest::newRow("setup button") << "System" << "Setup Button" << "SettingsButton" << "Button";
+    QTest::newRow("connection indicator") << "System" << "Connection Indicator" << "ConnectionIndicator" << "Button";
+    QTest::newRow("label") << "Graphics" << "Label" << "Label" << "Label";
+    QTest::newRow("image") << "Graphics" << "Image" << "Image" << "Image";
+    QTest::newRow("frame") << "Graphics" << "Frame" << "Frame" << "Frame";
+    QTest::newRow("region") << "Graphics" << "Region" << "Region" << "Region";
+}
+
+void tst_BDropControlCommand::graphicsStartAtTheDropPoint()
+{
+    QFETCH(QString, section);
+    QFETCH(QString, entry);
+    QFETCH(QString, name);
+    QFETCH(QString, type);
+    DropApp &app = *m_app;
+    CControl *control = app.dropControl(app.entry(section, entry), 40, 60);
+    QVERIFY(control);
+    QCOMPARE(control->name(), name);
+    QCOMPARE(control->type(), type);
+    QCOMPARE(control->node(), nullptr);
+    QVERIFY2(DropApp::near(control->bounds().topLeft(), QPointF(40, 60)), qPrintable(QString("%1,%2").arg(control->bounds().topLeft().x()).arg(control->bounds().topLeft().y())));
+    QVERIFY(shown(control));
+    QCOMPARE(app.history()->undoCount(), 1);
+}
+
+void tst_BDropControlCommand::droppedFrameIsDrawnWhereItWasDropped()
+{
+    DropApp &app = *m_app;
+    const QImage before = app.grabCanvas();
+    // Released over the canvas, through its drop area.
+    CComposite *home = app.panel();
+    QVERIFY(app.releaseDrag(app.entry("Graphics", "Frame"), QPointF(100, 100)));
+    CControl *frame = home->at(home->count() - 1);
+    QCOMPARE(frame->type(), QStringLiteral("Frame"));
+    QVERIFY(DropApp::near(frame->bounds().topLeft(), QPointF(100, 100)));
+    const QImage after = app.grabCanvas();
+    QVERIFY(!after.isNull());
+    const QPoint origin = app.model->qmlFrame()->contentItem()->mapFromItem(
+        qobject_cast<QQuickItem *>(frame->widgets().first()->rootItem()), QPointF(0, 0)).toPoint();
+    const qreal dpr = after.devicePixelRatio();
+    const QRect inside = QRect(origin + QPoint(10, 8), QSize(100, 14));
+    const QRect scaled(inside.topLeft() * dpr, inside.size() * dpr);
+    // The frame's grey fill changed the inside of its rectangle and nothing left of it.
+    int changed = 0;
+    for (int y = scaled.top(); y <= scaled.bottom(); ++y)
+        for (int x = scaled.left(); x <= scaled.right(); ++x)
+            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    QVERIFY2(changed > scaled.width() * scaled.height() * 9 / 10, qPrintable(QString::number(changed)));
+    const QRect left(QPoint(int((origin.x() - 30) * dpr), scaled.top()), scaled.size() / 4);
+    QCOMPARE(countOf(after, left, before.pixel(left.topLeft())), left.width() * left.height());
+}
+
+void tst_BDropControlCommand::rememberedSizeIsTaken()
+{
+    DropApp &app = *m_app;
+    USettingsStores::mainStore()->setValue(QStringLiteral("Layout/Frame"), QStringLiteral("60x25"));
+    CControl *frame = app.dropControl(app.entry("Graphics", "Frame"), 20, 20);
+    QVERIFY(frame);
+    QVERIFY(DropApp::near(frame->bounds().topLeft(), QPointF(20, 20)));
+    const QSizeF size = frame->bounds().size() / app.model->scale();
+    QVERIFY(qAbs(size.width() - 60) < 0.01 && qAbs(size.height() - 25) < 0.01);
+    USettingsStores::mainStore()->remove(QStringLiteral("Layout/Frame"));
+}
+
+void tst_BDropControlCommand::droppedImageIsSelectedMovedAndDeleted()
+{
+    DropApp &app = *m_app;
+    CControl *image = app.dropControl(app.entry("Graphics", "Image"), 30, 30);
+    QVERIFY(image);
+    WWidget *widget = image->findWidget(QStringLiteral("image"));
+    QVERIFY(widget && widget->rootProperty("selEnable").toBool());
+    // A click on it in edit mode selects it, as the overlay reports it.
+    widget->select(0);
+    CComposite selection;
+    selection.setNonOwning(true);
+    QVERIFY(app.model->collectSelection(&selection));
+    QCOMPARE(selection.children(), QList<CControl *>{image});
+    const QRectF before = image->bounds();
+    image->moveBy(QPointF(15, 10));
+    QCOMPARE(image->bounds(), before.translated(15, 10));
+    app.action(ActionDelete)->trigger();
+    QVERIFY(!app.panel()->contains(image));
+    QVERIFY(!shown(image));
+}
+
+void tst_BDropControlCommand::payloadNamingNothingMakesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("foreign text") << "foreign";
+    QTest::newRow("dead key") << "dead";
+    QTest::newRow("node removed by a reload after the drag began") << "reload";
+    QTest::newRow("unknown graphic") << "graphic";
+}
+
+void tst_BDropControlCommand::payloadNamingNothingMakesNothing()
+{
+    QFETCH(QString, how);
+    DropApp &app = *m_app;
+    CComposite *home = app.panel();
+    const int before = home->count();
+    const auto data = app.drag(app.entry("Lectern Gain", "Level"));
+    QString key = DropApp::payload(*data, "application/control");
+    QString text = data->text();
+    if (how == QLatin1String("foreign")) {
+        key = QString::number(quint64(quintptr(app.model->rootNode())));
+    } else if (how == QLatin1String("dead")) {
+        key = key.left(key.lastIndexOf(QLatin1Char(':')) + 1) + QStringLiteral("999999");
+    } else if (how == QLatin1String("reload")) {
+        // A reload took the block out of the design after the drag began.
+        HNode *node = UDragKey::find<HNode>(UDragKey::Node, key);
+        QVERIFY(node && node->parentNode());
+        node->parentNode()->removeChild(node);
+        delete node;
+    } else {
+        key = QStringLiteral("0");
+        text = QStringLiteral("Knob");
+    }
+    if (how != QLatin1String("graphic"))
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("names no live node")));
+    app.intrf()->dropControl(text, key, 50, 50);
+    QCOMPARE(app.panel(), home);
+    QCOMPARE(home->count(), before);
+    QCOMPARE(app.history()->undoCount(), 0);
+    QVERIFY(m_boxes->shown().isEmpty());
+}
+
+void tst_BDropControlCommand::oldControlKeepsOneConnectionAfterManyDrops()
+{
+    DropApp &app = *m_app;
+    CControl *mute = app.dropControl(app.entry("Lectern Gain", "Mute"), 10, 10);
+    QVERIFY(mute && mute->transform());
+    WWidget *button = mute->findWidget(QStringLiteral("button"));
+    QVERIFY(button);
+    const QStringList blocks = {"Plain Gain", "Podium In"};
+    for (int i = 0; i < 12; ++i)
+        QVERIFY(app.dropControl(app.entry(blocks.at(i % 2), i % 3 ? "Mute" : "Level"), 10 + 5 * i, 80));
+    // Every template drop refreshed and linked the whole panel again.
+    struct Peek : QObject
+    {
+        static int count(const QObject *o, const char *signal) { return (o->*(&Peek::receivers))(signal); }
+    };
+    const QByteArray reply = QByteArray::number(QSIGNAL_CODE) + "replyValueReady()";
+    QCOMPARE(Peek::count(mute->transform(), reply.constData()), 1);
+}
+
+void tst_BDropControlCommand::withoutDropSourceNothingIsRecorded_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<bool>("withModel");
+    for (int id = BCommand::DropControl; id <= BCommand::DropLink; ++id) {
+        QTest::addRow("0x%x without model", id) << id << false;
+        QTest::addRow("0x%x without source", id) << id << true;
+    }
+}
+
+void tst_BDropControlCommand::withoutDropSourceNothingIsRecorded()
+{
+    QFETCH(int, id);
+    QFETCH(bool, withModel);
+    const int before = m_app->panel()->count();
+    BCommand *command = BCommandFactory::instance()->create(id);
+    QVERIFY(command);
+    command->setModel(withModel ? m_app->model.get() : nullptr);
+    command->captureContext();
+    QCOMPARE(command->undoMode(), int(BCommand::Discard));
+    m_app->history()->execute(command);
+    QCOMPARE(m_app->history()->undoCount(), 0);
+    QCOMPARE(m_app->panel()->count(), before);
+}
+
+QTEST_MAIN(tst_BDropControlCommand)
+#include "tst_BDropControlCommand.moc"
