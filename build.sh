@@ -98,9 +98,9 @@ build) ;;
 test)
     ctest_args=()
     if [ $asan -eq 1 ]; then
-        # Stop at the first fault, leaks included; Qt is built without frame
-        # pointers, so only the slow unwinder gives stacks the suppressions match.
-        export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1:fast_unwind_on_malloc=0}
+        # Stop at the first fault, leaks included. The fast unwinder keeps the
+        # run quick; tests/lsan.supp names the Qt frames of Qt's own leaks.
+        export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
         export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
         export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
         # Timings under the sanitizers say nothing about the real build.
