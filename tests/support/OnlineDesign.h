@@ -1,0 +1,130 @@
+#pragma once
+// A design of simulated processors, one per peer, each at its peer's address
+// with the peer's port as its serial port number and a gain block "Gain <n>";
+// and the panel templates whose buttons are bound to them.
+
+#include "ProcessorPeer.h"
+
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace OnlineDesign {
+
+// Peers on 127.0.<third>.<first + i>, listening on ports the system chooses.
+inline bool listenAll(const QList<ProcessorPeer *> &peers, int third, int first)
+{
+    for (int i = 0; i < peers.size(); ++i) {
+        const QString address = QStringLiteral("127.0.%1.%2").arg(third).arg(first + i);
+        if (!peers.at(i)->listen(QHostAddress(address)))
+            return false;
+    }
+    return true;
+}
+
+inline bool writeFile(const QString &path, const QString &text)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0;
+}
+
+// Processor n (from 1) is chassis node n with "Gain <n>" as node 100 + n.
+inline bool writeDesign(const QString &path, const QList<ProcessorPeer *> &peers)
+{
+    QString nodes;
+    for (int i = 0; i < peers.size(); ++i) {
+        const int n = i + 1;
+        nodes += QStringLiteral(
+                     "<Node className=\"Korvane.Forge.Nodes.Devices.NVA\" typeNumber=\"0\">\n"
+                     "<Property name=\"title\" value=\"NVA-610%1\" />\n"
+                     "<Property name=\"label\" value=\"Rack %2\" />\n"
+                     "<Property name=\"nodeID\" value=\"%2\" />\n"
+                     "<Property name=\"ipAddress\" value=\"%3\" />\n"
+                     "<Property name=\"serialPortNumber\" value=\"%4\" />\n"
+                     "<Property name=\"deviceType\" value=\"NVA-610\" />\n"
+                     "%5</Node>\n"
+                     "<Node className=\"Korvane.Forge.Nodes.Devices.Gain\" typeNumber=\"0\">\n"
+                     "<Property name=\"title\" value=\"Gain\" />\n"
+                     "<Property name=\"label\" value=\"Gain %2\" />\n"
+                     "<Property name=\"nodeID\" value=\"%6\" />\n"
+                     "</Node>\n")
+                     .arg(n == 1 ? QStringLiteral(" (Main)") : QString())
+                     .arg(n)
+                     .arg(peers.at(i)->address().toString())
+                     .arg(peers.at(i)->port())
+                     .arg(n == 1 ? QStringLiteral("<Property name=\"isMainNVA\" value=\"True\" />\n")
+                                 : QString())
+                     .arg(100 + n);
+    }
+    return writeFile(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                          "<Project version=\"4.2\">\n<Nodes>\n")
+                               + nodes + QStringLiteral("</Nodes>\n<Assignment />\n</Project>\n"));
+}
+
+// The mute button of a gain block, as its control template makes it.
+inline QString muteControl(const QString &name, int processor, int id, int x, int y)
+{
+    return QStringLiteral("<Control name=\"%1\" type=\"Button\">\n"
+                          "<block>Gain %2</block>\n<connection>Chassis|||%2</connection>\n"
+                          "<id>%3</id>\n<Property name=\"widget\">\n<button>\n"
+                          "<x>%4</x><y>%5</y><width>80</width><height>40</height><z>1</z>\n"
+                          "<ontext>ON</ontext><offtext>OFF</offtext>\n"
+                          "<action>alternating</action><buttonType>mute</buttonType>\n"
+                          "</button>\n</Property>\n<Property name=\"attributes\">\n<list>\n"
+                          "<index1>2</index1><set>F,O,T</set><format>s</format>"
+                          "<transform>chrL</transform>\n</list>\n</Property>\n</Control>\n")
+        .arg(name)
+        .arg(processor)
+        .arg(id)
+        .arg(x)
+        .arg(y);
+}
+
+// A logic channel button: a press sends on, the release off.
+inline QString logicControl(const QString &name, int processor, int id, int x, int y)
+{
+    return QStringLiteral("<Control name=\"%1\" type=\"Button\">\n"
+                          "<block>Logic %2</block>\n<connection>Chassis|||%2</connection>\n"
+                          "<id>%3</id>\n<Property name=\"widget\">\n<button>\n"
+                          "<x>%4</x><y>%5</y><width>80</width><height>40</height><z>1</z>\n"
+                          "<ontext>*Channel* Toggle</ontext><offtext>*Channel* Toggle</offtext>\n"
+                          "<action>sendOthenF</action><buttonType>logicChannel</buttonType>\n"
+                          "<channel>1</channel>\n"
+                          "</button>\n</Property>\n<Property name=\"attributes\">\n<list>\n"
+                          "<index1>1</index1><index2>1</index2><struct>2</struct><set>F,O</set>"
+                          "<format>s</format><transform>chrL</transform><doNotPoll>1</doNotPoll>\n"
+                          "</list>\n</Property>\n</Control>\n")
+        .arg(name)
+        .arg(processor)
+        .arg(id)
+        .arg(x)
+        .arg(y);
+}
+
+inline QString indicatorControl(int id, int x, int y)
+{
+    return QStringLiteral("<Control name=\"Indicator\" type=\"Button\">\n<id>%1</id>\n"
+                          "<Property name=\"widget\">\n<button>\n"
+                          "<x>%2</x><y>%3</y><width>40</width><height>40</height><z>1</z>\n"
+                          "<onimage>connection_indicator_on</onimage>"
+                          "<offimage>connection_indicator_off</offimage>"
+                          "<partialImage>connection_indicator_partial</partialImage>"
+                          "<imagesize>0.8</imagesize>\n"
+                          "<action>showConnectionStatus</action><buttonType>connectionIndicator</buttonType>\n"
+                          "</button>\n</Property>\n<Property name=\"attributes\">\n<list>\n"
+                          "<index1>4</index1><set>F,O</set><format>s</format><transform>chrL</transform>"
+                          "<doNotPoll>1</doNotPoll>\n</list>\n</Property>\n</Control>\n")
+        .arg(id)
+        .arg(x)
+        .arg(y);
+}
+
+inline bool writePanel(const QString &path, const QStringList &controls)
+{
+    return writeFile(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX>\n<Controls>\n")
+                               + controls.join(QString())
+                               + QStringLiteral("</Controls>\n</QVX>\n"));
+}
+
+} // namespace OnlineDesign
