@@ -13,14 +13,21 @@
 #include "IInterface.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
+#include "VModeManager.h"
 #include "VQmlFrame.h"
+#include "PProtocol.h"
+#include "TTransform.h"
+#include "CCanvas.h"
 #include "WButton.h"
 #include "UFileDialog.h"
 
 #include "support/OnlineDesign.h"
 #include "support/StartedApp.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <functional>
 
 namespace {
 
@@ -63,6 +70,70 @@ double shareNear(const QImage &image, const QRect &rect, QColor colour)
     return all ? double(near) / all : 0.0;
 }
 
+// A transport whose connected flag the test sets.
+class FlagTransport : public IInterface
+{
+public:
+    void setConnected(bool on) { m_bConnected = on; }
+};
+
+// The builder with a design of simulated processors on 127.0.<third>.x and a
+// panel of the given controls made current, ready to go online.
+struct OnlineRun
+{
+    OnlineRun(int processors, int third, const std::function<QStringList()> &controls = {})
+    {
+        for (int i = 0; i < processors; ++i)
+            peers << new ProcessorPeer;
+        ready = OnlineDesign::listenAll(peers, third, 1);
+        QStringList list;
+        if (controls) {
+            list = controls();
+        } else {
+            for (int i = 0; i < processors; ++i)
+                list << OnlineDesign::muteControl(QStringLiteral("Mute %1").arg(i + 1), i + 1, 3001 + i, 10, 10 + 50 * i);
+        }
+        const QString design = dir.filePath(QStringLiteral("plan.tkw"));
+        const QString panel = dir.filePath(QStringLiteral("panel.tpl"));
+        ready = ready && OnlineDesign::writeDesign(design, peers) && OnlineDesign::writePanel(panel, list);
+        MModel *model = app.model.get();
+        model->resetEditing();
+        ready = ready && model->loadDesign(design) && model->newFromTemplate(panel);
+        app.action(ActionGoOnline)->setEnabled(true);
+    }
+    ~OnlineRun()
+    {
+        if (app.model->isOnline())
+            app.action(ActionGoOnline)->trigger();
+        qDeleteAll(peers);
+    }
+    MModel *model() const { return app.model.get(); }
+    HChassis *chassis(int i) const { return chassisOf(app.model.get()).value(i); }
+    CControl *control(const QString &name) const { return model()->currentPanel()->findByName(name); }
+    void goOnline() { app.action(ActionGoOnline)->trigger(); }
+
+    QTemporaryDir dir;
+    QList<ProcessorPeer *> peers;
+    StartedApp app;
+    bool ready = false;
+};
+
+// Arrival times at a peer of each command starting with a prefix.
+struct ArrivalLog
+{
+    ArrivalLog(ProcessorPeer *peer, const QByteArray &prefix)
+    {
+        clock.start();
+        QObject::connect(peer, &ProcessorPeer::requestReceived, &context, [this, prefix](const QByteArray &command) {
+            if (command.startsWith(prefix))
+                times << clock.elapsed();
+        });
+    }
+    QElapsedTimer clock;
+    QObject context;
+    QList<qint64> times;
+};
+
 } // namespace
 
 class tst_GoOnline : public QObject
@@ -70,6 +141,16 @@ class tst_GoOnline : public QObject
     Q_OBJECT
 private slots:
     void openedPanelSetGoesOnlineAndBack();
+    void indicatorFollowsConnectedCount_data();
+    void indicatorFollowsConnectedCount();
+    void unusedChassisStaysClosedAndKeepsItsTransport();
+    void writeSkipsTheNextTick();
+    void panelPollsOneControlPerStep();
+    void repeatedSwitchingRunsEachHandlerOnce();
+    void droppedProcessorResetsOnlyItsProtocol();
+    void faultyProcessorLeavesTheOtherPolling_data();
+    void faultyProcessorLeavesTheOtherPolling();
+    void networkStatusListsEachDevice();
 };
 
 void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
@@ -180,6 +261,208 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QVERIFY2(shareNear(shot, header, QColor(220, 40, 40)) > 0.05, "the indicator is not red");
     QVERIFY(shareNear(shot, header, QColor(76, 175, 80)) < 0.01);
     QCOMPARE(boxes.shown().size(), 0);
+}
+
+void tst_GoOnline::indicatorFollowsConnectedCount_data()
+{
+    QTest::addColumn<int>("connected");
+    QTest::addColumn<QString>("image");
+    QTest::newRow("none") << 0 << "/indicator_red.png";
+    QTest::newRow("one of three") << 1 << "/indicator_ylw.png";
+    QTest::newRow("two of three") << 2 << "/indicator_ylw.png";
+    QTest::newRow("all three") << 3 << "/indicator_grn.png";
+}
+
+void tst_GoOnline::indicatorFollowsConnectedCount()
+{
+    QFETCH(int, connected);
+    QFETCH(QString, image);
+    StartedApp app;
+    MModel *model = app.model.get();
+    FlagTransport transports[3];
+    for (int i = 0; i < 3; ++i) {
+        transports[i].setConnected(i < connected);
+        model->interfaces()->add(&transports[i]);
+    }
+    QSignalSpy changed(model, &MModel::changedStatusIndicator);
+    model->interfaceStatusChanged(true);
+    const QString path = QStringLiteral("../../images/skins/") + model->canvasSettings()->skin() + image;
+    QCOMPARE(model->qmlProperty("connectInd").toString(), path);
+    QCOMPARE(MModel::connectionIndicator(), path);
+    QCOMPARE(changed.size(), 1);
+    model->interfaces()->clear(false);
+}
+
+void tst_GoOnline::unusedChassisStaysClosedAndKeepsItsTransport()
+{
+    // The second processor has no control on the panel.
+    OnlineRun run(2, 27, [] { return QStringList{OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10)}; });
+    QVERIFY(run.ready);
+    QSignalSpy switched(run.chassis(1), &HChassis::onlineStateChanged);
+    run.goOnline();
+    QTRY_COMPARE(run.peers.at(0)->openConnections(), 1);
+    IInterface *made = run.chassis(1)->transport();
+    QVERIFY(made);
+    QCOMPARE(made->state(), Idle);
+    QCOMPARE(switched.size(), 0);
+    QCOMPARE(run.model()->interfaces()->count(), 2);
+    QVERIFY(run.model()->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_ylw.png")));
+
+    run.goOnline();
+    run.goOnline();
+    QCOMPARE(run.chassis(1)->transport(), made);
+    QCOMPARE(run.peers.at(1)->connectionCount(), 0);
+    QCOMPARE(switched.size(), 0);
+}
+
+void tst_GoOnline::writeSkipsTheNextTick()
+{
+    OnlineRun run(1, 28);
+    QVERIFY(run.ready);
+    CControl *mute = run.control(QStringLiteral("Mute 1"));
+    mute->transform()->setPollDivider(1);   // a request at every tick
+    ProcessorPeer *peer = run.peers.at(0);
+    run.goOnline();
+    QTRY_VERIFY(peer->count("GA\"Gain 1\">2") >= 2);
+
+    QSignalSpy ticks(&run.model()->pollingTimer(), &QTimer::timeout);
+    QVERIFY(ticks.wait(1000));
+    QTest::qWait(100);
+    ArrivalLog polls(peer, "GA");
+    auto *button = qobject_cast<WButton *>(mute->findWidget(QStringLiteral("button")));
+    button->outputPressed();
+    QTRY_COMPARE(peer->count("SA \"Gain 1\">2=O"), 1);
+    QVERIFY(!run.model()->isPolling());
+    QVERIFY(!run.model()->currentPanel()->polling());
+    // The tick 250 ms after the write polls nothing, the one after polls again.
+    QTRY_VERIFY_WITH_TIMEOUT(!polls.times.isEmpty(), 2000);
+    QVERIFY2(polls.times.first() >= 450, qPrintable(QString::number(polls.times.first())));
+    QVERIFY2(polls.times.first() < 750, qPrintable(QString::number(polls.times.first())));
+    QVERIFY(run.model()->isPolling());
+}
+
+void tst_GoOnline::panelPollsOneControlPerStep()
+{
+    OnlineRun run(1, 29, [] {
+        QStringList controls;
+        for (int i = 0; i < 12; ++i)
+            controls << OnlineDesign::muteControl(QStringLiteral("Mute %1").arg(i), 1, 3001 + i, 10, 10 + 45 * i,
+                                                  QStringLiteral("Gain %1").arg(i + 1));
+        return controls;
+    });
+    QVERIFY(run.ready);
+    ProcessorPeer *peer = run.peers.at(0);
+    ArrivalLog polls(peer, "GA");
+    run.goOnline();
+    QTRY_COMPARE(polls.times.size(), 12);
+    // One control per 5 ms step: the sweep takes at least eleven steps and
+    // is over well before the next tick.
+    const qint64 span = polls.times.last() - polls.times.first();
+    QVERIFY2(span >= 11 * 4 && span < 250, qPrintable(QString::number(span)));
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(peer->count(QStringLiteral("GA\"Gain %1\">2").arg(i + 1).toLatin1()), 1);
+    QCOMPARE(run.model()->currentPanel()->pollPosition(), 12);
+}
+
+void tst_GoOnline::repeatedSwitchingRunsEachHandlerOnce()
+{
+    OnlineRun run(1, 30);
+    QVERIFY(run.ready);
+    for (int i = 0; i < 10; ++i) {
+        run.goOnline();
+        QTRY_COMPARE(run.peers.at(0)->openConnections(), 1);
+        run.goOnline();
+        QTRY_COMPARE(run.peers.at(0)->openConnections(), 0);
+    }
+    HChassis *chassis = run.chassis(0);
+    QSignalSpy protocolHeard(chassis->protocol(), &PProtocol::onlineStateChanged);
+    QSignalSpy indicator(run.model(), &MModel::changedStatusIndicator);
+    emit chassis->onlineStateChanged(true);
+    QCOMPARE(protocolHeard.size(), 1);
+    chassis->transport()->emitState();
+    QCOMPARE(indicator.size(), 1);
+    QCOMPARE(run.peers.at(0)->connectionCount(), 10);
+}
+
+void tst_GoOnline::droppedProcessorResetsOnlyItsProtocol()
+{
+    OnlineRun run(2, 31);
+    QVERIFY(run.ready);
+    run.goOnline();
+    QTRY_COMPARE(run.peers.at(0)->openConnections(), 1);
+    QTRY_COMPARE(run.peers.at(1)->openConnections(), 1);
+    IInterface *first = run.chassis(0)->transport();
+    IInterface *second = run.chassis(1)->transport();
+    // Both have learnt whether their device takes subscriptions.
+    QTRY_VERIFY(first->subscriptionModeKnown() && second->subscriptionModeKnown());
+    QSignalSpy secondHeard(run.chassis(1)->protocol(), &PProtocol::onlineStateChanged);
+
+    run.peers.at(0)->dropConnections();
+    QTRY_VERIFY(run.model()->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_ylw.png")));
+    QVERIFY(!first->subscriptionModeKnown());
+    QVERIFY(second->subscriptionModeKnown());
+    QCOMPARE(secondHeard.size(), 0);
+    // It reconnects by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 5000);
+    QTRY_VERIFY(run.model()->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_grn.png")));
+    QCOMPARE(secondHeard.size(), 0);
+}
+
+void tst_GoOnline::faultyProcessorLeavesTheOtherPolling_data()
+{
+    QTest::addColumn<ProcessorPeer::FailureMode>("mode");
+    QTest::newRow("silent") << ProcessorPeer::Silence;
+    QTest::newRow("refusing") << ProcessorPeer::Refuse;
+    QTest::newRow("garbage") << ProcessorPeer::Garbage;
+    QTest::newRow("split replies") << ProcessorPeer::SplitReply;
+    QTest::newRow("drops mid-reply") << ProcessorPeer::DropMidReply;
+    QTest::newRow("closes on accept") << ProcessorPeer::CloseOnAccept;
+}
+
+void tst_GoOnline::faultyProcessorLeavesTheOtherPolling()
+{
+    QFETCH(ProcessorPeer::FailureMode, mode);
+    OnlineRun run(2, 32);
+    QVERIFY(run.ready);
+    ProcessorPeer *faulty = run.peers.at(0);
+    ProcessorPeer *healthy = run.peers.at(1);
+    faulty->setFailureMode(mode);
+    run.goOnline();
+    QTRY_COMPARE(healthy->openConnections(), 1);
+    const QByteArray query("GA\"Gain 2\">2");
+    const int before = healthy->count(query);
+    QTRY_VERIFY_WITH_TIMEOUT(healthy->count(query) >= before + 3, 5000);
+    QCOMPARE(run.chassis(1)->transport()->state(), Running);
+
+    // The faulty one recovers once its device does.
+    faulty->setFailureMode(ProcessorPeer::Healthy);
+    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 8000);
+    const int recovered = faulty->count("GA\"Gain 1\">2");
+    QTRY_VERIFY_WITH_TIMEOUT(faulty->count("GA\"Gain 1\">2") > recovered, 5000);
+}
+
+void tst_GoOnline::networkStatusListsEachDevice()
+{
+    OnlineRun run(2, 33, [] { return QStringList{OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10)}; });
+    QVERIFY(run.ready);
+    QCOMPARE(run.model()->networkStatusText(), QStringLiteral("No network information available."));
+    run.goOnline();
+    QTRY_COMPARE(run.model()->networkStatusText(),
+                 QStringLiteral("Rack 1 - Online - Running\n\nRack 2 - Offline - Idle\n\n"));
+
+    // The setup menu's Network Status shows it in the QML message box.
+    QString shownTitle;
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(VModeManager::instance()->modalObject());
+        QObject *box = VModeManager::instance()->modalObject();
+        shownTitle = box->property("title").toString();
+        shownText = box->property("text").toString();
+        QMetaObject::invokeMethod(run.model()->qmlContext()->engine(), "quit", Qt::QueuedConnection);
+    });
+    QVERIFY(run.model()->systemCommand(QStringLiteral("Network Status")));
+    QCOMPARE(shownTitle, QStringLiteral("Network Status"));
+    QCOMPARE(shownText, run.model()->networkStatusText());
 }
 
 QTEST_MAIN(tst_GoOnline)

@@ -63,10 +63,12 @@ inline bool writeDesign(const QString &path, const QList<ProcessorPeer *> &peers
 }
 
 // The mute button of a gain block, as its control template makes it.
-inline QString muteControl(const QString &name, int processor, int id, int x, int y)
+// A block label the design lacks is kept as a placeholder block of that chassis.
+inline QString muteControl(const QString &name, int processor, int id, int x, int y,
+                           const QString &block = QString())
 {
     return QStringLiteral("<Control name=\"%1\" type=\"Button\">\n"
-                          "<block>Gain %2</block>\n<connection>Chassis|||%2</connection>\n"
+                          "<block>%6</block>\n<connection>Chassis|||%2</connection>\n"
                           "<id>%3</id>\n<Property name=\"widget\">\n<button>\n"
                           "<x>%4</x><y>%5</y><width>80</width><height>40</height><z>1</z>\n"
                           "<ontext>ON</ontext><offtext>OFF</offtext>\n"
@@ -78,7 +80,8 @@ inline QString muteControl(const QString &name, int processor, int id, int x, in
         .arg(processor)
         .arg(id)
         .arg(x)
-        .arg(y);
+        .arg(y)
+        .arg(block.isEmpty() ? QStringLiteral("Gain %1").arg(processor) : block);
 }
 
 // A logic channel button: a press sends on, the release off.
