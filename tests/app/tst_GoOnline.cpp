@@ -24,6 +24,7 @@
 #include "support/OnlineDesign.h"
 #include "support/StartedApp.h"
 
+#include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -81,7 +82,8 @@ public:
 // panel of the given controls made current, ready to go online.
 struct OnlineRun
 {
-    OnlineRun(int processors, int third, const std::function<QStringList()> &controls = {})
+    OnlineRun(int processors, int third, const std::function<QStringList()> &controls = {},
+              const QString &amplifierAddress = QString())
     {
         for (int i = 0; i < processors; ++i)
             peers << new ProcessorPeer;
@@ -95,7 +97,7 @@ struct OnlineRun
         }
         const QString design = dir.filePath(QStringLiteral("plan.tkw"));
         const QString panel = dir.filePath(QStringLiteral("panel.tpl"));
-        ready = ready && OnlineDesign::writeDesign(design, peers) && OnlineDesign::writePanel(panel, list);
+        ready = ready && OnlineDesign::writeDesign(design, peers, amplifierAddress) && OnlineDesign::writePanel(panel, list);
         MModel *model = app.model.get();
         model->resetEditing();
         ready = ready && model->loadDesign(design) && model->newFromTemplate(panel);
@@ -151,6 +153,7 @@ private slots:
     void faultyProcessorLeavesTheOtherPolling_data();
     void faultyProcessorLeavesTheOtherPolling();
     void networkStatusListsEachDevice();
+    void onlineRunLogsNoAmplifierCredentials();
 };
 
 void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
@@ -463,6 +466,41 @@ void tst_GoOnline::networkStatusListsEachDevice()
     QVERIFY(run.model()->systemCommand(QStringLiteral("Network Status")));
     QCOMPARE(shownTitle, QStringLiteral("Network Status"));
     QCOMPARE(shownText, run.model()->networkStatusText());
+}
+
+void tst_GoOnline::onlineRunLogsNoAmplifierCredentials()
+{
+    const auto store = USettingsStores::mainStore();
+    store->setValue(QLatin1String(USettingsStores::AmplifierUser), QStringLiteral("rackadmin7"));
+    store->setValue(QLatin1String(USettingsStores::AmplifierPassword), QStringLiteral("s3cr3t-Pa55"));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &msg) { logged << msg; });
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    {
+        OnlineRun run(1, 34, {}, QStringLiteral("127.0.34.200"));
+        if (run.ready) {
+            run.goOnline();
+            QTRY_COMPARE(run.peers.at(0)->openConnections(), 1);
+            run.model()->interfaces()->dump();
+            for (HChassis *chassis : chassisOf(run.model()))
+                chassis->dump();
+            run.model()->networkStatusText();
+            run.goOnline();
+        }
+        QVERIFY(run.ready);
+        QCOMPARE(chassisOf(run.model()).size(), 2);
+        QVERIFY(chassisOf(run.model()).at(1)->isAmplifier());
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    store->remove(QLatin1String(USettingsStores::AmplifierUser));
+    store->remove(QLatin1String(USettingsStores::AmplifierPassword));
+    const QString log = logged.join(QLatin1Char('\n'));
+    QVERIFY(log.contains(QStringLiteral("127.0.34.1")));
+    QVERIFY(!log.contains(QStringLiteral("rackadmin7")));
+    QVERIFY(!log.contains(QStringLiteral("s3cr3t-Pa55")));
 }
 
 QTEST_MAIN(tst_GoOnline)

@@ -29,8 +29,10 @@ inline bool writeFile(const QString &path, const QString &text)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(text.toUtf8()) > 0;
 }
 
-// Processor n (from 1) is chassis node n with "Gain <n>" as node 100 + n.
-inline bool writeDesign(const QString &path, const QList<ProcessorPeer *> &peers)
+// Processor n (from 1) is chassis node n with "Gain <n>" as node 100 + n;
+// a network amplifier, when given an address, follows as node 50.
+inline bool writeDesign(const QString &path, const QList<ProcessorPeer *> &peers,
+                        const QString &amplifierAddress = QString())
 {
     QString nodes;
     for (int i = 0; i < peers.size(); ++i) {
@@ -57,6 +59,15 @@ inline bool writeDesign(const QString &path, const QList<ProcessorPeer *> &peers
                                  : QString())
                      .arg(100 + n);
     }
+    if (!amplifierAddress.isEmpty())
+        nodes += QStringLiteral("<Node className=\"Korvane.Forge.Nodes.Devices.Wembo\" typeNumber=\"0\">\n"
+                                "<Property name=\"title\" value=\"QRM3505D\" />\n"
+                                "<Property name=\"label\" value=\"Amplifier\" />\n"
+                                "<Property name=\"nodeID\" value=\"50\" />\n"
+                                "<Property name=\"ipAddress\" value=\"%1\" />\n"
+                                "<Property name=\"deviceType\" value=\"QRM3505D\" />\n"
+                                "</Node>\n")
+                     .arg(amplifierAddress);
     return writeFile(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                           "<Project version=\"4.2\">\n<Nodes>\n")
                                + nodes + QStringLiteral("</Nodes>\n<Assignment />\n</Project>\n"));
