@@ -64,7 +64,8 @@ public:
     ~PeerHost()
     {
         for (ProcessorPeer *peer : std::as_const(m_peers))
-            QMetaObject::invokeMethod(peer, [peer] { delete peer; }, Qt::BlockingQueuedConnection);
+            QMetaObject::invokeMethod(
+                peer, [peer] { delete peer; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -81,7 +82,8 @@ public:
         int total = 0;
         for (ProcessorPeer *peer : m_peers)
             QMetaObject::invokeMethod(
-                peer, [peer, &total] { total += int(peer->received().size()); }, Qt::BlockingQueuedConnection);
+                peer, [peer, &total] { total += int(peer->received().size()); },
+                Qt::BlockingQueuedConnection);
         return total;
     }
     double cpuMs() const
@@ -148,7 +150,8 @@ Sample bareRound(PeerHost &host, int requests)
         ++step;
         const int due = requests * step / steps;
         for (; sent < due; ++sent) {
-            const QByteArray command = "GA\"Gain " + QByteArray::number(sent % ControlsPerProcessor + 1) + "\">2\r";
+            const QByteArray command =
+                "GA\"Gain " + QByteArray::number(sent % ControlsPerProcessor + 1) + "\">2\r";
             sockets[size_t(sent % Processors)]->write(command);
         }
         if (step >= steps)
@@ -156,7 +159,7 @@ Sample bareRound(PeerHost &host, int requests)
     });
     pace.start(5);
     loop.exec();
-    runFor(50);   // the last replies
+    runFor(50); // the last replies
     sockets.clear();
     const double cpu = processCpuMs() - start - (host.cpuMs() - peerBefore);
     return {host.requests() - before, cpu};
@@ -168,8 +171,9 @@ QStringList panelControls()
     for (int p = 1; p <= Processors; ++p) {
         for (int i = 0; i < ControlsPerProcessor; ++i) {
             const int n = (p - 1) * ControlsPerProcessor + i;
-            controls << OnlineDesign::muteControl(QStringLiteral("Mute %1").arg(n), p, 4000 + n, 10 + (n % 10) * 20,
-                                                  10 + (n / 10) * 10, QStringLiteral("Gain %1").arg(i + 1));
+            controls << OnlineDesign::muteControl(QStringLiteral("Mute %1").arg(n), p, 4000 + n,
+                                                  10 + (n % 10) * 20, 10 + (n / 10) * 10,
+                                                  QStringLiteral("Gain %1").arg(i + 1));
         }
     }
     return controls;
@@ -194,7 +198,7 @@ int main(int argc, char **argv)
     const QString design = dir.filePath(QStringLiteral("plan.tkw"));
     const QString panel = dir.filePath(QStringLiteral("panel.tpl"));
     const bool ready = host.listen() && OnlineDesign::writeDesign(design, host.peers())
-        && OnlineDesign::writePanel(panel, panelControls());
+                       && OnlineDesign::writePanel(panel, panelControls());
     verdict.check(ready, "simulators and fixture ready");
     if (!ready)
         return verdict.exitCode();
@@ -205,7 +209,8 @@ int main(int argc, char **argv)
     main->setApplication(&app);
     model.addController(main);
     model.resetEditing();
-    verdict.check(model.loadDesign(design) && model.newFromTemplate(panel), "design and panel loaded");
+    verdict.check(model.loadDesign(design) && model.newFromTemplate(panel),
+                  "design and panel loaded");
     QAction *goOnline = main->action(ActionGoOnline);
     goOnline->setEnabled(true);
     runFor(500);
@@ -221,20 +226,24 @@ int main(int argc, char **argv)
         builderCpu.push_back(builder.cpuMs);
         bareCpu.push_back(bare.cpuMs);
         ratios.push_back(builder.cpuMs / std::max(bare.cpuMs, 0.001));
-        std::printf("round %d: builder %d requests %.1f ms CPU, bare %d requests %.1f ms CPU\n", round + 1,
-                    builder.requests, builder.cpuMs, bare.requests, bare.cpuMs);
+        std::printf("round %d: builder %d requests %.1f ms CPU, bare %d requests %.1f ms CPU\n",
+                    round + 1, builder.requests, builder.cpuMs, bare.requests, bare.cpuMs);
     }
     const double ratio = median(ratios);
     const double share = median(builderCpu) / WindowMs;
     std::printf("online, %d controls on %d processors, %d rounds of %d ms each way\n",
                 Processors * ControlsPerProcessor, Processors, Rounds, WindowMs);
-    std::printf("builder CPU median %.1f ms (%.1f..%.1f), bare client median %.1f ms (%.1f..%.1f)\n",
-                median(builderCpu), *std::min_element(builderCpu.begin(), builderCpu.end()),
-                *std::max_element(builderCpu.begin(), builderCpu.end()), median(bareCpu),
-                *std::min_element(bareCpu.begin(), bareCpu.end()), *std::max_element(bareCpu.begin(), bareCpu.end()));
-    std::printf("ratio median %.2f (%.2f..%.2f), target %.1f; builder %.2f%% of a core, target %.0f%%\n", ratio,
-                *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-                RatioTarget, share * 100, CoreShareTarget * 100);
+    std::printf(
+        "builder CPU median %.1f ms (%.1f..%.1f), bare client median %.1f ms (%.1f..%.1f)\n",
+        median(builderCpu), *std::min_element(builderCpu.begin(), builderCpu.end()),
+        *std::max_element(builderCpu.begin(), builderCpu.end()), median(bareCpu),
+        *std::min_element(bareCpu.begin(), bareCpu.end()),
+        *std::max_element(bareCpu.begin(), bareCpu.end()));
+    std::printf(
+        "ratio median %.2f (%.2f..%.2f), target %.1f; builder %.2f%% of a core, target %.0f%%\n",
+        ratio, *std::min_element(ratios.begin(), ratios.end()),
+        *std::max_element(ratios.begin(), ratios.end()), RatioTarget, share * 100,
+        CoreShareTarget * 100);
     verdict.check(builderRequests > 0, "the builder polled the simulators");
     verdict.check(ratio <= RatioTarget, "builder CPU within 3 times the bare client's");
     verdict.check(share < CoreShareTarget, "builder under 5% of a core");

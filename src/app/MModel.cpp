@@ -1185,7 +1185,8 @@ void MModel::interfaceStatusChanged(bool isConnected)
     else if (connected == members)
         image = "/indicator_grn.png";
     const QString path = QStringLiteral("../../images/skins/")
-        + (m_pCanvasSettings ? m_pCanvasSettings->skin() : QString()) + QLatin1String(image);
+                         + (m_pCanvasSettings ? m_pCanvasSettings->skin() : QString())
+                         + QLatin1String(image);
     setQmlRootProperty("connectInd", path);
     s_connectionIndicator = path;
     emit changedStatusIndicator();

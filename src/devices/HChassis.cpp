@@ -74,7 +74,8 @@ void HChassis::decideAmplifierProxy()
     if (!m_pProtocol || m_pTransport)
         return;
     const bool amplifier = isAmplifier();
-    m_pTransport = IInterfaceFactory().createInterface(amplifier ? QStringLiteral("QRM") : m_platform);
+    m_pTransport =
+        IInterfaceFactory().createInterface(amplifier ? QStringLiteral("QRM") : m_platform);
     if (!m_pTransport)
         return;
     if (amplifier) {

@@ -45,7 +45,8 @@ QList<HChassis *> chassisOf(MModel *model)
 WButton *buttonOf(MModel *model, const QString &name)
 {
     CControl *control = model->currentPanel() ? model->currentPanel()->findByName(name) : nullptr;
-    return control ? qobject_cast<WButton *>(control->findWidget(QStringLiteral("button"))) : nullptr;
+    return control ? qobject_cast<WButton *>(control->findWidget(QStringLiteral("button")))
+                   : nullptr;
 }
 
 QPoint centreOf(WButton *button)
@@ -93,11 +94,13 @@ struct OnlineRun
             list = controls();
         } else {
             for (int i = 0; i < processors; ++i)
-                list << OnlineDesign::muteControl(QStringLiteral("Mute %1").arg(i + 1), i + 1, 3001 + i, 10, 10 + 50 * i);
+                list << OnlineDesign::muteControl(QStringLiteral("Mute %1").arg(i + 1), i + 1,
+                                                  3001 + i, 10, 10 + 50 * i);
         }
         const QString design = dir.filePath(QStringLiteral("plan.tkw"));
         const QString panel = dir.filePath(QStringLiteral("panel.tpl"));
-        ready = ready && OnlineDesign::writeDesign(design, peers, amplifierAddress) && OnlineDesign::writePanel(panel, list);
+        ready = ready && OnlineDesign::writeDesign(design, peers, amplifierAddress)
+                && OnlineDesign::writePanel(panel, list);
         MModel *model = app.model.get();
         model->resetEditing();
         ready = ready && model->loadDesign(design) && model->newFromTemplate(panel);
@@ -111,7 +114,10 @@ struct OnlineRun
     }
     MModel *model() const { return app.model.get(); }
     HChassis *chassis(int i) const { return chassisOf(app.model.get()).value(i); }
-    CControl *control(const QString &name) const { return model()->currentPanel()->findByName(name); }
+    CControl *control(const QString &name) const
+    {
+        return model()->currentPanel()->findByName(name);
+    }
     void goOnline() { app.action(ActionGoOnline)->trigger(); }
 
     QTemporaryDir dir;
@@ -126,10 +132,11 @@ struct ArrivalLog
     ArrivalLog(ProcessorPeer *peer, const QByteArray &prefix)
     {
         clock.start();
-        QObject::connect(peer, &ProcessorPeer::requestReceived, &context, [this, prefix](const QByteArray &command) {
-            if (command.startsWith(prefix))
-                times << clock.elapsed();
-        });
+        QObject::connect(peer, &ProcessorPeer::requestReceived, &context,
+                         [this, prefix](const QByteArray &command) {
+                             if (command.startsWith(prefix))
+                                 times << clock.elapsed();
+                         });
     }
     QElapsedTimer clock;
     QObject context;
@@ -167,9 +174,10 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     const QString design = dir.filePath(QStringLiteral("rooms.tkw"));
     QVERIFY(OnlineDesign::writeDesign(design, {&first, &second}));
     const QString panelPath = dir.filePath(QStringLiteral("buttons.tpl"));
-    QVERIFY(OnlineDesign::writePanel(panelPath, {OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10),
-                                                 OnlineDesign::logicControl(QStringLiteral("Logic"), 2, 3002, 10, 70),
-                                                 OnlineDesign::indicatorControl(3003, 120, 10)}));
+    QVERIFY(OnlineDesign::writePanel(
+        panelPath, {OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10),
+                    OnlineDesign::logicControl(QStringLiteral("Logic"), 2, 3002, 10, 70),
+                    OnlineDesign::indicatorControl(3003, 120, 10)}));
 
     UMessageBox::TestHook boxes;
     UFileDialog::TestHook files;
@@ -225,7 +233,8 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QCOMPARE(second.connectionCount(), 1);
 
     // The indicator is on, and green on screen.
-    QVERIFY(model->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_grn.png")));
+    QVERIFY(
+        model->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_grn.png")));
     QVERIFY(indicator->rootProperty("checked").toBool());
     VQmlFrame *frame = model->qmlFrame();
     // The shell's header shows the indicator at its right, before the menu.
@@ -244,7 +253,8 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QTest::mousePress(frame, Qt::LeftButton, {}, centreOf(logic));
     QTRY_COMPARE(second.received(), QList<QByteArray>{"SA \"Logic 2\">1>1=O"});
     QTest::mouseRelease(frame, Qt::LeftButton, {}, centreOf(logic));
-    QTRY_COMPARE(second.received(), (QList<QByteArray>{"SA \"Logic 2\">1>1=O", "SA \"Logic 2\">1>1=F"}));
+    QTRY_COMPARE(second.received(),
+                 (QList<QByteArray>{"SA \"Logic 2\">1>1=O", "SA \"Logic 2\">1>1=F"}));
 
     // A change made at the processor shows once the guard after the click is over.
     const_cast<QTimer &>(mute->replyGuardTimer()).stop();
@@ -257,7 +267,8 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QVERIFY(!online->isChecked());
     QTRY_COMPARE(first.openConnections(), 0);
     QTRY_COMPARE(second.openConnections(), 0);
-    QVERIFY(model->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_red.png")));
+    QVERIFY(
+        model->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_red.png")));
     QVERIFY(!indicator->rootProperty("checked").toBool());
     shot = app.grabCanvas();
     shot = app.grabCanvas();
@@ -289,7 +300,8 @@ void tst_GoOnline::indicatorFollowsConnectedCount()
     }
     QSignalSpy changed(model, &MModel::changedStatusIndicator);
     model->interfaceStatusChanged(true);
-    const QString path = QStringLiteral("../../images/skins/") + model->canvasSettings()->skin() + image;
+    const QString path =
+        QStringLiteral("../../images/skins/") + model->canvasSettings()->skin() + image;
     QCOMPARE(model->qmlProperty("connectInd").toString(), path);
     QCOMPARE(MModel::connectionIndicator(), path);
     QCOMPARE(changed.size(), 1);
@@ -299,7 +311,9 @@ void tst_GoOnline::indicatorFollowsConnectedCount()
 void tst_GoOnline::unusedChassisStaysClosedAndKeepsItsTransport()
 {
     // The second processor has no control on the panel.
-    OnlineRun run(2, 27, [] { return QStringList{OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10)}; });
+    OnlineRun run(2, 27, [] {
+        return QStringList{OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10)};
+    });
     QVERIFY(run.ready);
     QSignalSpy switched(run.chassis(1), &HChassis::onlineStateChanged);
     run.goOnline();
@@ -309,7 +323,10 @@ void tst_GoOnline::unusedChassisStaysClosedAndKeepsItsTransport()
     QCOMPARE(made->state(), Idle);
     QCOMPARE(switched.size(), 0);
     QCOMPARE(run.model()->interfaces()->count(), 2);
-    QVERIFY(run.model()->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_ylw.png")));
+    QVERIFY(run.model()
+                ->qmlProperty("connectInd")
+                .toString()
+                .endsWith(QStringLiteral("/indicator_ylw.png")));
 
     run.goOnline();
     run.goOnline();
@@ -323,7 +340,7 @@ void tst_GoOnline::writeSkipsTheNextTick()
     OnlineRun run(1, 28);
     QVERIFY(run.ready);
     CControl *mute = run.control(QStringLiteral("Mute 1"));
-    mute->transform()->setPollDivider(1);   // a request at every tick
+    mute->transform()->setPollDivider(1); // a request at every tick
     ProcessorPeer *peer = run.peers.at(0);
     run.goOnline();
     QTRY_VERIFY(peer->count("GA\"Gain 1\">2") >= 2);
@@ -349,7 +366,8 @@ void tst_GoOnline::panelPollsOneControlPerStep()
     OnlineRun run(1, 29, [] {
         QStringList controls;
         for (int i = 0; i < 12; ++i)
-            controls << OnlineDesign::muteControl(QStringLiteral("Mute %1").arg(i), 1, 3001 + i, 10, 10 + 45 * i,
+            controls << OnlineDesign::muteControl(QStringLiteral("Mute %1").arg(i), 1, 3001 + i, 10,
+                                                  10 + 45 * i,
                                                   QStringLiteral("Gain %1").arg(i + 1));
         return controls;
     });
@@ -401,13 +419,19 @@ void tst_GoOnline::droppedProcessorResetsOnlyItsProtocol()
     QSignalSpy secondHeard(run.chassis(1)->protocol(), &PProtocol::onlineStateChanged);
 
     run.peers.at(0)->dropConnections();
-    QTRY_VERIFY(run.model()->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_ylw.png")));
+    QTRY_VERIFY(run.model()
+                    ->qmlProperty("connectInd")
+                    .toString()
+                    .endsWith(QStringLiteral("/indicator_ylw.png")));
     QVERIFY(!first->subscriptionModeKnown());
     QVERIFY(second->subscriptionModeKnown());
     QCOMPARE(secondHeard.size(), 0);
     // It reconnects by itself.
     QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 5000);
-    QTRY_VERIFY(run.model()->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_grn.png")));
+    QTRY_VERIFY(run.model()
+                    ->qmlProperty("connectInd")
+                    .toString()
+                    .endsWith(QStringLiteral("/indicator_grn.png")));
     QCOMPARE(secondHeard.size(), 0);
 }
 
@@ -446,7 +470,9 @@ void tst_GoOnline::faultyProcessorLeavesTheOtherPolling()
 
 void tst_GoOnline::networkStatusListsEachDevice()
 {
-    OnlineRun run(2, 33, [] { return QStringList{OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10)}; });
+    OnlineRun run(2, 33, [] {
+        return QStringList{OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10)};
+    });
     QVERIFY(run.ready);
     QCOMPARE(run.model()->networkStatusText(), QStringLiteral("No network information available."));
     run.goOnline();
@@ -461,7 +487,8 @@ void tst_GoOnline::networkStatusListsEachDevice()
         QObject *box = VModeManager::instance()->modalObject();
         shownTitle = box->property("title").toString();
         shownText = box->property("text").toString();
-        QMetaObject::invokeMethod(run.model()->qmlContext()->engine(), "quit", Qt::QueuedConnection);
+        QMetaObject::invokeMethod(run.model()->qmlContext()->engine(), "quit",
+                                  Qt::QueuedConnection);
     });
     QVERIFY(run.model()->systemCommand(QStringLiteral("Network Status")));
     QCOMPARE(shownTitle, QStringLiteral("Network Status"));
@@ -472,7 +499,8 @@ void tst_GoOnline::onlineRunLogsNoAmplifierCredentials()
 {
     const auto store = USettingsStores::mainStore();
     store->setValue(QLatin1String(USettingsStores::AmplifierUser), QStringLiteral("rackadmin7"));
-    store->setValue(QLatin1String(USettingsStores::AmplifierPassword), QStringLiteral("s3cr3t-Pa55"));
+    store->setValue(QLatin1String(USettingsStores::AmplifierPassword),
+                    QStringLiteral("s3cr3t-Pa55"));
     static QStringList logged;
     logged.clear();
     const QtMessageHandler previous = qInstallMessageHandler(

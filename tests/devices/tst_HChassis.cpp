@@ -488,7 +488,8 @@ void tst_HChassis::transportTakesAddressPortAndProtocol()
     QCOMPARE(client->state(), Idle);
     // A design without amplifiers says so to the proxy view.
     const auto proxy = USettingsStores::proxyStore();
-    QCOMPARE(proxy->value(QLatin1String(USettingsStores::ProxyType)).toString(), QStringLiteral("qpd"));
+    QCOMPARE(proxy->value(QLatin1String(USettingsStores::ProxyType)).toString(),
+             QStringLiteral("qpd"));
     QCOMPARE(proxy->value(QLatin1String(USettingsStores::ProxyInfo)).toString(),
              QStringLiteral("This design does not use QRM."));
     QCOMPARE(proxy->value(QLatin1String(USettingsStores::IsQrmIpSet)).toBool(), false);
@@ -557,7 +558,8 @@ void tst_HChassis::resetInterfaceLeavesNoOpenSocketOrStrayTransport()
     QList<QPointer<IInterface>> dropped;
     for (int i = 0; i < 20; ++i) {
         dropped << chassis.transport();
-        chassis.setConnectionProperty(QStringLiteral("ipaddress"), QStringLiteral("127.0.26.%1").arg(10 + i));
+        chassis.setConnectionProperty(QStringLiteral("ipaddress"),
+                                      QStringLiteral("127.0.26.%1").arg(10 + i));
         chassis.setConnectionProperty(QStringLiteral("serialport"), QString::number(2000 + i));
         chassis.resetInterface();
         auto *client = qobject_cast<ITcpClient *>(chassis.transport());

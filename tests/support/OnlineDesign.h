@@ -37,36 +37,38 @@ inline bool writeDesign(const QString &path, const QList<ProcessorPeer *> &peers
     QString nodes;
     for (int i = 0; i < peers.size(); ++i) {
         const int n = i + 1;
-        nodes += QStringLiteral(
-                     "<Node className=\"Korvane.Forge.Nodes.Devices.NVA\" typeNumber=\"0\">\n"
-                     "<Property name=\"title\" value=\"NVA-610%1\" />\n"
-                     "<Property name=\"label\" value=\"Rack %2\" />\n"
-                     "<Property name=\"nodeID\" value=\"%2\" />\n"
-                     "<Property name=\"ipAddress\" value=\"%3\" />\n"
-                     "<Property name=\"serialPortNumber\" value=\"%4\" />\n"
-                     "<Property name=\"deviceType\" value=\"NVA-610\" />\n"
-                     "%5</Node>\n"
-                     "<Node className=\"Korvane.Forge.Nodes.Devices.Gain\" typeNumber=\"0\">\n"
-                     "<Property name=\"title\" value=\"Gain\" />\n"
-                     "<Property name=\"label\" value=\"Gain %2\" />\n"
-                     "<Property name=\"nodeID\" value=\"%6\" />\n"
-                     "</Node>\n")
-                     .arg(n == 1 ? QStringLiteral(" (Main)") : QString())
-                     .arg(n)
-                     .arg(peers.at(i)->address().toString())
-                     .arg(peers.at(i)->port())
-                     .arg(n == 1 ? QStringLiteral("<Property name=\"isMainNVA\" value=\"True\" />\n")
-                                 : QString())
-                     .arg(100 + n);
+        nodes +=
+            QStringLiteral(
+                "<Node className=\"Korvane.Forge.Nodes.Devices.NVA\" typeNumber=\"0\">\n"
+                "<Property name=\"title\" value=\"NVA-610%1\" />\n"
+                "<Property name=\"label\" value=\"Rack %2\" />\n"
+                "<Property name=\"nodeID\" value=\"%2\" />\n"
+                "<Property name=\"ipAddress\" value=\"%3\" />\n"
+                "<Property name=\"serialPortNumber\" value=\"%4\" />\n"
+                "<Property name=\"deviceType\" value=\"NVA-610\" />\n"
+                "%5</Node>\n"
+                "<Node className=\"Korvane.Forge.Nodes.Devices.Gain\" typeNumber=\"0\">\n"
+                "<Property name=\"title\" value=\"Gain\" />\n"
+                "<Property name=\"label\" value=\"Gain %2\" />\n"
+                "<Property name=\"nodeID\" value=\"%6\" />\n"
+                "</Node>\n")
+                .arg(n == 1 ? QStringLiteral(" (Main)") : QString())
+                .arg(n)
+                .arg(peers.at(i)->address().toString())
+                .arg(peers.at(i)->port())
+                .arg(n == 1 ? QStringLiteral("<Property name=\"isMainNVA\" value=\"True\" />\n")
+                            : QString())
+                .arg(100 + n);
     }
     if (!amplifierAddress.isEmpty())
-        nodes += QStringLiteral("<Node className=\"Korvane.Forge.Nodes.Devices.Wembo\" typeNumber=\"0\">\n"
-                                "<Property name=\"title\" value=\"QRM3505D\" />\n"
-                                "<Property name=\"label\" value=\"Amplifier\" />\n"
-                                "<Property name=\"nodeID\" value=\"50\" />\n"
-                                "<Property name=\"ipAddress\" value=\"%1\" />\n"
-                                "<Property name=\"deviceType\" value=\"QRM3505D\" />\n"
-                                "</Node>\n")
+        nodes += QStringLiteral(
+                     "<Node className=\"Korvane.Forge.Nodes.Devices.Wembo\" typeNumber=\"0\">\n"
+                     "<Property name=\"title\" value=\"QRM3505D\" />\n"
+                     "<Property name=\"label\" value=\"Amplifier\" />\n"
+                     "<Property name=\"nodeID\" value=\"50\" />\n"
+                     "<Property name=\"ipAddress\" value=\"%1\" />\n"
+                     "<Property name=\"deviceType\" value=\"QRM3505D\" />\n"
+                     "</Node>\n")
                      .arg(amplifierAddress);
     return writeFile(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                                           "<Project version=\"4.2\">\n<Nodes>\n")
@@ -118,17 +120,18 @@ inline QString logicControl(const QString &name, int processor, int id, int x, i
 
 inline QString indicatorControl(int id, int x, int y)
 {
-    return QStringLiteral("<Control name=\"Indicator\" type=\"Button\">\n<id>%1</id>\n"
-                          "<Property name=\"widget\">\n<button>\n"
-                          "<x>%2</x><y>%3</y><width>40</width><height>40</height><z>1</z>\n"
-                          "<onimage>connection_indicator_on</onimage>"
-                          "<offimage>connection_indicator_off</offimage>"
-                          "<partialImage>connection_indicator_partial</partialImage>"
-                          "<imagesize>0.8</imagesize>\n"
-                          "<action>showConnectionStatus</action><buttonType>connectionIndicator</buttonType>\n"
-                          "</button>\n</Property>\n<Property name=\"attributes\">\n<list>\n"
-                          "<index1>4</index1><set>F,O</set><format>s</format><transform>chrL</transform>"
-                          "<doNotPoll>1</doNotPoll>\n</list>\n</Property>\n</Control>\n")
+    return QStringLiteral(
+               "<Control name=\"Indicator\" type=\"Button\">\n<id>%1</id>\n"
+               "<Property name=\"widget\">\n<button>\n"
+               "<x>%2</x><y>%3</y><width>40</width><height>40</height><z>1</z>\n"
+               "<onimage>connection_indicator_on</onimage>"
+               "<offimage>connection_indicator_off</offimage>"
+               "<partialImage>connection_indicator_partial</partialImage>"
+               "<imagesize>0.8</imagesize>\n"
+               "<action>showConnectionStatus</action><buttonType>connectionIndicator</buttonType>\n"
+               "</button>\n</Property>\n<Property name=\"attributes\">\n<list>\n"
+               "<index1>4</index1><set>F,O</set><format>s</format><transform>chrL</transform>"
+               "<doNotPoll>1</doNotPoll>\n</list>\n</Property>\n</Control>\n")
         .arg(id)
         .arg(x)
         .arg(y);
@@ -136,9 +139,9 @@ inline QString indicatorControl(int id, int x, int y)
 
 inline bool writePanel(const QString &path, const QStringList &controls)
 {
-    return writeFile(path, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX>\n<Controls>\n")
-                               + controls.join(QString())
-                               + QStringLiteral("</Controls>\n</QVX>\n"));
+    return writeFile(
+        path, QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX>\n<Controls>\n")
+                  + controls.join(QString()) + QStringLiteral("</Controls>\n</QVX>\n"));
 }
 
 } // namespace OnlineDesign
