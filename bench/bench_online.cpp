@@ -38,13 +38,6 @@ constexpr int WindowMs = 10000;
 constexpr double RatioTarget = 3.0;
 constexpr double CoreShareTarget = 0.05;
 
-double processCpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
 // The simulators and the CPU clock of the thread they run on.
 class PeerHost
 {
@@ -86,12 +79,7 @@ public:
                 Qt::BlockingQueuedConnection);
         return total;
     }
-    double cpuMs() const
-    {
-        timespec ts{};
-        clock_gettime(m_clock, &ts);
-        return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-    }
+    double cpuMs() const { return BenchSupport::cpuMs(m_clock); }
     const QList<ProcessorPeer *> &peers() const { return m_peers; }
 
 private:
@@ -118,11 +106,11 @@ Sample builderRound(QAction *goOnline, PeerHost &host)
 {
     const int before = host.requests();
     const double peerBefore = host.cpuMs();
-    const double start = processCpuMs();
+    const double start = BenchSupport::cpuMs();
     goOnline->trigger();
     runFor(WindowMs);
     goOnline->trigger();
-    const double cpu = processCpuMs() - start - (host.cpuMs() - peerBefore);
+    const double cpu = BenchSupport::cpuMs() - start - (host.cpuMs() - peerBefore);
     return {host.requests() - before, cpu};
 }
 
@@ -131,7 +119,7 @@ Sample bareRound(PeerHost &host, int requests)
 {
     const int before = host.requests();
     const double peerBefore = host.cpuMs();
-    const double start = processCpuMs();
+    const double start = BenchSupport::cpuMs();
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
     for (ProcessorPeer *peer : host.peers()) {
         auto socket = std::make_unique<QTcpSocket>();
@@ -161,7 +149,7 @@ Sample bareRound(PeerHost &host, int requests)
     loop.exec();
     runFor(50); // the last replies
     sockets.clear();
-    const double cpu = processCpuMs() - start - (host.cpuMs() - peerBefore);
+    const double cpu = BenchSupport::cpuMs() - start - (host.cpuMs() - peerBefore);
     return {host.requests() - before, cpu};
 }
 
