@@ -161,6 +161,7 @@ private slots:
     void faultyProcessorLeavesTheOtherPolling();
     void networkStatusListsEachDevice();
     void onlineRunLogsNoAmplifierCredentials();
+    void levelControlsFollowTheDevice();
 };
 
 void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
@@ -529,6 +530,59 @@ void tst_GoOnline::onlineRunLogsNoAmplifierCredentials()
     QVERIFY(log.contains(QStringLiteral("127.0.34.1")));
     QVERIFY(!log.contains(QStringLiteral("rackadmin7")));
     QVERIFY(!log.contains(QStringLiteral("s3cr3t-Pa55")));
+}
+
+void tst_GoOnline::levelControlsFollowTheDevice()
+{
+    OnlineRun run(1, 35, [] {
+        return QStringList{OnlineDesign::levelControl(QStringLiteral("Fader"), QStringLiteral("slider"), 1, 3001, 0, 0, 60),
+                           OnlineDesign::levelControl(QStringLiteral("Steps"), QStringLiteral("levelbutton"), 1, 3002, 0, 62, 45)};
+    });
+    QVERIFY(run.ready);
+    ProcessorPeer *peer = run.peers.at(0);
+    const QString level = QStringLiteral("\"Gain 1\">1");
+    peer->setAttribute(level, QStringLiteral("0.0"));
+    QVERIFY(QTest::qWaitForWindowExposed(run.app.window()));
+    VQmlFrame *frame = run.model()->qmlFrame();
+    auto *fader = qobject_cast<QQuickItem *>(run.control(QStringLiteral("Fader"))->findWidget(QStringLiteral("slider"))->rootItem());
+    auto *steps = qobject_cast<QQuickItem *>(run.control(QStringLiteral("Steps"))->findWidget(QStringLiteral("levelbutton"))->rootItem());
+    QVERIFY(fader && steps);
+    run.goOnline();
+    QTRY_VERIFY(peer->count("GA\"Gain 1\">1") >= 1);
+    QTRY_COMPARE(fader->property("value").toInt(), 0);
+
+    // Dragging the knob down sets the device's level.
+    auto *knob = fader->findChild<QQuickItem *>(QStringLiteral("knob"));
+    QVERIFY(knob);
+    const QPointF knobCentre = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
+    const QPointF lower = knobCentre + QPointF(0, (fader->height() - knob->height()) / 4);
+    QTest::mousePress(frame, Qt::LeftButton, {}, knobCentre.toPoint());
+    QTest::mouseMove(frame, ((knobCentre + lower) / 2).toPoint());
+    QTest::mouseMove(frame, lower.toPoint());
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, lower.toPoint());
+    const int dragged = fader->property("value").toInt();
+    QVERIFY2(dragged < -20, qPrintable(QString::number(dragged)));
+    QTRY_COMPARE(peer->attribute(level), QString::number(dragged * 0.5, 'f', 1));
+
+    // A level set at the device moves the knob and is not sent back.
+    int writes = 0;
+    for (const QByteArray &command : peer->received())
+        writes += command.startsWith("SA ") ? 1 : 0;
+    peer->setAttribute(level, QStringLiteral("-30.0"));
+    QTRY_COMPARE_WITH_TIMEOUT(fader->property("value").toInt(), -60, 8000);
+    int writesAfter = 0;
+    for (const QByteArray &command : peer->received())
+        writesAfter += command.startsWith("SA ") ? 1 : 0;
+    QCOMPARE(writesAfter, writes);
+
+    // The level buttons send at each press.
+    peer->clearCounters();
+    const QPoint plus = steps->mapToScene(QPointF(steps->width() / 2, steps->height() / 6)).toPoint();
+    QTest::mouseClick(frame, Qt::LeftButton, {}, plus);
+    QTRY_COMPARE(peer->count("SA \"Gain 1\">1=-29.5"), 1);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, plus);
+    QTRY_COMPARE(peer->count("SA \"Gain 1\">1=-29.0"), 1);
+    QCOMPARE(peer->attribute(level), QStringLiteral("-29.0"));
 }
 
 QTEST_MAIN(tst_GoOnline)
