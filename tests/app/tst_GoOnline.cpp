@@ -535,8 +535,11 @@ void tst_GoOnline::onlineRunLogsNoAmplifierCredentials()
 void tst_GoOnline::levelControlsFollowTheDevice()
 {
     OnlineRun run(1, 35, [] {
-        return QStringList{OnlineDesign::levelControl(QStringLiteral("Fader"), QStringLiteral("slider"), 1, 3001, 0, 0, 60),
-                           OnlineDesign::levelControl(QStringLiteral("Steps"), QStringLiteral("levelbutton"), 1, 3002, 0, 62, 45)};
+        return QStringList{OnlineDesign::levelControl(QStringLiteral("Fader"),
+                                                      QStringLiteral("slider"), 1, 3001, 0, 0, 60),
+                           OnlineDesign::levelControl(QStringLiteral("Steps"),
+                                                      QStringLiteral("levelbutton"), 1, 3002, 0, 62,
+                                                      45)};
     });
     QVERIFY(run.ready);
     ProcessorPeer *peer = run.peers.at(0);
@@ -544,8 +547,11 @@ void tst_GoOnline::levelControlsFollowTheDevice()
     peer->setAttribute(level, QStringLiteral("0.0"));
     QVERIFY(QTest::qWaitForWindowExposed(run.app.window()));
     VQmlFrame *frame = run.model()->qmlFrame();
-    auto *fader = qobject_cast<QQuickItem *>(run.control(QStringLiteral("Fader"))->findWidget(QStringLiteral("slider"))->rootItem());
-    auto *steps = qobject_cast<QQuickItem *>(run.control(QStringLiteral("Steps"))->findWidget(QStringLiteral("levelbutton"))->rootItem());
+    auto *fader = qobject_cast<QQuickItem *>(
+        run.control(QStringLiteral("Fader"))->findWidget(QStringLiteral("slider"))->rootItem());
+    auto *steps = qobject_cast<QQuickItem *>(run.control(QStringLiteral("Steps"))
+                                                 ->findWidget(QStringLiteral("levelbutton"))
+                                                 ->rootItem());
     QVERIFY(fader && steps);
     run.goOnline();
     QTRY_VERIFY(peer->count("GA\"Gain 1\">1") >= 1);
@@ -577,7 +583,8 @@ void tst_GoOnline::levelControlsFollowTheDevice()
 
     // The level buttons send at each press.
     peer->clearCounters();
-    const QPoint plus = steps->mapToScene(QPointF(steps->width() / 2, steps->height() / 6)).toPoint();
+    const QPoint plus =
+        steps->mapToScene(QPointF(steps->width() / 2, steps->height() / 6)).toPoint();
     QTest::mouseClick(frame, Qt::LeftButton, {}, plus);
     QTRY_COMPARE(peer->count("SA \"Gain 1\">1=-29.5"), 1);
     QTest::mouseClick(frame, Qt::LeftButton, {}, plus);

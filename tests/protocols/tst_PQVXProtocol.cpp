@@ -480,10 +480,11 @@ void tst_PQVXProtocol::roomStateQueryKeepsItsGuardAgainstTheDevice()
     QElapsedTimer clock;
     clock.start();
     QList<qint64> arrivals;
-    QObject::connect(&link.peer, &ProcessorPeer::requestReceived, &link.peer, [&](const QByteArray &command) {
-        if (command == "GRC 5")
-            arrivals << clock.elapsed();
-    });
+    QObject::connect(&link.peer, &ProcessorPeer::requestReceived, &link.peer,
+                     [&](const QByteArray &command) {
+                         if (command == "GRC 5")
+                             arrivals << clock.elapsed();
+                     });
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] {
         if (transform.pollTick())
@@ -492,9 +493,11 @@ void tst_PQVXProtocol::roomStateQueryKeepsItsGuardAgainstTheDevice()
     ticks.start(50);
     QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= 2200, 3000);
     ticks.stop();
-    QVERIFY2(arrivals.size() >= 2 && arrivals.size() <= 3, qPrintable(QString::number(arrivals.size())));
+    QVERIFY2(arrivals.size() >= 2 && arrivals.size() <= 3,
+             qPrintable(QString::number(arrivals.size())));
     for (int i = 1; i < arrivals.size(); ++i)
-        QVERIFY2(arrivals.at(i) - arrivals.at(i - 1) >= 990, qPrintable(QString::number(arrivals.at(i) - arrivals.at(i - 1))));
+        QVERIFY2(arrivals.at(i) - arrivals.at(i - 1) >= 990,
+                 qPrintable(QString::number(arrivals.at(i) - arrivals.at(i - 1))));
     // The reply reaches the group's parser and repaints its rooms.
     QTRY_VERIFY(!repainted.isEmpty());
     QVERIFY(room->roomColor(0) != uncombined);

@@ -120,11 +120,12 @@ inline QString logicControl(const QString &name, int processor, int id, int x, i
 
 // A fader ("slider") or level buttons ("levelbutton") on the level of a gain
 // block, with the range its control template gives.
-inline QString levelControl(const QString &name, const QString &kind, int processor, int id, int x, int y,
-                            int height)
+inline QString levelControl(const QString &name, const QString &kind, int processor, int id, int x,
+                            int y, int height)
 {
-    const QString orient = kind == QLatin1String("slider") ? QStringLiteral("<orient>vertical</orient>")
-                                                           : QStringLiteral("<text>*LABEL*</text>");
+    const QString orient = kind == QLatin1String("slider")
+                               ? QStringLiteral("<orient>vertical</orient>")
+                               : QStringLiteral("<text>*LABEL*</text>");
     return QStringLiteral("<Control name=\"%1\" type=\"%2\">\n"
                           "<block>Gain %3</block>\n<connection>Chassis|||%3</connection>\n"
                           "<id>%4</id>\n<Property name=\"widget\">\n<%5>\n"
@@ -134,7 +135,8 @@ inline QString levelControl(const QString &name, const QString &kind, int proces
                           "<minimum>-60</minimum><maximum>12</maximum><step>0.5</step>"
                           "<units>pct</units><format>nn.n</format><transform>strV</transform>\n"
                           "</range>\n</Property>\n</Control>\n")
-        .arg(name, kind == QLatin1String("slider") ? QStringLiteral("Slider") : QStringLiteral("LevelButton"))
+        .arg(name, kind == QLatin1String("slider") ? QStringLiteral("Slider")
+                                                   : QStringLiteral("LevelButton"))
         .arg(processor)
         .arg(id)
         .arg(kind)
