@@ -19,6 +19,7 @@
 #include "TTransform.h"
 #include "CCanvas.h"
 #include "WButton.h"
+#include "WMeter.h"
 #include "UFileDialog.h"
 
 #include "support/OnlineDesign.h"
@@ -84,7 +85,7 @@ public:
 struct OnlineRun
 {
     OnlineRun(int processors, int third, const std::function<QStringList()> &controls = {},
-              const QString &amplifierAddress = QString())
+              const QString &amplifierAddress = QString(), bool inputCard = false)
     {
         for (int i = 0; i < processors; ++i)
             peers << new ProcessorPeer;
@@ -99,7 +100,7 @@ struct OnlineRun
         }
         const QString design = dir.filePath(QStringLiteral("plan.tkw"));
         const QString panel = dir.filePath(QStringLiteral("panel.tpl"));
-        ready = ready && OnlineDesign::writeDesign(design, peers, amplifierAddress)
+        ready = ready && OnlineDesign::writeDesign(design, peers, amplifierAddress, inputCard)
                 && OnlineDesign::writePanel(panel, list);
         MModel *model = app.model.get();
         model->resetEditing();
@@ -162,6 +163,7 @@ private slots:
     void networkStatusListsEachDevice();
     void onlineRunLogsNoAmplifierCredentials();
     void levelControlsFollowTheDevice();
+    void meterShowsTheDeviceLevelAndResumesAfterSilence();
 };
 
 void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
@@ -590,6 +592,40 @@ void tst_GoOnline::levelControlsFollowTheDevice()
     QTest::mouseClick(frame, Qt::LeftButton, {}, plus);
     QTRY_COMPARE(peer->count("SA \"Gain 1\">1=-29.0"), 1);
     QCOMPARE(peer->attribute(level), QStringLiteral("-29.0"));
+}
+
+void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
+{
+    OnlineRun run(
+        1, 36,
+        [] {
+            return QStringList{OnlineDesign::meterControl(QStringLiteral("Meter"),
+                                                          QStringLiteral("Mics"), 1, 3001, 0, 0)};
+        },
+        QString(), true);
+    QVERIFY(run.ready);
+    ProcessorPeer *peer = run.peers.at(0);
+    // Level codes: 120 + 2 dB, in hexadecimal.
+    peer->setMeters(1, {QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("50"),
+                        QStringLiteral("50")});
+    QVERIFY(QTest::qWaitForWindowExposed(run.app.window()));
+    auto *meter = qobject_cast<WMeter *>(
+        run.control(QStringLiteral("Meter"))->findWidget(QStringLiteral("meter")));
+    QVERIFY(meter);
+    run.goOnline();
+    QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") >= 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -20, 3000);
+
+    // Silent, the device leaves the meter at its last level; it resumes
+    // when the device answers again.
+    peer->setFailureMode(ProcessorPeer::Silence);
+    const int asked = peer->count("GL 1");
+    QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") > asked + 2, 3000);
+    QCOMPARE(qRound(meter->peakLevel()), -20);
+    peer->setMeters(1, {QStringLiteral("64"), QStringLiteral("64"), QStringLiteral("64"),
+                        QStringLiteral("64")});
+    peer->setFailureMode(ProcessorPeer::Healthy);
+    QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -10, 8000);
 }
 
 QTEST_MAIN(tst_GoOnline)

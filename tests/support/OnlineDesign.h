@@ -30,9 +30,10 @@ inline bool writeFile(const QString &path, const QString &text)
 }
 
 // Processor n (from 1) is chassis node n with "Gain <n>" as node 100 + n;
-// a network amplifier, when given an address, follows as node 50.
+// a network amplifier, when given an address, follows as node 50; with
+// inputCard the first processor holds the input card "Mics" in slot 1.
 inline bool writeDesign(const QString &path, const QList<ProcessorPeer *> &peers,
-                        const QString &amplifierAddress = QString())
+                        const QString &amplifierAddress = QString(), bool inputCard = false)
 {
     QString nodes;
     for (int i = 0; i < peers.size(); ++i) {
@@ -59,6 +60,17 @@ inline bool writeDesign(const QString &path, const QList<ProcessorPeer *> &peers
                 .arg(n == 1 ? QStringLiteral("<Property name=\"isMainNVA\" value=\"True\" />\n")
                             : QString())
                 .arg(100 + n);
+    }
+    if (inputCard) {
+        const QString card = QStringLiteral(
+            "<Node className=\"Korvane.Forge.Nodes.Devices.Input\" cardType=\"4ch Mic/Line Input\" "
+            "typeNumber=\"2\" portIndex=\"0\" pinIndex=\"0\">\n"
+            "<Property name=\"title\" value=\"Input 1\" />\n"
+            "<Property name=\"label\" value=\"Mics\" />\n"
+            "<Property name=\"nodeID\" value=\"90\" />\n</Node>\n");
+        const int afterFirstGain =
+            nodes.indexOf(QStringLiteral("</Node>\n"), nodes.indexOf(QStringLiteral("Gain 1")));
+        nodes.insert(afterFirstGain + 8, card);
     }
     if (!amplifierAddress.isEmpty())
         nodes += QStringLiteral(
@@ -144,6 +156,29 @@ inline QString levelControl(const QString &name, const QString &kind, int proces
         .arg(y)
         .arg(height)
         .arg(orient);
+}
+
+// The meter of an input card, as its control template makes it.
+inline QString meterControl(const QString &name, const QString &card, int processor, int id, int x,
+                            int y)
+{
+    return QStringLiteral(
+               "<Control name=\"%1\" type=\"Meter\">\n"
+               "<block>%2</block>\n<connection>Chassis|||%3</connection>\n"
+               "<id>%4</id>\n<Property name=\"widget\">\n<meter>\n"
+               "<x>%5</x><y>%6</y><width>30</width><height>100</height><z>1</z>\n"
+               "<unitsText>dB</unitsText><minimum>-60</minimum><maximum>0</maximum>"
+               "<colorBreakValue1>-20</colorBreakValue1><colorBreakValue2>-6</colorBreakValue2>\n"
+               "</meter>\n</Property>\n<Property name=\"attributes\">\n<range>\n"
+               "<struct>10</struct><minLimit>-60</minLimit><maxLimit>0</maxLimit>"
+               "<minimum>-60</minimum><maximum>0</maximum><step>1</step><units>dB</units>"
+               "<format>nn</format><transform>grpV</transform>\n"
+               "</range>\n</Property>\n</Control>\n")
+        .arg(name, card)
+        .arg(processor)
+        .arg(id)
+        .arg(x)
+        .arg(y);
 }
 
 inline QString indicatorControl(int id, int x, int y)
