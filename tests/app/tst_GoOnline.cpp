@@ -20,6 +20,7 @@
 #include "CCanvas.h"
 #include "WButton.h"
 #include "WMeter.h"
+#include "WMeterImage.h"
 #include "UFileDialog.h"
 
 #include "support/OnlineDesign.h"
@@ -600,7 +601,10 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
         1, 36,
         [] {
             return QStringList{OnlineDesign::meterControl(QStringLiteral("Meter"),
-                                                          QStringLiteral("Mics"), 1, 3001, 0, 0)};
+                                                          QStringLiteral("Mics"), 1, 3001, 0, 0),
+                               OnlineDesign::meterControl(QStringLiteral("Icon"),
+                                                          QStringLiteral("Mics"), 1, 3002, 35, 0,
+                                                          QStringLiteral("meterimage"))};
         },
         QString(), true);
     QVERIFY(run.ready);
@@ -612,9 +616,15 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
     auto *meter = qobject_cast<WMeter *>(
         run.control(QStringLiteral("Meter"))->findWidget(QStringLiteral("meter")));
     QVERIFY(meter);
+    auto *icon = qobject_cast<WMeterImage *>(
+        run.control(QStringLiteral("Icon"))->findWidget(QStringLiteral("meterimage")));
+    QVERIFY(icon);
+    const auto picture = [icon] { return icon->rootProperty("path").toString(); };
+    QCOMPARE(picture(), WMeterImage::greyPicture());
     run.goOnline();
     QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") >= 1, 3000);
     QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -20, 3000);
+    QTRY_COMPARE(picture(), WMeterImage::greenPicture());
 
     // Silent, the device leaves the meter at its last level; it resumes
     // when the device answers again.
@@ -622,10 +632,12 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
     const int asked = peer->count("GL 1");
     QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") > asked + 2, 3000);
     QCOMPARE(qRound(meter->peakLevel()), -20);
+    QCOMPARE(picture(), WMeterImage::greenPicture());
     peer->setMeters(1, {QStringLiteral("64"), QStringLiteral("64"), QStringLiteral("64"),
                         QStringLiteral("64")});
     peer->setFailureMode(ProcessorPeer::Healthy);
     QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -10, 8000);
+    QTRY_COMPARE(picture(), WMeterImage::yellowPicture());
 }
 
 QTEST_MAIN(tst_GoOnline)

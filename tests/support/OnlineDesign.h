@@ -158,25 +158,29 @@ inline QString levelControl(const QString &name, const QString &kind, int proces
         .arg(orient);
 }
 
-// The meter of an input card, as its control template makes it.
+// The meter ("meter") or image meter ("meterimage") of an input card, as
+// their control templates make them.
 inline QString meterControl(const QString &name, const QString &card, int processor, int id, int x,
-                            int y)
+                            int y, const QString &kind = QStringLiteral("meter"))
 {
+    const QString type =
+        kind == QLatin1String("meter") ? QStringLiteral("Meter") : QStringLiteral("MeterImage");
     return QStringLiteral(
-               "<Control name=\"%1\" type=\"Meter\">\n"
-               "<block>%2</block>\n<connection>Chassis|||%3</connection>\n"
-               "<id>%4</id>\n<Property name=\"widget\">\n<meter>\n"
-               "<x>%5</x><y>%6</y><width>30</width><height>100</height><z>1</z>\n"
+               "<Control name=\"%1\" type=\"%2\">\n"
+               "<block>%3</block>\n<connection>Chassis|||%4</connection>\n"
+               "<id>%5</id>\n<Property name=\"widget\">\n<%6>\n"
+               "<x>%7</x><y>%8</y><width>30</width><height>100</height><z>1</z>\n"
                "<unitsText>dB</unitsText><minimum>-60</minimum><maximum>0</maximum>"
                "<colorBreakValue1>-20</colorBreakValue1><colorBreakValue2>-6</colorBreakValue2>\n"
-               "</meter>\n</Property>\n<Property name=\"attributes\">\n<range>\n"
+               "</%6>\n</Property>\n<Property name=\"attributes\">\n<range>\n"
                "<struct>10</struct><minLimit>-60</minLimit><maxLimit>0</maxLimit>"
                "<minimum>-60</minimum><maximum>0</maximum><step>1</step><units>dB</units>"
                "<format>nn</format><transform>grpV</transform>\n"
                "</range>\n</Property>\n</Control>\n")
-        .arg(name, card)
+        .arg(name, type, card)
         .arg(processor)
         .arg(id)
+        .arg(kind)
         .arg(x)
         .arg(y);
 }
