@@ -230,8 +230,8 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QTRY_COMPARE(first.connectionCount(), 1);
     QTRY_COMPARE(second.connectionCount(), 1);
     const QByteArray query("GA\"Gain 1\">2");
-    // The control's next poll is four ticks away: the first one is this one.
-    QTRY_VERIFY_WITH_TIMEOUT(first.count(query) == 1, 900);
+    // At once, not a tick later: the control's next turn is four ticks away.
+    QTRY_VERIFY_WITH_TIMEOUT(first.count(query) == 1, 240);
     QTRY_VERIFY_WITH_TIMEOUT(first.count(query) >= 3, 5000);
     QCOMPARE(first.connectionCount(), 1);
     QCOMPARE(second.connectionCount(), 1);
