@@ -5,6 +5,7 @@
 // rounds with their spread and the CPU time per request, and exits with 1
 // when the client takes more than 1.2 times the bare loop.
 
+#include "BenchSupport.h"
 #include "ITcpClient.h"
 #include "PProtocol.h"
 #include "ProcessorPeer.h"
@@ -22,6 +23,8 @@
 
 namespace {
 
+using BenchSupport::cpuMs;
+
 constexpr int Requests = 1000;
 constexpr int Rounds = 5;
 constexpr int TickMs = 10;
@@ -38,13 +41,6 @@ struct Sample
     double wallMs = 0;
     double cpuMs = 0;
 };
-
-double cpuMs()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
 
 // Counts the reply lines and quits the loop at the last one.
 class CountingProtocol : public PProtocol

@@ -746,8 +746,11 @@ void KMainController::toggleConnection()
     if (m_pModel) {
         online = !m_pModel->isOnline();
         m_pModel->setOnline(online);
+        m_pModel->updateInterfaces();
         if (online) {
-            // Going online leaves edit mode; going offline does not return to it.
+            // The first poll comes at once, not a period later. Going online
+            // leaves edit mode; going offline does not return to it.
+            m_pModel->pollCurrentPanel();
             m_pModel->setEditMode(false);
             checkAction(ActionEditMode, false);
         }

@@ -7,9 +7,12 @@
 #include "CCanvas.h"
 #include "CComposite.h"
 #include "DPanelSetupDialog.h"
+#include "DQmlMessageDialog.h"
+#include "HChassis.h"
 #include "HNode.h"
 #include "HRoot.h"
 #include "IComposite.h"
+#include "PProtocol.h"
 #include "KComposite.h"
 #include "MainWindow.h"
 #include "MProject.h"
@@ -38,6 +41,16 @@
 #include <QStandardItemModel>
 #include <QTreeView>
 #include <QXmlStreamReader>
+
+namespace {
+// The image the connection indicator shows, whichever model set it last.
+QString s_connectionIndicator;
+} // namespace
+
+QString MModel::connectionIndicator()
+{
+    return s_connectionIndicator;
+}
 
 MModel::MModel()
     : QObject(nullptr)
@@ -508,19 +521,60 @@ void MModel::toggleEditMode()
     setEditMode(!qmlProperty("editModeEnable").toBool());
 }
 
+QList<HNode *> MModel::chassisNodes() const
+{
+    QList<HNode *> nodes;
+    if (m_pRootNode)
+        m_pRootNode->collectByCategory(QStringLiteral("Chassis"), &nodes);
+    return nodes;
+}
+
 void MModel::setOnline(bool online)
 {
     if (!m_pRootNode)
         return;
-    // Switching each chassis's transport and protocol comes with the device tree.
-    if (online) {
-        m_pollingTimer.start(PollingPeriodMs);
-        m_isPolling = true;
-    } else {
-        m_pollingTimer.stop();
-        m_isPolling = false;
+    for (HNode *node : chassisNodes()) {
+        auto *chassis = qobject_cast<HChassis *>(node);
+        if (!chassis)
+            continue;
+        chassis->setOnline(online);
+        PProtocol *protocol = chassis->protocol();
+        if (!protocol)
+            continue;
+        // Once per chassis and protocol: every switch would otherwise add a
+        // further run of the handler to each change.
+        connect(chassis, &HChassis::onlineStateChanged, protocol, &PProtocol::onOnlineStateChanged,
+                Qt::UniqueConnection);
+        protocol->onOnlineStateChanged(online);
+        protocol->setModel(this);
     }
+    if (online)
+        m_pollingTimer.start(PollingPeriodMs);
+    else
+        m_pollingTimer.stop();
+    m_isPolling = online;
+    if (m_pCurrentPanel)
+        m_pCurrentPanel->setPolling(online);
     m_isOnline = online;
+    m_pRootNode->connectInterfaceSignals(this);
+}
+
+void MModel::updateInterfaces()
+{
+    if (!m_pRootNode)
+        return;
+    m_pInterfaces->clear(false);
+    for (HNode *node : chassisNodes()) {
+        if (auto *chassis = qobject_cast<HChassis *>(node))
+            m_pInterfaces->add(chassis->transport());
+    }
+    m_pInterfaces->emitState();
+}
+
+void MModel::pollCurrentPanel()
+{
+    if (m_pCurrentPanel)
+        m_pCurrentPanel->poll();
 }
 
 void MModel::setPollingFlag(bool on)
@@ -801,8 +855,28 @@ bool MModel::hasDropSite() const
     return m_pCurrentPanel && m_pCurrentPanel->findWidget(QStringLiteral("dropsite"));
 }
 
+bool MModel::showQmlMessage(const QString &title, const QString &text, const char *qmlFile)
+{
+    DQmlMessageDialog box;
+    box.setQmlFile(QUrl(QLatin1String(qmlFile)));
+    box.setButtonText(tr("OK"));
+    box.setContext(m_pQmlContext);
+    box.setTitle(title);
+    box.setText(text);
+    return box.doModal() != 0;
+}
+
 bool MModel::systemCommand(const QString &text)
 {
+    static const char messageBox[] = "qrc:/qml/objects/QmlMessageDialog.qml";
+    if (text.startsWith(tr("IP Address")))
+        return showQmlMessage(text, ipAddressList(), messageBox);
+    if (text.startsWith(tr("Network Status")))
+        return showQmlMessage(text, networkStatusText(), messageBox);
+    if (text.startsWith(tr("Project Information")))
+        return showQmlMessage(text, m_pProject ? m_pProject->infoString() : QString(), messageBox);
+    if (text.startsWith(tr("About")))
+        return showQmlMessage(text, aboutText(), "qrc:/qml/objects/QmlAboutDialog.qml");
     if (text.startsWith(tr("Device Status")))
         return hasDeviceStatusDevices();
     return false;
@@ -816,8 +890,13 @@ bool MModel::hasDeviceStatusDevices()
 
 QString MModel::networkStatusText() const
 {
-    // Lists each chassis with its transport state once the tree holds chassis.
-    return tr("No network information available.");
+    QString text;
+    for (HNode *node : chassisNodes()) {
+        auto *chassis = qobject_cast<HChassis *>(node);
+        if (chassis && chassis->transport())
+            text += chassis->label() + chassis->transport()->stateText() + QStringLiteral("\n\n");
+    }
+    return text.isEmpty() ? tr("No network information available.") : text;
 }
 
 QString MModel::ipAddressList() const
@@ -1242,13 +1321,38 @@ QString MModel::aboutText() const
 
 void MModel::doPolling()
 {
-    // Polling the shown panel comes with the canvas controls.
+    // A panel whose flag a send cleared polls nothing this tick.
+    pollCurrentPanel();
     m_isPolling = true;
+    if (m_pCurrentPanel)
+        m_pCurrentPanel->setPolling(true);
 }
 
-void MModel::interfaceStatusChanged(bool)
+void MModel::interfaceStatusChanged(bool isConnected)
 {
-    // The connection indicator follows the transports once they exist.
+    if (!m_pQmlInterface || !m_pInterfaces)
+        return;
+    const int connected = m_pInterfaces->connectedCount();
+    const int members = m_pInterfaces->count();
+    const char *image = "/indicator_ylw.png";
+    if (connected == 0)
+        image = "/indicator_red.png";
+    else if (connected == members)
+        image = "/indicator_grn.png";
+    const QString path = QStringLiteral("../../images/skins/")
+                         + (m_pCanvasSettings ? m_pCanvasSettings->skin() : QString())
+                         + QLatin1String(image);
+    setQmlRootProperty("connectInd", path);
+    s_connectionIndicator = path;
+    emit changedStatusIndicator();
+    if (isConnected)
+        return;
+    // Only the transport that dropped resets its protocol; the others keep
+    // their subscriptions and polling. A direct call names none: all of them.
+    if (auto *transport = qobject_cast<IInterface *>(sender()))
+        transport->notifyProtocol();
+    else
+        m_pInterfaces->notifyProtocol();
 }
 
 void MModel::applicationStateChanged(Qt::ApplicationState) {}

@@ -133,7 +133,13 @@ public:
     // Modes
     void setEditMode(bool on);
     void toggleEditMode();
+    // Switches every device's transport and protocol and the polling timer.
     void setOnline(bool online);
+    // Refills the transport list from the devices and has each report its state.
+    void updateInterfaces();
+    void pollCurrentPanel();
+    // The connection indicator's image path last shown.
+    static QString connectionIndicator();
     // Off also restarts a running polling timer: the next tick comes a full
     // period later.
     void setPollingFlag(bool on);
@@ -224,6 +230,9 @@ public slots:
 
 private:
     void connectCanvasFunctions();
+    QList<HNode *> chassisNodes() const;
+    // The QML message box of the system commands; its result.
+    bool showQmlMessage(const QString &title, const QString &text, const char *qmlFile);
     // One pass over a panel file before it is read: a parse error with its
     // line and column, and the widget kinds this build cannot make.
     static bool checkPanelFile(const QString &path, QString *error, QStringList *missingKinds);

@@ -159,8 +159,12 @@ bool CControl::poll()
 {
     if (m_attributes.doNotPoll() || !m_pTransform || !m_pNode || !m_pNode->protocol())
         return true;
-    if (m_pTransform->pollTick())
-        m_pNode->protocol()->requestValue(m_pTransform);
+    PProtocol *protocol = m_pNode->protocol();
+    // A request an unconnected protocol turned down does not spend the
+    // control's turn: the first sweep once online asks at once.
+    if (m_pTransform->pollTick() && !protocol->requestValue(m_pTransform)
+        && !protocol->isInterfaceConnected())
+        m_pTransform->setPollDivider(m_pTransform->pollDivider());
     return true;
 }
 

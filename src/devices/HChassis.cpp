@@ -1,8 +1,11 @@
 #include "HChassis.h"
 #include "DevicesLogging.h"
 #include "IInterface.h"
+#include "IInterfaceFactory.h"
+#include "MModel.h"
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
+#include "USettingsStores.h"
 #include "XmlWriter.h"
 
 #include <QFile>
@@ -47,9 +50,84 @@ void HChassis::releaseTransport()
 {
     if (!m_pTransport)
         return;
-    m_pTransport->close();
-    m_pTransport->deleteLater();
+    IInterface *pOld = m_pTransport;
     m_pTransport = nullptr;
+    // Its last state report would reach a protocol that now belongs to the
+    // next transport. The model's list holds transports weakly, so deleting
+    // it here leaves no dangling entry there.
+    disconnect(pOld, nullptr, nullptr, nullptr);
+    if (m_pProtocol && m_pProtocol->transport() == pOld)
+        m_pProtocol->setInterface(nullptr);
+    pOld->close();
+    pOld->deleteLater();
+}
+
+int HChassis::portNumber(const QString &text)
+{
+    bool ok = false;
+    const uint port = text.toUInt(&ok, 10);
+    return ok ? int(port) : 0;
+}
+
+void HChassis::decideAmplifierProxy()
+{
+    if (!m_pProtocol || m_pTransport)
+        return;
+    const bool amplifier = isAmplifier();
+    m_pTransport =
+        IInterfaceFactory().createInterface(amplifier ? QStringLiteral("QRM") : m_platform);
+    if (!m_pTransport)
+        return;
+    if (amplifier) {
+        // Until the proxy choice is built an amplifier has no proxy: a
+        // transport that never connects.
+        delete m_pTransport;
+        m_pTransport = new IInterface();
+    } else {
+        const auto proxy = USettingsStores::proxyStore();
+        if (!proxy->value(QLatin1String(USettingsStores::IsDesignHasQrm), false).toBool()) {
+            qCDebug(lcDevices) << "No QRM Chassis, so no Condition set.";
+            qCDebug(lcDevices).noquote() << "Settings namespace: " + proxy->applicationName();
+            proxy->setValue(QLatin1String(USettingsStores::IsQrmIpSet), false);
+            proxy->setValue(QLatin1String(USettingsStores::ProxyQrmIp), QString());
+            proxy->setValue(QLatin1String(USettingsStores::ProxyType), QStringLiteral("qpd"));
+            proxy->setValue(QLatin1String(USettingsStores::ProxyInfo),
+                            QStringLiteral("This design does not use QRM."));
+        }
+    }
+    m_pTransport->setProtocol(m_pProtocol);
+    m_pTransport->setAddress(QHostAddress(m_ipAddress));
+    m_pTransport->setPort(portNumber(m_serialPort));
+    m_pTransport->setOwner(this);
+    m_pProtocol->setInterface(m_pTransport);
+}
+
+void HChassis::setOnline(bool online)
+{
+    if (!m_pTransport)
+        decideAmplifierProxy();
+    if (!hasFlags(NodeHasUsedChild) || !m_pTransport)
+        return;
+    emit onlineStateChanged(online);
+    if (online)
+        m_pTransport->open();
+    else
+        m_pTransport->close();
+}
+
+void HChassis::connectInterfaceSignals(MModel *pModel)
+{
+    // Once per transport and model, however often the model goes online.
+    if (m_pTransport && pModel)
+        connect(m_pTransport, &IInterface::interfaceStateChanged, pModel,
+                &MModel::interfaceStatusChanged, Qt::UniqueConnection);
+    HComposite::connectInterfaceSignals(pModel);
+}
+
+void HChassis::resetInterface()
+{
+    releaseTransport();
+    decideAmplifierProxy();
 }
 
 void HChassis::setTransport(IInterface *pTransport)
@@ -342,4 +420,9 @@ void HChassis::buildModel(QStandardItemModel *pModel)
 void HChassis::setRoomCombineGroupName(int number, const QString &name)
 {
     m_roomCombineInfo.setGroupName(number, name);
+}
+
+bool HChassis::isAmplifier() const
+{
+    return m_title.toLower().contains(QLatin1String("qrm"));
 }

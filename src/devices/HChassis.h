@@ -3,6 +3,7 @@
 #include "HRCGroupInfo.h"
 
 class IInterface;
+class MModel;
 
 // One device of the installation, with its connection attributes, the
 // resource folder of its family, its protocol and its transport.
@@ -53,6 +54,17 @@ public:
     IInterface *transport() const { return m_pTransport; }
     // Takes ownership of a transport made for this device.
     void setTransport(IInterface *pTransport);
+    // Makes the transport when there is none: its kind, address, port and
+    // protocol. A network amplifier gets one that connects to nothing.
+    void decideAmplifierProxy();
+    // Opens (online) or closes the transport of a device that controls use,
+    // making the transport first when there is none.
+    void setOnline(bool online);
+    void connectInterfaceSignals(MModel *pModel) override;
+    // Retires the transport and makes one with the current address and port.
+    void resetInterface();
+    // Serial port text as a port: unsigned decimal, 0 otherwise.
+    static int portNumber(const QString &text);
     HRCGroupInfo *roomCombineInfo() { return &m_roomCombineInfo; }
 
 signals:

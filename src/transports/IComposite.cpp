@@ -8,10 +8,10 @@ template<typename Op>
 void IComposite::forEachMember(Op op) const
 {
     // A copy: a member's signal may make the model rebuild the list.
-    const QList<IInterface *> members = m_members;
-    for (IInterface *pMember : members) {
+    const QList<QPointer<IInterface>> members = m_members;
+    for (const QPointer<IInterface> &pMember : members) {
         if (pMember)
-            op(pMember);
+            op(pMember.data());
     }
 }
 
@@ -56,22 +56,38 @@ void IComposite::notifyProtocol()
 
 void IComposite::clear(bool deleteMembers)
 {
-    const QList<IInterface *> members = m_members;
+    const QList<QPointer<IInterface>> members = m_members;
     m_members.clear();
     if (!deleteMembers)
         return;
-    for (IInterface *pMember : members) {
+    for (const QPointer<IInterface> &pMember : members) {
         if (!pMember)
             continue;
         pMember->close();
-        delete pMember;
+        delete pMember.data();
     }
 }
 
 void IComposite::add(IInterface *transport)
 {
-    if (transport && !m_members.contains(transport))
+    if (transport && !contains(transport))
         m_members.append(transport);
+}
+
+bool IComposite::contains(const IInterface *transport) const
+{
+    for (const QPointer<IInterface> &pMember : m_members) {
+        if (pMember.data() == transport)
+            return true;
+    }
+    return false;
+}
+
+int IComposite::count() const
+{
+    int members = 0;
+    forEachMember([&members](IInterface *) { ++members; });
+    return members;
 }
 
 int IComposite::connectedCount() const

@@ -2,9 +2,11 @@
 #include "IInterface.h"
 
 #include <QList>
+#include <QPointer>
 
 // The model's list of chassis transports, without duplicates, addressed as one
-// transport. It owns none of them unless clear(true) is asked to delete them.
+// transport. It owns none of them unless clear(true) is asked to delete them;
+// a member deleted by its device drops out of the list.
 class IComposite : public IInterface
 {
     Q_OBJECT
@@ -23,12 +25,13 @@ public:
     // With deleteMembers each member is closed and deleted first.
     void clear(bool deleteMembers);
     void add(IInterface *transport);
-    int count() const { return m_members.size(); }
+    int count() const;
+    bool contains(const IInterface *transport) const;
     int connectedCount() const;
 
 private:
     template<typename Op>
     void forEachMember(Op op) const;
 
-    QList<IInterface *> m_members;
+    QList<QPointer<IInterface>> m_members;
 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <QHostAddress>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class PProtocol;
@@ -55,6 +56,9 @@ public:
     virtual void startHostStatusTimer();
 
     PProtocol *protocol() const { return m_pProtocol; }
+    // The device this transport belongs to.
+    void setOwner(QObject *pOwner) { m_pOwner = pOwner; }
+    QObject *owner() const { return m_pOwner; }
     bool isConnected() const { return m_bConnected; }
     int errorCount() const { return m_nErrorCount; }
 
@@ -68,6 +72,7 @@ protected:
     PProtocol *m_pProtocol = nullptr;
     bool m_bConnected = false;
     qint32 m_nErrorCount = 0;
+    QPointer<QObject> m_pOwner;
 
 public:
     qint32 m_nConnectWaitMs = 100;

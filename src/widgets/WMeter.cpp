@@ -5,7 +5,7 @@
 #include "HNode.h"
 #include "TTransform.h"
 #include "WMeterSupport.h"
-#include "WProtocolCalls.h"
+#include "PProtocol.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
@@ -134,7 +134,7 @@ void WMeter::requestReading()
 {
     TTransform *target = transform();
     if (protocol() && target && target->isActive())
-        WProtocolCalls::requestMeterStatus(protocol(), target);
+        protocol()->requestMeterStatus(target);
 }
 
 void WMeter::onGetStatusTimerTimeout()

@@ -5,7 +5,7 @@
 #include "HNode.h"
 #include "TTransform.h"
 #include "WMeterSupport.h"
-#include "WProtocolCalls.h"
+#include "PProtocol.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
@@ -170,7 +170,7 @@ void WMeterImage::onGetStatusTimerTimeout()
 {
     TTransform *target = transform();
     if (protocol() && target && target->isActive())
-        WProtocolCalls::requestMeterStatus(protocol(), target);
+        protocol()->requestMeterStatus(target);
 }
 
 void WMeterImage::onOnlineStateChanged(bool online)

@@ -6,7 +6,6 @@
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "WMeterSupport.h"
-#include "WProtocolCalls.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
@@ -160,7 +159,7 @@ void WSlider::applyReplyPosition(TTransform *source, float position, bool subscr
     source->setDisplayValue(presentValue(position));
     m_sendEnabled = false;
     // A subscribed value arrives unasked: it must not go back even while dragging.
-    if (subscriptionsStopSend && WProtocolCalls::subscriptionsActive(protocol()))
+    if (subscriptionsStopSend && protocol() && protocol()->subscriptionsActive())
         m_sendNeeded = false;
     setRootProperty("value", position);
     if (WWidget *linked = linkedWidget())

@@ -506,6 +506,7 @@ void tst_KMainController::editModeWhileOnlineGoesOfflineFirst()
 
     edit->trigger();
     QVERIFY(!app.model->isOnline());
+    QVERIFY(!app.model->pollingTimer().isActive());
     QVERIFY(!online->isChecked());
     QVERIFY(edit->isChecked());
     QCOMPARE(app.model->qmlProperty("editModeEnable").toBool(), true);

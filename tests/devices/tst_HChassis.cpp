@@ -7,6 +7,10 @@
 #include "HChassis.h"
 #include "HRoot.h"
 #include "IInterface.h"
+#include "ITcpClient.h"
+#include "PProtocol.h"
+#include "ProcessorPeer.h"
+#include "USettingsStores.h"
 #include "RoomInfo.h"
 #include "XmlWriter.h"
 #include "support/NodeTestSupport.h"
@@ -57,6 +61,13 @@ private slots:
     void buildModelSections();
     void rootPaletteOrder();
     void attachedRoomCombinerRegistersItsRoom();
+
+    // Connection and online state
+    void transportTakesAddressPortAndProtocol_data();
+    void transportTakesAddressPortAndProtocol();
+    void unusedChassisGetsTransportButStaysClosed();
+    void networkAmplifierGetsTransportThatNeverConnects();
+    void resetInterfaceLeavesNoOpenSocketOrStrayTransport();
 };
 
 void tst_HChassis::constructors_data()
@@ -444,3 +455,123 @@ void tst_HChassis::attachedRoomCombinerRegistersItsRoom()
 
 QTEST_MAIN(tst_HChassis)
 #include "tst_HChassis.moc"
+
+void tst_HChassis::transportTakesAddressPortAndProtocol_data()
+{
+    QTest::addColumn<QString>("serialPort");
+    QTest::addColumn<int>("port");
+    QTest::newRow("decimal") << "10055" << 10055;
+    QTest::newRow("not a number") << "abc" << 0;
+    QTest::newRow("negative") << "-5" << 0;
+    QTest::newRow("beyond 32 bits") << "4294967296" << 0;
+    QTest::newRow("hexadecimal") << "0x10" << 0;
+    QTest::newRow("empty") << "" << 0;
+}
+
+void tst_HChassis::transportTakesAddressPortAndProtocol()
+{
+    QFETCH(QString, serialPort);
+    QFETCH(int, port);
+    USettingsStores::proxyStore()->clear();
+    HChassis chassis;
+    chassis.setAttributes(designProperty("ipAddress", "127.0.26.1"));
+    chassis.setAttributes(designProperty("serialPortNumber", serialPort));
+    QVERIFY(!chassis.isOnline());
+    chassis.decideAmplifierProxy();
+    auto *client = qobject_cast<ITcpClient *>(chassis.transport());
+    QVERIFY(client);
+    QCOMPARE(client->address(), QHostAddress(QStringLiteral("127.0.26.1")));
+    QCOMPARE(client->port(), port);
+    QCOMPARE(client->protocol(), chassis.protocol());
+    QCOMPARE(client->owner(), &chassis);
+    QCOMPARE(chassis.protocol()->transport(), client);
+    QCOMPARE(client->state(), Idle);
+    // A design without amplifiers says so to the proxy view.
+    const auto proxy = USettingsStores::proxyStore();
+    QCOMPARE(proxy->value(QLatin1String(USettingsStores::ProxyType)).toString(),
+             QStringLiteral("qpd"));
+    QCOMPARE(proxy->value(QLatin1String(USettingsStores::ProxyInfo)).toString(),
+             QStringLiteral("This design does not use QRM."));
+    QCOMPARE(proxy->value(QLatin1String(USettingsStores::IsQrmIpSet)).toBool(), false);
+}
+
+void tst_HChassis::unusedChassisGetsTransportButStaysClosed()
+{
+    ProcessorPeer peer;
+    QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.26.2"))));
+    HChassis chassis;
+    chassis.setAttributes(designProperty("ipAddress", "127.0.26.2"));
+    chassis.setAttributes(designProperty("serialPortNumber", QString::number(peer.port())));
+    QSignalSpy switched(&chassis, &HChassis::onlineStateChanged);
+
+    chassis.setOnline(true);
+    IInterface *made = chassis.transport();
+    QVERIFY(made);
+    chassis.setOnline(true);
+    QCOMPARE(chassis.transport(), made);
+    QCOMPARE(switched.size(), 0);
+    QCOMPARE(made->state(), Idle);
+
+    // Once a control uses it, the same transport opens and closes.
+    chassis.setFlags(NodeHasUsedChild);
+    chassis.setOnline(true);
+    QCOMPARE(chassis.transport(), made);
+    QTRY_COMPARE(peer.openConnections(), 1);
+    QVERIFY(chassis.isOnline());
+    chassis.setOnline(false);
+    QTRY_COMPARE(peer.openConnections(), 0);
+    QVERIFY(!chassis.isOnline());
+    QCOMPARE(switched.size(), 2);
+    QCOMPARE(switched.at(0).at(0).toBool(), true);
+    QCOMPARE(switched.at(1).at(0).toBool(), false);
+    QCOMPARE(peer.connectionCount(), 1);
+}
+
+void tst_HChassis::networkAmplifierGetsTransportThatNeverConnects()
+{
+    HChassis chassis;
+    chassis.setAttributes(designProperty("title", "QRM-2404"));
+    chassis.setAttributes(designProperty("ipAddress", "127.0.26.3"));
+    chassis.setFlags(NodeHasUsedChild);
+    QVERIFY(chassis.isAmplifier());
+    QSignalSpy switched(&chassis, &HChassis::onlineStateChanged);
+    chassis.setOnline(true);
+    QVERIFY(chassis.transport());
+    QVERIFY(!qobject_cast<ITcpClient *>(chassis.transport()));
+    QCOMPARE(chassis.transport()->typeName(), QStringLiteral("Null Interface"));
+    QVERIFY(!chassis.transport()->open());
+    QVERIFY(!chassis.isOnline());
+    QCOMPARE(switched.size(), 1);
+}
+
+void tst_HChassis::resetInterfaceLeavesNoOpenSocketOrStrayTransport()
+{
+    ProcessorPeer peer;
+    QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.26.4"))));
+    HChassis chassis;
+    chassis.setAttributes(designProperty("ipAddress", "127.0.26.4"));
+    chassis.setAttributes(designProperty("serialPortNumber", QString::number(peer.port())));
+    chassis.setFlags(NodeHasUsedChild);
+    chassis.setOnline(true);
+    QTRY_COMPARE(peer.openConnections(), 1);
+
+    QList<QPointer<IInterface>> dropped;
+    for (int i = 0; i < 20; ++i) {
+        dropped << chassis.transport();
+        chassis.setConnectionProperty(QStringLiteral("ipaddress"),
+                                      QStringLiteral("127.0.26.%1").arg(10 + i));
+        chassis.setConnectionProperty(QStringLiteral("serialport"), QString::number(2000 + i));
+        chassis.resetInterface();
+        auto *client = qobject_cast<ITcpClient *>(chassis.transport());
+        QVERIFY(client);
+        QCOMPARE(client->address(), QHostAddress(QStringLiteral("127.0.26.%1").arg(10 + i)));
+        QCOMPARE(client->port(), 2000 + i);
+        QCOMPARE(chassis.protocol()->transport(), client);
+        QVERIFY(!dropped.contains(client));
+    }
+    flushDeferredDeletes();
+    QTRY_COMPARE(peer.openConnections(), 0);
+    for (const QPointer<IInterface> &old : std::as_const(dropped))
+        QVERIFY(!old);
+    QCOMPARE(peer.connectionCount(), 1);
+}

@@ -1,6 +1,11 @@
 #include <QtTest>
 
+#include "CAttributes.h"
+#include "HChassis.h"
+#include "HNodeFactory.h"
+#include "HRCGroup.h"
 #include "MModel.h"
+#include "TPassThrough.h"
 #include "PQVXProtocol.h"
 #include "support/ProcessorLink.h"
 #include "support/TestTransform.h"
@@ -88,6 +93,7 @@ private slots:
     void writeDefersPolling();
     void formsOnTheWire();
     void pollAgainstTheDevice();
+    void roomStateQueryKeepsItsGuardAgainstTheDevice();
     void subscriptionModeAgainstTheDevice();
     void resetWithdrawsSubscriptionsOfflineDoesNot();
     void silentDeviceLeavesTheValue();
@@ -446,6 +452,56 @@ void tst_PQVXProtocol::pollAgainstTheDevice()
     QCOMPARE(link.peer.received(), (QByteArrayList{"SUB", "GA\"Gain 1\">3"}));
     QVERIFY(!link.protocol.subscriptionsActive());
     QCOMPARE(link.client.errorCount(), 0);
+}
+
+void tst_PQVXProtocol::roomStateQueryKeepsItsGuardAgainstTheDevice()
+{
+    QvxLink link("127.0.19.78");
+    link.peer.setRoomCombinations(5, QStringLiteral("[1,2]"));
+    QVERIFY(link.connect());
+    HChassis chassis;
+    chassis.roomCombineInfo()->registerRoom(1, QStringLiteral("A"), 5, 1, 1, {});
+    chassis.roomCombineInfo()->registerRoom(2, QStringLiteral("B"), 5, 1, 2, {});
+    auto *group = new HRCGroup;
+    group->setId(QStringLiteral("5"));
+    chassis.addChild(group);
+    HNodeFactory factory;
+    group->buildRooms(&factory, false);
+    HNode *room = group->childAt(1);
+    const QString uncombined = room->roomColor(0);
+    CAttributes attributes;
+    attributes.setAttribute(QStringLiteral("list"), QStringLiteral("struct"), QStringLiteral("9"));
+    TPassThrough transform;
+    transform.setAttributes(&attributes);
+    transform.setNode(room);
+    QSignalSpy repainted(room, &HNode::queryResponseReady);
+
+    // A control's poll every 50 ms for 2.2 s, as a busy panel would.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    QObject::connect(&link.peer, &ProcessorPeer::requestReceived, &link.peer,
+                     [&](const QByteArray &command) {
+                         if (command == "GRC 5")
+                             arrivals << clock.elapsed();
+                     });
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] {
+        if (transform.pollTick())
+            link.protocol.requestValue(&transform);
+    });
+    ticks.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= 2200, 3000);
+    ticks.stop();
+    QVERIFY2(arrivals.size() >= 2 && arrivals.size() <= 3,
+             qPrintable(QString::number(arrivals.size())));
+    for (int i = 1; i < arrivals.size(); ++i)
+        QVERIFY2(arrivals.at(i) - arrivals.at(i - 1) >= 990,
+                 qPrintable(QString::number(arrivals.at(i) - arrivals.at(i - 1))));
+    // The reply reaches the group's parser and repaints its rooms.
+    QTRY_VERIFY(!repainted.isEmpty());
+    QVERIFY(room->roomColor(0) != uncombined);
+    QCOMPARE(room->roomColor(0), QStringLiteral("crimson"));
 }
 
 void tst_PQVXProtocol::subscriptionModeAgainstTheDevice()

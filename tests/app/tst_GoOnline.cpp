@@ -1,0 +1,644 @@
+// Going online as a user does it: a panel set of buttons bound to two
+// simulated processors is saved, reopened through the File menu and taken
+// online with Go Online; the buttons and the connection indicator then
+// follow the processors.
+#include <QtTest>
+
+#include "CComposite.h"
+#include "CControl.h"
+#include "HChassis.h"
+#include "HRoot.h"
+#include "IComposite.h"
+#include "MProject.h"
+#include "IInterface.h"
+#include "UMessageBox.h"
+#include "USettingsStores.h"
+#include "VModeManager.h"
+#include "VQmlFrame.h"
+#include "PProtocol.h"
+#include "TTransform.h"
+#include "CCanvas.h"
+#include "WButton.h"
+#include "WMeter.h"
+#include "WMeterImage.h"
+#include "UFileDialog.h"
+
+#include "support/OnlineDesign.h"
+#include "support/StartedApp.h"
+
+#include <QLoggingCategory>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <functional>
+
+namespace {
+
+QList<HChassis *> chassisOf(MModel *model)
+{
+    QList<HNode *> nodes;
+    model->rootNode()->collectByCategory(QStringLiteral("Chassis"), &nodes);
+    QList<HChassis *> chassis;
+    for (HNode *node : nodes)
+        chassis << qobject_cast<HChassis *>(node);
+    return chassis;
+}
+
+WButton *buttonOf(MModel *model, const QString &name)
+{
+    CControl *control = model->currentPanel() ? model->currentPanel()->findByName(name) : nullptr;
+    return control ? qobject_cast<WButton *>(control->findWidget(QStringLiteral("button")))
+                   : nullptr;
+}
+
+QPoint centreOf(WButton *button)
+{
+    auto *root = qobject_cast<QQuickItem *>(button->rootItem());
+    return root->mapToScene(QPointF(root->width() / 2, root->height() / 2)).toPoint();
+}
+
+// Share of pixels in the rectangle whose colour is near the given one.
+double shareNear(const QImage &image, const QRect &rect, QColor colour)
+{
+    int near = 0;
+    int all = 0;
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ++all;
+            if (qAbs(c.red() - colour.red()) < 60 && qAbs(c.green() - colour.green()) < 60
+                && qAbs(c.blue() - colour.blue()) < 60)
+                ++near;
+        }
+    }
+    return all ? double(near) / all : 0.0;
+}
+
+// A transport whose connected flag the test sets.
+class FlagTransport : public IInterface
+{
+public:
+    void setConnected(bool on) { m_bConnected = on; }
+};
+
+// The builder with a design of simulated processors on 127.0.<third>.x and a
+// panel of the given controls made current, ready to go online.
+struct OnlineRun
+{
+    OnlineRun(int processors, int third, const std::function<QStringList()> &controls = {},
+              const QString &amplifierAddress = QString(), bool inputCard = false)
+    {
+        for (int i = 0; i < processors; ++i)
+            peers << new ProcessorPeer;
+        ready = OnlineDesign::listenAll(peers, third, 1);
+        QStringList list;
+        if (controls) {
+            list = controls();
+        } else {
+            for (int i = 0; i < processors; ++i)
+                list << OnlineDesign::muteControl(QStringLiteral("Mute %1").arg(i + 1), i + 1,
+                                                  3001 + i, 10, 10 + 50 * i);
+        }
+        const QString design = dir.filePath(QStringLiteral("plan.tkw"));
+        const QString panel = dir.filePath(QStringLiteral("panel.tpl"));
+        ready = ready && OnlineDesign::writeDesign(design, peers, amplifierAddress, inputCard)
+                && OnlineDesign::writePanel(panel, list);
+        MModel *model = app.model.get();
+        model->resetEditing();
+        ready = ready && model->loadDesign(design) && model->newFromTemplate(panel);
+        app.action(ActionGoOnline)->setEnabled(true);
+    }
+    ~OnlineRun()
+    {
+        if (app.model->isOnline())
+            app.action(ActionGoOnline)->trigger();
+        qDeleteAll(peers);
+    }
+    MModel *model() const { return app.model.get(); }
+    HChassis *chassis(int i) const { return chassisOf(app.model.get()).value(i); }
+    CControl *control(const QString &name) const
+    {
+        return model()->currentPanel()->findByName(name);
+    }
+    void goOnline() { app.action(ActionGoOnline)->trigger(); }
+
+    QTemporaryDir dir;
+    QList<ProcessorPeer *> peers;
+    StartedApp app;
+    bool ready = false;
+};
+
+// Arrival times at a peer of each command starting with a prefix.
+struct ArrivalLog
+{
+    ArrivalLog(ProcessorPeer *peer, const QByteArray &prefix)
+    {
+        clock.start();
+        QObject::connect(peer, &ProcessorPeer::requestReceived, &context,
+                         [this, prefix](const QByteArray &command) {
+                             if (command.startsWith(prefix))
+                                 times << clock.elapsed();
+                         });
+    }
+    QElapsedTimer clock;
+    QObject context;
+    QList<qint64> times;
+};
+
+} // namespace
+
+class tst_GoOnline : public QObject
+{
+    Q_OBJECT
+private slots:
+    void openedPanelSetGoesOnlineAndBack();
+    void indicatorFollowsConnectedCount_data();
+    void indicatorFollowsConnectedCount();
+    void unusedChassisStaysClosedAndKeepsItsTransport();
+    void writeSkipsTheNextTick();
+    void panelPollsOneControlPerStep();
+    void repeatedSwitchingRunsEachHandlerOnce();
+    void droppedProcessorResetsOnlyItsProtocol();
+    void faultyProcessorLeavesTheOtherPolling_data();
+    void faultyProcessorLeavesTheOtherPolling();
+    void networkStatusListsEachDevice();
+    void onlineRunLogsNoAmplifierCredentials();
+    void levelControlsFollowTheDevice();
+    void meterShowsTheDeviceLevelAndResumesAfterSilence();
+};
+
+void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
+{
+    QTemporaryDir dir;
+    USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::PathArchive),
+                                           dir.filePath(QStringLiteral("extract")));
+    ProcessorPeer first;
+    ProcessorPeer second;
+    QVERIFY(OnlineDesign::listenAll({&first, &second}, 25, 1));
+    const QString design = dir.filePath(QStringLiteral("rooms.tkw"));
+    QVERIFY(OnlineDesign::writeDesign(design, {&first, &second}));
+    const QString panelPath = dir.filePath(QStringLiteral("buttons.tpl"));
+    QVERIFY(OnlineDesign::writePanel(
+        panelPath, {OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10),
+                    OnlineDesign::logicControl(QStringLiteral("Logic"), 2, 3002, 10, 70),
+                    OnlineDesign::indicatorControl(3003, 120, 10)}));
+
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+    MModel *model = app.model.get();
+
+    // The fixture archive, made with the application's own save.
+    files.answer(design);
+    app.action(ActionOpenTKW)->trigger();
+    auto *scene = qobject_cast<CComposite *>(model->scenes()->current(QStringLiteral("Scenes")));
+    QVERIFY(scene);
+    CControl *home = scene->at(0);
+    CComposite *panel = model->createPanel(panelPath, scene, nullptr);
+    QVERIFY(panel);
+    scene->removeChild(home, true);
+    scene->setCurrentIndex(0);
+    model->setModified(true);
+    const QString cpz = dir.filePath(QStringLiteral("rooms.cpz"));
+    files.answer(cpz);
+    app.action(ActionSave)->trigger();
+    QVERIFY(QFile::exists(cpz));
+
+    // File > Open Remote app File...
+    files.answer(cpz);
+    app.action(ActionOpen)->trigger();
+    QVERIFY(model->currentPanel());
+    QAction *online = app.action(ActionGoOnline);
+    QVERIFY(online->isEnabled());
+    WButton *mute = buttonOf(model, QStringLiteral("Mute"));
+    WButton *logic = buttonOf(model, QStringLiteral("Logic"));
+    WButton *indicator = buttonOf(model, QStringLiteral("Indicator"));
+    QVERIFY(mute && logic && indicator);
+    QCOMPARE(first.connectionCount(), 0);
+
+    // Go Online: one connection each, the first poll at once, then sweeps.
+    online->trigger();
+    QVERIFY(model->isOnline());
+    QVERIFY(online->isChecked());
+    QVERIFY(!app.action(ActionEditMode)->isChecked());
+    QVERIFY(!model->qmlProperty("editModeEnable").toBool());
+    const QList<HChassis *> chassis = chassisOf(model);
+    QCOMPARE(chassis.size(), 2);
+    QTRY_COMPARE(model->networkStatusText(),
+                 QStringLiteral("Rack 1 - Online - Running\n\nRack 2 - Online - Running\n\n"));
+    QTRY_COMPARE(first.connectionCount(), 1);
+    QTRY_COMPARE(second.connectionCount(), 1);
+    const QByteArray query("GA\"Gain 1\">2");
+    // At once, not a tick later: the control's next turn is four ticks away.
+    QTRY_VERIFY_WITH_TIMEOUT(first.count(query) == 1, 240);
+    QTRY_VERIFY_WITH_TIMEOUT(first.count(query) >= 3, 5000);
+    QCOMPARE(first.connectionCount(), 1);
+    QCOMPARE(second.connectionCount(), 1);
+
+    // The indicator is on, and green on screen.
+    QVERIFY(
+        model->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_grn.png")));
+    QVERIFY(indicator->rootProperty("checked").toBool());
+    VQmlFrame *frame = model->qmlFrame();
+    // The shell's header shows the indicator at its right, before the menu.
+    QImage shot = app.grabCanvas();
+    const QRect header(shot.width() - 90, 0, 70, 42);
+    QVERIFY2(shareNear(shot, header, QColor(76, 175, 80)) > 0.05, "the indicator is not green");
+    QVERIFY(shareNear(shot, header, QColor(220, 40, 40)) < 0.01);
+
+    // A click on the mute button mutes the first processor.
+    QTest::mouseClick(frame, Qt::LeftButton, {}, centreOf(mute));
+    QTRY_COMPARE(first.attribute(QStringLiteral("\"Gain 1\">2")), QStringLiteral("O"));
+    QVERIFY(mute->rootProperty("checked").toBool());
+
+    // The logic button: on at the press, off at the release.
+    second.clearCounters();
+    QTest::mousePress(frame, Qt::LeftButton, {}, centreOf(logic));
+    QTRY_COMPARE(second.received(), QList<QByteArray>{"SA \"Logic 2\">1>1=O"});
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, centreOf(logic));
+    QTRY_COMPARE(second.received(),
+                 (QList<QByteArray>{"SA \"Logic 2\">1>1=O", "SA \"Logic 2\">1>1=F"}));
+
+    // A change made at the processor shows once the guard after the click is over.
+    const_cast<QTimer &>(mute->replyGuardTimer()).stop();
+    first.setAttribute(QStringLiteral("\"Gain 1\">2"), QStringLiteral("F"));
+    QTRY_VERIFY_WITH_TIMEOUT(!mute->rootProperty("checked").toBool(), 5000);
+
+    // Go Online again: both connections close and the indicator turns red.
+    online->trigger();
+    QVERIFY(!model->isOnline());
+    QVERIFY(!online->isChecked());
+    QTRY_COMPARE(first.openConnections(), 0);
+    QTRY_COMPARE(second.openConnections(), 0);
+    QVERIFY(
+        model->qmlProperty("connectInd").toString().endsWith(QStringLiteral("/indicator_red.png")));
+    QVERIFY(!indicator->rootProperty("checked").toBool());
+    shot = app.grabCanvas();
+    shot = app.grabCanvas();
+    QVERIFY2(shareNear(shot, header, QColor(220, 40, 40)) > 0.05, "the indicator is not red");
+    QVERIFY(shareNear(shot, header, QColor(76, 175, 80)) < 0.01);
+    QCOMPARE(boxes.shown().size(), 0);
+}
+
+void tst_GoOnline::indicatorFollowsConnectedCount_data()
+{
+    QTest::addColumn<int>("connected");
+    QTest::addColumn<QString>("image");
+    QTest::newRow("none") << 0 << "/indicator_red.png";
+    QTest::newRow("one of three") << 1 << "/indicator_ylw.png";
+    QTest::newRow("two of three") << 2 << "/indicator_ylw.png";
+    QTest::newRow("all three") << 3 << "/indicator_grn.png";
+}
+
+void tst_GoOnline::indicatorFollowsConnectedCount()
+{
+    QFETCH(int, connected);
+    QFETCH(QString, image);
+    StartedApp app;
+    MModel *model = app.model.get();
+    FlagTransport transports[3];
+    for (int i = 0; i < 3; ++i) {
+        transports[i].setConnected(i < connected);
+        model->interfaces()->add(&transports[i]);
+    }
+    QSignalSpy changed(model, &MModel::changedStatusIndicator);
+    model->interfaceStatusChanged(true);
+    const QString path =
+        QStringLiteral("../../images/skins/") + model->canvasSettings()->skin() + image;
+    QCOMPARE(model->qmlProperty("connectInd").toString(), path);
+    QCOMPARE(MModel::connectionIndicator(), path);
+    QCOMPARE(changed.size(), 1);
+    model->interfaces()->clear(false);
+}
+
+void tst_GoOnline::unusedChassisStaysClosedAndKeepsItsTransport()
+{
+    // The second processor has no control on the panel.
+    OnlineRun run(2, 27, [] {
+        return QStringList{OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10)};
+    });
+    QVERIFY(run.ready);
+    QSignalSpy switched(run.chassis(1), &HChassis::onlineStateChanged);
+    run.goOnline();
+    QTRY_COMPARE(run.peers.at(0)->openConnections(), 1);
+    IInterface *made = run.chassis(1)->transport();
+    QVERIFY(made);
+    QCOMPARE(made->state(), Idle);
+    QCOMPARE(switched.size(), 0);
+    QCOMPARE(run.model()->interfaces()->count(), 2);
+    QVERIFY(run.model()
+                ->qmlProperty("connectInd")
+                .toString()
+                .endsWith(QStringLiteral("/indicator_ylw.png")));
+
+    run.goOnline();
+    run.goOnline();
+    QCOMPARE(run.chassis(1)->transport(), made);
+    QCOMPARE(run.peers.at(1)->connectionCount(), 0);
+    QCOMPARE(switched.size(), 0);
+}
+
+void tst_GoOnline::writeSkipsTheNextTick()
+{
+    OnlineRun run(1, 28);
+    QVERIFY(run.ready);
+    CControl *mute = run.control(QStringLiteral("Mute 1"));
+    mute->transform()->setPollDivider(1); // a request at every tick
+    ProcessorPeer *peer = run.peers.at(0);
+    run.goOnline();
+    QTRY_VERIFY(peer->count("GA\"Gain 1\">2") >= 2);
+
+    QSignalSpy ticks(&run.model()->pollingTimer(), &QTimer::timeout);
+    QVERIFY(ticks.wait(1000));
+    QTest::qWait(100);
+    ArrivalLog polls(peer, "GA");
+    auto *button = qobject_cast<WButton *>(mute->findWidget(QStringLiteral("button")));
+    button->outputPressed();
+    QTRY_COMPARE(peer->count("SA \"Gain 1\">2=O"), 1);
+    QVERIFY(!run.model()->isPolling());
+    QVERIFY(!run.model()->currentPanel()->polling());
+    // The tick 250 ms after the write polls nothing, the one after polls again.
+    QTRY_VERIFY_WITH_TIMEOUT(!polls.times.isEmpty(), 2000);
+    QVERIFY2(polls.times.first() >= 450, qPrintable(QString::number(polls.times.first())));
+    QVERIFY2(polls.times.first() < 750, qPrintable(QString::number(polls.times.first())));
+    QVERIFY(run.model()->isPolling());
+}
+
+void tst_GoOnline::panelPollsOneControlPerStep()
+{
+    OnlineRun run(1, 29, [] {
+        QStringList controls;
+        for (int i = 0; i < 12; ++i)
+            controls << OnlineDesign::muteControl(QStringLiteral("Mute %1").arg(i), 1, 3001 + i, 10,
+                                                  10 + 45 * i,
+                                                  QStringLiteral("Gain %1").arg(i + 1));
+        return controls;
+    });
+    QVERIFY(run.ready);
+    ProcessorPeer *peer = run.peers.at(0);
+    ArrivalLog polls(peer, "GA");
+    run.goOnline();
+    QTRY_COMPARE(polls.times.size(), 12);
+    // One control per 5 ms step: the sweep takes at least eleven steps and
+    // is over well before the next tick.
+    const qint64 span = polls.times.last() - polls.times.first();
+    QVERIFY2(span >= 11 * 4 && span < 250, qPrintable(QString::number(span)));
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(peer->count(QStringLiteral("GA\"Gain %1\">2").arg(i + 1).toLatin1()), 1);
+    QCOMPARE(run.model()->currentPanel()->pollPosition(), 12);
+}
+
+void tst_GoOnline::repeatedSwitchingRunsEachHandlerOnce()
+{
+    OnlineRun run(1, 30);
+    QVERIFY(run.ready);
+    for (int i = 0; i < 10; ++i) {
+        run.goOnline();
+        QTRY_COMPARE(run.peers.at(0)->openConnections(), 1);
+        run.goOnline();
+        QTRY_COMPARE(run.peers.at(0)->openConnections(), 0);
+    }
+    HChassis *chassis = run.chassis(0);
+    QSignalSpy protocolHeard(chassis->protocol(), &PProtocol::onlineStateChanged);
+    QSignalSpy indicator(run.model(), &MModel::changedStatusIndicator);
+    emit chassis->onlineStateChanged(true);
+    QCOMPARE(protocolHeard.size(), 1);
+    chassis->transport()->emitState();
+    QCOMPARE(indicator.size(), 1);
+    QCOMPARE(run.peers.at(0)->connectionCount(), 10);
+}
+
+void tst_GoOnline::droppedProcessorResetsOnlyItsProtocol()
+{
+    OnlineRun run(2, 31);
+    QVERIFY(run.ready);
+    run.goOnline();
+    QTRY_COMPARE(run.peers.at(0)->openConnections(), 1);
+    QTRY_COMPARE(run.peers.at(1)->openConnections(), 1);
+    IInterface *first = run.chassis(0)->transport();
+    IInterface *second = run.chassis(1)->transport();
+    // Both have learnt whether their device takes subscriptions.
+    QTRY_VERIFY(first->subscriptionModeKnown() && second->subscriptionModeKnown());
+    QSignalSpy secondHeard(run.chassis(1)->protocol(), &PProtocol::onlineStateChanged);
+
+    run.peers.at(0)->dropConnections();
+    QTRY_VERIFY(run.model()
+                    ->qmlProperty("connectInd")
+                    .toString()
+                    .endsWith(QStringLiteral("/indicator_ylw.png")));
+    QVERIFY(!first->subscriptionModeKnown());
+    QVERIFY(second->subscriptionModeKnown());
+    QCOMPARE(secondHeard.size(), 0);
+    // It reconnects by itself.
+    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 5000);
+    QTRY_VERIFY(run.model()
+                    ->qmlProperty("connectInd")
+                    .toString()
+                    .endsWith(QStringLiteral("/indicator_grn.png")));
+    QCOMPARE(secondHeard.size(), 0);
+}
+
+void tst_GoOnline::faultyProcessorLeavesTheOtherPolling_data()
+{
+    QTest::addColumn<ProcessorPeer::FailureMode>("mode");
+    QTest::newRow("silent") << ProcessorPeer::Silence;
+    QTest::newRow("refusing") << ProcessorPeer::Refuse;
+    QTest::newRow("garbage") << ProcessorPeer::Garbage;
+    QTest::newRow("split replies") << ProcessorPeer::SplitReply;
+    QTest::newRow("drops mid-reply") << ProcessorPeer::DropMidReply;
+    QTest::newRow("closes on accept") << ProcessorPeer::CloseOnAccept;
+}
+
+void tst_GoOnline::faultyProcessorLeavesTheOtherPolling()
+{
+    QFETCH(ProcessorPeer::FailureMode, mode);
+    OnlineRun run(2, 32);
+    QVERIFY(run.ready);
+    ProcessorPeer *faulty = run.peers.at(0);
+    ProcessorPeer *healthy = run.peers.at(1);
+    faulty->setFailureMode(mode);
+    run.goOnline();
+    QTRY_COMPARE(healthy->openConnections(), 1);
+    const QByteArray query("GA\"Gain 2\">2");
+    const int before = healthy->count(query);
+    QTRY_VERIFY_WITH_TIMEOUT(healthy->count(query) >= before + 3, 5000);
+    QCOMPARE(run.chassis(1)->transport()->state(), Running);
+
+    // The faulty one recovers once its device does.
+    faulty->setFailureMode(ProcessorPeer::Healthy);
+    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 8000);
+    const int recovered = faulty->count("GA\"Gain 1\">2");
+    QTRY_VERIFY_WITH_TIMEOUT(faulty->count("GA\"Gain 1\">2") > recovered, 5000);
+}
+
+void tst_GoOnline::networkStatusListsEachDevice()
+{
+    OnlineRun run(2, 33, [] {
+        return QStringList{OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10)};
+    });
+    QVERIFY(run.ready);
+    QCOMPARE(run.model()->networkStatusText(), QStringLiteral("No network information available."));
+    run.goOnline();
+    QTRY_COMPARE(run.model()->networkStatusText(),
+                 QStringLiteral("Rack 1 - Online - Running\n\nRack 2 - Offline - Idle\n\n"));
+
+    // The setup menu's Network Status shows it in the QML message box.
+    QString shownTitle;
+    QString shownText;
+    QTimer::singleShot(0, [&] {
+        QTRY_VERIFY(VModeManager::instance()->modalObject());
+        QObject *box = VModeManager::instance()->modalObject();
+        shownTitle = box->property("title").toString();
+        shownText = box->property("text").toString();
+        QMetaObject::invokeMethod(run.model()->qmlContext()->engine(), "quit",
+                                  Qt::QueuedConnection);
+    });
+    QVERIFY(run.model()->systemCommand(QStringLiteral("Network Status")));
+    QCOMPARE(shownTitle, QStringLiteral("Network Status"));
+    QCOMPARE(shownText, run.model()->networkStatusText());
+}
+
+void tst_GoOnline::onlineRunLogsNoAmplifierCredentials()
+{
+    const auto store = USettingsStores::mainStore();
+    store->setValue(QLatin1String(USettingsStores::AmplifierUser), QStringLiteral("rackadmin7"));
+    store->setValue(QLatin1String(USettingsStores::AmplifierPassword),
+                    QStringLiteral("s3cr3t-Pa55"));
+    static QStringList logged;
+    logged.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext &, const QString &msg) { logged << msg; });
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
+    {
+        OnlineRun run(1, 34, {}, QStringLiteral("127.0.34.200"));
+        if (run.ready) {
+            run.goOnline();
+            QTRY_COMPARE(run.peers.at(0)->openConnections(), 1);
+            run.model()->interfaces()->dump();
+            for (HChassis *chassis : chassisOf(run.model()))
+                chassis->dump();
+            run.model()->networkStatusText();
+            run.goOnline();
+        }
+        QVERIFY(run.ready);
+        QCOMPARE(chassisOf(run.model()).size(), 2);
+        QVERIFY(chassisOf(run.model()).at(1)->isAmplifier());
+    }
+    QLoggingCategory::setFilterRules(QString());
+    qInstallMessageHandler(previous);
+    store->remove(QLatin1String(USettingsStores::AmplifierUser));
+    store->remove(QLatin1String(USettingsStores::AmplifierPassword));
+    const QString log = logged.join(QLatin1Char('\n'));
+    QVERIFY(log.contains(QStringLiteral("127.0.34.1")));
+    QVERIFY(!log.contains(QStringLiteral("rackadmin7")));
+    QVERIFY(!log.contains(QStringLiteral("s3cr3t-Pa55")));
+}
+
+void tst_GoOnline::levelControlsFollowTheDevice()
+{
+    OnlineRun run(1, 35, [] {
+        return QStringList{OnlineDesign::levelControl(QStringLiteral("Fader"),
+                                                      QStringLiteral("slider"), 1, 3001, 0, 0, 60),
+                           OnlineDesign::levelControl(QStringLiteral("Steps"),
+                                                      QStringLiteral("levelbutton"), 1, 3002, 0, 62,
+                                                      45)};
+    });
+    QVERIFY(run.ready);
+    ProcessorPeer *peer = run.peers.at(0);
+    const QString level = QStringLiteral("\"Gain 1\">1");
+    peer->setAttribute(level, QStringLiteral("0.0"));
+    QVERIFY(QTest::qWaitForWindowExposed(run.app.window()));
+    VQmlFrame *frame = run.model()->qmlFrame();
+    auto *fader = qobject_cast<QQuickItem *>(
+        run.control(QStringLiteral("Fader"))->findWidget(QStringLiteral("slider"))->rootItem());
+    auto *steps = qobject_cast<QQuickItem *>(run.control(QStringLiteral("Steps"))
+                                                 ->findWidget(QStringLiteral("levelbutton"))
+                                                 ->rootItem());
+    QVERIFY(fader && steps);
+    run.goOnline();
+    QTRY_VERIFY(peer->count("GA\"Gain 1\">1") >= 1);
+    QTRY_COMPARE(fader->property("value").toInt(), 0);
+
+    // Dragging the knob down sets the device's level.
+    auto *knob = fader->findChild<QQuickItem *>(QStringLiteral("knob"));
+    QVERIFY(knob);
+    const QPointF knobCentre = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
+    const QPointF lower = knobCentre + QPointF(0, (fader->height() - knob->height()) / 4);
+    QTest::mousePress(frame, Qt::LeftButton, {}, knobCentre.toPoint());
+    QTest::mouseMove(frame, ((knobCentre + lower) / 2).toPoint());
+    QTest::mouseMove(frame, lower.toPoint());
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, lower.toPoint());
+    const int dragged = fader->property("value").toInt();
+    QVERIFY2(dragged < -20, qPrintable(QString::number(dragged)));
+    QTRY_COMPARE(peer->attribute(level), QString::number(dragged * 0.5, 'f', 1));
+
+    // A level set at the device moves the knob and is not sent back.
+    int writes = 0;
+    for (const QByteArray &command : peer->received())
+        writes += command.startsWith("SA ") ? 1 : 0;
+    peer->setAttribute(level, QStringLiteral("-30.0"));
+    QTRY_COMPARE_WITH_TIMEOUT(fader->property("value").toInt(), -60, 8000);
+    int writesAfter = 0;
+    for (const QByteArray &command : peer->received())
+        writesAfter += command.startsWith("SA ") ? 1 : 0;
+    QCOMPARE(writesAfter, writes);
+
+    // The level buttons send at each press.
+    peer->clearCounters();
+    const QPoint plus =
+        steps->mapToScene(QPointF(steps->width() / 2, steps->height() / 6)).toPoint();
+    QTest::mouseClick(frame, Qt::LeftButton, {}, plus);
+    QTRY_COMPARE(peer->count("SA \"Gain 1\">1=-29.5"), 1);
+    QTest::mouseClick(frame, Qt::LeftButton, {}, plus);
+    QTRY_COMPARE(peer->count("SA \"Gain 1\">1=-29.0"), 1);
+    QCOMPARE(peer->attribute(level), QStringLiteral("-29.0"));
+}
+
+void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
+{
+    OnlineRun run(
+        1, 36,
+        [] {
+            return QStringList{OnlineDesign::meterControl(QStringLiteral("Meter"),
+                                                          QStringLiteral("Mics"), 1, 3001, 0, 0),
+                               OnlineDesign::meterControl(QStringLiteral("Icon"),
+                                                          QStringLiteral("Mics"), 1, 3002, 35, 0,
+                                                          QStringLiteral("meterimage"))};
+        },
+        QString(), true);
+    QVERIFY(run.ready);
+    ProcessorPeer *peer = run.peers.at(0);
+    // Level codes: 120 + 2 dB, in hexadecimal.
+    peer->setMeters(1, {QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("50"),
+                        QStringLiteral("50")});
+    QVERIFY(QTest::qWaitForWindowExposed(run.app.window()));
+    auto *meter = qobject_cast<WMeter *>(
+        run.control(QStringLiteral("Meter"))->findWidget(QStringLiteral("meter")));
+    QVERIFY(meter);
+    auto *icon = qobject_cast<WMeterImage *>(
+        run.control(QStringLiteral("Icon"))->findWidget(QStringLiteral("meterimage")));
+    QVERIFY(icon);
+    const auto picture = [icon] { return icon->rootProperty("path").toString(); };
+    QCOMPARE(picture(), WMeterImage::greyPicture());
+    run.goOnline();
+    QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") >= 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -20, 3000);
+    QTRY_COMPARE(picture(), WMeterImage::greenPicture());
+
+    // Silent, the device leaves the meter at its last level; it resumes
+    // when the device answers again.
+    peer->setFailureMode(ProcessorPeer::Silence);
+    const int asked = peer->count("GL 1");
+    QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") > asked + 2, 3000);
+    QCOMPARE(qRound(meter->peakLevel()), -20);
+    QCOMPARE(picture(), WMeterImage::greenPicture());
+    peer->setMeters(1, {QStringLiteral("64"), QStringLiteral("64"), QStringLiteral("64"),
+                        QStringLiteral("64")});
+    peer->setFailureMode(ProcessorPeer::Healthy);
+    QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -10, 8000);
+    QTRY_COMPARE(picture(), WMeterImage::yellowPicture());
+}
+
+QTEST_MAIN(tst_GoOnline)
+#include "tst_GoOnline.moc"
