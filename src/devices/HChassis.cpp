@@ -52,6 +52,11 @@ void HChassis::releaseTransport()
     m_pTransport = nullptr;
 }
 
+void HChassis::resetInterface()
+{
+    releaseTransport();
+}
+
 void HChassis::setTransport(IInterface *pTransport)
 {
     if (pTransport == m_pTransport)

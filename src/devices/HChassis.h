@@ -50,6 +50,11 @@ public:
     QString platform() const { return m_platform; }
     bool hasVeylinkPorts() const { return m_veylinkPorts; }
     bool isDashboardDevice() const { return m_dashboardDevice; }
+    // A changed address; the transport still points at the old one until reset.
+    void setIpAddress(const QString &address) { m_ipAddress = address; }
+    // Lets go of the transport, so the next going online makes one for the
+    // current address and port.
+    void resetInterface();
     IInterface *transport() const { return m_pTransport; }
     // Takes ownership of a transport made for this device.
     void setTransport(IInterface *pTransport);

@@ -1,0 +1,72 @@
+#include "PFileProtocol.h"
+#include "IInterface.h"
+#include "ProtocolsLogging.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProgressDialog>
+
+PFileProtocol::PFileProtocol() = default;
+
+PFileProtocol::~PFileProtocol() = default;
+
+QString PFileProtocol::typeName() const
+{
+    return QStringLiteral("File");
+}
+
+bool PFileProtocol::sendFile(const QString &path)
+{
+    m_outcome = NotStarted;
+    m_bytesSent = 0;
+    if (!m_pInterface)
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    QProgressDialog progress(tr("Sending to Mobile Device..."), tr("Abort"), 0,
+                             int(qMin<qint64>(file.size(), INT_MAX)), nullptr);
+    progress.setWindowModality(Qt::WindowModal);
+    progress.setWindowFlags(progress.windowFlags() | Qt::WindowStaysOnTopHint);
+    progress.setMinimumDuration(0);
+    // Reaching the maximum must not close the dialog before the last wait.
+    progress.setAutoClose(false);
+    progress.setAutoReset(false);
+    progress.show();
+    m_pProgress = &progress;
+    m_outcome = streamFile(file, progress);
+    m_pProgress = nullptr;
+    progress.close();
+    qCInfo(lcProtocols) << "File transfer ended:" << m_outcome << m_bytesSent << "bytes";
+    return m_outcome == Sent;
+}
+
+PFileProtocol::Outcome PFileProtocol::streamFile(QIODevice &file, QProgressDialog &progress)
+{
+    QByteArray chunk;
+    while (!file.atEnd()) {
+        chunk = file.read(ChunkSize);
+        if (chunk.isEmpty())
+            return Failed; // a read error: the receiver would get a short file
+        progress.setValue(int(qMin<qint64>(file.pos(), INT_MAX)));
+        QCoreApplication::processEvents();
+        if (progress.wasCanceled())
+            return Aborted;
+        // The transport may have gone while events ran.
+        if (!m_pInterface)
+            return Failed;
+        const int written = m_pInterface->send(chunk.constData(), int(chunk.size()), WriteNow, "", 0);
+        if (written != chunk.size())
+            return Failed;
+        m_bytesSent += written;
+        if (!m_pInterface->waitForWritten(m_writeWaitMs))
+            return Failed; // a receiver that stopped reading
+        emit chunkSent(m_bytesSent);
+    }
+    // Nothing is left once the last chunk went out; the wait only matters
+    // for a transport that buffers further.
+    if (m_bytesSent > 0 && !m_pInterface->waitForWritten(FinalWaitMs))
+        return Failed;
+    return Sent;
+}
