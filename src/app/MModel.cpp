@@ -1152,7 +1152,7 @@ bool MModel::sendPanelFile()
     // An orderly close tells the receiver the file is whole; anything short
     // of that gets a reset, so a short file is never taken for the panel set.
     if (sent)
-        client->close();
+        client->endStream(MobileConnectWaitMs);
     else
         client->abortConnection();
     const PFileProtocol::Outcome outcome = pFile->outcome();

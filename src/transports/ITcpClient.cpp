@@ -118,6 +118,22 @@ void ITcpClient::abortConnection()
     close();
 }
 
+void ITcpClient::endStream(int waitMs)
+{
+    if (m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState) {
+        m_TcpSocket->flush();
+        ::shutdown(int(m_TcpSocket->socketDescriptor()), SHUT_WR);
+        const QDeadlineTimer deadline(waitMs);
+        while (m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState
+               && !deadline.hasExpired()) {
+            if (!m_TcpSocket->waitForReadyRead(int(deadline.remainingTime())))
+                break;
+            m_TcpSocket->readAll(); // left over by dataReady when no protocol is bound
+        }
+    }
+    close();
+}
+
 void ITcpClient::setHostCheckEnabled(bool on)
 {
     m_bHostCheck = on;
@@ -158,7 +174,6 @@ qint64 ITcpClient::write(const QByteArray &bytes)
 
 bool ITcpClient::waitForWritten(int milliseconds)
 {
-    qCDebug(lcTransports) << "Waiting for write - " << milliseconds << " ms";
     // True once nothing is left in the socket's buffer: one wait of the
     // socket returns after the first bytes went out, not after all of them.
     const QDeadlineTimer deadline(milliseconds);

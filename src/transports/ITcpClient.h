@@ -32,6 +32,10 @@ public:
     void ensureOpen() override;
     void forceClose() override;
     void abortConnection() override;
+    // Ends a stream in order: no more writes, then whatever the peer still
+    // says is read (and handed on as usual) until it closes or waitMs pass,
+    // and the connection is closed. Closing with unread bytes would reset it.
+    void endStream(int waitMs);
     int send(const char *pData, int count, int mode, const char *pExpected, int timeoutMs) override;
     bool waitForWritten(int milliseconds) override;
     QString stateText() const override;

@@ -131,7 +131,8 @@ void MobileReceiverPeer::receive(int fd)
         m_bytes += n;
         if (m_keepData)
             transfer.data.append(buffer, n);
-        emit bytesArrived(transfer.bytes);
+        const qint64 total = transfer.bytes;
+        post([this, total] { emit bytesArrived(total); });
         if (m_mode == Garbage) {
             static const char noise[] = "\x15?GARBAGE\xff\r\n";
             ::send(fd, noise, sizeof noise - 1, MSG_NOSIGNAL);
@@ -147,6 +148,11 @@ void MobileReceiverPeer::receive(int fd)
     }
     ::close(fd);
     finish(transfer);
+}
+
+void MobileReceiverPeer::post(std::function<void()> emitter)
+{
+    QMetaObject::invokeMethod(this, std::move(emitter), Qt::QueuedConnection);
 }
 
 void MobileReceiverPeer::finish(Transfer transfer)
@@ -166,9 +172,10 @@ void MobileReceiverPeer::finish(Transfer transfer)
         QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly) && file.write(transfer.data) == transfer.data.size()
             && file.commit())
-            emit fileSaved(path);
+            post([this, path] { emit fileSaved(path); });
     }
-    emit transferEnded(index, transfer.complete);
+    const bool complete = transfer.complete;
+    post([this, index, complete] { emit transferEnded(index, complete); });
 }
 
 int MobileReceiverPeer::completeTransfers() const

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QString>
 #include <atomic>
+#include <functional>
 #include <thread>
 
 // A simulated companion app receiving a panel file: listens on port 10056 of
@@ -65,7 +66,7 @@ public:
     void clearCounters();
 
 signals:
-    // From the receiver's thread, queued to the receiver's owner.
+    // Emitted on the owner's thread, whatever thread received the bytes.
     void bytesArrived(qint64 total);
     void transferEnded(int index, bool complete);
     void fileSaved(const QString &path);
@@ -74,6 +75,8 @@ private:
     void run();
     void receive(int fd);
     void finish(Transfer transfer);
+    // Signals leave from the owner's thread, so spies and slots see them there.
+    void post(std::function<void()> emitter);
 
     QHostAddress m_address;
     quint16 m_port = 0;
