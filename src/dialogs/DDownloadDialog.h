@@ -1,13 +1,16 @@
 #pragma once
 #include "IIPAddress.h"
-#include "ui_DDownloadDialog.h"
 
 #include <QDialog>
+
+namespace Ui {
+class DDownloadDialog;
+}
 
 // Asks for the IPv4 address of the mobile device that is to receive the
 // current panel file. It only edits the address: reachability is the
 // sender's business.
-class DDownloadDialog : public QDialog, public Ui_DDownloadDialog
+class DDownloadDialog : public QDialog
 {
     Q_OBJECT
 public:
@@ -22,4 +25,7 @@ public:
 
 public slots:
     void finalize();
+
+private:
+    Ui::DDownloadDialog *m_pUi;
 };
