@@ -32,6 +32,7 @@
 #include "XTKWHandler.h"
 
 #include <QFile>
+#include <limits>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -1137,6 +1138,8 @@ bool MModel::sendPanelFile()
     auto client = std::make_unique<ITcpClient>();
     // The probe must never end up inside the file stream.
     client->setHostCheckEnabled(false);
+    // A lost connection ends the transfer; it is never resumed on a new one.
+    client->setRetryIntervalMs(std::numeric_limits<int>::max());
     client->setProtocol(pFile);
     client->setAddress(m_mobileAddress);
     client->setPort(MobilePort);

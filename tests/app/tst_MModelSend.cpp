@@ -379,10 +379,12 @@ void tst_MModelSend::unfinishedSendIsReported()
     answerSendDialog(&proposed, ReceiverAddress);
 
     QVERIFY(!model->sendPanelFile());
-    QVERIFY(ended.size() == 1 || ended.wait(5000));
-    const MobileReceiverPeer::Transfer transfer = receiver.lastTransfer();
-    QVERIFY(!transfer.complete);
-    QVERIFY(transfer.reset);
+    QVERIFY(!receiver.transfers().isEmpty() || ended.wait(5000));
+    // Every connection the receiver saw ended by a reset, none complete.
+    for (const MobileReceiverPeer::Transfer &transfer : receiver.transfers()) {
+        QVERIFY(!transfer.complete);
+        QVERIFY(transfer.reset);
+    }
     QCOMPARE(receiver.completeTransfers(), 0);
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().constFirst().icon, QMessageBox::Warning);
