@@ -3,6 +3,7 @@
 #include "ProtocolsLogging.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
 
@@ -45,12 +46,22 @@ bool PFileProtocol::sendFile(const QString &path)
 PFileProtocol::Outcome PFileProtocol::streamFile(QIODevice &file, QProgressDialog &progress)
 {
     QByteArray chunk;
+    // The dialog and the rest of the interface are served every few
+    // milliseconds, not after each of thousands of chunks: a modal dialog
+    // handles events on each new value, and that would cost more than the
+    // transfer itself. Abort is still seen before the next chunk goes.
+    QElapsedTimer sinceEvents;
+    bool first = true;
     while (!file.atEnd()) {
         chunk = file.read(ChunkSize);
         if (chunk.isEmpty())
             return Failed; // a read error: the receiver would get a short file
-        progress.setValue(int(qMin<qint64>(file.pos(), INT_MAX)));
-        QCoreApplication::processEvents();
+        if (first || file.atEnd() || sinceEvents.hasExpired(EventIntervalMs)) {
+            first = false;
+            progress.setValue(int(qMin<qint64>(file.pos(), INT_MAX)));
+            QCoreApplication::processEvents();
+            sinceEvents.start();
+        }
         if (progress.wasCanceled())
             return Aborted;
         // The transport may have gone while events ran.
@@ -66,7 +77,7 @@ PFileProtocol::Outcome PFileProtocol::streamFile(QIODevice &file, QProgressDialo
     }
     // Nothing is left once the last chunk went out; the wait only matters
     // for a transport that buffers further.
-    if (m_bytesSent > 0 && !m_pInterface->waitForWritten(FinalWaitMs))
+    if (!m_pInterface->waitForWritten(FinalWaitMs))
         return Failed;
     return Sent;
 }

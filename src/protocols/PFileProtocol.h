@@ -15,6 +15,7 @@ public:
     static constexpr int ChunkSize = 4096;
     static constexpr int DefaultWriteWaitMs = 30000;
     static constexpr int FinalWaitMs = 1000;
+    static constexpr int EventIntervalMs = 10;
 
     enum Outcome {
         NotStarted, // no transport, or the file could not be opened

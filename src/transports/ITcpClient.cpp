@@ -176,6 +176,9 @@ bool ITcpClient::waitForWritten(int milliseconds)
 {
     // True once nothing is left in the socket's buffer: one wait of the
     // socket returns after the first bytes went out, not after all of them.
+    // Most writes go out at once: no wait for those.
+    if (m_TcpSocket && m_TcpSocket->bytesToWrite() > 0)
+        m_TcpSocket->flush();
     const QDeadlineTimer deadline(milliseconds);
     while (m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState
            && m_TcpSocket->bytesToWrite() > 0) {

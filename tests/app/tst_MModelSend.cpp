@@ -162,11 +162,15 @@ class ProgressWatch : public QObject
 {
 public:
     QStringList shown;
+    std::function<void(QProgressDialog *)> onShow;
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::Show)
-            if (auto *progress = qobject_cast<QProgressDialog *>(watched))
+            if (auto *progress = qobject_cast<QProgressDialog *>(watched)) {
                 shown << progress->labelText();
+                if (onShow)
+                    onShow(progress);
+            }
         return false;
     }
 };
@@ -342,7 +346,7 @@ void tst_MModelSend::unfinishedSendIsReported_data()
     QTest::newRow("refused") << MobileReceiverPeer::Refuse << false << "failed";
     QTest::newRow("dropped after 8 KB") << MobileReceiverPeer::DropAfter << false << "failed";
     QTest::newRow("silent") << MobileReceiverPeer::Silence << false << "failed";
-    QTest::newRow("Abort pressed") << MobileReceiverPeer::SlowReader << true << "was aborted";
+    QTest::newRow("Abort pressed") << MobileReceiverPeer::Healthy << true << "was aborted";
 }
 
 void tst_MModelSend::unfinishedSendIsReported()
@@ -368,17 +372,21 @@ void tst_MModelSend::unfinishedSendIsReported()
     receiver.setFailureMode(mode);
     receiver.setDropAfterBytes(8192);
     QVERIFY(receiver.listen(ReceiverAddress));
+    // Abort is pressed as soon as the send serves the interface.
+    ProgressWatch progress;
     if (abort) {
-        connect(&receiver, &MobileReceiverPeer::bytesArrived, this, [] {
-            if (auto *progress = qobject_cast<QProgressDialog *>(QApplication::activeModalWidget()))
-                progress->findChild<QPushButton *>()->click();
-        });
+        progress.onShow = [](QProgressDialog *dialog) {
+            QTimer::singleShot(0, dialog, [dialog] { dialog->findChild<QPushButton *>()->click(); });
+        };
+        qApp->installEventFilter(&progress);
     }
     QSignalSpy ended(&receiver, &MobileReceiverPeer::transferEnded);
     QList<int> proposed;
     answerSendDialog(&proposed, ReceiverAddress);
 
     QVERIFY(!model->sendPanelFile());
+    qApp->removeEventFilter(&progress);
+    QCOMPARE(progress.shown.size(), abort ? 1 : progress.shown.size());
     QVERIFY(!receiver.transfers().isEmpty() || ended.wait(5000));
     // Every connection the receiver saw ended by a reset, none complete.
     for (const MobileReceiverPeer::Transfer &transfer : receiver.transfers()) {

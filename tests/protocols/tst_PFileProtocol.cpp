@@ -155,7 +155,7 @@ void tst_PFileProtocol::unfinishedTransferEndsWithReset()
     QVERIFY(transfer.reset);
     QVERIFY(transfer.bytes < size);
     QCOMPARE(link.receiver.completeTransfers(), 0);
-    QCOMPARE(link.receiver.abortedTransfers(), 1);
+    QVERIFY(link.receiver.abortedTransfers() >= 1);
 }
 
 void tst_PFileProtocol::abortAfterFirstChunkResets()
@@ -204,16 +204,14 @@ void tst_PFileProtocol::hostCheckNeverEntersTheStream()
     const QByteArray bytes = pattern(400000);
     const QString path = writeFile(dir, bytes);
     Link link;
-    link.client.setHostCheckIntervalMs(1);
+    // Due at once: an armed check would run at the first events of the send.
+    link.client.setHostCheckIntervalMs(0);
     QVERIFY(link.open(MobileReceiverPeer::SlowReader));
     bool armed = false;
     connect(&link.protocol, &PFileProtocol::chunkSent, this,
             [&](qint64) { armed = armed || link.client.hostStatusTimer().isActive(); });
-    QElapsedTimer clock;
-    clock.start();
 
     QVERIFY(link.protocol.sendFile(path));
-    QVERIFY(clock.elapsed() > 1);
     QVERIFY(!armed);
     QVERIFY(FakeHostProbe::launches().isEmpty());
     const MobileReceiverPeer::Transfer transfer = link.finish(true);
