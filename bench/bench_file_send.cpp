@@ -83,7 +83,8 @@ int main(int argc, char *argv[])
     const QString path = dir.filePath(QStringLiteral("big.cpz"));
     {
         QFile file(path);
-        verdict.check(file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize, "writing the file");
+        verdict.check(file.open(QIODevice::WriteOnly) && file.write(bytes) == FileSize,
+                      "writing the file");
     }
     MobileReceiverPeer receiver;
     receiver.setKeepData(false);
@@ -96,7 +97,8 @@ int main(int argc, char *argv[])
         bool ok = true;
         bare << BenchSupport::elapsedMs([&] { ok = sendBare(bytes, receiver, ++transfers); });
         verdict.check(ok, "bare write reached the receiver whole");
-        send << BenchSupport::elapsedMs([&] { ok = sendWithProtocol(path, receiver, ++transfers); });
+        send << BenchSupport::elapsedMs(
+            [&] { ok = sendWithProtocol(path, receiver, ++transfers); });
         verdict.check(ok, "file send reached the receiver whole");
     }
     const double sendMs = median(send);
@@ -104,9 +106,11 @@ int main(int argc, char *argv[])
     const double ratio = sendMs / bareMs;
     std::printf("50 MB to the mobile receiver, median of %d alternating rounds\n", Rounds);
     std::printf("  file send : %8.1f ms (%.1f .. %.1f)\n", sendMs,
-                *std::min_element(send.cbegin(), send.cend()), *std::max_element(send.cbegin(), send.cend()));
+                *std::min_element(send.cbegin(), send.cend()),
+                *std::max_element(send.cbegin(), send.cend()));
     std::printf("  bare write: %8.1f ms (%.1f .. %.1f)\n", bareMs,
-                *std::min_element(bare.cbegin(), bare.cend()), *std::max_element(bare.cbegin(), bare.cend()));
+                *std::min_element(bare.cbegin(), bare.cend()),
+                *std::max_element(bare.cbegin(), bare.cend()));
     std::printf("  ratio %.2f (target at most %.1f)\n", ratio, TargetRatio);
     verdict.check(ratio <= TargetRatio, "file send within 3x of one bare write");
     return verdict.exitCode();

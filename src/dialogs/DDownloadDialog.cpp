@@ -28,7 +28,8 @@ void DDownloadDialog::loadAddress()
 void DDownloadDialog::finalize()
 {
     IIPAddress entered = address;
-    const QSpinBox *fields[] = {m_pUi->m_pField1, m_pUi->m_pField2, m_pUi->m_pField3, m_pUi->m_pField4};
+    const QSpinBox *fields[] = {m_pUi->m_pField1, m_pUi->m_pField2, m_pUi->m_pField3,
+                                m_pUi->m_pField4};
     for (int i = 0; i < 4; ++i)
         entered.setOctet(i, fields[i]->value());
     address = entered;

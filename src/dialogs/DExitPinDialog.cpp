@@ -9,7 +9,8 @@ DExitPinDialog::DExitPinDialog(QWidget *parent)
     : QDialog(parent)
     , m_pUi(new Ui::DExitPinDialog)
     , m_enteredPin(MProject::exitPin())
-    , m_pValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this))
+    , m_pValidator(
+          new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this))
 {
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
     m_pUi->setupUi(this);

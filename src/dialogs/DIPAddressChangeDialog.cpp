@@ -63,10 +63,22 @@ QString DIPAddressChangeDialog::ipAddress() const
     return QStringLiteral("%1.%2.%3.%4").arg(m_octet1).arg(m_octet2).arg(m_octet3).arg(m_octet4);
 }
 
-void DIPAddressChangeDialog::onIPAddressField1Changed(int value) { m_octet1 = value; }
-void DIPAddressChangeDialog::onIPAddressField2Changed(int value) { m_octet2 = value; }
-void DIPAddressChangeDialog::onIPAddressField3Changed(int value) { m_octet3 = value; }
-void DIPAddressChangeDialog::onIPAddressField4Changed(int value) { m_octet4 = value; }
+void DIPAddressChangeDialog::onIPAddressField1Changed(int value)
+{
+    m_octet1 = value;
+}
+void DIPAddressChangeDialog::onIPAddressField2Changed(int value)
+{
+    m_octet2 = value;
+}
+void DIPAddressChangeDialog::onIPAddressField3Changed(int value)
+{
+    m_octet3 = value;
+}
+void DIPAddressChangeDialog::onIPAddressField4Changed(int value)
+{
+    m_octet4 = value;
+}
 
 void DIPAddressChangeDialog::onButtonClicked(QAbstractButton *button)
 {

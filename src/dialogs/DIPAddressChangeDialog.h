@@ -14,7 +14,7 @@ class DIPAddressChangeDialog : public QDialog
     Q_OBJECT
 public:
     enum Choice : qint32 {
-        NoChoice = 0,  // closed without a button
+        NoChoice = 0, // closed without a button
         ChoiceOk = 1,
         RejectOne = 2, // Cancel: skip this device
         RejectAll = 3, // Cancel All: stop the run

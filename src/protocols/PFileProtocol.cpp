@@ -67,7 +67,8 @@ PFileProtocol::Outcome PFileProtocol::streamFile(QIODevice &file, QProgressDialo
         // The transport may have gone while events ran.
         if (!m_pInterface)
             return Failed;
-        const int written = m_pInterface->send(chunk.constData(), int(chunk.size()), WriteNow, "", 0);
+        const int written =
+            m_pInterface->send(chunk.constData(), int(chunk.size()), WriteNow, "", 0);
         if (written != chunk.size())
             return Failed;
         m_bytesSent += written;

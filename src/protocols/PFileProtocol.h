@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QProgressDialog>
 
-
 // Streams a saved panel file to the companion app over the bound transport:
 // the file's raw bytes, nothing before or after them, in chunks written at
 // once, with a progress dialog the user can abort.

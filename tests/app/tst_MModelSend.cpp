@@ -114,7 +114,8 @@ struct IpAnswer
 
 // Answers the address dialogs in turn: each action gets the dialog and its
 // spin boxes and clicks a button; what each dialog showed is recorded.
-void answerIpDialogs(QList<IpAnswer> *seen, QList<std::function<void(DIPAddressChangeDialog *)>> actions)
+void answerIpDialogs(QList<IpAnswer> *seen,
+                     QList<std::function<void(DIPAddressChangeDialog *)>> actions)
 {
     if (actions.isEmpty())
         return;
@@ -123,9 +124,13 @@ void answerIpDialogs(QList<IpAnswer> *seen, QList<std::function<void(DIPAddressC
         if (!dialog)
             return;
         IpAnswer answer;
-        answer.name = dialog->findChild<QLineEdit *>(QStringLiteral("m_pBlockNameLineEdit"))->text();
+        answer.name =
+            dialog->findChild<QLineEdit *>(QStringLiteral("m_pBlockNameLineEdit"))->text();
         for (int i = 1; i <= 4; ++i)
-            answer.shown << dialog->findChild<QSpinBox *>(QStringLiteral("m_pIPAddressField%1SpinBox").arg(i))->value();
+            answer.shown << dialog
+                                ->findChild<QSpinBox *>(
+                                    QStringLiteral("m_pIPAddressField%1SpinBox").arg(i))
+                                ->value();
         seen->append(answer);
         auto action = actions.takeFirst();
         answerIpDialogs(seen, actions);
@@ -138,9 +143,18 @@ QAbstractButton *ipButton(DIPAddressChangeDialog *dialog, QDialogButtonBox::Stan
     return dialog->findChild<QDialogButtonBox *>(QStringLiteral("m_pButtonBox"))->button(which);
 }
 
-void clickOk(DIPAddressChangeDialog *d) { ipButton(d, QDialogButtonBox::Ok)->click(); }
-void clickCancel(DIPAddressChangeDialog *d) { ipButton(d, QDialogButtonBox::Cancel)->click(); }
-void clickCancelAll(DIPAddressChangeDialog *d) { ipButton(d, QDialogButtonBox::NoToAll)->click(); }
+void clickOk(DIPAddressChangeDialog *d)
+{
+    ipButton(d, QDialogButtonBox::Ok)->click();
+}
+void clickCancel(DIPAddressChangeDialog *d)
+{
+    ipButton(d, QDialogButtonBox::Cancel)->click();
+}
+void clickCancelAll(DIPAddressChangeDialog *d)
+{
+    ipButton(d, QDialogButtonBox::NoToAll)->click();
+}
 std::function<void(DIPAddressChangeDialog *)> setLastOctetAndOk(int value)
 {
     return [value](DIPAddressChangeDialog *d) {
@@ -218,7 +232,9 @@ void tst_MModelSend::newDesignSaveAndSendAsUserDoes()
     chooseFirstTemplate();
     app.action(ActionNew)->trigger();
     QCOMPARE(model->scenes()->name(), QStringLiteral("Blank Panel"));
-    QVERIFY(model->canvasSettings()->qmlProperty(QStringLiteral("topRow")).contains(QLatin1String("ToolBar")));
+    QVERIFY(model->canvasSettings()
+                ->qmlProperty(QStringLiteral("topRow"))
+                .contains(QLatin1String("ToolBar")));
     QVERIFY(!model->scenes()->findByName(QStringLiteral("SettingsButton")));
     // File > Open TKW File...
     files.answer(designCopy(m_dir));
@@ -251,7 +267,8 @@ void tst_MModelSend::newDesignSaveAndSendAsUserDoes()
     QVERIFY(receiver.lastTransfer().data == bytes);
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().constFirst().icon, QMessageBox::Information);
-    QCOMPARE(boxes.shown().constFirst().text, QStringLiteral("The panel file was sent to 127.0.28.4."));
+    QCOMPARE(boxes.shown().constFirst().text,
+             QStringLiteral("The panel file was sent to 127.0.28.4."));
     QVERIFY(!model->isOnline());
     QCOMPARE(model->mobileAddress(), ReceiverAddress);
 
@@ -269,13 +286,18 @@ void tst_MModelSend::sendRefusedBeforeAskingForAddress_data()
     QTest::addColumn<QString>("text");
     const QString save = QStringLiteral("Please Save before Sending to Mobile Device");
     QTest::newRow("no tool bar, no setup button")
-        << "status bars" << "Error: "
+        << "status bars"
+        << "Error: "
         << "The Canvas does not include a toolbar and a\nSetup Button was not found in any of the "
            "panels.\nThe project must contain a Setup Button, or else\ndownloading a control panel "
            "will not be possible.";
-    QTest::newRow("modified") << "modified" << "Warning" << save;
-    QTest::newRow("fresh from New") << "new" << "Warning" << save;
-    QTest::newRow("setup button, saved") << "setup button" << "" << "";
+    QTest::newRow("modified") << "modified"
+                              << "Warning" << save;
+    QTest::newRow("fresh from New") << "new"
+                                    << "Warning" << save;
+    QTest::newRow("setup button, saved") << "setup button"
+                                         << ""
+                                         << "";
 }
 
 void tst_MModelSend::sendRefusedBeforeAskingForAddress()
@@ -376,7 +398,8 @@ void tst_MModelSend::unfinishedSendIsReported()
     ProgressWatch progress;
     if (abort) {
         progress.onShow = [](QProgressDialog *dialog) {
-            QTimer::singleShot(0, dialog, [dialog] { dialog->findChild<QPushButton *>()->click(); });
+            QTimer::singleShot(0, dialog,
+                               [dialog] { dialog->findChild<QPushButton *>()->click(); });
         };
         qApp->installEventFilter(&progress);
     }
@@ -398,8 +421,11 @@ void tst_MModelSend::unfinishedSendIsReported()
     QCOMPARE(boxes.shown().constFirst().icon, QMessageBox::Warning);
     const QString told = boxes.shown().constFirst().text;
     // A reset that comes before the connect wait ends is a refused connection.
-    if (mode != MobileReceiverPeer::Refuse || told != QLatin1String("Could not connect to: 127.0.28.4"))
-        QCOMPARE(told, QStringLiteral("The transfer to 127.0.28.4 %1: the transfer did not complete.").arg(how));
+    if (mode != MobileReceiverPeer::Refuse
+        || told != QLatin1String("Could not connect to: 127.0.28.4"))
+        QCOMPARE(told,
+                 QStringLiteral("The transfer to 127.0.28.4 %1: the transfer did not complete.")
+                     .arg(how));
 }
 
 void tst_MModelSend::ipAddressRun_data()
@@ -413,10 +439,12 @@ void tst_MModelSend::ipAddressRun_data()
                                   << QStringList{"127.0.0.30", "127.0.0.20", "127.0.0.40"} << false;
     QTest::newRow("last octet 21") << "" << Actions{clickOk, setLastOctetAndOk(21), clickCancel}
                                    << QStringList{"127.0.0.30", "127.0.0.21", ""} << true;
-    QTest::newRow("Cancel skips to the next") << "10.0.0" << Actions{clickCancel, setLastOctetAndOk(21), clickCancel}
-                                              << QStringList{"127.0.0.30", "127.0.0.21", "10.0.0"} << true;
-    QTest::newRow("Cancel All on the second") << "10.0.0" << Actions{clickOk, clickCancelAll}
-                                              << QStringList{"127.0.0.30", "127.0.0.20", "10.0.0"} << false;
+    QTest::newRow("Cancel skips to the next")
+        << "10.0.0" << Actions{clickCancel, setLastOctetAndOk(21), clickCancel}
+        << QStringList{"127.0.0.30", "127.0.0.21", "10.0.0"} << true;
+    QTest::newRow("Cancel All on the second")
+        << "10.0.0" << Actions{clickOk, clickCancelAll}
+        << QStringList{"127.0.0.30", "127.0.0.20", "10.0.0"} << false;
 }
 
 void tst_MModelSend::ipAddressRun()

@@ -61,7 +61,8 @@ void tst_DDownloadDialog::formAsDesigned()
                                "3) Enter IP address shown on mobile device in fields below.",
                                "4) Click OK."};
     for (int i = 0; i < 4; ++i)
-        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_%1").arg(i + 1))->text(), texts.at(i));
+        QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_%1").arg(i + 1))->text(),
+                 texts.at(i));
     auto *group = dialog.findChild<QGroupBox *>(QStringLiteral("groupBox"));
     QCOMPARE(group->title(), QStringLiteral("Mobile Device IP Address"));
     QVERIFY(!group->isCheckable());
@@ -159,7 +160,8 @@ void tst_DDownloadDialog::grabShowsInstructionsFieldsAndButtons()
         return QRect((r.topLeft() * ratio), r.size() * ratio) & image.rect();
     };
     for (const char *name : {"label_1", "label_2", "label_3", "label_4", "groupBox", "buttonBox"})
-        QVERIFY2(coloursIn(image, region(dialog.findChild<QWidget *>(QLatin1String(name)))) > 1, name);
+        QVERIFY2(coloursIn(image, region(dialog.findChild<QWidget *>(QLatin1String(name)))) > 1,
+                 name);
     // The instructions sit at the top left, the buttons at the top right, the
     // fields along the bottom, first octet at the left.
     const QRect label1 = region(dialog.findChild<QWidget *>(QStringLiteral("label_1")));
@@ -169,8 +171,10 @@ void tst_DDownloadDialog::grabShowsInstructionsFieldsAndButtons()
     QVERIFY(group.top() > label1.bottom() && group.top() >= buttons.bottom() - 2 * ratio);
     QVERIFY(region(field(&dialog, 1)).right() < region(field(&dialog, 2)).left());
     // Below the last label and left of the group's top edge nothing is drawn.
-    const QRect gap(QPoint(label1.left(), region(dialog.findChild<QWidget *>(QStringLiteral("label_4"))).bottom() + 1),
-                    QPoint(label1.right(), group.top() - 1));
+    const QRect gap(
+        QPoint(label1.left(),
+               region(dialog.findChild<QWidget *>(QStringLiteral("label_4"))).bottom() + 1),
+        QPoint(label1.right(), group.top() - 1));
     if (gap.height() > 0)
         QCOMPARE(coloursIn(image, gap), 1);
 }

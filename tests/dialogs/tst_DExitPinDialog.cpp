@@ -25,7 +25,8 @@ void tst_DExitPinDialog::formShowsCurrentPinMasked()
     DExitPinDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Set Exit PIN Code"));
     QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
-    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_IPAddress"))->text(), QStringLiteral("PIN Code"));
+    QCOMPARE(dialog.findChild<QLabel *>(QStringLiteral("label_IPAddress"))->text(),
+             QStringLiteral("PIN Code"));
     auto *edit = dialog.findChild<QLineEdit *>(QStringLiteral("m_pExitPinEdit"));
     QCOMPARE(edit->text(), QStringLiteral("4711"));
     QCOMPARE(edit->maxLength(), 9);
@@ -43,13 +44,18 @@ void tst_DExitPinDialog::formShowsCurrentPinMasked()
 
 void tst_DExitPinDialog::enteredPinFollowsField_data()
 {
-    QTest::addColumn<QString>("typed");  // after erasing the field; "-" leaves it untouched
+    QTest::addColumn<QString>("typed"); // after erasing the field; "-" leaves it untouched
     QTest::addColumn<QString>("entered");
-    QTest::newRow("untouched OK") << "-" << "4711";
-    QTest::newRow("digits") << "1234" << "1234";
-    QTest::newRow("letters and signs refused") << "1a-2b+3" << "123";
-    QTest::newRow("tenth digit refused") << "1234567890" << "123456789";
-    QTest::newRow("erased") << "" << "";
+    QTest::newRow("untouched OK") << "-"
+                                  << "4711";
+    QTest::newRow("digits") << "1234"
+                            << "1234";
+    QTest::newRow("letters and signs refused") << "1a-2b+3"
+                                               << "123";
+    QTest::newRow("tenth digit refused") << "1234567890"
+                                         << "123456789";
+    QTest::newRow("erased") << ""
+                            << "";
 }
 
 void tst_DExitPinDialog::enteredPinFollowsField()

@@ -14,7 +14,8 @@ QList<int> fieldsOf(QDialog *dialog)
 {
     QList<int> values;
     for (int n = 1; n <= 4; ++n)
-        values << dialog->findChild<QSpinBox *>(QStringLiteral("m_pIPAddressField%1SpinBox").arg(n))->value();
+        values << dialog->findChild<QSpinBox *>(QStringLiteral("m_pIPAddressField%1SpinBox").arg(n))
+                      ->value();
     return values;
 }
 

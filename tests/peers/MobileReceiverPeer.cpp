@@ -39,7 +39,8 @@ MobileReceiverPeer::~MobileReceiverPeer()
 bool MobileReceiverPeer::listen(const QHostAddress &address, quint16 port)
 {
     if (!ProcessorPeer::isLoopback(address)) {
-        qWarning("MobileReceiverPeer: %s is outside 127.0.0.0/8, refused", qPrintable(address.toString()));
+        qWarning("MobileReceiverPeer: %s is outside 127.0.0.0/8, refused",
+                 qPrintable(address.toString()));
         return false;
     }
     stop();
@@ -167,8 +168,10 @@ void MobileReceiverPeer::finish(Transfer transfer)
         // An archive starts with its own mark; a loose panel file is XML text.
         const bool text = transfer.data.startsWith("<?xml") || transfer.data.startsWith("\xff\xfe")
                           || transfer.data.startsWith("\xfe\xff");
-        const QString path = QDir(m_saveFolder).filePath(
-            QStringLiteral("received-%1.%2").arg(index + 1).arg(text ? "cpf" : "cpz"));
+        const QString path =
+            QDir(m_saveFolder)
+                .filePath(
+                    QStringLiteral("received-%1.%2").arg(index + 1).arg(text ? "cpf" : "cpz"));
         QSaveFile file(path);
         if (file.open(QIODevice::WriteOnly) && file.write(transfer.data) == transfer.data.size()
             && file.commit())

@@ -33,7 +33,7 @@ public:
     // One connection from accept to its end.
     struct Transfer
     {
-        QByteArray data;       // empty when data is not kept
+        QByteArray data; // empty when data is not kept
         qint64 bytes = 0;
         bool complete = false; // the sender closed the stream in order, and nothing was cut
         bool reset = false;    // the stream ended by a reset, from either side
