@@ -1112,14 +1112,16 @@ bool MModel::sendPanelFile()
     if (!m_pScenes || !m_pRootNode)
         return false;
     if (!hasSetupAccess()) {
-        UMessageBox::warning(nullptr, tr("Error: "),
-                             tr("The Canvas does not include a toolbar and a\nSetup Button was not "
-                                "found in any of the panels.\nThe project must contain a Setup "
-                                "Button, or else\ndownloading a control panel will not be possible."));
+        UMessageBox::warning(
+            nullptr, tr("Error: "),
+            tr("The Canvas does not include a toolbar and a\nSetup Button was not "
+               "found in any of the panels.\nThe project must contain a Setup "
+               "Button, or else\ndownloading a control panel will not be possible."));
         return false;
     }
     if (m_filePath.isEmpty() || m_isModified || m_isUntitled) {
-        UMessageBox::warning(nullptr, tr("Warning"), tr("Please Save before Sending to Mobile Device"));
+        UMessageBox::warning(nullptr, tr("Warning"),
+                             tr("Please Save before Sending to Mobile Device"));
         return false;
     }
     {
@@ -1170,13 +1172,14 @@ bool MModel::sendPanelFile()
         UMessageBox::information(nullptr, title, tr("The panel file was sent to %1.").arg(address));
         break;
     case PFileProtocol::Aborted:
-        UMessageBox::warning(nullptr, title,
-                             tr("The transfer to %1 was aborted: the transfer did not complete.")
-                                 .arg(address));
+        UMessageBox::warning(
+            nullptr, title,
+            tr("The transfer to %1 was aborted: the transfer did not complete.").arg(address));
         break;
     case PFileProtocol::Failed:
-        UMessageBox::warning(nullptr, title,
-                             tr("The transfer to %1 failed: the transfer did not complete.").arg(address));
+        UMessageBox::warning(
+            nullptr, title,
+            tr("The transfer to %1 failed: the transfer did not complete.").arg(address));
         break;
     case PFileProtocol::NotStarted:
         UMessageBox::warning(nullptr, title,
@@ -1201,8 +1204,8 @@ void MModel::updateIPAddresses()
             continue;
         const QString name = pChassis->label();
         if (pChassis->isOnline()) {
-            UMessageBox::warning(nullptr, title,
-                                 tr("%1 is online, so its IP address cannot be updated.").arg(name));
+            UMessageBox::warning(
+                nullptr, title, tr("%1 is online, so its IP address cannot be updated.").arg(name));
             continue;
         }
         const QString old = pChassis->ipAddress();

@@ -33,7 +33,7 @@ PProtocol *PProtocolFactory::create(const QString &deviceType)
         return new PQVXProtocol();
     case Family::File:
         return new PFileProtocol();
-    case Family::Array:     // the array protocol is not built yet
+    case Family::Array: // the array protocol is not built yet
     case Family::None:
         break;
     }

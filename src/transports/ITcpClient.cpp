@@ -186,7 +186,7 @@ bool ITcpClient::waitForWritten(int milliseconds)
             break;
     }
     return m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState
-        && m_TcpSocket->bytesToWrite() == 0;
+           && m_TcpSocket->bytesToWrite() == 0;
 }
 
 QString ITcpClient::stateText(int state)

@@ -87,11 +87,13 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Simulated processors, one per processor of a design file, on loopback addresses."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("design"), QStringLiteral("The design file (.tkw)."),
+    parser.addPositionalArgument(QStringLiteral("design"),
+                                 QStringLiteral("The design file (.tkw)."),
                                  QStringLiteral("[design]"));
-    const QCommandLineOption receive(QStringLiteral("receive"),
-                                     QStringLiteral("Receive panel files and save them into <folder>."),
-                                     QStringLiteral("folder"));
+    const QCommandLineOption receive(
+        QStringLiteral("receive"),
+        QStringLiteral("Receive panel files and save them into <folder>."),
+        QStringLiteral("folder"));
     const QCommandLineOption receiverAddress(
         QStringLiteral("receiver-address"),
         QStringLiteral("The loopback address of the mobile receiver (default 127.0.0.1)."),
@@ -99,7 +101,8 @@ int main(int argc, char *argv[])
     parser.addOptions({receive, receiverAddress});
     parser.process(app);
     const bool receiving = parser.isSet(receive);
-    if (parser.positionalArguments().size() > 1 || (!receiving && parser.positionalArguments().isEmpty()))
+    if (parser.positionalArguments().size() > 1
+        || (!receiving && parser.positionalArguments().isEmpty()))
         parser.showHelp(2);
 
     QTextStream out(stdout);
@@ -113,8 +116,8 @@ int main(int argc, char *argv[])
             return 2;
         }
         if (!ProcessorPeer::isLoopback(address)) {
-            err << "builder-peers: refused: the receiver address \"" << parser.value(receiverAddress)
-                << "\" is outside 127.0.0.0/8" << Qt::endl;
+            err << "builder-peers: refused: the receiver address \""
+                << parser.value(receiverAddress) << "\" is outside 127.0.0.0/8" << Qt::endl;
             return 2;
         }
         receiver.setSaveFolder(folder);
@@ -123,10 +126,10 @@ int main(int argc, char *argv[])
                 << MobileReceiverPeer::Port << Qt::endl;
             return 1;
         }
-        QObject::connect(&receiver, &MobileReceiverPeer::fileSaved, &app, [&out](const QString &path) {
-            out << "saved " << path << Qt::endl;
-        });
-        out << "mobile receiver " << address.toString() << ':' << MobileReceiverPeer::Port << Qt::endl;
+        QObject::connect(&receiver, &MobileReceiverPeer::fileSaved, &app,
+                         [&out](const QString &path) { out << "saved " << path << Qt::endl; });
+        out << "mobile receiver " << address.toString() << ':' << MobileReceiverPeer::Port
+            << Qt::endl;
         if (parser.positionalArguments().isEmpty()) {
             out << "ready" << Qt::endl;
             return app.exec();

@@ -72,16 +72,18 @@ void tst_BuilderPeers::receiverSavesEachCompleteFile()
     const QString folder = dir.filePath(QStringLiteral("inbox"));
     QProcess program;
     program.start(QStringLiteral(BUILDER_PEERS_PATH),
-                  {QStringLiteral("--receive"), folder, QStringLiteral("--receiver-address"), QStringLiteral("127.0.28.3")});
+                  {QStringLiteral("--receive"), folder, QStringLiteral("--receiver-address"),
+                   QStringLiteral("127.0.28.3")});
     QVERIFY(program.waitForStarted());
     QByteArray out;
     const auto waitFor = [&](const QByteArray &text) {
         return QTest::qWaitFor(
-            [&] {
-                out += program.readAllStandardOutput();
-                return out.contains(text) || program.state() == QProcess::NotRunning;
-            },
-            10000) && out.contains(text);
+                   [&] {
+                       out += program.readAllStandardOutput();
+                       return out.contains(text) || program.state() == QProcess::NotRunning;
+                   },
+                   10000)
+               && out.contains(text);
     };
     QVERIFY2(waitFor("ready\n"), program.readAllStandardError().constData());
     QVERIFY(out.startsWith("mobile receiver 127.0.28.3:10056\n"));
@@ -120,11 +122,13 @@ void tst_BuilderPeers::receiverRefusesAddressOutsideLoopback()
     QProcess program;
     QTemporaryDir dir;
     program.start(QStringLiteral(BUILDER_PEERS_PATH),
-                  {QStringLiteral("--receive"), dir.path(), QStringLiteral("--receiver-address"), QStringLiteral("192.168.0.1")});
+                  {QStringLiteral("--receive"), dir.path(), QStringLiteral("--receiver-address"),
+                   QStringLiteral("192.168.0.1")});
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAllStandardError().contains("outside 127.0.0.0/8"));
-    QTest::ignoreMessage(QtWarningMsg, "MobileReceiverPeer: 192.168.0.1 is outside 127.0.0.0/8, refused");
+    QTest::ignoreMessage(QtWarningMsg,
+                         "MobileReceiverPeer: 192.168.0.1 is outside 127.0.0.0/8, refused");
     QVERIFY(!MobileReceiverPeer().listen(QHostAddress(QStringLiteral("192.168.0.1"))));
 }
 
