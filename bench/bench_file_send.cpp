@@ -35,18 +35,13 @@ bool waitForTransfer(const MobileReceiverPeer &receiver, int n)
 bool sendWithProtocol(const QString &path, MobileReceiverPeer &receiver, int n)
 {
     PFileProtocol protocol;
-    ITcpClient client;
-    client.setHostCheckEnabled(false);
-    client.setProtocol(&protocol);
-    client.setAddress(ReceiverAddress);
-    client.setPort(MobileReceiverPeer::Port);
-    client.m_nConnectWaitMs = 1000;
-    if (!client.open())
+    const std::unique_ptr<ITcpClient> client =
+        protocol.connectTo(ReceiverAddress, MobileReceiverPeer::Port, 1000);
+    if (!client)
         return false;
-    protocol.setInterface(&client);
     const bool sent = protocol.sendFile(path);
-    client.endStream(1000);
-    client.setProtocol(nullptr);
+    client->endStream(1000);
+    client->setProtocol(nullptr);
     return sent && waitForTransfer(receiver, n);
 }
 

@@ -32,7 +32,6 @@
 #include "XTKWHandler.h"
 
 #include <QFile>
-#include <limits>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QXmlStreamReader>
@@ -1137,21 +1136,12 @@ bool MModel::sendPanelFile()
     auto *pFile = qobject_cast<PFileProtocol *>(protocol.get());
     if (!pFile)
         return false;
-    auto client = std::make_unique<ITcpClient>();
-    // The probe must never end up inside the file stream.
-    client->setHostCheckEnabled(false);
-    // A lost connection ends the transfer; it is never resumed on a new one.
-    client->setRetryIntervalMs(std::numeric_limits<int>::max());
-    client->setProtocol(pFile);
-    client->setAddress(m_mobileAddress);
-    client->setPort(MobilePort);
-    client->m_nConnectWaitMs = MobileConnectWaitMs;
-    if (!client->open()) {
-        client->close();
+    std::unique_ptr<ITcpClient> client =
+        pFile->connectTo(m_mobileAddress, MobilePort, MobileConnectWaitMs);
+    if (!client) {
         UMessageBox::warning(nullptr, tr("Connection"), tr("Could not connect to: ") + address);
         return false;
     }
-    pFile->setInterface(client.get());
     pFile->setWriteWaitMs(m_mobileWriteWaitMs);
     const bool sent = pFile->sendFile(m_filePath);
     // An orderly close tells the receiver the file is whole; anything short

@@ -1,11 +1,12 @@
 #include "PFileProtocol.h"
-#include "IInterface.h"
+#include "ITcpClient.h"
 #include "ProtocolsLogging.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProgressDialog>
+#include <limits>
 
 PFileProtocol::PFileProtocol() = default;
 
@@ -14,6 +15,25 @@ PFileProtocol::~PFileProtocol() = default;
 QString PFileProtocol::typeName() const
 {
     return QStringLiteral("File");
+}
+
+std::unique_ptr<ITcpClient> PFileProtocol::connectTo(const QHostAddress &address, quint16 port,
+                                                     int waitMs)
+{
+    auto client = std::make_unique<ITcpClient>();
+    client->setHostCheckEnabled(false);
+    client->setRetryIntervalMs(std::numeric_limits<int>::max());
+    client->setProtocol(this);
+    client->setAddress(address);
+    client->setPort(port);
+    client->m_nConnectWaitMs = waitMs;
+    if (!client->open()) {
+        client->close();
+        client->setProtocol(nullptr);
+        return nullptr;
+    }
+    setInterface(client.get());
+    return client;
 }
 
 bool PFileProtocol::sendFile(const QString &path)

@@ -1,8 +1,12 @@
 #pragma once
 #include "PProtocol.h"
 
+#include <QHostAddress>
 #include <QPointer>
 #include <QProgressDialog>
+#include <memory>
+
+class ITcpClient;
 
 // Streams a saved panel file to the companion app over the bound transport:
 // the file's raw bytes, nothing before or after them, in chunks written at
@@ -31,6 +35,12 @@ public:
     // caller then closes the transport, otherwise it resets it.
     bool sendFile(const QString &path) override;
     QString typeName() const override;
+
+    // A TCP client made for one stream to the address and bound to this
+    // protocol both ways, connected within waitMs; null when it could not
+    // connect. It runs no host check, whose probe would enter the stream,
+    // and never reconnects, so a lost connection ends the transfer.
+    std::unique_ptr<ITcpClient> connectTo(const QHostAddress &address, quint16 port, int waitMs);
 
     Outcome outcome() const { return m_outcome; }
     qint64 bytesSent() const { return m_bytesSent; }

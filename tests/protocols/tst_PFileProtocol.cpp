@@ -36,23 +36,19 @@ QString writeFile(const QTemporaryDir &dir, const QByteArray &bytes)
 struct Link
 {
     MobileReceiverPeer receiver;
-    ITcpClient client;
     PFileProtocol protocol;
+    std::unique_ptr<ITcpClient> pClient;
 
-    bool open(MobileReceiverPeer::FailureMode mode)
+    bool open(MobileReceiverPeer::FailureMode mode, int hostCheckMs = -1)
     {
         receiver.setFailureMode(mode);
         if (!receiver.listen(ReceiverAddress))
             return false;
-        client.setHostCheckEnabled(false);
-        client.setProtocol(&protocol);
-        client.setAddress(ReceiverAddress);
-        client.setPort(MobileReceiverPeer::Port);
-        client.m_nConnectWaitMs = 1000;
-        if (!client.open())
-            return false;
-        protocol.setInterface(&client);
-        return true;
+        pClient = protocol.connectTo(ReceiverAddress, MobileReceiverPeer::Port, 1000);
+        // A check due before the send starts, had the client armed one.
+        if (pClient && hostCheckMs >= 0)
+            pClient->setHostCheckIntervalMs(hostCheckMs);
+        return pClient && !pClient->hostCheckEnabled() && protocol.transport() == pClient.get();
     }
 
     // As the model ends it: closed when sent, reset otherwise; then the
@@ -61,9 +57,9 @@ struct Link
     {
         QSignalSpy ended(&receiver, &MobileReceiverPeer::transferEnded);
         if (sent)
-            client.endStream(1000);
+            pClient->endStream(1000);
         else
-            client.abortConnection();
+            pClient->abortConnection();
         // A receiver that cut the stream has recorded it before the spy existed.
         if (receiver.transfers().isEmpty() && !ended.wait(5000))
             return {};
@@ -205,11 +201,10 @@ void tst_PFileProtocol::hostCheckNeverEntersTheStream()
     const QString path = writeFile(dir, bytes);
     Link link;
     // Due at once: an armed check would run at the first events of the send.
-    link.client.setHostCheckIntervalMs(0);
-    QVERIFY(link.open(MobileReceiverPeer::SlowReader));
+    QVERIFY(link.open(MobileReceiverPeer::SlowReader, 0));
     bool armed = false;
     connect(&link.protocol, &PFileProtocol::chunkSent, this,
-            [&](qint64) { armed = armed || link.client.hostStatusTimer().isActive(); });
+            [&](qint64) { armed = armed || link.pClient->hostStatusTimer().isActive(); });
 
     QVERIFY(link.protocol.sendFile(path));
     QVERIFY(!armed);
