@@ -141,12 +141,19 @@ void tst_PFileProtocol::unfinishedTransferEndsWithReset()
     Link link;
     link.receiver.setDropAfterBytes(8192);
     link.protocol.setWriteWaitMs(300);
-    QVERIFY(link.open(mode));
-
-    QVERIFY(!link.protocol.sendFile(path));
-    QCOMPARE(link.protocol.outcome(), PFileProtocol::Failed);
-    QVERIFY(link.protocol.bytesSent() < size);
-    const MobileReceiverPeer::Transfer transfer = link.finish(false);
+    MobileReceiverPeer::Transfer transfer;
+    if (link.open(mode)) {
+        QVERIFY(!link.protocol.sendFile(path));
+        QCOMPARE(link.protocol.outcome(), PFileProtocol::Failed);
+        QVERIFY(link.protocol.bytesSent() < size);
+        transfer = link.finish(false);
+    } else {
+        // A reset that comes before the connect wait ends refuses the connection itself.
+        QVERIFY(link.receiver.isListening());
+        QCOMPARE(mode, MobileReceiverPeer::Refuse);
+        QTRY_VERIFY(!link.receiver.transfers().isEmpty());
+        transfer = link.receiver.lastTransfer();
+    }
     QVERIFY(!transfer.complete);
     QVERIFY(transfer.reset);
     QVERIFY(transfer.bytes < size);
