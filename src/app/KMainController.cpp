@@ -59,13 +59,6 @@ enum MenuCommand : int {
     CommandSpaceDown = 0x230B,
 };
 
-// A command whose work arrives with a later part of the application says so
-// in the log instead of pretending to have run.
-void notAvailable(const char *what)
-{
-    qCWarning(lcApp).noquote() << QLatin1String(what) << "is not available in this build";
-}
-
 } // namespace
 
 KMainController::KMainController()
@@ -697,7 +690,7 @@ void KMainController::sendVC()
         return;
     VModeManager::instance()->cancel();
     goOffline();
-    notAvailable("Sending to a mobile device");
+    m_pModel->sendPanelFile();
 }
 
 void KMainController::undo()
@@ -798,14 +791,14 @@ void KMainController::updateIPAddress()
 {
     if (!m_pModel)
         return;
-    notAvailable("Updating the Remote app IP addresses");
+    m_pModel->updateIPAddresses();
 }
 
 void KMainController::setExitPIN()
 {
     if (!m_pModel)
         return;
-    notAvailable("Setting the exit PIN");
+    m_pModel->setExitPin();
 }
 
 void KMainController::aboutVC()

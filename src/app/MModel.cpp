@@ -8,15 +8,21 @@
 #include "CComposite.h"
 #include "DPanelSetupDialog.h"
 #include "DQmlMessageDialog.h"
+#include "DDownloadDialog.h"
+#include "DExitPinDialog.h"
+#include "DIPAddressChangeDialog.h"
 #include "HChassis.h"
 #include "HNode.h"
 #include "HRoot.h"
 #include "IComposite.h"
 #include "PProtocol.h"
+#include "ITcpClient.h"
 #include "KComposite.h"
 #include "MainWindow.h"
 #include "MProject.h"
 #include "MQmlInterface.h"
+#include "PFileProtocol.h"
+#include "PProtocolFactory.h"
 #include "UMessageBox.h"
 #include "UArchive.h"
 #include "USkinLoader.h"
@@ -942,6 +948,7 @@ bool MModel::newFromTemplate(const QString &path)
     onExtraRefreshTimerTimeout();
     m_filePath = path;
     m_isModified = false;
+    m_isUntitled = true;
     refreshCanvasView();
     emit enableConnection(false);
     return true;
@@ -1150,6 +1157,7 @@ bool MModel::savePanelFile(const QString &name)
     // is the archive.
     m_filePath = archivePath;
     m_isModified = false;
+    m_isUntitled = false;
     m_pScenes->setName(fileBaseName(archivePath, true));
     emit enableConnection(true);
     return true;
@@ -1244,6 +1252,7 @@ bool MModel::openPanelFile(const QString &path)
     m_pScenes->clear();
     m_pCurrentPanel = nullptr;
     m_filePath = path;
+    m_isUntitled = false;
     const auto leaveEmpty = [this] {
         m_pScenes->clear();
         m_pCurrentPanel = nullptr;
@@ -1315,6 +1324,163 @@ QString MModel::aboutText() const
 {
     return tr("Version 3.1.18.0") + QStringLiteral("\n\n")
         + tr("Meridyn Remote builder. Copyright (C) Meridyn. All rights reserved.");
+}
+
+// Sending to the companion app, device addresses, exit PIN
+
+bool MModel::hasSetupAccess() const
+{
+    if (!m_pCanvasSettings || !m_pScenes)
+        return false;
+    const QString toolBar = QStringLiteral("ToolBar");
+    if (m_pCanvasSettings->qmlProperty(QStringLiteral("topRow")).contains(toolBar)
+        || m_pCanvasSettings->qmlProperty(QStringLiteral("bottomRow")).contains(toolBar))
+        return true;
+    return m_pScenes->findByName(QStringLiteral("SettingsButton")) != nullptr;
+}
+
+bool MModel::sendPanelFile()
+{
+    if (!m_pScenes || !m_pRootNode)
+        return false;
+    if (!hasSetupAccess()) {
+        UMessageBox::warning(
+            nullptr, tr("Error: "),
+            tr("The Canvas does not include a toolbar and a\nSetup Button was not "
+               "found in any of the panels.\nThe project must contain a Setup "
+               "Button, or else\ndownloading a control panel will not be possible."));
+        return false;
+    }
+    if (m_filePath.isEmpty() || m_isModified || m_isUntitled) {
+        UMessageBox::warning(nullptr, tr("Warning"),
+                             tr("Please Save before Sending to Mobile Device"));
+        return false;
+    }
+    {
+        DDownloadDialog dialog;
+        dialog.address.setAddress(m_mobileAddress);
+        dialog.loadAddress();
+        if (dialog.exec() != QDialog::Accepted)
+            return false;
+        m_mobileAddress = dialog.address.address();
+    }
+    const QString address = m_mobileAddress.toString();
+    std::unique_ptr<PProtocol> protocol(PProtocolFactory().create(QStringLiteral("File")));
+    auto *pFile = qobject_cast<PFileProtocol *>(protocol.get());
+    if (!pFile)
+        return false;
+    std::unique_ptr<ITcpClient> client =
+        pFile->connectTo(m_mobileAddress, MobilePort, MobileConnectWaitMs);
+    if (!client) {
+        UMessageBox::warning(nullptr, tr("Connection"), tr("Could not connect to: ") + address);
+        return false;
+    }
+    pFile->setWriteWaitMs(m_mobileWriteWaitMs);
+    const bool sent = pFile->sendFile(m_filePath);
+    // An orderly close tells the receiver the file is whole; anything short
+    // of that gets a reset, so a short file is never taken for the panel set.
+    if (sent)
+        client->endStream(MobileConnectWaitMs);
+    else
+        client->abortConnection();
+    const PFileProtocol::Outcome outcome = pFile->outcome();
+    pFile->setInterface(nullptr);
+    client->setProtocol(nullptr);
+    client.reset();
+    protocol.reset();
+
+    const QString title = tr("Send to Mobile Device");
+    switch (outcome) {
+    case PFileProtocol::Sent:
+        UMessageBox::information(nullptr, title, tr("The panel file was sent to %1.").arg(address));
+        break;
+    case PFileProtocol::Aborted:
+        UMessageBox::warning(
+            nullptr, title,
+            tr("The transfer to %1 was aborted: the transfer did not complete.").arg(address));
+        break;
+    case PFileProtocol::Failed:
+        UMessageBox::warning(
+            nullptr, title,
+            tr("The transfer to %1 failed: the transfer did not complete.").arg(address));
+        break;
+    case PFileProtocol::NotStarted:
+        UMessageBox::warning(nullptr, title,
+                             tr("%1 could not be read: nothing was sent.").arg(m_filePath));
+        break;
+    }
+    return sent;
+}
+
+void MModel::updateIPAddresses()
+{
+    if (!m_pRootNode)
+        return;
+    const QString title = tr("IP Address Updater");
+    QList<HNode *> nodes;
+    if (!m_pRootNode->collectByCategory(QStringLiteral("Chassis"), &nodes))
+        qCWarning(lcApp) << "MModel::updateIPAddresses() - No node list obtained from m_pRootNode";
+    int counted = 0;
+    for (HNode *pNode : std::as_const(nodes)) {
+        auto *pChassis = qobject_cast<HChassis *>(pNode);
+        if (!pChassis)
+            continue;
+        const QString name = pChassis->label();
+        if (pChassis->isOnline()) {
+            UMessageBox::warning(
+                nullptr, title, tr("%1 is online, so its IP address cannot be updated.").arg(name));
+            continue;
+        }
+        const QString old = pChassis->ipAddress();
+        qCInfo(lcApp).noquote() << "upDateIPAddresses, chassis = " << name << " IP = " << old;
+        QString address = old;
+        const int answer = askIpAddress(name, address);
+        ++counted;
+        if (answer == 2)
+            break;
+        if (answer != 1)
+            continue;
+        pChassis->setIpAddress(address);
+        // Only a device so marked writes its connection, new address included.
+        pChassis->setFlags(NodeHasUsedChild);
+        qCInfo(lcApp).noquote() << "upDateIPAddresses, chassis = " << name << " IP = " << address;
+        pChassis->resetInterface();
+        m_isModified = true;
+    }
+    if (counted == 0)
+        UMessageBox::warning(nullptr, title,
+                             tr("No items with IP addresses found.  Is a Remote App loaded?"));
+}
+
+int MModel::askIpAddress(const QString &name, QString &address)
+{
+    DIPAddressChangeDialog dialog;
+    dialog.setBlockName(name);
+    dialog.setIpAddress(address);
+    dialog.exec();
+    qCDebug(lcApp) << "Done blocking for Button Press.";
+    switch (dialog.IPChoice()) {
+    case DIPAddressChangeDialog::ChoiceOk: {
+        const QString entered = dialog.ipAddress();
+        if (entered == address)
+            return 0;
+        address = entered;
+        return 1;
+    }
+    case DIPAddressChangeDialog::RejectAll:
+        return 2;
+    default:
+        return 0;
+    }
+}
+
+void MModel::setExitPin()
+{
+    DExitPinDialog dialog;
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    MProject::setExitPin(dialog.enteredPin());
+    m_isModified = true;
 }
 
 // Slots

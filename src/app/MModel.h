@@ -210,6 +210,20 @@ public:
     void closeDesign();
     QString aboutText() const;
 
+    // Sending the saved panel set to the companion app, the devices' IP
+    // addresses and the exit PIN.
+    static constexpr quint16 MobilePort = 10056;
+    static constexpr int MobileConnectWaitMs = 1000;
+    bool sendPanelFile();
+    bool hasSetupAccess() const;
+    void updateIPAddresses();
+    // One address dialog: 1 changed (address holds the new one), 0 unchanged
+    // or skipped, 2 stop the run.
+    int askIpAddress(const QString &name, QString &address);
+    void setExitPin();
+    // The transfer's write wait; tests shorten it.
+    void setMobileWriteWaitMs(int ms) { m_mobileWriteWaitMs = ms; }
+
 signals:
     void resetQMLFocus();
     void enableConnection(bool enabled);
@@ -266,6 +280,9 @@ private:
     QString m_designFilePath;
     bool m_isModified = false;
     QHostAddress m_mobileAddress;
+    int m_mobileWriteWaitMs = 30000;
+    // A canvas fresh from a template has no file of its own to send.
+    bool m_isUntitled = false;
     CCanvas *m_pCanvasSettings = nullptr;
     QString m_fileVersion;
     DQmlDeviceStatusDialog m_deviceStatusDialog;

@@ -51,6 +51,8 @@ public:
     QString platform() const { return m_platform; }
     bool hasVeylinkPorts() const { return m_veylinkPorts; }
     bool isDashboardDevice() const { return m_dashboardDevice; }
+    // A changed address; the transport still points at the old one until reset.
+    void setIpAddress(const QString &address) { m_ipAddress = address; }
     IInterface *transport() const { return m_pTransport; }
     // Takes ownership of a transport made for this device.
     void setTransport(IInterface *pTransport);

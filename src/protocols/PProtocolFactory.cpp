@@ -1,5 +1,6 @@
 #include "PProtocolFactory.h"
 #include "PProtocol.h"
+#include "PFileProtocol.h"
 #include "PQVXProtocol.h"
 
 namespace {
@@ -30,8 +31,9 @@ PProtocol *PProtocolFactory::create(const QString &deviceType)
     switch (familyOf(deviceType)) {
     case Family::Processor:
         return new PQVXProtocol();
-    case Family::Array:     // the array protocol is not built yet
-    case Family::File:      // nor the panel-file transfer
+    case Family::File:
+        return new PFileProtocol();
+    case Family::Array: // the array protocol is not built yet
     case Family::None:
         break;
     }

@@ -19,6 +19,11 @@ void IInterface::ensureOpen() {}
 
 void IInterface::forceClose() {}
 
+void IInterface::abortConnection()
+{
+    forceClose();
+}
+
 int IInterface::send(const char *, int, int, const char *, int)
 {
     return 0;

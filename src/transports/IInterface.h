@@ -37,6 +37,9 @@ public:
     virtual bool close();
     virtual void ensureOpen();
     virtual void forceClose();
+    // Ends the connection with a reset instead of an orderly close, so the
+    // peer cannot take what it received for the whole stream.
+    virtual void abortConnection();
     virtual int send(const char *pData, int count, int mode, const char *pExpected, int timeoutMs);
     virtual bool isBusy() const;
     virtual bool waitForWritten(int milliseconds);

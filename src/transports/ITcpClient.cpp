@@ -7,6 +7,8 @@
 #include <QTcpSocket>
 #include <QTime>
 
+#include <sys/socket.h>
+
 ITcpClient::ITcpClient()
 {
     m_pThread = new ITcpClientThread(this);
@@ -65,7 +67,7 @@ bool ITcpClient::open()
     qCDebug(lcTransports) << "Sock wait connect (2?) - " << m_nConnectWaitMs << " ms";
     if (!m_TcpSocket->waitForConnected(m_nConnectWaitMs))
         return false;
-    m_HostStatusTimer.start();
+    armHostCheck(true);
     return true;
 }
 
@@ -105,6 +107,46 @@ void ITcpClient::forceClose()
     close();
 }
 
+void ITcpClient::abortConnection()
+{
+    if (m_TcpSocket && m_TcpSocket->socketDescriptor() != -1) {
+        // Linger off: the close below sends a reset, not the end of the stream.
+        struct linger off = {1, 0};
+        ::setsockopt(int(m_TcpSocket->socketDescriptor()), SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        m_TcpSocket->abort();
+    }
+    close();
+}
+
+void ITcpClient::endStream(int waitMs)
+{
+    if (m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState) {
+        m_TcpSocket->flush();
+        ::shutdown(int(m_TcpSocket->socketDescriptor()), SHUT_WR);
+        const QDeadlineTimer deadline(waitMs);
+        while (m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState
+               && !deadline.hasExpired()) {
+            if (!m_TcpSocket->waitForReadyRead(int(deadline.remainingTime())))
+                break;
+            m_TcpSocket->readAll(); // left over by dataReady when no protocol is bound
+        }
+    }
+    close();
+}
+
+void ITcpClient::setHostCheckEnabled(bool on)
+{
+    m_bHostCheck = on;
+    if (!on)
+        m_HostStatusTimer.stop();
+}
+
+void ITcpClient::armHostCheck(bool restart)
+{
+    if (m_bHostCheck && (restart || !m_HostStatusTimer.isActive()))
+        m_HostStatusTimer.start();
+}
+
 int ITcpClient::send(const char *pData, int count, int mode, const char *pExpected, int timeoutMs)
 {
     const QByteArray bytes = pData && count > 0 ? QByteArray(pData, count) : QByteArray();
@@ -114,8 +156,7 @@ int ITcpClient::send(const char *pData, int count, int mode, const char *pExpect
         return 0;
     if (mode == WriteNow) {
         const qint64 written = write(bytes);
-        if (!m_HostStatusTimer.isActive())
-            m_HostStatusTimer.start();
+        armHostCheck(false);
         return written < 0 ? 0 : int(written);
     }
     m_RequestQueue.append(TcpRequest{mode, bytes, QByteArray(pExpected ? pExpected : ""), timeoutMs});
@@ -133,8 +174,19 @@ qint64 ITcpClient::write(const QByteArray &bytes)
 
 bool ITcpClient::waitForWritten(int milliseconds)
 {
-    qCDebug(lcTransports) << "Waiting for write - " << milliseconds << " ms";
-    return m_TcpSocket && m_TcpSocket->waitForBytesWritten(milliseconds);
+    // True once nothing is left in the socket's buffer: one wait of the
+    // socket returns after the first bytes went out, not after all of them.
+    // Most writes go out at once: no wait for those.
+    if (m_TcpSocket && m_TcpSocket->bytesToWrite() > 0)
+        m_TcpSocket->flush();
+    const QDeadlineTimer deadline(milliseconds);
+    while (m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState
+           && m_TcpSocket->bytesToWrite() > 0) {
+        if (!m_TcpSocket->waitForBytesWritten(int(deadline.remainingTime())))
+            break;
+    }
+    return m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState
+           && m_TcpSocket->bytesToWrite() == 0;
 }
 
 QString ITcpClient::stateText(int state)
@@ -217,8 +269,7 @@ void ITcpClient::setSubscriptionMode(bool on)
 
 void ITcpClient::startHostStatusTimer()
 {
-    if (!m_HostStatusTimer.isActive())
-        m_HostStatusTimer.start();
+    armHostCheck(false);
 }
 
 // Socket events
@@ -291,7 +342,7 @@ void ITcpClient::advanceState()
         break;
     case Reconnecting:
         if (m_nSocketState == QAbstractSocket::ConnectedState && m_TcpSocket) {
-            m_HostStatusTimer.start();
+            armHostCheck(true);
             m_RetryTimer.stop();
             setState(Running);
             goOnline();
@@ -406,8 +457,7 @@ void ITcpClient::onSendMessage(const QByteArray &bytes, quint32 &bytesWritten)
 {
     const qint64 written = write(bytes);
     bytesWritten = written < 0 ? 0 : quint32(written);
-    if (!m_HostStatusTimer.isActive())
-        m_HostStatusTimer.start();
+    armHostCheck(false);
 }
 
 void ITcpClient::onHostStatusTimerTimesout()
@@ -427,5 +477,5 @@ void ITcpClient::onHostProbeFinished(UHostProbe::Outcome outcome)
     // Every outcome re-arms the check while the connection is up, a probe
     // that could not start included.
     if (m_bConnected)
-        m_HostStatusTimer.start();
+        armHostCheck(true);
 }

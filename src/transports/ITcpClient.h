@@ -31,6 +31,11 @@ public:
     bool close() override;
     void ensureOpen() override;
     void forceClose() override;
+    void abortConnection() override;
+    // Ends a stream in order: no more writes, then whatever the peer still
+    // says is read (and handed on as usual) until it closes or waitMs pass,
+    // and the connection is closed. Closing with unread bytes would reset it.
+    void endStream(int waitMs);
     int send(const char *pData, int count, int mode, const char *pExpected, int timeoutMs) override;
     bool waitForWritten(int milliseconds) override;
     QString stateText() const override;
@@ -52,6 +57,10 @@ public:
     // The defaults are the device's pace; tests shorten them.
     void setRetryIntervalMs(int ms) { m_nRetryMs = ms; }
     void setHostCheckIntervalMs(int ms) { m_HostStatusTimer.setInterval(ms); }
+    // A client that streams raw bytes must never have the probe written into
+    // its stream: with the check off the timer is never armed.
+    void setHostCheckEnabled(bool on);
+    bool hostCheckEnabled() const { return m_bHostCheck; }
     ITcpClientThread *dispatcher() const { return m_pThread; }
     QTcpSocket *socket() const { return m_TcpSocket; }
     const ITcpReplyBuffer &receiveBuffer() const { return m_ReceiveBuffer; }
@@ -87,6 +96,8 @@ private:
     void goOnline();
     void goOffline();
     void startRetryTimer();
+    // Starts the host check (restart: even when it runs already), unless it is off.
+    void armHostCheck(bool restart);
     qint64 write(const QByteArray &bytes);
 
     QTcpSocket *m_TcpSocket = nullptr;
@@ -108,4 +119,5 @@ private:
     ITcpReplyBuffer m_ReceiveBuffer;
     int m_nRetryMs = DefaultRetryMs;
     bool m_bAnnounced = false;
+    bool m_bHostCheck = true;
 };

@@ -1,13 +1,17 @@
 // builder-peers: simulated processors for every processor of a design file,
 // so the builder can go online on one machine. Each listens on its chassis's
 // "ipAddress" and "serialPortNumber"; addresses outside 127.0.0.0/8 are refused.
+// With --receive, a simulated mobile device also takes panel files on port
+// 10056 and saves each one into the folder given.
 #include "HChassis.h"
 #include "HRoot.h"
+#include "MobileReceiverPeer.h"
 #include "ProcessorPeer.h"
 #include "XTKWHandler.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QTextStream>
 #include <QXmlInputSource>
@@ -83,13 +87,54 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Simulated processors, one per processor of a design file, on loopback addresses."));
     parser.addHelpOption();
-    parser.addPositionalArgument(QStringLiteral("design"), QStringLiteral("The design file (.tkw)."));
+    parser.addPositionalArgument(QStringLiteral("design"),
+                                 QStringLiteral("The design file (.tkw)."),
+                                 QStringLiteral("[design]"));
+    const QCommandLineOption receive(
+        QStringLiteral("receive"),
+        QStringLiteral("Receive panel files and save them into <folder>."),
+        QStringLiteral("folder"));
+    const QCommandLineOption receiverAddress(
+        QStringLiteral("receiver-address"),
+        QStringLiteral("The loopback address of the mobile receiver (default 127.0.0.1)."),
+        QStringLiteral("address"), QStringLiteral("127.0.0.1"));
+    parser.addOptions({receive, receiverAddress});
     parser.process(app);
-    if (parser.positionalArguments().size() != 1)
+    const bool receiving = parser.isSet(receive);
+    if (parser.positionalArguments().size() > 1
+        || (!receiving && parser.positionalArguments().isEmpty()))
         parser.showHelp(2);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
+    MobileReceiverPeer receiver;
+    if (receiving) {
+        const QString folder = parser.value(receive);
+        const QHostAddress address(parser.value(receiverAddress));
+        if (!QDir().mkpath(folder)) {
+            err << "builder-peers: cannot make the folder " << folder << Qt::endl;
+            return 2;
+        }
+        if (!ProcessorPeer::isLoopback(address)) {
+            err << "builder-peers: refused: the receiver address \""
+                << parser.value(receiverAddress) << "\" is outside 127.0.0.0/8" << Qt::endl;
+            return 2;
+        }
+        receiver.setSaveFolder(folder);
+        if (!receiver.listen(address)) {
+            err << "builder-peers: cannot listen on " << address.toString() << ':'
+                << MobileReceiverPeer::Port << Qt::endl;
+            return 1;
+        }
+        QObject::connect(&receiver, &MobileReceiverPeer::fileSaved, &app,
+                         [&out](const QString &path) { out << "saved " << path << Qt::endl; });
+        out << "mobile receiver " << address.toString() << ':' << MobileReceiverPeer::Port
+            << Qt::endl;
+        if (parser.positionalArguments().isEmpty()) {
+            out << "ready" << Qt::endl;
+            return app.exec();
+        }
+    }
     HRoot root;
     QString error;
     if (!readDesign(&root, parser.positionalArguments().constFirst(), &error)) {

@@ -1,5 +1,10 @@
 #include <QtTest>
 #include <QProcess>
+#include <QTemporaryDir>
+
+#include "MobileReceiverPeer.h"
+
+#include <sys/socket.h>
 #include <QTcpSocket>
 
 // The standalone peer program, started on a design file as a user would.
@@ -9,6 +14,8 @@ class tst_BuilderPeers : public QObject
 private slots:
     void answersOnEveryProcessorOfTheDesign();
     void refusesAddressOutsideLoopback();
+    void receiverSavesEachCompleteFile();
+    void receiverRefusesAddressOutsideLoopback();
 };
 
 void tst_BuilderPeers::answersOnEveryProcessorOfTheDesign()
@@ -57,6 +64,72 @@ void tst_BuilderPeers::refusesAddressOutsideLoopback()
     QTcpSocket socket;
     socket.connectToHost(QHostAddress(QStringLiteral("127.0.19.53")), 10055);
     QVERIFY(!socket.waitForConnected(500));
+}
+
+void tst_BuilderPeers::receiverSavesEachCompleteFile()
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("inbox"));
+    QProcess program;
+    program.start(QStringLiteral(BUILDER_PEERS_PATH),
+                  {QStringLiteral("--receive"), folder, QStringLiteral("--receiver-address"),
+                   QStringLiteral("127.0.28.3")});
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    const auto waitFor = [&](const QByteArray &text) {
+        return QTest::qWaitFor(
+                   [&] {
+                       out += program.readAllStandardOutput();
+                       return out.contains(text) || program.state() == QProcess::NotRunning;
+                   },
+                   10000)
+               && out.contains(text);
+    };
+    QVERIFY2(waitFor("ready\n"), program.readAllStandardError().constData());
+    QVERIFY(out.startsWith("mobile receiver 127.0.28.3:10056\n"));
+
+    // One stream cut short by a reset, then one whole file.
+    {
+        QTcpSocket cut;
+        cut.connectToHost(QHostAddress(QStringLiteral("127.0.28.3")), 10056);
+        QVERIFY(cut.waitForConnected(2000));
+        cut.write("half");
+        QVERIFY(cut.waitForBytesWritten(2000));
+        struct linger off = {1, 0};
+        ::setsockopt(int(cut.socketDescriptor()), SOL_SOCKET, SO_LINGER, &off, sizeof off);
+        cut.abort();
+    }
+    QByteArray archive(10000, Qt::Uninitialized);
+    for (int i = 0; i < archive.size(); ++i)
+        archive[i] = char(i % 251);
+    QTcpSocket whole;
+    whole.connectToHost(QHostAddress(QStringLiteral("127.0.28.3")), 10056);
+    QVERIFY(whole.waitForConnected(2000));
+    whole.write(archive);
+    whole.disconnectFromHost();
+    const QString saved = QDir(folder).filePath(QStringLiteral("received-2.cpz"));
+    QVERIFY2(waitFor("saved " + saved.toUtf8() + "\n"), out.constData());
+    QFile file(saved);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll() == archive);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("received-2.cpz")});
+    program.kill();
+    program.waitForFinished();
+}
+
+void tst_BuilderPeers::receiverRefusesAddressOutsideLoopback()
+{
+    QProcess program;
+    QTemporaryDir dir;
+    program.start(QStringLiteral(BUILDER_PEERS_PATH),
+                  {QStringLiteral("--receive"), dir.path(), QStringLiteral("--receiver-address"),
+                   QStringLiteral("192.168.0.1")});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 2);
+    QVERIFY(program.readAllStandardError().contains("outside 127.0.0.0/8"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         "MobileReceiverPeer: 192.168.0.1 is outside 127.0.0.0/8, refused");
+    QVERIFY(!MobileReceiverPeer().listen(QHostAddress(QStringLiteral("192.168.0.1"))));
 }
 
 QTEST_GUILESS_MAIN(tst_BuilderPeers)

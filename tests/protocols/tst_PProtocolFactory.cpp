@@ -25,9 +25,11 @@ void tst_PProtocolFactory::protocolByDeviceType_data()
     QTest::newRow("lower-case family") << "nva" << "";
     QTest::newRow("empty") << "" << "";
     QTest::newRow("family word later in the text") << "xNVA" << "";
-    // Not built yet: the array protocol and the panel-file transfer.
-    QTest::newRow("array") << "KVL40R" << "";
-    QTest::newRow("file transfer") << "File" << "";
+    QTest::newRow("file transfer") << "File"
+                                   << "File";
+    // Not built yet: the array protocol.
+    QTest::newRow("array") << "KVL40R"
+                           << "";
     QTest::newRow("File with a suffix") << "Files" << "";
     QTest::newRow("File with a digit") << "File2" << "";
     QTest::newRow("unknown") << "QRM" << "";

@@ -1,0 +1,96 @@
+#include "DIPAddressChangeDialog.h"
+#include "DialogLogging.h"
+#include "ui_DIPAddressChangeDialog.h"
+
+#include <QAbstractButton>
+
+DIPAddressChangeDialog::DIPAddressChangeDialog(QWidget *parent)
+    : QDialog(parent)
+    , m_pUi(new Ui::DIPAddressChangeDialog)
+{
+    m_pUi->setupUi(this);
+    connect(m_pUi->m_pIPAddressField1SpinBox, &QSpinBox::valueChanged, this,
+            &DIPAddressChangeDialog::onIPAddressField1Changed);
+    connect(m_pUi->m_pIPAddressField2SpinBox, &QSpinBox::valueChanged, this,
+            &DIPAddressChangeDialog::onIPAddressField2Changed);
+    connect(m_pUi->m_pIPAddressField3SpinBox, &QSpinBox::valueChanged, this,
+            &DIPAddressChangeDialog::onIPAddressField3Changed);
+    connect(m_pUi->m_pIPAddressField4SpinBox, &QSpinBox::valueChanged, this,
+            &DIPAddressChangeDialog::onIPAddressField4Changed);
+    // The choice is made on the click, before the box accepts or rejects.
+    connect(m_pUi->m_pButtonBox, &QDialogButtonBox::clicked, this,
+            &DIPAddressChangeDialog::onButtonClicked);
+    connect(m_pUi->m_pButtonBox, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(m_pUi->m_pButtonBox, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    for (QAbstractButton *button : m_pUi->m_pButtonBox->buttons()) {
+        if (button->text().contains(QLatin1String("to all"), Qt::CaseInsensitive)) {
+            button->setText(tr("Cancel All"));
+            break;
+        }
+    }
+}
+
+DIPAddressChangeDialog::~DIPAddressChangeDialog()
+{
+    delete m_pUi;
+}
+
+void DIPAddressChangeDialog::setBlockName(const QString &name)
+{
+    m_pUi->m_pBlockNameLineEdit->setText(name);
+}
+
+void DIPAddressChangeDialog::setIpAddress(const QString &address)
+{
+    const QStringList parts = address.split(QLatin1Char('.'), Qt::KeepEmptyParts);
+    qint32 octets[4] = {0, 0, 0, 0};
+    if (parts.size() == 4) {
+        for (int i = 0; i < 4; ++i)
+            octets[i] = parts.at(i).toInt(); // 0 when not a number
+    }
+    m_octet1 = octets[0];
+    m_octet2 = octets[1];
+    m_octet3 = octets[2];
+    m_octet4 = octets[3];
+    m_pUi->m_pIPAddressField1SpinBox->setValue(m_octet1);
+    m_pUi->m_pIPAddressField2SpinBox->setValue(m_octet2);
+    m_pUi->m_pIPAddressField3SpinBox->setValue(m_octet3);
+    m_pUi->m_pIPAddressField4SpinBox->setValue(m_octet4);
+}
+
+QString DIPAddressChangeDialog::ipAddress() const
+{
+    return QStringLiteral("%1.%2.%3.%4").arg(m_octet1).arg(m_octet2).arg(m_octet3).arg(m_octet4);
+}
+
+void DIPAddressChangeDialog::onIPAddressField1Changed(int value)
+{
+    m_octet1 = value;
+}
+void DIPAddressChangeDialog::onIPAddressField2Changed(int value)
+{
+    m_octet2 = value;
+}
+void DIPAddressChangeDialog::onIPAddressField3Changed(int value)
+{
+    m_octet3 = value;
+}
+void DIPAddressChangeDialog::onIPAddressField4Changed(int value)
+{
+    m_octet4 = value;
+}
+
+void DIPAddressChangeDialog::onButtonClicked(QAbstractButton *button)
+{
+    const QString text = button ? button->text() : QString();
+    if (text.contains(QLatin1String("ok"), Qt::CaseInsensitive)) {
+        qCDebug(lcDialogs) << "Button OK";
+        m_choice = ChoiceOk;
+    } else if (text.contains(QLatin1String("cancel all"), Qt::CaseInsensitive)) {
+        qCDebug(lcDialogs) << "Button Reject All";
+        m_choice = RejectAll;
+    } else {
+        qCDebug(lcDialogs) << "Button Reject";
+        m_choice = RejectOne;
+    }
+}
