@@ -489,9 +489,11 @@ void tst_MModelSend::ipAddressRun()
     QCOMPARE(addresses, after);
     QCOMPARE(model->isModified(), modified);
     QVERIFY(boxes.shown().isEmpty());
-    // A changed device lets go of its transport and writes its connection.
+    // A changed device retires its transport for one at the new address and writes its
+    // connection.
     const bool changed = after.at(1) != QLatin1String("127.0.0.20");
-    QCOMPARE(chassis.at(1)->transport() == nullptr, changed);
+    QCOMPARE(transports.at(1).isNull(), changed);
+    QVERIFY(chassis.at(1)->transport());
     QCOMPARE(chassis.at(1)->hasFlags(NodeHasUsedChild), changed);
     QCOMPARE(app.dump().contains(QLatin1String("<ipaddress>127.0.0.21</ipaddress>")), changed);
     QCOMPARE(chassis.at(0)->transport(), transports.at(0).data());
