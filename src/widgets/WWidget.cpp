@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <limits>
+#include <utility>
 
 namespace {
 const QString kX = QStringLiteral("x");
@@ -452,8 +453,26 @@ QVariant WWidget::rootProperty(const char *name) const
 
 void WWidget::setRootProperty(const char *name, const QVariant &value)
 {
-    if (m_pWidget)
-        m_pWidget->setProperty(name, value);
+    if (!m_pWidget)
+        return;
+    m_pWidget->setProperty(name, value);
+    if (m_rootIncomplete) {
+        const QByteArray key(name);
+        m_incompleteWrites.removeIf([&key](const QPair<QByteArray, QVariant> &write) { return write.first == key; });
+        m_incompleteWrites.append({key, value});
+    }
+}
+
+void WWidget::rootCompleted()
+{
+    m_rootIncomplete = false;
+    const QList<QPair<QByteArray, QVariant>> writes = std::exchange(m_incompleteWrites, {});
+    if (!m_pWidget)
+        return;
+    for (const auto &[name, value] : writes) {
+        if (m_pWidget->property(name.constData()) != value)
+            m_pWidget->setProperty(name.constData(), value);
+    }
 }
 
 void WWidget::setRootColor(const char *name, const QString &text)

@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import wlabel
 
 // A label of a panel. Its text comes from files and devices, so it is shown
-// as plain text; bold, italic and underline are faces of the font.
-Label {
+// as plain text; bold, italic and underline are faces of the font. A bare
+// Text: a panel holds thousands of labels and none needs a control's style.
+Text {
     id: label
     x: 0
     y: 0
