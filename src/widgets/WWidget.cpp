@@ -455,23 +455,28 @@ void WWidget::setRootProperty(const char *name, const QVariant &value)
 {
     if (!m_pWidget)
         return;
-    m_pWidget->setProperty(name, value);
-    if (m_rootIncomplete) {
-        const QByteArray key(name);
-        m_incompleteWrites.removeIf([&key](const QPair<QByteArray, QVariant> &write) { return write.first == key; });
-        m_incompleteWrites.append({key, value});
+    const QMetaObject *meta = m_pWidget->metaObject();
+    const int index = m_rootIncomplete ? meta->indexOfProperty(name) : -1;
+    if (index < 0) {
+        m_pWidget->setProperty(name, value);
+        return;
     }
+    meta->property(index).write(m_pWidget, value);
+    m_incompleteWrites.removeIf([index](const QPair<int, QVariant> &write) { return write.first == index; });
+    m_incompleteWrites.append({index, value});
 }
 
 void WWidget::rootCompleted()
 {
     m_rootIncomplete = false;
-    const QList<QPair<QByteArray, QVariant>> writes = std::exchange(m_incompleteWrites, {});
+    const QList<QPair<int, QVariant>> writes = std::exchange(m_incompleteWrites, {});
     if (!m_pWidget)
         return;
-    for (const auto &[name, value] : writes) {
-        if (m_pWidget->property(name.constData()) != value)
-            m_pWidget->setProperty(name.constData(), value);
+    const QMetaObject *meta = m_pWidget->metaObject();
+    for (const auto &[index, value] : writes) {
+        const QMetaProperty property = meta->property(index);
+        if (property.read(m_pWidget) != value)
+            property.write(m_pWidget, value);
     }
 }
 

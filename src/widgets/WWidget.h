@@ -215,7 +215,7 @@ protected:
     bool m_linkUpdate = false;
     bool m_sendEnabled = true;
     bool m_rootIncomplete = false;
-    QList<QPair<QByteArray, QVariant>> m_incompleteWrites;
+    QList<QPair<int, QVariant>> m_incompleteWrites; // property index, value
     // Guarded: the control, its node and transform and the chassis's
     // protocol can go while the QML item waits for its deferred deletion.
     QPointer<WWidget> m_pLinkedWidget;

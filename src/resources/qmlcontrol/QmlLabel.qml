@@ -36,7 +36,7 @@ Text {
 
     // Once the item is sized, the text follows its height.
     function fitText() {
-        textSize = autoSize ? height * 0.5 : height * 0.5 * textScale
+        label.textSize = label.autoSize ? label.height * 0.5 : label.height * 0.5 * label.textScale
     }
 
     onHeightChanged: fitText()
