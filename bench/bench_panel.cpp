@@ -200,7 +200,10 @@ int main(int argc, char *argv[])
     std::printf("median of %d alternating rounds; baseline: a bare QXmlStreamReader pass plus "
                 "%d plain QML items\n", rounds, Controls);
     Bench::Report report;
-    report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 10.0);
-    report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 11.0);
+    // Debug bounds: 6.0 and 7.3 measured on the line-table Debug build (7.4
+    // and 8.0 before labels became bare texts that take their values before
+    // they complete), with room for a busy machine.
+    report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 7.5);
+    report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 9.0);
     return report.exitCode();
 }
