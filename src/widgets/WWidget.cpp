@@ -537,8 +537,10 @@ bool WWidget::processRect(const QString &name, const QString &text)
         const bool isSize = name == kWidth || name == kHeight;
         const std::optional<float> value =
             isSize ? UFileNumbers::size(text) : UFileNumbers::coordinate(text);
-        if (value)
-            setRootProperty(name.toLatin1().constData(), *value);
+        if (value) {
+            const char *property = name == kX ? "x" : name == kY ? "y" : name == kWidth ? "width" : "height";
+            setRootProperty(property, *value);
+        }
         else if (m_pControl)
             m_pControl->noteRefusedNumber(name, text);
         return true;
