@@ -462,7 +462,8 @@ void WWidget::setRootProperty(const char *name, const QVariant &value)
         return;
     }
     meta->property(index).write(m_pWidget, value);
-    m_incompleteWrites.removeIf([index](const QPair<int, QVariant> &write) { return write.first == index; });
+    m_incompleteWrites.removeIf(
+        [index](const QPair<int, QVariant> &write) { return write.first == index; });
     m_incompleteWrites.append({index, value});
 }
 
@@ -538,7 +539,10 @@ bool WWidget::processRect(const QString &name, const QString &text)
         const std::optional<float> value =
             isSize ? UFileNumbers::size(text) : UFileNumbers::coordinate(text);
         if (value) {
-            const char *property = name == kX ? "x" : name == kY ? "y" : name == kWidth ? "width" : "height";
+            const char *property = name == kX      ? "x"
+                                   : name == kY     ? "y"
+                                   : name == kWidth ? "width"
+                                                    : "height";
             setRootProperty(property, *value);
         }
         else if (m_pControl)

@@ -157,17 +157,24 @@ void tst_WWidgetFactory::valuesReadBeforeCompletionEndAsAfter_data()
     // Colours and sizes over properties that bind to the interface object,
     // the text and the values its handlers derive from.
     QTest::newRow("label") << "label"
-                           << WidgetTest::Elements{{"x", "12"}, {"y", "30"}, {"width", "90"}, {"height", "26"},
-                                                   {"z", "4"}, {"text", "Level 1"}, {"align", "CENTER"},
-                                                   {"color", "#FF102030"}, {"face", "bold"}, {"face", "underline"},
-                                                   {"scale", "1.2"}, {"rotation", "15"}, {"edit", "false"}};
+                           << WidgetTest::Elements{{"x", "12"},          {"y", "30"},
+                                                   {"width", "90"},      {"height", "26"},
+                                                   {"z", "4"},           {"text", "Level 1"},
+                                                   {"align", "CENTER"},  {"color", "#FF102030"},
+                                                   {"face", "bold"},     {"face", "underline"},
+                                                   {"scale", "1.2"},     {"rotation", "15"},
+                                                   {"edit", "false"}};
     QTest::newRow("label, autosize") << "label"
                                      << WidgetTest::Elements{{"height", "40"}, {"autosize", "true"},
                                                              {"text", "Gain"}, {"select", "false"}};
     QTest::newRow("frame") << "frame"
-                           << WidgetTest::Elements{{"x", "8"}, {"width", "120"}, {"height", "30"},
-                                                   {"fieldcolor", "#40808080"}, {"bordercolor", "#ff808080"},
-                                                   {"borderwidth", "2.5"}, {"hasBorder", "0"}};
+                           << WidgetTest::Elements{{"x", "8"},
+                                                   {"width", "120"},
+                                                   {"height", "30"},
+                                                   {"fieldcolor", "#40808080"},
+                                                   {"bordercolor", "#ff808080"},
+                                                   {"borderwidth", "2.5"},
+                                                   {"hasBorder", "0"}};
     QTest::newRow("bounds") << "bounds" << WidgetTest::Elements{{"width", "50"}, {"height", "60"}};
 }
 
@@ -200,10 +207,12 @@ void tst_WWidgetFactory::valuesReadBeforeCompletionEndAsAfter()
         // lines, script objects) differs between two items by nature.
         const QByteArray type(a.metaType().name());
         if ((a.metaType().flags() & (QMetaType::PointerToQObject | QMetaType::IsPointer))
-            || type.startsWith("QQmlListProperty") || type == "QQuickAnchorLine" || type == "QJSValue")
+            || type.startsWith("QQmlListProperty") || type == "QQuickAnchorLine"
+            || type == "QJSValue")
             continue;
         QVERIFY2(a == b, qPrintable(QStringLiteral("%1: %2 against %3")
-                                        .arg(QLatin1String(property.name()), a.toString(), b.toString())));
+                                        .arg(QLatin1String(property.name()), a.toString(),
+                                             b.toString())));
         ++compared;
     }
     QVERIFY(compared > 20);
