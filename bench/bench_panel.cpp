@@ -200,7 +200,10 @@ int main(int argc, char *argv[])
     std::printf("median of %d alternating rounds; baseline: a bare QXmlStreamReader pass plus "
                 "%d plain QML items\n", rounds, Controls);
     Bench::Report report;
-    report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 10.0);
-    report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 11.0);
+    // Debug bounds: medians of 6.0-6.7 and 7.3-8.0 measured on the line-table
+    // Debug build on a busy machine (7.4 and 8.0-8.5 before labels became bare
+    // texts that take their values before they complete).
+    report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 8.0);
+    report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 9.5);
     return report.exitCode();
 }

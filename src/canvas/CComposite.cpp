@@ -7,6 +7,7 @@
 #include "USettingsStores.h"
 #include "WDelegate.h"
 #include "WWidget.h"
+#include "WWidgetFactory.h"
 #include "XControlHandler.h"
 #include "XmlWriter.h"
 
@@ -752,6 +753,9 @@ bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, cons
     handler.install(&reader);
     const int before = count();
     const bool parsed = reader.parse(&source);
+    // A file that breaks inside a widget element leaves its item incomplete.
+    if (WWidgetFactory *factory = WDelegate::instance()->factory())
+        factory->completePending();
     // The version is kept even when the file breaks after it.
     if (m_pModel && !handler.fileVersion().isEmpty())
         m_pModel->setFileVersion(handler.fileVersion());

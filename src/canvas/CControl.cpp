@@ -117,6 +117,7 @@ void CControl::deleteWidgetItems()
     }
     m_widgets.clear();
     if (m_pPendingWidget) {
+        completePendingWidget();
         if (QObject *root = m_pPendingWidget->rootItem())
             root->deleteLater();
         m_pPendingWidget = nullptr;
@@ -466,7 +467,8 @@ bool CControl::createWidget(const QString &key, const QString &name, const QStri
         WWidgetFactory *factory = WDelegate::instance()->factory();
         if (!factory)
             return false;
-        WWidget *widget = factory->create(key);
+        // Incomplete until the element ends, so its values come before its layout.
+        WWidget *widget = factory->beginCreate(key);
         if (!widget)
             return false;
         widget->setNode(m_pNode);
@@ -482,9 +484,16 @@ void CControl::endWidget(const QString &key)
 {
     if (!m_pPendingWidget)
         return;
+    completePendingWidget();
     m_pPendingWidget->setTypeKey(key);
     m_widgets.append(m_pPendingWidget);
     m_pPendingWidget = nullptr;
+}
+
+void CControl::completePendingWidget()
+{
+    if (WWidgetFactory *factory = WDelegate::instance()->factory())
+        factory->completePending();
 }
 
 QString CControl::blockName() const

@@ -140,6 +140,9 @@ protected:
 
     // Guarded: a node may go away before the control that names it.
     QPointer<HNode> m_pNode;
+    // The widget being read gets its values before its item completes.
+    static void completePendingWidget();
+
     CComposite *m_pParent = nullptr;
     MModel *m_pModel = nullptr;
     QString m_name;

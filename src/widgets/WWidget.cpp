@@ -21,6 +21,7 @@
 #include <QUrl>
 
 #include <limits>
+#include <utility>
 
 namespace {
 const QString kX = QStringLiteral("x");
@@ -452,8 +453,32 @@ QVariant WWidget::rootProperty(const char *name) const
 
 void WWidget::setRootProperty(const char *name, const QVariant &value)
 {
-    if (m_pWidget)
+    if (!m_pWidget)
+        return;
+    const QMetaObject *meta = m_pWidget->metaObject();
+    const int index = m_rootIncomplete ? meta->indexOfProperty(name) : -1;
+    if (index < 0) {
         m_pWidget->setProperty(name, value);
+        return;
+    }
+    meta->property(index).write(m_pWidget, value);
+    m_incompleteWrites.removeIf(
+        [index](const QPair<int, QVariant> &write) { return write.first == index; });
+    m_incompleteWrites.append({index, value});
+}
+
+void WWidget::rootCompleted()
+{
+    m_rootIncomplete = false;
+    const QList<QPair<int, QVariant>> writes = std::exchange(m_incompleteWrites, {});
+    if (!m_pWidget)
+        return;
+    const QMetaObject *meta = m_pWidget->metaObject();
+    for (const auto &[index, value] : writes) {
+        const QMetaProperty property = meta->property(index);
+        if (property.read(m_pWidget) != value)
+            property.write(m_pWidget, value);
+    }
 }
 
 void WWidget::setRootColor(const char *name, const QString &text)
@@ -513,8 +538,13 @@ bool WWidget::processRect(const QString &name, const QString &text)
         const bool isSize = name == kWidth || name == kHeight;
         const std::optional<float> value =
             isSize ? UFileNumbers::size(text) : UFileNumbers::coordinate(text);
-        if (value)
-            setRootProperty(name.toLatin1().constData(), *value);
+        if (value) {
+            const char *property = name == kX      ? "x"
+                                   : name == kY     ? "y"
+                                   : name == kWidth ? "width"
+                                                    : "height";
+            setRootProperty(property, *value);
+        }
         else if (m_pControl)
             m_pControl->noteRefusedNumber(name, text);
         return true;

@@ -10,23 +10,27 @@
 #include <QQuickItem>
 #include <QUrl>
 
+#include <utility>
+
 namespace {
 struct Kind
 {
     const char *key;
     const char *file;
+    // Its file takes the values read for it before it completes.
+    bool valuesBeforeComplete = false;
 };
 
 // Looked up in this order; keys are case-sensitive.
 constexpr Kind kKinds[] = {
-    {"bounds", "QmlBounds.qml"},
+    {"bounds", "QmlBounds.qml", true},
     {"button", "QmlButton.qml"},
     {"cmdbutton", "QmlCmdButton.qml"},
     {"dialer", "QmlDialer.qml"},
     {"droplist", "QmlDroplist.qml"},
     {"image", "QmlImage.qml"},
-    {"frame", "QmlFrame.qml"},
-    {"label", "QmlLabel.qml"},
+    {"frame", "QmlFrame.qml", true},
+    {"label", "QmlLabel.qml", true},
     {"region", "QmlRegion.qml"},
     {"panellink", "QmlPanelLink.qml"},
     {"slider", "QmlFader.qml"},
@@ -44,22 +48,55 @@ constexpr Kind kKinds[] = {
 
 WWidgetFactory::WWidgetFactory() = default;
 
-WWidgetFactory::~WWidgetFactory() = default;
+WWidgetFactory::~WWidgetFactory()
+{
+    completePending();
+}
 
-QString WWidgetFactory::fileForKey(const QString &key)
+namespace {
+const Kind *findKind(const QString &key)
 {
     for (const Kind &kind : kKinds) {
         if (key == QLatin1String(kind.key))
-            return QString::fromLatin1(kind.file);
+            return &kind;
     }
-    return QString();
+    return nullptr;
+}
+} // namespace
+
+QString WWidgetFactory::fileForKey(const QString &key)
+{
+    const Kind *kind = findKind(key);
+    return kind ? QString::fromLatin1(kind->file) : QString();
 }
 
 WWidget *WWidgetFactory::create(const QString &key)
 {
-    const QString file = fileForKey(key);
-    if (file.isEmpty())
+    return createKind(key, false);
+}
+
+WWidget *WWidgetFactory::beginCreate(const QString &key)
+{
+    return createKind(key, true);
+}
+
+void WWidgetFactory::completePending()
+{
+    QPointer<QQmlComponent> component = std::exchange(m_pPendingComponent, nullptr);
+    QPointer<WWidget> widget = std::exchange(m_pPendingWidget, nullptr);
+    if (component)
+        component->completeCreate();
+    if (widget)
+        widget->rootCompleted();
+}
+
+WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
+{
+    completePending();
+    const Kind *kind = findKind(key);
+    if (!kind)
         return nullptr;
+    const QString file = QString::fromLatin1(kind->file);
     // A kind whose file is not part of the program yet makes no widget.
     auto present = m_filePresent.constFind(file);
     if (present == m_filePresent.constEnd())
@@ -68,7 +105,19 @@ WWidget *WWidgetFactory::create(const QString &key)
         qCDebug(lcWidgets) << "No QML file for widget kind" << key;
         return nullptr;
     }
-    return createFromUrl(QUrl(QStringLiteral("qrc:/qmlcontrol/") + file));
+    const QUrl url(QStringLiteral("qrc:/qmlcontrol/") + file);
+    if (!incomplete || !kind->valuesBeforeComplete)
+        return createFromUrl(url);
+    WWidget *widget = widgetOf(makeItem(url, true));
+    if (widget)
+        widget->beginIncompleteRoot();
+    // The item is pending even without a widget, until it completes.
+    if (m_pPendingComponent) {
+        m_pPendingWidget = widget;
+        if (!widget)
+            completePending();
+    }
+    return widget;
 }
 
 void WWidgetFactory::setParentItem(QObject *item)
@@ -93,7 +142,11 @@ MModel *WWidgetFactory::model() const
 
 WWidget *WWidgetFactory::createFromUrl(const QUrl &url)
 {
-    QQuickItem *item = loadQuickItem(url);
+    return widgetOf(loadQuickItem(url));
+}
+
+WWidget *WWidgetFactory::widgetOf(QQuickItem *item)
+{
     if (!item)
         return nullptr;
     auto *widget = item->findChild<WWidget *>(QStringLiteral("widget"), Qt::FindChildrenRecursively);
@@ -109,6 +162,12 @@ WWidget *WWidgetFactory::createFromUrl(const QUrl &url)
 
 QQuickItem *WWidgetFactory::loadQuickItem(const QUrl &url)
 {
+    completePending();
+    return makeItem(url, false);
+}
+
+QQuickItem *WWidgetFactory::makeItem(const QUrl &url, bool incomplete)
+{
     if (!m_pContext || !m_pParentItem) {
         qCDebug(lcWidgets) << "Context and parent not ready for creation of quick item "
                            << "at path: " << url;
@@ -121,14 +180,18 @@ QQuickItem *WWidgetFactory::loadQuickItem(const QUrl &url)
         return nullptr;
     }
     QQmlComponent &component = *this->component(engine, url);
-    QObject *object = component.create(m_pContext);
+    QObject *object = incomplete ? component.beginCreate(m_pContext) : component.create(m_pContext);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (item && !component.isError()) {
         // Only the visual parent: the control owns the item, and a rebuilt
         // view hands its widgets a new canvas item.
         item->setParentItem(m_pParentItem);
+        if (incomplete)
+            m_pPendingComponent = &component;
         return item;
     }
+    if (incomplete)
+        component.completeCreate();
     if (!component.isError()) {
         qCWarning(lcWidgets) << "Creation of QML component yielded null at path: " << url;
         delete object;

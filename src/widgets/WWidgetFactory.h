@@ -25,6 +25,12 @@ public:
     virtual ~WWidgetFactory();
 
     virtual WWidget *create(const QString &key);
+    // As create, but a kind whose file takes its values before it completes
+    // stays incomplete until completePending: a file's values then arrive
+    // before the item lays itself out, once. One item is pending at a time;
+    // any further creation completes it first.
+    WWidget *beginCreate(const QString &key);
+    void completePending();
     // Takes the item only when it is a QQuickItem.
     virtual void setParentItem(QObject *item);
     virtual QQuickItem *parentItem() const;
@@ -43,6 +49,9 @@ private:
     // One compiled component per file and engine, made at the first widget
     // of its kind: a panel of thousands of widgets compiles each kind once.
     QQmlComponent *component(QQmlEngine *engine, const QUrl &url);
+    WWidget *createKind(const QString &key, bool incomplete);
+    QQuickItem *makeItem(const QUrl &url, bool incomplete);
+    WWidget *widgetOf(QQuickItem *item);
 
     QQuickItem *m_pParentItem = nullptr;
     QQmlContext *m_pContext = nullptr;
@@ -50,4 +59,6 @@ private:
     QPointer<QQmlEngine> m_pComponentEngine;
     QHash<QUrl, QPointer<QQmlComponent>> m_components;
     QHash<QString, bool> m_filePresent; // resource files are fixed for the run
+    QPointer<QQmlComponent> m_pPendingComponent;
+    QPointer<WWidget> m_pPendingWidget;
 };

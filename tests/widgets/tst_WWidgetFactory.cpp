@@ -24,6 +24,8 @@ private slots:
     void overlayFileLoadsCleanly();
     void controlIdsFollowEachOther();
     void compilesEachKindOnce();
+    void valuesReadBeforeCompletionEndAsAfter_data();
+    void valuesReadBeforeCompletionEndAsAfter();
 
 private:
     WidgetTest::Env *m_pEnv = nullptr;
@@ -47,7 +49,7 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("rootClass");
-    QTest::newRow("label") << "label" << "WLabel" << "QQuickLabel";
+    QTest::newRow("label") << "label" << "WLabel" << "QQuickText";
     QTest::newRow("frame") << "frame" << "WFrame" << "QQuickRectangle";
     QTest::newRow("bounds") << "bounds" << "WFrame" << "QQuickRectangle";
     QTest::newRow("button") << "button" << "WButton" << "QQuickItem";
@@ -148,6 +150,89 @@ void tst_WWidgetFactory::compilesEachKindOnce()
     }
     QCOMPARE(engine->findChildren<QQmlComponent *>().size(), before + 2);
     qDeleteAll(roots);
+}
+
+void tst_WWidgetFactory::valuesReadBeforeCompletionEndAsAfter_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<WidgetTest::Elements>("elements");
+    // Colours and sizes over properties that bind to the interface object,
+    // the text and the values its handlers derive from.
+    QTest::newRow("label") << "label"
+                           << WidgetTest::Elements{{"x", "12"},          {"y", "30"},
+                                                   {"width", "90"},      {"height", "26"},
+                                                   {"z", "4"},           {"text", "Level 1"},
+                                                   {"align", "CENTER"},  {"color", "#FF102030"},
+                                                   {"face", "bold"},     {"face", "underline"},
+                                                   {"scale", "1.2"},     {"rotation", "15"},
+                                                   {"edit", "false"}};
+    QTest::newRow("label, autosize") << "label"
+                                     << WidgetTest::Elements{{"height", "40"}, {"autosize", "true"},
+                                                             {"text", "Gain"}, {"select", "false"}};
+    QTest::newRow("frame") << "frame"
+                           << WidgetTest::Elements{{"x", "8"},
+                                                   {"width", "120"},
+                                                   {"height", "30"},
+                                                   {"fieldcolor", "#40808080"},
+                                                   {"bordercolor", "#ff808080"},
+                                                   {"borderwidth", "2.5"},
+                                                   {"hasBorder", "0"}};
+    QTest::newRow("bounds") << "bounds" << WidgetTest::Elements{{"width", "50"}, {"height", "60"}};
+}
+
+void tst_WWidgetFactory::valuesReadBeforeCompletionEndAsAfter()
+{
+    QFETCH(QString, key);
+    QFETCH(WidgetTest::Elements, elements);
+
+    // As a file is read: the item completes when its element ends.
+    CControl read;
+    WWidget *early = WidgetTest::feedWidget(read, key, elements);
+    QVERIFY(early);
+    // Every value written into an item that is already complete.
+    CControl written;
+    WWidget *late = m_pEnv->factory->create(key);
+    QVERIFY(late);
+    late->setControl(&written);
+    late->setTypeKey(key);
+    for (const auto &element : elements)
+        late->processAttribute(element.first, element.second);
+
+    const QMetaObject *meta = early->rootItem()->metaObject();
+    QCOMPARE(late->rootItem()->metaObject()->propertyCount(), meta->propertyCount());
+    int compared = 0;
+    for (int i = 0; i < meta->propertyCount(); ++i) {
+        const QMetaProperty property = meta->property(i);
+        const QVariant a = early->rootItem()->property(property.name());
+        const QVariant b = late->rootItem()->property(property.name());
+        // What refers to the item itself (pointers, children, anchor
+        // lines, script objects) differs between two items by nature.
+        const QByteArray type(a.metaType().name());
+        if ((a.metaType().flags() & (QMetaType::PointerToQObject | QMetaType::IsPointer))
+            || type.startsWith("QQmlListProperty") || type == "QQuickAnchorLine"
+            || type == "QJSValue")
+            continue;
+        QVERIFY2(a == b, qPrintable(QStringLiteral("%1: %2 against %3")
+                                        .arg(QLatin1String(property.name()), a.toString(),
+                                             b.toString())));
+        ++compared;
+    }
+    QVERIFY(compared > 20);
+    QCOMPARE(WidgetTest::widgetXml(early), WidgetTest::widgetXml(late));
+
+    // Colours the file gave stay with the item when the interface's change.
+    QObject *intrf = m_pEnv->intrf();
+    QVERIFY(intrf);
+    for (const char *name : {"textColor", "fieldColor", "borderColor"}) {
+        const QVariant before = intrf->property(name);
+        QVERIFY(intrf->setProperty(name, QColor(Qt::magenta)));
+        for (WWidget *widget : {early, late}) {
+            if (widget->rootItem()->property(name).isValid())
+                QCOMPARE(widget->rootItem()->property(name), late->rootItem()->property(name));
+        }
+        intrf->setProperty(name, before);
+    }
+    delete late->rootItem();
 }
 
 QTEST_MAIN(tst_WWidgetFactory)

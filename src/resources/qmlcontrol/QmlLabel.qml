@@ -1,10 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import wlabel
 
 // A label of a panel. Its text comes from files and devices, so it is shown
-// as plain text; bold, italic and underline are faces of the font.
-Label {
+// as plain text; bold, italic and underline are faces of the font. A bare
+// Text: a panel holds thousands of labels and none needs a control's style.
+Text {
     id: label
     x: 0
     y: 0
@@ -36,7 +36,7 @@ Label {
 
     // Once the item is sized, the text follows its height.
     function fitText() {
-        textSize = autoSize ? height * 0.5 : height * 0.5 * textScale
+        label.textSize = label.autoSize ? label.height * 0.5 : label.height * 0.5 * label.textScale
     }
 
     onHeightChanged: fitText()
