@@ -14,6 +14,7 @@
 #include "UMessageBox.h"
 #include "WWidget.h"
 #include "commands/DropFixture.h"
+#include "support/FaderDrag.h"
 #include "support/OnlineDesign.h"
 
 #include <QSettings>
@@ -400,15 +401,7 @@ void tst_BDropControlCommand::droppedFaderDrivesTheProcessorOnline()
     QTRY_COMPARE(fader->property("value").toInt(), 0);
 
     // Dragging the knob down sets the processor's level.
-    auto *knob = fader->findChild<QQuickItem *>(QStringLiteral("knob"));
-    QVERIFY(knob);
-    VQmlFrame *frame = app.model->qmlFrame();
-    const QPointF from = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
-    const QPointF to = from + QPointF(0, (fader->height() - knob->height()) / 4);
-    QTest::mousePress(frame, Qt::LeftButton, {}, from.toPoint());
-    QTest::mouseMove(frame, ((from + to) / 2).toPoint());
-    QTest::mouseMove(frame, to.toPoint());
-    QTest::mouseRelease(frame, Qt::LeftButton, {}, to.toPoint());
+    QVERIFY(dragKnobDown(app.model->qmlFrame(), fader));
     const int dragged = fader->property("value").toInt();
     QVERIFY2(dragged < -10, qPrintable(QString::number(dragged)));
     QTRY_COMPARE(peer.attribute(level), QString::number(dragged * 0.5, 'f', 1));
