@@ -23,6 +23,7 @@
 #include "WMeterImage.h"
 #include "UFileDialog.h"
 
+#include "support/FaderDrag.h"
 #include "support/OnlineDesign.h"
 #include "support/StartedApp.h"
 
@@ -561,14 +562,7 @@ void tst_GoOnline::levelControlsFollowTheDevice()
     QTRY_COMPARE(fader->property("value").toInt(), 0);
 
     // Dragging the knob down sets the device's level.
-    auto *knob = fader->findChild<QQuickItem *>(QStringLiteral("knob"));
-    QVERIFY(knob);
-    const QPointF knobCentre = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
-    const QPointF lower = knobCentre + QPointF(0, (fader->height() - knob->height()) / 4);
-    QTest::mousePress(frame, Qt::LeftButton, {}, knobCentre.toPoint());
-    QTest::mouseMove(frame, ((knobCentre + lower) / 2).toPoint());
-    QTest::mouseMove(frame, lower.toPoint());
-    QTest::mouseRelease(frame, Qt::LeftButton, {}, lower.toPoint());
+    QVERIFY(dragKnobDown(frame, fader));
     const int dragged = fader->property("value").toInt();
     QVERIFY2(dragged < -20, qPrintable(QString::number(dragged)));
     QTRY_COMPARE(peer->attribute(level), QString::number(dragged * 0.5, 'f', 1));

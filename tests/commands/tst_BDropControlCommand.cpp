@@ -14,6 +14,8 @@
 #include "UMessageBox.h"
 #include "WWidget.h"
 #include "commands/DropFixture.h"
+#include "support/FaderDrag.h"
+#include "support/OnlineDesign.h"
 
 #include <QSettings>
 
@@ -39,6 +41,24 @@ int countOf(const QImage &image, const QRect &region, QRgb colour)
     return n;
 }
 
+// Pixels of the widget's area (in window pixels) that differ between the shots.
+int changedIn(const QImage &before, const QImage &after, MModel *model, const WWidget *widget)
+{
+    auto *item = qobject_cast<QQuickItem *>(widget->rootItem());
+    if (!item || before.size() != after.size())
+        return -1;
+    const QRectF area = model->qmlFrame()->contentItem()->mapRectFromItem(
+        item, QRectF(0, 0, item->width(), item->height()));
+    const qreal dpr = after.devicePixelRatio();
+    const QRect scaled = QRect((area.topLeft() * dpr).toPoint(), (area.size() * dpr).toSize())
+                             .intersected(after.rect());
+    int changed = 0;
+    for (int y = scaled.top(); y <= scaled.bottom(); ++y)
+        for (int x = scaled.left(); x <= scaled.right(); ++x)
+            changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
+    return changed;
+}
+
 } // namespace
 
 class tst_BDropControlCommand : public QObject
@@ -62,6 +82,7 @@ private slots:
     void oldControlKeepsOneConnectionAfterManyDrops();
     void withoutDropSourceNothingIsRecorded_data();
     void withoutDropSourceNothingIsRecorded();
+    void droppedFaderDrivesTheProcessorOnline();
 
 private:
     std::unique_ptr<UMessageBox::TestHook> m_boxes;
@@ -75,6 +96,9 @@ void tst_BDropControlCommand::init()
     m_boxes = std::make_unique<UMessageBox::TestHook>();
     m_app = std::make_unique<DropApp>();
     QVERIFY(QTest::qWaitForWindowExposed(m_app->window()));
+    // The online test opens a design of its own simulated processor.
+    if (QByteArray(QTest::currentTestFunction()) == "droppedFaderDrivesTheProcessorOnline")
+        return;
     QVERIFY(m_app->openDesign(QFINDTESTDATA("data/drop-design.tkw")));
     QVERIFY(m_app->panel());
     QVERIFY(m_app->setViewScaleOne());
@@ -91,9 +115,16 @@ void tst_BDropControlCommand::levelDropSnapsBindsAndUndoesOnItsOwnPanel()
 {
     DropApp &app = *m_app;
     CComposite *home = app.panel();
+    const QImage empty = app.grabCanvas();
     CControl *fader = app.dropControl(app.entry("Lectern Gain", "Level"), 103, 47);
     QVERIFY(fader);
     QCOMPARE(fader->type(), QStringLiteral("Slider"));
+    // The fader widget itself is drawn where the panel was empty.
+    WWidget *slider = fader->findWidget(QStringLiteral("slider"));
+    QVERIFY(slider);
+    QCOMPARE(slider->metaObject()->className(), "WSlider");
+    const int drawn = changedIn(empty, app.grabCanvas(), app.model.get(), slider);
+    QVERIFY2(drawn > 200, qPrintable(QString::number(drawn)));
     QCOMPARE(fader->node()->label(), QStringLiteral("Lectern Gain"));
     QVERIFY(fader->node()->isUsed());
     QVERIFY2(DropApp::near(fader->bounds().topLeft(), QPointF(100, 45)), qPrintable(QString("%1,%2").arg(fader->bounds().topLeft().x()).arg(fader->bounds().topLeft().y())));
@@ -126,14 +157,15 @@ void tst_BDropControlCommand::styleMenusChooseTheTemplate_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("index1");
+    QTest::addColumn<QString>("widget");   // class of the widget drawing the value
 
-    QTest::newRow("level as slider") << "Lectern Gain" << "Level" << "&Slider" << "Level" << "Slider" << 1;
-    QTest::newRow("level as buttons") << "Lectern Gain" << "Level" << "&Button" << "Level" << "LevelButton" << 1;
-    QTest::newRow("level unset") << "Lectern Gain" << "Level" << "" << "Level" << "Slider" << 1;
-    QTest::newRow("no level range ignores it") << "Plain Gain" << "Level" << "&Button" << "Level" << "Slider" << 1;
-    QTest::newRow("mute ignores it") << "Lectern Gain" << "Mute" << "&Button" << "Mute" << "Button" << 2;
-    QTest::newRow("meter as icon") << "Podium In" << "Meter" << "&Icon" << "MeterImage" << "MeterImage" << 5;
-    QTest::newRow("meter as bar") << "Podium In" << "Meter" << "&Meter Bar" << "Meter" << "Meter" << 5;
+    QTest::newRow("level as slider") << "Lectern Gain" << "Level" << "&Slider" << "Level" << "Slider" << 1 << "WSlider";
+    QTest::newRow("level as buttons") << "Lectern Gain" << "Level" << "&Button" << "Level" << "LevelButton" << 1 << "WLevelButtons";
+    QTest::newRow("level unset") << "Lectern Gain" << "Level" << "" << "Level" << "Slider" << 1 << "WSlider";
+    QTest::newRow("no level range ignores it") << "Plain Gain" << "Level" << "&Button" << "Level" << "Slider" << 1 << "WSlider";
+    QTest::newRow("mute ignores it") << "Lectern Gain" << "Mute" << "&Button" << "Mute" << "Button" << 2 << "WButton";
+    QTest::newRow("meter as icon") << "Podium In" << "Meter" << "&Icon" << "MeterImage" << "MeterImage" << 5 << "WMeterImage";
+    QTest::newRow("meter as bar") << "Podium In" << "Meter" << "&Meter Bar" << "Meter" << "Meter" << 5 << "WMeter";
 }
 
 void tst_BDropControlCommand::styleMenusChooseTheTemplate()
@@ -144,6 +176,7 @@ void tst_BDropControlCommand::styleMenusChooseTheTemplate()
     QFETCH(QString, name);
     QFETCH(QString, type);
     QFETCH(int, index1);
+    QFETCH(QString, widget);
     DropApp &app = *m_app;
     if (!menu.isEmpty()) {
         QAction *choice = app.menuAction(menu);
@@ -159,6 +192,10 @@ void tst_BDropControlCommand::styleMenusChooseTheTemplate()
     QCOMPARE(control->type(), type);
     QCOMPARE(control->node()->label(), block);
     QCOMPARE(control->attributes().index1(), index1);
+    QStringList kinds;
+    for (const WWidget *w : control->widgets())
+        kinds << QString::fromLatin1(w->metaObject()->className());
+    QVERIFY2(kinds.contains(widget), qPrintable(kinds.join(QLatin1Char(','))));
 }
 
 void tst_BDropControlCommand::graphicsStartAtTheDropPoint_data()
@@ -336,6 +373,40 @@ void tst_BDropControlCommand::withoutDropSourceNothingIsRecorded()
     m_app->history()->execute(command);
     QCOMPARE(m_app->history()->undoCount(), 0);
     QCOMPARE(m_app->panel()->count(), before);
+}
+
+void tst_BDropControlCommand::droppedFaderDrivesTheProcessorOnline()
+{
+    DropApp &app = *m_app;
+    ProcessorPeer peer;
+    QVERIFY(OnlineDesign::listenAll({&peer}, 41, 1));
+    QTemporaryDir dir;
+    const QString design = dir.filePath(QStringLiteral("online.tkw"));
+    QVERIFY(OnlineDesign::writeDesign(design, {&peer}));
+    QVERIFY(app.openDesign(design));
+    QVERIFY(app.setViewScaleOne());
+    const QString level = QStringLiteral("\"Gain 1\">1");
+    peer.setAttribute(level, QStringLiteral("0.0"));
+
+    CControl *control = app.dropControl(app.entry("Gain 1", "Level"), 103, 47);
+    QVERIFY(control);
+    auto *fader = qobject_cast<QQuickItem *>(control->findWidget(QStringLiteral("slider"))->rootItem());
+    QVERIFY(fader);
+
+    QAction *online = app.action(ActionGoOnline);
+    QVERIFY(online->isEnabled());
+    online->trigger();
+    QVERIFY(app.model->isOnline());
+    QTRY_VERIFY(peer.count("GA\"Gain 1\">1") >= 1);
+    QTRY_COMPARE(fader->property("value").toInt(), 0);
+
+    // Dragging the knob down sets the processor's level.
+    QVERIFY(dragKnobDown(app.model->qmlFrame(), fader));
+    const int dragged = fader->property("value").toInt();
+    QVERIFY2(dragged < -10, qPrintable(QString::number(dragged)));
+    QTRY_COMPARE(peer.attribute(level), QString::number(dragged * 0.5, 'f', 1));
+    online->trigger();
+    QVERIFY(!app.model->isOnline());
 }
 
 QTEST_MAIN(tst_BDropControlCommand)
