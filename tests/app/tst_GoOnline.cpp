@@ -193,14 +193,7 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     // The fixture archive, made with the application's own save.
     files.answer(design);
     app.action(ActionOpenTKW)->trigger();
-    auto *scene = qobject_cast<CComposite *>(model->scenes()->current(QStringLiteral("Scenes")));
-    QVERIFY(scene);
-    CControl *home = scene->at(0);
-    CComposite *panel = model->createPanel(panelPath, scene, nullptr);
-    QVERIFY(panel);
-    scene->removeChild(home, true);
-    scene->setCurrentIndex(0);
-    model->setModified(true);
+    QVERIFY(app.replaceHomePanel(panelPath));
     const QString cpz = dir.filePath(QStringLiteral("rooms.cpz"));
     files.answer(cpz);
     app.action(ActionSave)->trigger();

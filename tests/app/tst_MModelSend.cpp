@@ -14,6 +14,7 @@
 #include "USettingsStores.h"
 
 #include "support/ModalDriver.h"
+#include "support/OnlineDesign.h"
 #include "support/StartedApp.h"
 
 #include <QAbstractButton>
@@ -204,6 +205,7 @@ private slots:
     void unfinishedSendIsReported();
     void ipAddressRun_data();
     void ipAddressRun();
+    void changedAddressIsWhereTheDeviceGoesOnline();
     void onlineDevicesAreNotOffered();
     void exitPinMaskedStoredAndSaved();
 
@@ -498,6 +500,75 @@ void tst_MModelSend::ipAddressRun()
     QCOMPARE(app.dump().contains(QLatin1String("<ipaddress>127.0.0.21</ipaddress>")), changed);
     QCOMPARE(chassis.at(0)->transport(), transports.at(0).data());
     QCOMPARE(chassis.at(2)->transport(), transports.at(2).data());
+}
+
+void tst_MModelSend::changedAddressIsWhereTheDeviceGoesOnline()
+{
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    // The device's old and new address, on one port number.
+    ProcessorPeer oldPeer;
+    ProcessorPeer newPeer;
+    QVERIFY(oldPeer.listen(QHostAddress(QStringLiteral("127.0.0.20"))));
+    QVERIFY(newPeer.listen(QHostAddress(QStringLiteral("127.0.0.21")), oldPeer.port()));
+    const QString design = m_dir.filePath(QStringLiteral("moved.tkw"));
+    const QString panel = m_dir.filePath(QStringLiteral("moved.tpl"));
+    QVERIFY(OnlineDesign::writeDesign(design, {&oldPeer}));
+    QVERIFY(OnlineDesign::writePanel(
+        panel, {OnlineDesign::muteControl(QStringLiteral("Mute"), 1, 3001, 10, 10)}));
+    StartedApp app;
+    MModel *model = app.model.get();
+    files.answer(design);
+    app.action(ActionOpenTKW)->trigger();
+    // The panel of the fixture design, saved and opened again as a user does.
+    QVERIFY(app.replaceHomePanel(panel));
+    const QString cpz = m_dir.filePath(QStringLiteral("moved.cpz"));
+    files.answer(cpz);
+    app.action(ActionSave)->trigger();
+    files.answer(cpz);
+    app.action(ActionOpen)->trigger();
+    QVERIFY(model->currentPanel() && model->currentPanel()->findByName(QStringLiteral("Mute")));
+    QAction *goOnline = app.action(ActionGoOnline);
+    QVERIFY(goOnline->isEnabled());
+
+    // Once online and offline at the old address: the device keeps a transport to it.
+    goOnline->trigger();
+    QTRY_COMPARE(oldPeer.openConnections(), 1);
+    goOnline->trigger();
+    QTRY_COMPARE(oldPeer.openConnections(), 0);
+    QVERIFY(!model->isOnline());
+    HChassis *chassis = chassisOf(model).value(0);
+    QVERIFY(chassis);
+    QPointer<IInterface> retired = chassis->transport();
+    QVERIFY(retired);
+    oldPeer.clearCounters();
+    model->setModified(false);
+    boxes.clear();
+
+    QList<IpAnswer> seen;
+    answerIpDialogs(&seen, {setLastOctetAndOk(21)});
+    app.action(ActionUpdateIPAddresses)->trigger();
+    QCOMPARE(seen.size(), 1);
+    QCOMPARE(seen.at(0).shown, QList<int>({127, 0, 0, 20}));
+    QCOMPARE(chassis->ipAddress(), QStringLiteral("127.0.0.21"));
+    QVERIFY(model->isModified());
+    QVERIFY(chassis->hasFlags(NodeHasUsedChild));
+    QVERIFY(app.dump().contains(QLatin1String("<ipaddress>127.0.0.21</ipaddress>")));
+    QVERIFY(chassis->transport() && chassis->transport() != retired.data());
+    QTRY_VERIFY(retired.isNull());
+
+    // The next Go Online reaches the new address only, and polls the device there.
+    goOnline->trigger();
+    QVERIFY(model->isOnline());
+    QTRY_COMPARE(newPeer.openConnections(), 1);
+    QTRY_VERIFY(newPeer.count("GA\"Gain 1\">2") >= 1);
+    goOnline->trigger();
+    QTRY_COMPARE(newPeer.openConnections(), 0);
+    QVERIFY(!model->isOnline());
+    QCOMPARE(newPeer.connectionCount(), 1);
+    QCOMPARE(oldPeer.connectionCount(), 0);
+    QCOMPARE(oldPeer.bytesReceived(), 0);
+    QVERIFY(boxes.shown().isEmpty());
 }
 
 void tst_MModelSend::onlineDevicesAreNotOffered()

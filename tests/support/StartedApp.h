@@ -32,6 +32,23 @@ struct StartedApp
     MainWindow *window() const { return main->mainWindow(); }
     QAction *action(ActionId id) const { return main->action(id); }
 
+    // Puts a panel file in place of the home panel of the opened design's
+    // scene, as the one panel of the set, ready to be saved.
+    bool replaceHomePanel(const QString &panelPath) const
+    {
+        auto *scene =
+            qobject_cast<CComposite *>(model->scenes()->current(QStringLiteral("Scenes")));
+        if (!scene)
+            return false;
+        CControl *home = scene->at(0);
+        if (!model->createPanel(panelPath, scene, nullptr))
+            return false;
+        scene->removeChild(home, true);
+        scene->setCurrentIndex(0);
+        model->setModified(true);
+        return true;
+    }
+
     // Scenes, panels, controls with their geometry, texts and bindings,
     // canvas settings and project record: everything a panel file holds.
     QString dump() const
