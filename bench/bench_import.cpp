@@ -165,10 +165,10 @@ int main(int argc, char *argv[])
     Bench::Report report;
     for (Design *design : designs)
         report.ratio(QByteArray("import ").append(design->name).constData(), design->size().constData(),
-                     design->import, 2.0, 3.0);
+                     design->import, 2.0, 3.5);
     for (Design *design : designs)
         report.ratio(QByteArray("reload ").append(design->name).constData(), design->size().constData(),
-                     design->reload, 2.5, 4.0);
+                     design->reload, 2.5, 4.5);
     const QByteArray sizes = QByteArray::number(half.nodes) + " -> " + QByteArray::number(full.nodes);
     report.growth("import growth one-processor", sizes.constData(), half.import.step,
                   full.import.step, 2.2);

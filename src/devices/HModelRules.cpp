@@ -36,6 +36,12 @@ HModelRules::Chassis HModelRules::chassis(const QString &chassisTitle)
 
 HModelRules::Block HModelRules::block(const QString &title)
 {
+    // A design file sets many properties on one node in a row: keep the last answer.
+    thread_local QString lastTitle;
+    thread_local Block lastRules;
+    thread_local bool known = false;
+    if (known && title == lastTitle)
+        return lastRules;
     Block rules;
     rules.conferenceRouter = title == QLatin1String("Conference Room Router");
     rules.roomCombiner = rules.conferenceRouter
@@ -52,5 +58,8 @@ HModelRules::Block HModelRules::block(const QString &title)
     rules.usbLevels = title.startsWith(QLatin1String("USB"));
     rules.usbInLabels = title == QLatin1String("USB In");
     rules.usbOutLabels = title == QLatin1String("USB Out");
+    lastTitle = title;
+    lastRules = rules;
+    known = true;
     return rules;
 }
