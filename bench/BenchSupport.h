@@ -5,8 +5,13 @@
 // checks that decide the exit code. Only a missed ratio fails a benchmark;
 // the times themselves are printed, never compared with a constant.
 
+#include "KMainController.h"
+#include "MModel.h"
+
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QList>
 #include <QString>
 
@@ -18,6 +23,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 namespace Bench {
 
@@ -215,6 +221,25 @@ public:
 private:
     bool m_ok = true;
 };
+
+// Debug and warning lines would cost more than the work that is timed.
+inline void quietLogs()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+}
+
+// A model with its main controller, wired as the application wires them.
+inline std::unique_ptr<MModel> wiredModel(QApplication &app, KMainController **controller = nullptr)
+{
+    auto model = std::make_unique<MModel>();
+    auto *main = new KMainController();
+    main->setModel(model.get());
+    main->setApplication(&app);
+    model->addController(main);
+    if (controller)
+        *controller = main;
+    return model;
+}
 
 } // namespace Bench
 

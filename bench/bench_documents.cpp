@@ -150,17 +150,14 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QUICK_BACKEND", "software");
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    BenchSupport::quietLogs();
     QTemporaryDir dir;
     USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::PathArchive),
                                            dir.filePath(QStringLiteral("extract")));
     UMessageBox::TestHook quiet;
 
-    auto model = std::make_unique<MModel>();
-    auto *main = new KMainController();
-    main->setModel(model.get());
-    main->setApplication(&app);
-    model->addController(main);
+    KMainController *main = nullptr;
+    auto model = BenchSupport::wiredModel(app, &main);
     QQuickItem *content = model->qmlFrame()->contentItem();
     const int blankItems = countItems(content);
 

@@ -163,15 +163,11 @@ Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    BenchSupport::quietLogs();
     UMessageBox::TestHook quiet;
     QTemporaryDir dir;
 
-    auto model = std::make_unique<MModel>();
-    auto *main = new KMainController();
-    main->setModel(model.get());
-    main->setApplication(&app);
-    model->addController(main);
+    auto model = BenchSupport::wiredModel(app);
     VQmlFrame *frame = model->qmlFrame();
     frame->show();
     QElapsedTimer waiting;

@@ -109,15 +109,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QUICK_BACKEND", "software");
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    BenchSupport::quietLogs();
     QTemporaryDir dir;
     UMessageBox::TestHook quiet;
 
-    auto model = std::make_unique<MModel>();
-    auto *main = new KMainController();
-    main->setModel(model.get());
-    main->setApplication(&app);
-    model->addController(main);
+    auto model = BenchSupport::wiredModel(app);
 
     const QString design = dir.filePath(QStringLiteral("plan.tkw"));
     {

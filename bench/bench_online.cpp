@@ -178,7 +178,7 @@ double median(std::vector<double> values)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
+    BenchSupport::quietLogs();
     BenchSupport::Verdict verdict;
 
     PeerHost host;

@@ -6,7 +6,6 @@
 #include "PProtocol.h"
 #include "WMeterSupport.h"
 #include "TTransform.h"
-#include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
 namespace {
@@ -20,18 +19,6 @@ WLevelButtons::WLevelButtons(QQuickItem *parent)
 }
 
 WLevelButtons::~WLevelButtons() = default;
-
-bool WLevelButtons::isType(const QString &key) const
-{
-    return !m_typeKey.isEmpty() && key.contains(m_typeKey);
-}
-
-QWidget *WLevelButtons::createPropertiesDialog(QWidget *parent)
-{
-    // The level buttons' property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
-}
 
 int WLevelButtons::readInt(const QString &text) const
 {
@@ -98,26 +85,10 @@ void WLevelButtons::refreshFromNode()
     showValueText(m_lastValueSent / m_step);
 }
 
-void WLevelButtons::setTransform(TTransform *transform)
-{
-    if (m_pTransform)
-        disconnect(m_pTransform, &TTransform::replyValueReady, this, &WLevelButtons::processQueryResponse);
-    WWidget::setTransform(transform);
-    if (!transform) {
-        qCWarning(lcWidgets) << "Setting a null TTransform on WLevelButtons";
-        return;
-    }
-    connect(transform, &TTransform::replyValueReady, this, &WLevelButtons::processQueryResponse,
-            Qt::UniqueConnection);
-}
-
 void WLevelButtons::setNode(HNode *node)
 {
     WWidget::setNode(node);
-    disconnect(m_reloadConnection);
-    if (node)
-        m_reloadConnection = connect(node, &HNode::labelChangedByReload, this,
-                                     &WLevelButtons::onLabelChangedByReload);
+    WMeterSupport::followRenames(this, node, m_reloadConnection);
 }
 
 void WLevelButtons::disconnectNode()

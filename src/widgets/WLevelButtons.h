@@ -17,11 +17,8 @@ public:
     bool processAttribute(const QString &name, const QString &text) override;
     void processQueryResponse() override;
     void setNode(HNode *node) override;
-    void setTransform(TTransform *transform) override;
-    bool isType(const QString &key) const override;
     void disconnectNode() override;
     void linkValue(WWidget *source) override;
-    QWidget *createPropertiesDialog(QWidget *parent) override;
     QVariant propertyValue(PropertyId id) const override;
     void setPropertyValue(PropertyId id, const QVariant &value) override;
     void setMinimum(const QString &text) override;

@@ -9,15 +9,6 @@
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
-namespace {
-double readDouble(const QString &text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : 0.0;
-}
-} // namespace
-
 const QColor &WMeter::grey()
 {
     static const QColor colour(QStringLiteral("#C3C3C3"));
@@ -98,9 +89,7 @@ void WMeter::setTransform(TTransform *transform)
 void WMeter::setNode(HNode *node)
 {
     WWidget::setNode(node);
-    disconnect(m_reloadConnection);
-    if (node)
-        m_reloadConnection = connect(node, &HNode::labelChangedByReload, this, &WMeter::onLabelChangedByReload);
+    WMeterSupport::followRenames(this, node, m_reloadConnection);
 }
 
 void WMeter::disconnectNode()
@@ -132,9 +121,7 @@ void WMeter::setMeterRate(const QString &rate)
 
 void WMeter::requestReading()
 {
-    TTransform *target = transform();
-    if (protocol() && target && target->isActive())
-        protocol()->requestMeterStatus(target);
+    WMeterSupport::requestReading(this);
 }
 
 void WMeter::onGetStatusTimerTimeout()
@@ -327,23 +314,15 @@ bool WMeter::processAttribute(const QString &name, const QString &text)
     }
     if (name == QLatin1String("markerLevelPoint")) {
         setRootProperty("isMarkerEnabled", true);
-        setMarkerLevel(float(readDouble(text)));
+        setMarkerLevel(float(WMeterSupport::readNumber(text)));
         return true;
     }
     if (name == QLatin1String("meterRate")) {
         setMeterRate(text);
         return true;
     }
-    if (name == QLatin1String("channelName")) {
-        m_channelName = text;
+    if (WMeterSupport::processChannel(name, text, m_channelName, m_indexOffset))
         return true;
-    }
-    if (name == QLatin1String("indexOffset")) {
-        bool ok = false;
-        const int offset = text.toInt(&ok, 10);
-        m_indexOffset = ok ? offset : 0;
-        return true;
-    }
     if (name == QLatin1String("unitsText")) {
         m_unitsText = text;
         emit unitsTextChanged();
@@ -353,22 +332,22 @@ bool WMeter::processAttribute(const QString &name, const QString &text)
     if (!node())
         return false;
     if (name == QLatin1String("minimum")) {
-        m_minimum = readDouble(text);
+        m_minimum = WMeterSupport::readNumber(text);
         emit minimumChanged();
         m_peakLevel = m_minimum;
         return true;
     }
     if (name == QLatin1String("maximum")) {
-        m_maximum = readDouble(text);
+        m_maximum = WMeterSupport::readNumber(text);
         emit maximumChanged();
         return true;
     }
     if (name == QLatin1String("colorBreakValue1")) {
-        m_colorBreak1 = readDouble(text);
+        m_colorBreak1 = WMeterSupport::readNumber(text);
         return true;
     }
     if (name == QLatin1String("colorBreakValue2")) {
-        m_colorBreak2 = readDouble(text);
+        m_colorBreak2 = WMeterSupport::readNumber(text);
         return true;
     }
     return false;
@@ -390,10 +369,7 @@ bool WMeter::saveXml(XmlWriter *writer)
     if (rootProperty("isMarkerEnabled").toBool())
         writer->writeFloatElement(QStringLiteral("markerLevelPoint"), markerLevel());
     writer->writeTextElement(QStringLiteral("meterRate"), m_meterRate);
-    if (!m_channelName.isEmpty())
-        writer->writeTextElement(QStringLiteral("channelName"), m_channelName);
-    if (m_indexOffset > 0)
-        writer->writeIntElement(QStringLiteral("indexOffset"), m_indexOffset);
+    WMeterSupport::saveChannel(writer, m_channelName, m_indexOffset);
     writer->writeEndElement(m_typeKey);
     return true;
 }

@@ -12,13 +12,6 @@
 #include <QUrl>
 
 namespace {
-double readDouble(const QString &text)
-{
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : 0.0;
-}
-
 // Resources, paths relative to the QML file's folder and local files are
 // pictures; anything that names another scheme would be fetched remotely.
 bool isLocalPicture(const QString &path)
@@ -147,9 +140,7 @@ void WMeterImage::setTransform(TTransform *transform)
 void WMeterImage::setNode(HNode *node)
 {
     WWidget::setNode(node);
-    disconnect(m_reloadConnection);
-    if (node)
-        m_reloadConnection = connect(node, &HNode::labelChangedByReload, this, &WMeterImage::onLabelChangedByReload);
+    WMeterSupport::followRenames(this, node, m_reloadConnection);
 }
 
 void WMeterImage::disconnectNode()
@@ -168,9 +159,7 @@ void WMeterImage::onLabelChangedByReload(QString oldLabel, QString newLabel)
 
 void WMeterImage::onGetStatusTimerTimeout()
 {
-    TTransform *target = transform();
-    if (protocol() && target && target->isActive())
-        protocol()->requestMeterStatus(target);
+    WMeterSupport::requestReading(this);
 }
 
 void WMeterImage::onOnlineStateChanged(bool online)
@@ -214,11 +203,11 @@ bool WMeterImage::processAttribute(const QString &name, const QString &text)
         return true;
     }
     if (name == QLatin1String("imagesize")) {
-        setRootProperty("imageSize", float(readDouble(text)));
+        setRootProperty("imageSize", float(WMeterSupport::readNumber(text)));
         return true;
     }
     if (name == QLatin1String("imageOpacity")) {
-        setImageOpacity(readDouble(text));
+        setImageOpacity(WMeterSupport::readNumber(text));
         return true;
     }
     if (name == QLatin1String("text")) {
@@ -229,16 +218,8 @@ bool WMeterImage::processAttribute(const QString &name, const QString &text)
         setMeterRate(text);
         return true;
     }
-    if (name == QLatin1String("channelName")) {
-        m_channelName = text;
+    if (WMeterSupport::processChannel(name, text, m_channelName, m_indexOffset))
         return true;
-    }
-    if (name == QLatin1String("indexOffset")) {
-        bool ok = false;
-        const int offset = text.toInt(&ok, 10);
-        m_indexOffset = ok ? offset : 0;
-        return true;
-    }
     if (!node())
         return false;
     double *target = nullptr;
@@ -252,7 +233,7 @@ bool WMeterImage::processAttribute(const QString &name, const QString &text)
         target = &m_colorBreak2;
     if (!target)
         return false;
-    *target = readDouble(text);
+    *target = WMeterSupport::readNumber(text);
     return true;
 }
 
@@ -272,10 +253,7 @@ bool WMeterImage::saveXml(XmlWriter *writer)
     writer->writeTextElement(QStringLiteral("meterRate"), m_meterRate);
     writer->writeFloatElement(QStringLiteral("colorBreakValue1"), float(m_colorBreak1));
     writer->writeFloatElement(QStringLiteral("colorBreakValue2"), float(m_colorBreak2));
-    if (!m_channelName.isEmpty())
-        writer->writeTextElement(QStringLiteral("channelName"), m_channelName);
-    if (m_indexOffset > 0)
-        writer->writeIntElement(QStringLiteral("indexOffset"), m_indexOffset);
+    WMeterSupport::saveChannel(writer, m_channelName, m_indexOffset);
     writer->writeEndElement(m_typeKey);
     return true;
 }

@@ -3,8 +3,10 @@
 #include "CAttributes.h"
 #include "CControl.h"
 #include "HNode.h"
+#include "PProtocol.h"
 #include "TTransform.h"
 #include "WWidget.h"
+#include "XmlWriter.h"
 
 #include <QRegularExpression>
 
@@ -99,4 +101,41 @@ QString WMeterSupport::renamed(const QString &text, const QString &oldLabel, con
     if (!oldLabel.isEmpty() && text.startsWith(oldLabel))
         return newLabel + text.mid(oldLabel.size());
     return QString();
+}
+
+double WMeterSupport::readNumber(const QString &text)
+{
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : 0.0;
+}
+
+void WMeterSupport::requestReading(WWidget *widget)
+{
+    TTransform *target = widget->transform();
+    if (widget->protocol() && target && target->isActive())
+        widget->protocol()->requestMeterStatus(target);
+}
+
+bool WMeterSupport::processChannel(const QString &name, const QString &text, QString &channelName, int &indexOffset)
+{
+    if (name == QLatin1String("channelName")) {
+        channelName = text;
+        return true;
+    }
+    if (name == QLatin1String("indexOffset")) {
+        bool ok = false;
+        const int offset = text.toInt(&ok, 10);
+        indexOffset = ok ? offset : 0;
+        return true;
+    }
+    return false;
+}
+
+void WMeterSupport::saveChannel(XmlWriter *writer, const QString &channelName, int indexOffset)
+{
+    if (!channelName.isEmpty())
+        writer->writeTextElement(QStringLiteral("channelName"), channelName);
+    if (indexOffset > 0)
+        writer->writeIntElement(QStringLiteral("indexOffset"), indexOffset);
 }

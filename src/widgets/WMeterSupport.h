@@ -1,11 +1,13 @@
 #pragma once
 
+#include "HNode.h"
+
 #include <QString>
 
 class CAttributes;
 class CControl;
-class HNode;
 class WWidget;
+class XmlWriter;
 
 // What the bar meter and the image meter share: poll rates, the level
 // offset of some outputs, title placeholders and renames after a reload.
@@ -29,4 +31,22 @@ public:
     // The text after a reload renamed oldLabel to newLabel, or a null text
     // when the text does not start with the old label.
     static QString renamed(const QString &text, const QString &oldLabel, const QString &newLabel);
+    // A number of an element, 0 for a text that is not one.
+    static double readNumber(const QString &text);
+    // Asks the widget's protocol for a reading of its active transform.
+    static void requestReading(WWidget *widget);
+    // Reads the channel elements into channelName and indexOffset; false
+    // for any other element.
+    static bool processChannel(const QString &name, const QString &text, QString &channelName, int &indexOffset);
+    // Writes the channel elements that differ from their defaults.
+    static void saveChannel(XmlWriter *writer, const QString &channelName, int indexOffset);
+    // Follows the renames of the meter's node after a reload, dropping those
+    // of the node it followed before.
+    template <class Meter>
+    static void followRenames(Meter *meter, HNode *node, QMetaObject::Connection &connection)
+    {
+        QObject::disconnect(connection);
+        if (node)
+            connection = QObject::connect(node, &HNode::labelChangedByReload, meter, &Meter::onLabelChangedByReload);
+    }
 };

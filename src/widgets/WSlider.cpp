@@ -215,7 +215,7 @@ void WSlider::setTransform(TTransform *transform)
         disconnect(m_pTransform, &TTransform::replyValueReady, this, &WSlider::processQueryResponse);
     WWidget::setTransform(transform);
     if (!transform) {
-        qCWarning(lcWidgets) << "Setting a null TTransform on WSlider";
+        qCWarning(lcWidgets) << "Setting a null TTransform on" << metaObject()->className();
         return;
     }
     connect(transform, &TTransform::replyValueReady, this, &WSlider::processQueryResponse,
@@ -238,7 +238,7 @@ bool WSlider::isType(const QString &key) const
 
 QWidget *WSlider::createPropertiesDialog(QWidget *parent)
 {
-    // The slider's property panel comes with the property panels.
+    // The slider's and the level buttons' property panel comes with the property panels.
     Q_UNUSED(parent);
     return nullptr;
 }
