@@ -8,9 +8,20 @@
 //    median of alternating rounds;
 //  - one fader dragged through 1,000 positions in one second sends at most
 //    50 values, the last position last.
+//  - 100 meters online, polling the processor simulator over loopback at
+//    5x/s, 5 alternating rounds of 2 s (10 s of metering), against a bare
+//    loop writing the same root properties to plain items as often and at
+//    the same pace; the simulator's thread is not counted. Printed for
+//    information: the gate stays on the comparison above.
 // Exits with 1 when a figure misses its target.
 
+#include "BenchSupport.h"
 #include "CComposite.h"
+#include "CControl.h"
+#include "KMainController.h"
+#include "ProcessorPeer.h"
+#include "WMeter.h"
+#include "../tests/support/OnlineDesign.h"
 #include "HBlock.h"
 #include "HChassis.h"
 #include "HRoot.h"
@@ -24,13 +35,18 @@
 #include "WWidgetFactory.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 
+#include <pthread.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -91,6 +107,58 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+constexpr int OnlineWindowMs = 2000;
+constexpr int ReadingIntervalMs = 200;
+
+// The processor simulator on a thread of its own, whose CPU time is left out.
+class PeerThread
+{
+public:
+    PeerThread()
+    {
+        m_thread.start();
+        m_peer = new ProcessorPeer;
+        m_peer->moveToThread(&m_thread);
+        QMetaObject::invokeMethod(
+            m_peer,
+            [this] {
+                pthread_getcpuclockid(pthread_self(), &m_clock);
+                m_ready = OnlineDesign::listenAll({m_peer}, 41, 1);
+                m_peer->setMeters(1, {QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("50"),
+                                      QStringLiteral("50")});
+            },
+            Qt::BlockingQueuedConnection);
+    }
+    ~PeerThread()
+    {
+        QMetaObject::invokeMethod(m_peer, [this] { delete m_peer; }, Qt::BlockingQueuedConnection);
+        m_thread.quit();
+        m_thread.wait();
+    }
+    int readings() const
+    {
+        int n = 0;
+        QMetaObject::invokeMethod(m_peer, [this, &n] { n = m_peer->count("GL 1"); }, Qt::BlockingQueuedConnection);
+        return n;
+    }
+    double cpuMs() const { return BenchSupport::cpuMs(m_clock); }
+    ProcessorPeer *peer() const { return m_peer; }
+    bool ready() const { return m_ready; }
+
+private:
+    QThread m_thread;
+    ProcessorPeer *m_peer = nullptr;
+    clockid_t m_clock{};
+    bool m_ready = false;
+};
+
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -98,7 +166,7 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.warning=false"));
 
     VQmlFrame frame;
@@ -192,6 +260,104 @@ int main(int argc, char *argv[])
                 qPrintable(spread(bareMs)));
     std::printf("meters: %.2fx the drawing alone (target %.1fx); %.2fx bare items that draw nothing\n", meterRatio,
                 MeterTarget, bareRatio);
+
+    // The same meters online against the simulator.
+    PeerThread simulator;
+    QTemporaryDir dir;
+    QStringList onlineMeters;
+    for (int i = 0; i < Meters; ++i)
+        onlineMeters << OnlineDesign::meterControl(QStringLiteral("Meter %1").arg(i + 1), QStringLiteral("Mics"), 1,
+                                                   5000 + i, 10 + (i % 20) * 32, 10 + (i / 20) * 102);
+    const QString onlineDesign = dir.filePath(QStringLiteral("plan.tkw"));
+    const QString onlinePanel = dir.filePath(QStringLiteral("meters.tpl"));
+    MModel onlineModel;
+    auto *main = new KMainController();
+    main->setModel(&onlineModel);
+    main->setApplication(&app);
+    onlineModel.addController(main);
+    onlineModel.resetEditing();
+    const bool onlineReady = simulator.ready()
+        && OnlineDesign::writeDesign(onlineDesign, {simulator.peer()}, QString(), true)
+        && OnlineDesign::writePanel(onlinePanel, onlineMeters) && onlineModel.loadDesign(onlineDesign)
+        && onlineModel.newFromTemplate(onlinePanel);
+    std::vector<double> onlineMs;
+    std::vector<double> loopMs;
+    std::vector<double> onlineRatios;
+    int delivered = 0;
+    int shown = 0;
+    int shownBefore = 0;
+    int onlineMeterCount = 0;
+    if (onlineReady) {
+        for (int i = 0; i < Meters; ++i) {
+            CControl *control = onlineModel.currentPanel()->findByName(QStringLiteral("Meter %1").arg(i + 1));
+            auto *meter = control ? qobject_cast<WMeter *>(control->findWidget(QStringLiteral("meter"))) : nullptr;
+            if (!meter || !meter->transform())
+                continue;
+            meter->setMeterRate(QStringLiteral("5x/s"));
+            ++onlineMeterCount;
+            QObject::connect(meter->transform(), &TTransform::replyValueReady, &app, [&shown] { ++shown; });
+        }
+        QAction *goOnline = main->action(ActionGoOnline);
+        goOnline->setEnabled(true);
+        for (int round = 0; round < Rounds; ++round) {
+            const int before = simulator.readings();
+            const double peerBefore = simulator.cpuMs();
+            const double start = BenchSupport::cpuMs();
+            goOnline->trigger();
+            runFor(OnlineWindowMs);
+            goOnline->trigger();
+            onlineMs.push_back(BenchSupport::cpuMs() - start - (simulator.cpuMs() - peerBefore));
+            delivered += simulator.readings() - before;
+            const int shownInRound = shown - shownBefore;
+            shownBefore = shown;
+
+            // The bare loop: the same root properties on plain items, as many
+            // readings as the meters took, at the same pace.
+            const int ticks = OnlineWindowMs / ReadingIntervalMs;
+            const int perTick = (shownInRound + ticks - 1) / ticks;
+            const double loopStart = BenchSupport::cpuMs();
+            QTimer pace;
+            int tick = 0;
+            int written = 0;
+            QEventLoop loop;
+            QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
+                const double fraction = double(tick % 61) / 60.0;
+                const QString colour = (tick % 2) ? QStringLiteral("#21f321") : QStringLiteral("#C3C3C3");
+                for (int i = 0; i < perTick && written < shownInRound; ++i, ++written) {
+                    QObject *item = bare[size_t(written % Meters)].get();
+                    for (const char *name : kBandProperties) {
+                        if (name[5] == 'A' || name[5] == 't')
+                            item->setProperty(name, colour);
+                        else
+                            item->setProperty(name, fraction);
+                    }
+                }
+                if (++tick >= ticks)
+                    loop.quit();
+            });
+            pace.start(ReadingIntervalMs);
+            loop.exec();
+            loopMs.push_back(BenchSupport::cpuMs() - loopStart);
+            onlineRatios.push_back(onlineMs.back() / std::max(loopMs.back(), 0.01));
+        }
+    }
+    const double onlineRatio = onlineRatios.empty() ? 0 : median(onlineRatios);
+    if (onlineReady) {
+        // Meters on one slot share each reply, so each takes more readings
+        // than it asks for; the bare loop writes as many.
+        const double total = double(Rounds) * OnlineWindowMs / 1000.0;
+        std::printf("online meters: %d meters polling at 5x/s, %d rounds of %d ms, %d requests answered by the "
+                    "simulator (%.0f/s), %d readings taken (%.1f per meter a second); meters %s CPU, bare loop %s "
+                    "CPU\n",
+                    onlineMeterCount, Rounds, OnlineWindowMs, delivered, delivered / total, shown,
+                    shown / total / std::max(onlineMeterCount, 1), qPrintable(spread(onlineMs)),
+                    qPrintable(spread(loopMs)));
+        std::printf("online meters: %.2fx the bare loop (%.2f-%.2f; target %.1fx, not gated)\n", onlineRatio,
+                    *std::min_element(onlineRatios.begin(), onlineRatios.end()),
+                    *std::max_element(onlineRatios.begin(), onlineRatios.end()), MeterTarget);
+    } else {
+        std::printf("online meters: the simulator or its fixture did not load\n");
+    }
 
     // One fader dragged through 1,000 positions in one second.
     auto *gain = new HBlock;

@@ -75,6 +75,28 @@ double shareNear(const QImage &image, const QRect &rect, QColor colour)
     return all ? double(near) / all : 0.0;
 }
 
+// Makes the fixture archive of a design and a panel with the application's own
+// save and reopens it through File > Open Remote app File..., as a user does.
+bool openThroughArchive(StartedApp &app, UFileDialog::TestHook &files, const QString &design,
+                        const QString &panelPath, const QString &cpz)
+{
+    MModel *model = app.model.get();
+    files.answer(design);
+    app.action(ActionOpenTKW)->trigger();
+    if (!app.replaceHomePanel(panelPath))
+        return false;
+    files.answer(cpz);
+    app.action(ActionSave)->trigger();
+    if (!QFile::exists(cpz))
+        return false;
+    files.answer(cpz);
+    app.action(ActionOpen)->trigger();
+    // The items of the panel the open replaced go now, not in a later wait
+    // while their animations may still run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return model->currentPanel() && app.action(ActionGoOnline)->isEnabled();
+}
+
 // A transport whose connected flag the test sets.
 class FlagTransport : public IInterface
 {
@@ -83,11 +105,16 @@ public:
 };
 
 // The builder with a design of simulated processors on 127.0.<third>.x and a
-// panel of the given controls made current, ready to go online.
+// panel of the given controls made current, ready to go online: loaded
+// directly, or as a user does it, saved to an archive and reopened through
+// the File menu.
 struct OnlineRun
 {
+    enum Opening { Direct, ThroughArchive };
+
     OnlineRun(int processors, int third, const std::function<QStringList()> &controls = {},
-              const QString &amplifierAddress = QString(), bool inputCard = false)
+              const QString &amplifierAddress = QString(), bool inputCard = false,
+              Opening opening = Direct)
     {
         for (int i = 0; i < processors; ++i)
             peers << new ProcessorPeer;
@@ -104,6 +131,15 @@ struct OnlineRun
         const QString panel = dir.filePath(QStringLiteral("panel.tpl"));
         ready = ready && OnlineDesign::writeDesign(design, peers, amplifierAddress, inputCard)
                 && OnlineDesign::writePanel(panel, list);
+        if (opening == ThroughArchive) {
+            USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::PathArchive),
+                                                   dir.filePath(QStringLiteral("extract")));
+            ready = ready
+                    && openThroughArchive(app, files, design, panel,
+                                          dir.filePath(QStringLiteral("panels.cpz")))
+                    && boxes.shown().isEmpty();
+            return;
+        }
         MModel *model = app.model.get();
         model->resetEditing();
         ready = ready && model->loadDesign(design) && model->newFromTemplate(panel);
@@ -125,6 +161,8 @@ struct OnlineRun
 
     QTemporaryDir dir;
     QList<ProcessorPeer *> peers;
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
     StartedApp app;
     bool ready = false;
 };
@@ -190,21 +228,12 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QVERIFY(QTest::qWaitForWindowExposed(app.window()));
     MModel *model = app.model.get();
 
-    // The fixture archive, made with the application's own save.
-    files.answer(design);
-    app.action(ActionOpenTKW)->trigger();
-    QVERIFY(app.replaceHomePanel(panelPath));
+    // The fixture archive, made with the application's own save and opened
+    // through File > Open Remote app File...
     const QString cpz = dir.filePath(QStringLiteral("rooms.cpz"));
-    files.answer(cpz);
-    app.action(ActionSave)->trigger();
+    QVERIFY(openThroughArchive(app, files, design, panelPath, cpz));
     QVERIFY(QFile::exists(cpz));
-
-    // File > Open Remote app File...
-    files.answer(cpz);
-    app.action(ActionOpen)->trigger();
-    QVERIFY(model->currentPanel());
     QAction *online = app.action(ActionGoOnline);
-    QVERIFY(online->isEnabled());
     WButton *mute = buttonOf(model, QStringLiteral("Mute"));
     WButton *logic = buttonOf(model, QStringLiteral("Logic"));
     WButton *indicator = buttonOf(model, QStringLiteral("Indicator"));
@@ -531,13 +560,16 @@ void tst_GoOnline::onlineRunLogsNoAmplifierCredentials()
 
 void tst_GoOnline::levelControlsFollowTheDevice()
 {
-    OnlineRun run(1, 35, [] {
-        return QStringList{OnlineDesign::levelControl(QStringLiteral("Fader"),
-                                                      QStringLiteral("slider"), 1, 3001, 0, 0, 60),
-                           OnlineDesign::levelControl(QStringLiteral("Steps"),
-                                                      QStringLiteral("levelbutton"), 1, 3002, 0, 62,
-                                                      45)};
-    });
+    OnlineRun run(
+        1, 35,
+        [] {
+            return QStringList{
+                OnlineDesign::levelControl(QStringLiteral("Fader"), QStringLiteral("slider"), 1,
+                                           3001, 0, 0, 60),
+                OnlineDesign::levelControl(QStringLiteral("Steps"), QStringLiteral("levelbutton"),
+                                           1, 3002, 0, 62, 45)};
+        },
+        QString(), false, OnlineRun::ThroughArchive);
     QVERIFY(run.ready);
     ProcessorPeer *peer = run.peers.at(0);
     const QString level = QStringLiteral("\"Gain 1\">1");
@@ -593,7 +625,7 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
                                                           QStringLiteral("Mics"), 1, 3002, 35, 0,
                                                           QStringLiteral("meterimage"))};
         },
-        QString(), true);
+        QString(), true, OnlineRun::ThroughArchive);
     QVERIFY(run.ready);
     ProcessorPeer *peer = run.peers.at(0);
     // Level codes: 120 + 2 dB, in hexadecimal.
