@@ -20,7 +20,7 @@ struct Shape
 {
     int processors = 8;
     int cards = 16;
-    int blocks = 2484; // per processor
+    int blocks = 2484;   // per processor
     int groupCount = -1; // -1: one per twelve blocks of a processor
     int setCount = -1;   // -1: one per fifty blocks of a processor
 
@@ -34,8 +34,8 @@ inline void property(QTextStream &out, const QString &name, const QString &value
     out << "\t\t\t<Property name=\"" << name << "\" value=\"" << value << "\" />\n";
 }
 
-inline void node(QTextStream &out, const QString &className, const QString &cardType, int typeNumber,
-          const std::function<void()> &properties)
+inline void node(QTextStream &out, const QString &className, const QString &cardType,
+                 int typeNumber, const std::function<void()> &properties)
 {
     out << "\t\t<Node className=\"Korvane.Forge.Nodes.Devices." << className << "\"";
     if (!cardType.isEmpty())
@@ -70,11 +70,13 @@ inline QByteArray generateDesign(const Shape &shape)
             node(out, input ? "Input" : "Output",
                  input ? "4ch Mic/Line Input" : (c < 12 ? "4ch Line Output II" : "8ch AES3 Out"), 2,
                  [&] {
-                     property(out, "title", QStringLiteral("%1 %2").arg(input ? "Input" : "Output").arg(c + 1));
+                     property(out, "title",
+                              QStringLiteral("%1 %2").arg(input ? "Input" : "Output").arg(c + 1));
                      property(out, "label", QStringLiteral("Card %1").arg(c + 1));
                      property(out, "nodeID", QString::number(++id));
                      for (int ch = 1; ch <= 4; ++ch)
-                         property(out, QStringLiteral("inputLabel%1").arg(ch), QStringLiteral("Ch %1").arg(ch));
+                         property(out, QStringLiteral("inputLabel%1").arg(ch),
+                                  QStringLiteral("Ch %1").arg(ch));
                  });
         }
         for (int b = 0; b < shape.blocks; ++b) {
@@ -95,7 +97,8 @@ inline QByteArray generateDesign(const Shape &shape)
                     property(out, "label", label);
                     property(out, "nodeID", QString::number(++id));
                     for (int n = 1; n <= 8; ++n)
-                        property(out, QStringLiteral("name%1").arg(n), QStringLiteral("Source %1").arg(n));
+                        property(out, QStringLiteral("name%1").arg(n),
+                                 QStringLiteral("Source %1").arg(n));
                 });
                 break;
             case 3:
@@ -105,7 +108,8 @@ inline QByteArray generateDesign(const Shape &shape)
                     property(out, "nodeID", QString::number(++id));
                     property(out, "channelCount", "8");
                     for (int n = 1; n <= 8; ++n)
-                        property(out, QStringLiteral("inputLabel%1").arg(n), QStringLiteral("Mic %1").arg(n));
+                        property(out, QStringLiteral("inputLabel%1").arg(n),
+                                 QStringLiteral("Mic %1").arg(n));
                 });
                 break;
             case 4:
@@ -114,7 +118,8 @@ inline QByteArray generateDesign(const Shape &shape)
                     property(out, "label", label);
                     property(out, "nodeID", QString::number(++id));
                     for (const char *band : {"low", "mid", "high"})
-                        out << "\t\t\t<Property name=\"" << band << "\" value=\"0\" max=\"12\" min=\"-12\" />\n";
+                        out << "\t\t\t<Property name=\"" << band
+                            << "\" value=\"0\" max=\"12\" min=\"-12\" />\n";
                 });
                 break;
             default:

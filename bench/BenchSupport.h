@@ -65,8 +65,14 @@ struct Samples
             return 0;
         return n % 2 ? sorted.at(n / 2) : (sorted.at(n / 2 - 1) + sorted.at(n / 2)) / 2;
     }
-    double min() const { return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end()); }
-    double max() const { return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end()); }
+    double min() const
+    {
+        return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
+    }
+    double max() const
+    {
+        return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+    }
 };
 
 // A measured step and its baseline; every round times both, one after the
@@ -131,7 +137,8 @@ public:
         std::printf("%-34s %-22s %9.1f ms vs %8.1f ms  ratio %5.2f (target <= %.1f%s)  "
                     "noise %.1f-%.1f ms / %.1f-%.1f ms\n",
                     path, size, pair.step.median(), pair.baseline.median(), r, target,
-                    Optimised ? "" : qPrintable(QStringLiteral(", debug build <= %1").arg(debugBound)),
+                    Optimised ? ""
+                              : qPrintable(QStringLiteral(", debug build <= %1").arg(debugBound)),
                     pair.step.min(), pair.step.max(), pair.baseline.min(), pair.baseline.max());
         check(r <= bound, path, size);
     }
@@ -151,7 +158,8 @@ public:
     void memory(const char *what, double kib, int count, double ceilingBytes)
     {
         const double perUnit = count > 0 ? kib * 1024.0 / count : 0;
-        std::printf("%-34s %-22d %9.0f bytes each (ceiling %.0f)\n", what, count, perUnit, ceilingBytes);
+        std::printf("%-34s %-22d %9.0f bytes each (ceiling %.0f)\n", what, count, perUnit,
+                    ceilingBytes);
         check(perUnit <= ceilingBytes, what, "memory");
     }
 
@@ -201,8 +209,14 @@ struct Series
         std::sort(v.begin(), v.end());
         return v.isEmpty() ? 0 : v.at(v.size() / 2);
     }
-    double min() const { return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end()); }
-    double max() const { return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end()); }
+    double min() const
+    {
+        return values.isEmpty() ? 0 : *std::min_element(values.begin(), values.end());
+    }
+    double max() const
+    {
+        return values.isEmpty() ? 0 : *std::max_element(values.begin(), values.end());
+    }
 };
 
 // Collects the checks of a run; each miss is printed as it is found.

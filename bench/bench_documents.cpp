@@ -49,8 +49,8 @@
 #include <memory>
 
 using BenchSupport::elapsedMs;
-using BenchSupport::Series;
 using BenchSupport::peakMemoryKiB;
+using BenchSupport::Series;
 
 namespace {
 
@@ -75,7 +75,8 @@ QByteArray generatePanelSet()
     for (int s = 0; s < Scenes; ++s) {
         out << "\t\t<Scene name=\"Scene " << s << "\">\n\t\t\t<Panels>\n";
         for (int p = 0; p < PanelsPerScene; ++p) {
-            out << "\t\t\t\t<Panel name=\"Panel " << p << "\" type=\"complete\">\n\t\t\t\t\t<Controls>\n";
+            out << "\t\t\t\t<Panel name=\"Panel " << p
+                << "\" type=\"complete\">\n\t\t\t\t\t<Controls>\n";
             for (int c = 0; c < ControlsPerPanel; ++c) {
                 out << "\t\t\t\t\t\t<Control name=\"L" << c << "\" type=\"Label\">\n"
                     << "\t\t\t\t\t\t\t<block>Gain " << c << "</block>\n"
@@ -84,7 +85,8 @@ QByteArray generatePanelSet()
                     << "\t\t\t\t\t\t\t<Property name=\"widget\">\n\t\t\t\t\t\t\t\t<label>\n"
                     << "\t\t\t\t\t\t\t\t\t<x>" << (c % 5) * 60 << "</x>\n"
                     << "\t\t\t\t\t\t\t\t\t<y>" << (c / 5) * 30 << "</y>\n"
-                    << "\t\t\t\t\t\t\t\t\t<width>55</width>\n\t\t\t\t\t\t\t\t\t<height>25</height>\n"
+                    << "\t\t\t\t\t\t\t\t\t<width>55</width>\n\t\t\t\t\t\t\t\t\t<height>25</"
+                       "height>\n"
                     << "\t\t\t\t\t\t\t\t\t<text>Gain " << c << "</text>\n"
                     << "\t\t\t\t\t\t\t\t</label>\n\t\t\t\t\t\t\t</Property>\n"
                     << "\t\t\t\t\t\t\t<Property name=\"attributes\">\n\t\t\t\t\t\t\t</Property>\n"
@@ -163,7 +165,8 @@ int main(int argc, char **argv)
 
     // The files of the panel set.
     const QString design = writeFile(dir.filePath(QStringLiteral("plan.tkw")), generateDesign());
-    const QString source = writeFile(dir.filePath(QStringLiteral("source.cpf")), generatePanelSet());
+    const QString source =
+        writeFile(dir.filePath(QStringLiteral("source.cpf")), generatePanelSet());
     QStringList images;
     for (int i = 0; i < Images; ++i) {
         // Noise keeps the pictures from compressing to nothing, as photos do.
@@ -237,7 +240,8 @@ int main(int argc, char **argv)
             qint64 at = 8;
             for (quint32 i = 0; i < count; ++i) {
                 const quint32 n = qFromBigEndian<quint32>(archive.constData() + at);
-                const quint32 offset = qFromBigEndian<quint32>(archive.constData() + at + 4 + 2 * n);
+                const quint32 offset =
+                    qFromBigEndian<quint32>(archive.constData() + at + 4 + 2 * n);
                 const quint32 size = qFromBigEndian<quint32>(archive.constData() + at + 8 + 2 * n);
                 qUncompress(archive.mid(offset, size));
                 at += 12 + 2 * n;
@@ -271,17 +275,20 @@ int main(int argc, char **argv)
 
     // File > New: the canvas goes back to a blank one.
     main->resetForNewFile();
-    model->newFromTemplate(QCoreApplication::applicationDirPath() + QStringLiteral("/templates/Blank Panel.tpl"));
+    model->newFromTemplate(QCoreApplication::applicationDirPath()
+                           + QStringLiteral("/templates/Blank Panel.tpl"));
     QCoreApplication::processEvents();
     const int afterNew = countItems(model->qmlFrame()->contentItem());
 
     const double saveRatio = save.median() / saveBase.median();
     const double openRatio = open.median() / openBase.median();
     const double openOwnRatio = open.median() / (openBase.median() + widgets.median());
-    std::printf("panel set: %d scenes x %d panels x %d labels (%d), %d images of 1 MB, archive %.1f MB\n",
-                Scenes, PanelsPerScene, ControlsPerPanel, labels, Images,
-                QFileInfo(cpz).size() / 1048576.0);
-    std::printf("save            %8.1f ms (%.1f-%.1f)  baseline %8.1f ms (%.1f-%.1f)  ratio %.2f (target <= %.1f)\n",
+    std::printf(
+        "panel set: %d scenes x %d panels x %d labels (%d), %d images of 1 MB, archive %.1f MB\n",
+        Scenes, PanelsPerScene, ControlsPerPanel, labels, Images,
+        QFileInfo(cpz).size() / 1048576.0);
+    std::printf("save            %8.1f ms (%.1f-%.1f)  baseline %8.1f ms (%.1f-%.1f)  ratio %.2f "
+                "(target <= %.1f)\n",
                 save.median(), save.min(), save.max(), saveBase.median(), saveBase.min(),
                 saveBase.max(), saveRatio, SaveTarget);
     const QString openBound =

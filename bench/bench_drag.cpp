@@ -65,15 +65,19 @@ QByteArray labelTemplate(int count)
 {
     QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX>\n<Controls>\n";
     for (int i = 0; i < count; ++i) {
-        xml += QStringLiteral("<Control name=\"L%1\" type=\"Label\"><id>%2</id><Property name=\"widget\"><label>"
-                              "<x>%3</x><y>%4</y><width>20</width><height>10</height><z>1</z>"
-                              "<xfract>0</xfract><yfract>0</yfract><widthfract>1</widthfract><heightfract>1</heightfract>"
-                              "<text>L</text></label></Property><Property name=\"attributes\"></Property></Control>\n")
-                   .arg(i)
-                   .arg(5000 + i)
-                   .arg(20 + (i % 10) * 22)
-                   .arg(20 + (i / 10) * 4)
-                   .toUtf8();
+        xml +=
+            QStringLiteral(
+                "<Control name=\"L%1\" type=\"Label\"><id>%2</id><Property name=\"widget\"><label>"
+                "<x>%3</x><y>%4</y><width>20</width><height>10</height><z>1</z>"
+                "<xfract>0</xfract><yfract>0</yfract><widthfract>1</widthfract><heightfract>1</"
+                "heightfract>"
+                "<text>L</text></label></Property><Property "
+                "name=\"attributes\"></Property></Control>\n")
+                .arg(i)
+                .arg(5000 + i)
+                .arg(20 + (i % 10) * 22)
+                .arg(20 + (i / 10) * 4)
+                .toUtf8();
     }
     return xml + "</Controls>\n</QVX>\n";
 }
@@ -88,7 +92,7 @@ double moveEach(const QList<QQuickItem *> &items, QPointF step)
                        item->setPosition(item->position() + d);
                }
            })
-        / StepsPerRound;
+           / StepsPerRound;
 }
 
 struct Figures
@@ -105,7 +109,8 @@ Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int 
         qFatal("template not written");
     file.close();
     model.resetEditing();
-    if (!model.newFromTemplate(path) || !model.currentPanel() || model.currentPanel()->count() != count)
+    if (!model.newFromTemplate(path) || !model.currentPanel()
+        || model.currentPanel()->count() != count)
         qFatal("labels not loaded");
     model.setEditMode(true);
     BCommand *tool = model.toolCommand();
@@ -143,15 +148,17 @@ Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int 
     tool->mouseEvent(QPointF(), -1, BCommand::ToolDrag, BCommand::PhaseStarted);
     for (int round = 0; round < Rounds; ++round) {
         figures.drag.values << elapsedMs([&] {
-            for (int k = 0; k < StepsPerRound; ++k)
-                tool->mouseEvent(k % 2 == 0 ? out : back, -1, BCommand::ToolDrag, BCommand::PhaseUpdated);
-        }) / StepsPerRound;
+                                   for (int k = 0; k < StepsPerRound; ++k)
+                                       tool->mouseEvent(k % 2 == 0 ? out : back, -1,
+                                                        BCommand::ToolDrag, BCommand::PhaseUpdated);
+                               }) / StepsPerRound;
         figures.items.values << moveEach(items, step);
         figures.roots.values << moveEach(roots, step);
     }
     tool->mouseEvent(back, -1, BCommand::ToolDrag, BCommand::PhaseFinished);
     // Each step really moved the selection: it ends where it began.
-    if (controls.first()->bounds().topLeft() != firstAt || controls.last()->bounds().topLeft().isNull())
+    if (controls.first()->bounds().topLeft() != firstAt
+        || controls.last()->bounds().topLeft().isNull())
         qFatal("the drag did not move the selection back and forth");
     qDeleteAll(items);
     tool->activate(1);
@@ -183,16 +190,18 @@ int main(int argc, char *argv[])
 
     BenchSupport::Verdict verdict;
     for (int count : {100, 500}) {
-        const Figures f = measure(*model, trivial, dir.filePath(QStringLiteral("labels%1.tpl").arg(count)), count);
+        const Figures f = measure(*model, trivial,
+                                  dir.filePath(QStringLiteral("labels%1.tpl").arg(count)), count);
         const double plainRatio = f.drag.median() / f.items.median();
         const double ownRatio = f.drag.median() / f.roots.median();
-        std::printf("drag step, %3d controls %8.4f ms (%.4f-%.4f)\n", count, f.drag.median(), f.drag.min(),
-                    f.drag.max());
-        std::printf("  %3d plain items       %8.4f ms (%.4f-%.4f)  ratio %.2f (target <= %.1f, bound <= %.1f)\n",
+        std::printf("drag step, %3d controls %8.4f ms (%.4f-%.4f)\n", count, f.drag.median(),
+                    f.drag.min(), f.drag.max());
+        std::printf("  %3d plain items       %8.4f ms (%.4f-%.4f)  ratio %.2f (target <= %.1f, "
+                    "bound <= %.1f)\n",
                     count, f.items.median(), f.items.min(), f.items.max(), plainRatio, RatioTarget,
                     PlainItemsBound);
-        std::printf("  their own %3d items   %8.4f ms (%.4f-%.4f)  ratio %.2f (target <= %.1f)\n", count,
-                    f.roots.median(), f.roots.min(), f.roots.max(), ownRatio, OwnTarget);
+        std::printf("  their own %3d items   %8.4f ms (%.4f-%.4f)  ratio %.2f (target <= %.1f)\n",
+                    count, f.roots.median(), f.roots.min(), f.roots.max(), ownRatio, OwnTarget);
         verdict.check(plainRatio <= PlainItemsBound, "ratio to plain items");
         verdict.check(ownRatio <= OwnTarget, "ratio to the labels' own items");
         if (count == 100)

@@ -88,7 +88,8 @@ void baseline(WWidgetFactory *factory)
             if (reader.name() == QLatin1String("Control"))
                 inMute = reader.attributes().value(QLatin1String("name")) == QLatin1String("Mute");
             else if (reader.name() == QLatin1String("Property"))
-                inWidget = reader.attributes().value(QLatin1String("name")) == QLatin1String("widget");
+                inWidget =
+                    reader.attributes().value(QLatin1String("name")) == QLatin1String("widget");
             else if (inMute && inWidget && keys.isEmpty())
                 keys << reader.name().toString();
         } else if (reader.isEndElement() && reader.name() == QLatin1String("Property")) {
@@ -125,7 +126,9 @@ int main(int argc, char **argv)
         qFatal("design not loaded");
     model->notifyControllers(NotifyModelLoaded);
     auto *tree = static_cast<KTreeController *>(model->findController(ControllerTree))->itemModel();
-    QStandardItem *block = tree->findItems(QStringLiteral("Lectern Gain"), Qt::MatchExactly | Qt::MatchRecursive).value(0);
+    QStandardItem *block =
+        tree->findItems(QStringLiteral("Lectern Gain"), Qt::MatchExactly | Qt::MatchRecursive)
+            .value(0);
     QStandardItem *mute = nullptr;
     for (int row = 0; block && row < block->rowCount(); ++row) {
         if (block->child(row)->text() == QLatin1String("Mute"))
@@ -172,17 +175,20 @@ int main(int argc, char **argv)
     const double first = ratios.first();
     const double last = ratios.last();
     const double worst = *std::max_element(ratios.begin(), ratios.end());
-    std::printf("baseline (parse + widgets): median %.3f ms, min %.3f, max %.3f over %d rounds\n", base,
-                *std::min_element(bare.begin(), bare.end()), *std::max_element(bare.begin(), bare.end()),
-                int(bare.size()));
-    std::printf("single drops: min %.3f ms, max %.3f ms\n", *std::min_element(drops.begin(), drops.end()),
+    std::printf("baseline (parse + widgets): median %.3f ms, min %.3f, max %.3f over %d rounds\n",
+                base, *std::min_element(bare.begin(), bare.end()),
+                *std::max_element(bare.begin(), bare.end()), int(bare.size()));
+    std::printf("single drops: min %.3f ms, max %.3f ms\n",
+                *std::min_element(drops.begin(), drops.end()),
                 *std::max_element(drops.begin(), drops.end()));
-    std::printf("drop ratio: first %.2f, 100th %.2f, 200th %.2f, 300th %.2f, worst %.2f (target %.1f)\n", first,
-                ratios.at(99), ratios.at(199), last, worst, DropTarget);
+    std::printf(
+        "drop ratio: first %.2f, 100th %.2f, 200th %.2f, 300th %.2f, worst %.2f (target %.1f)\n",
+        first, ratios.at(99), ratios.at(199), last, worst, DropTarget);
     std::printf("growth: 300th / first %.2f (target %.1f)\n", last / first, GrowthTarget);
 
     BenchSupport::Verdict verdict;
-    verdict.check(worst <= DropTarget, "a drop costs more than 3x the bare parse and widget creation");
+    verdict.check(worst <= DropTarget,
+                  "a drop costs more than 3x the bare parse and widget creation");
     verdict.check(last <= first * GrowthTarget, "the 300th drop costs more than 1.5x the first");
     BCommandProcessor::instance()->clear();
     return verdict.exitCode();

@@ -69,7 +69,11 @@ int countNodes(const HNode *pNode)
 
 struct Design
 {
-    Design(const char *designName, Bench::Shape designShape) : name(designName), shape(designShape) {}
+    Design(const char *designName, Bench::Shape designShape)
+        : name(designName)
+        , shape(designShape)
+    {
+    }
 
     const char *name;
     Bench::Shape shape;
@@ -83,7 +87,8 @@ struct Design
     void prepare(const QTemporaryDir &dir)
     {
         bytes = Bench::generateDesign(shape);
-        path = Bench::writeFile(dir.path(), QString::fromLatin1(name) + QStringLiteral(".tkw"), bytes);
+        path =
+            Bench::writeFile(dir.path(), QString::fromLatin1(name) + QStringLiteral(".tkw"), bytes);
         reloaded = std::make_unique<HRoot>();
         if (!importDesignFile(reloaded.get(), path, false, nullptr))
             qFatal("import failed");
@@ -93,32 +98,35 @@ struct Design
     QList<std::function<void()>> steps()
     {
         return {
-            [this] { import.baseline.add(Bench::elapsedMs([this] { bareSaxPass(bytes); })); },
+            [this] { import.baseline.add(Bench::elapsedMs([this] { bareSaxPass(bytes); }));
+    },
             [this] {
-                // A fresh tree each time, torn down after the clock stops.
-                auto root = std::make_unique<HRoot>();
+        // A fresh tree each time, torn down after the clock stops.
+        auto root = std::make_unique<HRoot>();
                 import.step.add(Bench::elapsedMs([&] {
                     if (!importDesignFile(root.get(), path, false, nullptr))
                         qFatal("import failed");
                 }));
-            },
-            [this] { reload.baseline.add(Bench::elapsedMs([this] { bareSaxPass(bytes); })); },
-            [this] {
-                reload.step.add(Bench::elapsedMs([this] {
-                    if (!readDesign(reloaded.get(), path, true))
-                        qFatal("reload failed");
-                }));
-                if (countNodes(reloaded.get()) != nodes)
-                    qFatal("reload changed the tree");
-            },
-        };
-    }
-
-    QByteArray size() const
-    {
-        return QStringLiteral("%1 nodes %2 MB").arg(nodes).arg(bytes.size() / 1e6, 0, 'f', 1).toLatin1();
-    }
+}, [this] { reload.baseline.add(Bench::elapsedMs([this] { bareSaxPass(bytes); })); }, [this] {
+    reload.step.add(Bench::elapsedMs([this] {
+        if (!readDesign(reloaded.get(), path, true))
+            qFatal("reload failed");
+    }));
+    if (countNodes(reloaded.get()) != nodes)
+        qFatal("reload changed the tree");
+},
 };
+}
+
+QByteArray size() const
+{
+    return QStringLiteral("%1 nodes %2 MB")
+        .arg(nodes)
+        .arg(bytes.size() / 1e6, 0, 'f', 1)
+        .toLatin1();
+}
+}
+;
 
 } // namespace
 
@@ -164,12 +172,13 @@ int main(int argc, char *argv[])
                 rounds);
     Bench::Report report;
     for (Design *design : designs)
-        report.ratio(QByteArray("import ").append(design->name).constData(), design->size().constData(),
-                     design->import, 2.0, 3.5);
+        report.ratio(QByteArray("import ").append(design->name).constData(),
+                     design->size().constData(), design->import, 2.0, 3.5);
     for (Design *design : designs)
-        report.ratio(QByteArray("reload ").append(design->name).constData(), design->size().constData(),
-                     design->reload, 2.5, 4.5);
-    const QByteArray sizes = QByteArray::number(half.nodes) + " -> " + QByteArray::number(full.nodes);
+        report.ratio(QByteArray("reload ").append(design->name).constData(),
+                     design->size().constData(), design->reload, 2.5, 4.5);
+    const QByteArray sizes =
+        QByteArray::number(half.nodes) + " -> " + QByteArray::number(full.nodes);
     report.growth("import growth one-processor", sizes.constData(), half.import.step,
                   full.import.step, 2.2);
     report.growth("reload growth one-processor", sizes.constData(), half.reload.step,

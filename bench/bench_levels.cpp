@@ -69,7 +69,7 @@ double cpuMs(const std::function<void()> &work)
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-            + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
+               + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
     };
     const double start = now();
     work();
@@ -98,8 +98,9 @@ QStringList readingCodes()
     return codes;
 }
 
-const char *const kBandProperties[] = {"isPeakEnabled", "peakLevelPoint", "colorStopPoint1", "colorStopPoint2",
-                                       "colorStopPoint3", "colorAtPoint1", "colorAtPoint2", "colorAtPoint3"};
+const char *const kBandProperties[] = {"isPeakEnabled",   "peakLevelPoint",  "colorStopPoint1",
+                                       "colorStopPoint2", "colorStopPoint3", "colorAtPoint1",
+                                       "colorAtPoint2",   "colorAtPoint3"};
 
 double median(std::vector<double> values)
 {
@@ -124,21 +125,23 @@ public:
             [this] {
                 pthread_getcpuclockid(pthread_self(), &m_clock);
                 m_ready = OnlineDesign::listenAll({m_peer}, 41, 1);
-                m_peer->setMeters(1, {QStringLiteral("50"), QStringLiteral("50"), QStringLiteral("50"),
-                                      QStringLiteral("50")});
+                m_peer->setMeters(1, {QStringLiteral("50"), QStringLiteral("50"),
+                                      QStringLiteral("50"), QStringLiteral("50")});
             },
             Qt::BlockingQueuedConnection);
     }
     ~PeerThread()
     {
-        QMetaObject::invokeMethod(m_peer, [this] { delete m_peer; }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_peer, [this] { delete m_peer; }, Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
     int readings() const
     {
         int n = 0;
-        QMetaObject::invokeMethod(m_peer, [this, &n] { n = m_peer->count("GL 1"); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_peer, [this, &n] { n = m_peer->count("GL 1"); }, Qt::BlockingQueuedConnection);
         return n;
     }
     double cpuMs() const { return BenchSupport::cpuMs(m_clock); }
@@ -189,7 +192,8 @@ int main(int argc, char *argv[])
         chassis->addChild(block);
         block->setProtocol(&protocol);
         const int before = panel.count();
-        if (!panel.loadFile(QStringLiteral(":/data/NVA/In_0.xml"), &root, block, QStringLiteral("Meter"), &model)
+        if (!panel.loadFile(QStringLiteral(":/data/NVA/In_0.xml"), &root, block,
+                            QStringLiteral("Meter"), &model)
             || panel.count() != before + 1)
             qFatal("meter template did not load");
         auto *meter = qobject_cast<WMeter *>(panel.at(before)->findWidget(QStringLiteral("meter")));
@@ -201,10 +205,13 @@ int main(int argc, char *argv[])
     const QStringList codes = readingCodes();
     // The same root properties on bare items.
     QQmlComponent plainComponent(frame.engine());
-    plainComponent.setData("import QtQuick\nItem { property bool isPeakEnabled; property real peakLevelPoint;"
-                           " property real colorStopPoint1; property real colorStopPoint2; property real colorStopPoint3;"
-                           " property color colorAtPoint1; property color colorAtPoint2; property color colorAtPoint3 }",
-                           QUrl());
+    plainComponent.setData(
+        "import QtQuick\nItem { property bool isPeakEnabled; property real peakLevelPoint;"
+        " property real colorStopPoint1; property real colorStopPoint2; property real "
+        "colorStopPoint3;"
+        " property color colorAtPoint1; property color colorAtPoint2; property color colorAtPoint3 "
+        "}",
+        QUrl());
     std::vector<std::unique_ptr<QObject>> bare;
     for (int i = 0; i < Meters; ++i)
         bare.emplace_back(plainComponent.create(frame.engine()->rootContext()));
@@ -254,20 +261,23 @@ int main(int argc, char *argv[])
             .arg(*std::min_element(v.begin(), v.end()), 0, 'f', 1)
             .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 1);
     };
-    std::printf("meters: %d x %d readings, median of %d rounds; meter path %s, the same writes to the meters' "
+    std::printf("meters: %d x %d readings, median of %d rounds; meter path %s, the same writes to "
+                "the meters' "
                 "items %s, to bare items %s\n",
-                Meters, ReadingsPerMeter, Rounds, qPrintable(spread(meterMs)), qPrintable(spread(plainMs)),
-                qPrintable(spread(bareMs)));
-    std::printf("meters: %.2fx the drawing alone (target %.1fx); %.2fx bare items that draw nothing\n", meterRatio,
-                MeterTarget, bareRatio);
+                Meters, ReadingsPerMeter, Rounds, qPrintable(spread(meterMs)),
+                qPrintable(spread(plainMs)), qPrintable(spread(bareMs)));
+    std::printf(
+        "meters: %.2fx the drawing alone (target %.1fx); %.2fx bare items that draw nothing\n",
+        meterRatio, MeterTarget, bareRatio);
 
     // The same meters online against the simulator.
     PeerThread simulator;
     QTemporaryDir dir;
     QStringList onlineMeters;
     for (int i = 0; i < Meters; ++i)
-        onlineMeters << OnlineDesign::meterControl(QStringLiteral("Meter %1").arg(i + 1), QStringLiteral("Mics"), 1,
-                                                   5000 + i, 10 + (i % 20) * 32, 10 + (i / 20) * 102);
+        onlineMeters << OnlineDesign::meterControl(QStringLiteral("Meter %1").arg(i + 1),
+                                                   QStringLiteral("Mics"), 1, 5000 + i,
+                                                   10 + (i % 20) * 32, 10 + (i / 20) * 102);
     const QString onlineDesign = dir.filePath(QStringLiteral("plan.tkw"));
     const QString onlinePanel = dir.filePath(QStringLiteral("meters.tpl"));
     MModel onlineModel;
@@ -276,10 +286,11 @@ int main(int argc, char *argv[])
     main->setApplication(&app);
     onlineModel.addController(main);
     onlineModel.resetEditing();
-    const bool onlineReady = simulator.ready()
+    const bool onlineReady =
+        simulator.ready()
         && OnlineDesign::writeDesign(onlineDesign, {simulator.peer()}, QString(), true)
-        && OnlineDesign::writePanel(onlinePanel, onlineMeters) && onlineModel.loadDesign(onlineDesign)
-        && onlineModel.newFromTemplate(onlinePanel);
+        && OnlineDesign::writePanel(onlinePanel, onlineMeters)
+        && onlineModel.loadDesign(onlineDesign) && onlineModel.newFromTemplate(onlinePanel);
     std::vector<double> onlineMs;
     std::vector<double> loopMs;
     std::vector<double> onlineRatios;
@@ -289,13 +300,17 @@ int main(int argc, char *argv[])
     int onlineMeterCount = 0;
     if (onlineReady) {
         for (int i = 0; i < Meters; ++i) {
-            CControl *control = onlineModel.currentPanel()->findByName(QStringLiteral("Meter %1").arg(i + 1));
-            auto *meter = control ? qobject_cast<WMeter *>(control->findWidget(QStringLiteral("meter"))) : nullptr;
+            CControl *control =
+                onlineModel.currentPanel()->findByName(QStringLiteral("Meter %1").arg(i + 1));
+            auto *meter = control
+                              ? qobject_cast<WMeter *>(control->findWidget(QStringLiteral("meter")))
+                              : nullptr;
             if (!meter || !meter->transform())
                 continue;
             meter->setMeterRate(QStringLiteral("5x/s"));
             ++onlineMeterCount;
-            QObject::connect(meter->transform(), &TTransform::replyValueReady, &app, [&shown] { ++shown; });
+            QObject::connect(meter->transform(), &TTransform::replyValueReady, &app,
+                             [&shown] { ++shown; });
         }
         QAction *goOnline = main->action(ActionGoOnline);
         goOnline->setEnabled(true);
@@ -322,7 +337,8 @@ int main(int argc, char *argv[])
             QEventLoop loop;
             QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
                 const double fraction = double(tick % 61) / 60.0;
-                const QString colour = (tick % 2) ? QStringLiteral("#21f321") : QStringLiteral("#C3C3C3");
+                const QString colour =
+                    (tick % 2) ? QStringLiteral("#21f321") : QStringLiteral("#C3C3C3");
                 for (int i = 0; i < perTick && written < shownInRound; ++i, ++written) {
                     QObject *item = bare[size_t(written % Meters)].get();
                     for (const char *name : kBandProperties) {
@@ -346,14 +362,16 @@ int main(int argc, char *argv[])
         // Meters on one slot share each reply, so each takes more readings
         // than it asks for; the bare loop writes as many.
         const double total = double(Rounds) * OnlineWindowMs / 1000.0;
-        std::printf("online meters: %d meters polling at 5x/s, %d rounds of %d ms, %d requests answered by the "
-                    "simulator (%.0f/s), %d readings taken (%.1f per meter a second); meters %s CPU, bare loop %s "
+        std::printf("online meters: %d meters polling at 5x/s, %d rounds of %d ms, %d requests "
+                    "answered by the "
+                    "simulator (%.0f/s), %d readings taken (%.1f per meter a second); meters %s "
+                    "CPU, bare loop %s "
                     "CPU\n",
                     onlineMeterCount, Rounds, OnlineWindowMs, delivered, delivered / total, shown,
                     shown / total / std::max(onlineMeterCount, 1), qPrintable(spread(onlineMs)),
                     qPrintable(spread(loopMs)));
-        std::printf("online meters: %.2fx the bare loop (%.2f-%.2f; target %.1fx, not gated)\n", onlineRatio,
-                    *std::min_element(onlineRatios.begin(), onlineRatios.end()),
+        std::printf("online meters: %.2fx the bare loop (%.2f-%.2f; target %.1fx, not gated)\n",
+                    onlineRatio, *std::min_element(onlineRatios.begin(), onlineRatios.end()),
                     *std::max_element(onlineRatios.begin(), onlineRatios.end()), MeterTarget);
     } else {
         std::printf("online meters: the simulator or its fixture did not load\n");
@@ -366,7 +384,8 @@ int main(int argc, char *argv[])
     // After joining the chassis, which hands its children its own protocol.
     gain->setProtocol(&protocol);
     CComposite faderPanel;
-    if (!faderPanel.loadFile(QStringLiteral(":/data/NVA/Gain_0.xml"), &root, gain, QStringLiteral("Level"), &model)
+    if (!faderPanel.loadFile(QStringLiteral(":/data/NVA/Gain_0.xml"), &root, gain,
+                             QStringLiteral("Level"), &model)
         || faderPanel.count() != 1)
         qFatal("fader template did not load");
     auto *fader = qobject_cast<WSlider *>(faderPanel.at(0)->findWidget(QStringLiteral("slider")));
@@ -386,8 +405,10 @@ int main(int argc, char *argv[])
     while (fader->hasPendingValue() && clock.elapsed() < dragMs + 1000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const QString expected = QString::number(lastPosition * 0.5, 'f', 1);
-    std::printf("fader: %d positions in %lld ms, %d sends (at most %d), last sent %s (expected %s)\n", Positions,
-                dragMs, protocol.sends, MaxSends, qPrintable(protocol.last), qPrintable(expected));
+    std::printf(
+        "fader: %d positions in %lld ms, %d sends (at most %d), last sent %s (expected %s)\n",
+        Positions, dragMs, protocol.sends, MaxSends, qPrintable(protocol.last),
+        qPrintable(expected));
 
     bool ok = true;
     if (meterRatio > MeterTarget) {
@@ -395,7 +416,8 @@ int main(int argc, char *argv[])
         ok = false;
     }
     if (protocol.sends > MaxSends || protocol.last != expected) {
-        std::printf("FAIL: the fader sent %d values, the last %s\n", protocol.sends, qPrintable(protocol.last));
+        std::printf("FAIL: the fader sent %d values, the last %s\n", protocol.sends,
+                    qPrintable(protocol.last));
         ok = false;
     }
     for (HNode *node : chassis->findChildren<HNode *>())

@@ -31,31 +31,34 @@ namespace {
 
 constexpr int Scenes = 6;
 constexpr int PanelsPerScene = 6;
-constexpr int ControlsPerPanel = 100; // half labels, half frames
+constexpr int ControlsPerPanel = 100;                       // half labels, half frames
 constexpr int DesignBlocks = Bench::OneProcessorBlocks / 2; // about 17k nodes kept
 
 QByteArray label(int n, const QByteArray &binding)
 {
     const QByteArray number = QByteArray::number(n);
     return "<Control name=\"Label " + number + "\" type=\"Label\"><id>" + number + "</id>" + binding
-        + "<Property name=\"widget\"><label><x>" + QByteArray::number(n % 10 * 80) + "</x><y>"
-        + QByteArray::number(n % 7 * 30) + "</y><width>75</width><height>20</height><z>"
-        + number + "</z><xfract>0</xfract><yfract>0</yfract><widthfract>1</widthfract>"
-                   "<heightfract>1</heightfract><text>Level " + number + "</text><align>CENTER</align>"
-                   "<color>#FF102030</color><face>bold</face><scale>1.2</scale><edit>false</edit>"
-                   "</label></Property><Property name=\"attributes\"></Property></Control>\n";
+           + "<Property name=\"widget\"><label><x>" + QByteArray::number(n % 10 * 80) + "</x><y>"
+           + QByteArray::number(n % 7 * 30) + "</y><width>75</width><height>20</height><z>" + number
+           + "</z><xfract>0</xfract><yfract>0</yfract><widthfract>1</widthfract>"
+             "<heightfract>1</heightfract><text>Level "
+           + number
+           + "</text><align>CENTER</align>"
+             "<color>#FF102030</color><face>bold</face><scale>1.2</scale><edit>false</edit>"
+             "</label></Property><Property name=\"attributes\"></Property></Control>\n";
 }
 
 QByteArray frame(int n)
 {
     const QByteArray number = QByteArray::number(n);
     return "<Control name=\"Frame " + number + "\" type=\"Frame\"><id>" + number
-        + "</id><Property name=\"widget\"><frame><x>" + QByteArray::number(n % 10 * 80)
-        + "</x><y>" + QByteArray::number(n % 7 * 30) + "</y><width>120</width><height>30</height><z>"
-        + number + "</z><shape>panel</shape><shadow>raised</shadow><fieldcolor>#40808080</fieldcolor>"
-                   "<bordercolor>#ff808080</bordercolor><borderwidth>2.5</borderwidth>"
-                   "<hasBorder>1</hasBorder></frame></Property><Property name=\"attributes\">"
-                   "</Property></Control>\n";
+           + "</id><Property name=\"widget\"><frame><x>" + QByteArray::number(n % 10 * 80)
+           + "</x><y>" + QByteArray::number(n % 7 * 30)
+           + "</y><width>120</width><height>30</height><z>" + number
+           + "</z><shape>panel</shape><shadow>raised</shadow><fieldcolor>#40808080</fieldcolor>"
+             "<bordercolor>#ff808080</bordercolor><borderwidth>2.5</borderwidth>"
+             "<hasBorder>1</hasBorder></frame></Property><Property name=\"attributes\">"
+             "</Property></Control>\n";
 }
 
 // Bound labels name a gain block of the one processor by number, category
@@ -68,15 +71,16 @@ QByteArray panelFile(bool bound)
     for (int s = 0; s < Scenes; ++s) {
         bytes += "<Scene name=\"Scene " + QByteArray::number(s + 1) + "\"><Panels>\n";
         for (int p = 0; p < PanelsPerScene; ++p) {
-            bytes += "<Panel name=\"Panel " + QByteArray::number(p + 1) + "\" type=\"custom\"><Controls>\n";
+            bytes += "<Panel name=\"Panel " + QByteArray::number(p + 1)
+                     + "\" type=\"custom\"><Controls>\n";
             for (int c = 0; c < ControlsPerPanel; c += 2) {
                 QByteArray binding;
                 if (bound) {
                     const int block = labels * 6;
                     binding = "<block>Block " + QByteArray::number(block + 1) + "</block><nodeID>"
-                        + QByteArray::number(100017 + block) + "</nodeID><nodeCategory>"
-                        + QObject::tr("Blocks").toUtf8()
-                        + "</nodeCategory><connection>Chassis|||1</connection>";
+                              + QByteArray::number(100017 + block) + "</nodeID><nodeCategory>"
+                              + QObject::tr("Blocks").toUtf8()
+                              + "</nodeCategory><connection>Chassis|||1</connection>";
                 }
                 ++labels;
                 bytes += label(++n, binding);
@@ -139,7 +143,8 @@ struct Canvas
             if (reader.hasError())
                 qFatal("bare pass failed");
             for (int i = 0; i < items; ++i) {
-                auto *item = qobject_cast<QQuickItem *>(pPlain->create(frame.engine()->rootContext()));
+                auto *item =
+                    qobject_cast<QQuickItem *>(pPlain->create(frame.engine()->rootContext()));
                 item->setParentItem(frame.contentItem());
                 made.append(item);
             }
@@ -155,13 +160,14 @@ struct Canvas
 int main(int argc, char *argv[])
 {
     Bench::runHeadless();
-        QApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;
 
     Bench::Shape shape{1, 16, DesignBlocks};
-    const QString designPath = Bench::writeFile(dir.path(), QStringLiteral("design.tkw"), Bench::generateDesign(shape));
+    const QString designPath =
+        Bench::writeFile(dir.path(), QStringLiteral("design.tkw"), Bench::generateDesign(shape));
     HRoot design;
     if (!importDesignFile(&design, designPath, false, nullptr))
         qFatal("import failed");
@@ -191,14 +197,15 @@ int main(int argc, char *argv[])
     Bench::Pair bound;
     const int rounds = Bench::rounds();
     Bench::runRounds(rounds, {
-        [&] { plain.baseline.add(canvas.baseline(plainBytes, Controls)); },
-        [&] { plain.step.add(open(plainPath, nullptr)); },
-        [&] { bound.baseline.add(canvas.baseline(boundBytes, Controls)); },
-        [&] { bound.step.add(open(boundPath, &design)); },
-    });
+                                 [&] { plain.baseline.add(canvas.baseline(plainBytes, Controls)); },
+                                 [&] { plain.step.add(open(plainPath, nullptr)); },
+                                 [&] { bound.baseline.add(canvas.baseline(boundBytes, Controls)); },
+                                 [&] { bound.step.add(open(boundPath, &design)); },
+                             });
 
     std::printf("median of %d alternating rounds; baseline: a bare QXmlStreamReader pass plus "
-                "%d plain QML items\n", rounds, Controls);
+                "%d plain QML items\n",
+                rounds, Controls);
     Bench::Report report;
     // Debug bounds: medians of 6.0-6.7 and 7.3-8.0 measured on the line-table
     // Debug build on a busy machine (7.4 and 8.0-8.5 before labels became bare

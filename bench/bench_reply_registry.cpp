@@ -76,7 +76,8 @@ int main(int argc, char *argv[])
     lines.reserve(Lines);
     QRandomGenerator random(19);
     for (int i = 0; i < Lines; ++i)
-        lines.append(key(int(random.bounded(Keys))) + QStringLiteral("=-") + QString::number(random.bounded(60)));
+        lines.append(key(int(random.bounded(Keys))) + QStringLiteral("=-")
+                     + QString::number(random.bounded(60)));
 
     std::vector<double> routed, looked;
     qint64 sink = 0;
@@ -107,21 +108,26 @@ int main(int argc, char *argv[])
         }
     }
     if (sink != qint64(2) * Rounds * Lines * PerKey) {
-        std::fprintf(stderr, "lines reached %lld transforms, not %lld\n", static_cast<long long>(sink),
+        std::fprintf(stderr, "lines reached %lld transforms, not %lld\n",
+                     static_cast<long long>(sink),
                      static_cast<long long>(qint64(2) * Rounds * Lines * PerKey));
         return 1;
     }
 
     const double ratio = median(routed) / median(looked);
-    std::printf("%d reply lines, %d keys x %d transforms, median of %d alternating rounds\n", Lines, Keys, PerKey,
-                Rounds);
+    std::printf("%d reply lines, %d keys x %d transforms, median of %d alternating rounds\n", Lines,
+                Keys, PerKey, Rounds);
     std::printf("  registry routing: %.1f ms (%.1f-%.1f)\n", median(routed),
-                *std::min_element(routed.begin(), routed.end()), *std::max_element(routed.begin(), routed.end()));
+                *std::min_element(routed.begin(), routed.end()),
+                *std::max_element(routed.begin(), routed.end()));
     std::printf("  split and QHash:  %.1f ms (%.1f-%.1f)\n", median(looked),
-                *std::min_element(looked.begin(), looked.end()), *std::max_element(looked.begin(), looked.end()));
-    std::printf("  registry memory: %.1f MB for %d registrations (%.0f bytes each)\n", registryBytes / 1e6,
-                registry->registrationCount(), double(registryBytes) / registry->registrationCount());
-    std::printf("  ratio %.2f (target %.1f) %s\n", ratio, Target, ratio <= Target ? "ok" : "MISSED");
+                *std::min_element(looked.begin(), looked.end()),
+                *std::max_element(looked.begin(), looked.end()));
+    std::printf("  registry memory: %.1f MB for %d registrations (%.0f bytes each)\n",
+                registryBytes / 1e6, registry->registrationCount(),
+                double(registryBytes) / registry->registrationCount());
+    std::printf("  ratio %.2f (target %.1f) %s\n", ratio, Target,
+                ratio <= Target ? "ok" : "MISSED");
     registry.reset(); // before the transforms it points at
     return ratio <= Target ? 0 : 1;
 }

@@ -74,7 +74,8 @@ bool runClient(const ProcessorPeer &peer, Sample *pSample)
     clock.start();
     for (int i = 0; i < Requests; ++i) {
         const QByteArray bytes = request(i);
-        client.send(bytes.constData(), int(bytes.size()), WaitText, bytes.chopped(1).append('=').constData(), 200);
+        client.send(bytes.constData(), int(bytes.size()), WaitText,
+                    bytes.chopped(1).append('=').constData(), 200);
     }
     loop.exec();
     pSample->wallMs = double(clock.nsecsElapsed()) / 1e6;
@@ -123,7 +124,8 @@ bool runBareSocket(const ProcessorPeer &peer, Sample *pSample)
 template<typename F>
 double medianOf(QList<Sample> samples, F field)
 {
-    std::sort(samples.begin(), samples.end(), [&](const Sample &a, const Sample &b) { return field(a) < field(b); });
+    std::sort(samples.begin(), samples.end(),
+              [&](const Sample &a, const Sample &b) { return field(a) < field(b); });
     return field(samples.at(samples.size() / 2));
 }
 
@@ -157,8 +159,9 @@ int main(int argc, char *argv[])
     auto wall = [](const Sample &s) { return s.wallMs; };
     auto cpu = [](const Sample &s) { return s.cpuMs; };
     auto spread = [&](const QList<Sample> &samples) {
-        const auto [lo, hi] = std::minmax_element(samples.begin(), samples.end(),
-                                                  [](const Sample &x, const Sample &y) { return x.wallMs < y.wallMs; });
+        const auto [lo, hi] = std::minmax_element(
+            samples.begin(), samples.end(),
+            [](const Sample &x, const Sample &y) { return x.wallMs < y.wallMs; });
         return std::pair{lo->wallMs, hi->wallMs};
     };
     const double clientMs = medianOf(client, wall);
@@ -167,10 +170,11 @@ int main(int argc, char *argv[])
     const auto [clientLo, clientHi] = spread(client);
     const auto [bareLo, bareHi] = spread(bare);
     std::printf("%d queued text requests, median of %d alternating rounds\n", Requests, Rounds);
-    std::printf("  TCP client + dispatch: %.0f ms (%.0f-%.0f), CPU %.1f us per request\n", clientMs, clientLo, clientHi,
-                medianOf(client, cpu) * 1000.0 / Requests);
-    std::printf("  bare socket loop:      %.0f ms (%.0f-%.0f), CPU %.1f us per request\n", bareMs, bareLo, bareHi,
-                medianOf(bare, cpu) * 1000.0 / Requests);
-    std::printf("  ratio %.3f (target %.1f) %s\n", ratio, Target, ratio <= Target ? "ok" : "MISSED");
+    std::printf("  TCP client + dispatch: %.0f ms (%.0f-%.0f), CPU %.1f us per request\n", clientMs,
+                clientLo, clientHi, medianOf(client, cpu) * 1000.0 / Requests);
+    std::printf("  bare socket loop:      %.0f ms (%.0f-%.0f), CPU %.1f us per request\n", bareMs,
+                bareLo, bareHi, medianOf(bare, cpu) * 1000.0 / Requests);
+    std::printf("  ratio %.3f (target %.1f) %s\n", ratio, Target,
+                ratio <= Target ? "ok" : "MISSED");
     return ratio <= Target ? 0 : 1;
 }

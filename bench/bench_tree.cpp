@@ -78,7 +78,7 @@ struct Project
 int main(int argc, char *argv[])
 {
     Bench::runHeadless();
-        QApplication app(argc, argv);
+    QApplication app(argc, argv);
     QTemporaryDir dir;
     if (!dir.isValid())
         return 2;
@@ -96,11 +96,11 @@ int main(int argc, char *argv[])
     const int items = full.items();
 
     Bench::runRounds(Bench::rounds(), {
-        [&] { half.pair.baseline.add(half.paletteBuild()); },
-        [&] { half.pair.step.add(half.treeBuild()); },
-        [&] { full.pair.baseline.add(full.paletteBuild()); },
-        [&] { full.pair.step.add(full.treeBuild()); },
-    });
+                                          [&] { half.pair.baseline.add(half.paletteBuild()); },
+                                          [&] { half.pair.step.add(half.treeBuild()); },
+                                          [&] { full.pair.baseline.add(full.paletteBuild()); },
+                                          [&] { full.pair.step.add(full.treeBuild()); },
+                                      });
 
     std::printf("median of %d alternating rounds; baseline: the palette build of the same tree\n",
                 Bench::rounds());
@@ -109,7 +109,8 @@ int main(int argc, char *argv[])
     const QByteArray fullSize = QByteArray::number(full.items()) + " entries";
     report.ratio("project tree build", halfSize.constData(), half.pair, 2.0, 2.6);
     report.ratio("project tree build", fullSize.constData(), full.pair, 2.0, 2.6);
-    const QByteArray sizes = QByteArray::number(half.items()) + " -> " + QByteArray::number(full.items());
+    const QByteArray sizes =
+        QByteArray::number(half.items()) + " -> " + QByteArray::number(full.items());
     report.growth("project tree growth", sizes.constData(), half.pair.step, full.pair.step, 2.2);
     report.memory("resident memory per tree entry", itemKiB, items, ItemBytesCeiling);
     return report.exitCode();

@@ -9,7 +9,7 @@ class QWidget;
 
 // Controller type ids; a controller answers its own through typeId().
 enum ControllerType : unsigned {
-    ControllerBase = 0x1000,        // KController and KComposite
+    ControllerBase = 0x1000, // KController and KComposite
     ControllerTree = 0x1002,
     ControllerQml = 0x1003,
     ControllerMain = 0x1004,

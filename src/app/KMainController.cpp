@@ -143,8 +143,8 @@ QAction *KMainController::makeAction(const QString &text, const QString &shortcu
 {
     auto *a = new QAction(text, this);
     if (!shortcut.isEmpty())
-        a->setShortcut(QKeySequence(tr(shortcut.toLatin1().constData(), comment),
-                                    QKeySequence::PortableText));
+        a->setShortcut(
+            QKeySequence(tr(shortcut.toLatin1().constData(), comment), QKeySequence::PortableText));
     if (!icon.isEmpty())
         a->setIcon(QIcon(icon));
     a->setCheckable(checkable);
@@ -157,53 +157,90 @@ void KMainController::createActions()
     using Slot = void (KMainController::*)();
     struct Row
     {
-        unsigned id;   // 0: no action id
+        unsigned id; // 0: no action id
         const char *text;
         const char *shortcut;
-        const char *comment;   // the command's name, disambiguating the shortcut
+        const char *comment; // the command's name, disambiguating the shortcut
         const char *icon;
         bool checkable;
-        Slot slot;   // null: connected below
+        Slot slot; // null: connected below
     };
     static const Row rows[] = {
-        {ActionOpenTKW, QT_TR_NOOP("&Open TKW File..."), "", "", ":/images/OpenQVX.png", false, &KMainController::openTKW},
-        {ActionNew, QT_TR_NOOP("&New Remote app File..."), "Ctrl+N", "New", ":/images/NewRemoteAppFile.png", false, &KMainController::newVC},
-        {ActionOpen, QT_TR_NOOP("&Open Remote app File..."), "Ctrl+O", "Open", ":/images/OpenRemoteAppFile.png", false, &KMainController::openVC},
-        {ActionSave, QT_TR_NOOP("&Save Remote app File..."), "Ctrl+S", "Save", ":/images/SaveFile.png", false, nullptr},
-        {ActionSaveAs, QT_TR_NOOP("S&ave Remote app File As..."), "", "", ":/images/SaveRemoteFileApp.png", false, nullptr},
+        {ActionOpenTKW, QT_TR_NOOP("&Open TKW File..."), "", "", ":/images/OpenQVX.png", false,
+         &KMainController::openTKW},
+        {ActionNew, QT_TR_NOOP("&New Remote app File..."), "Ctrl+N", "New",
+         ":/images/NewRemoteAppFile.png", false, &KMainController::newVC},
+        {ActionOpen, QT_TR_NOOP("&Open Remote app File..."), "Ctrl+O", "Open",
+         ":/images/OpenRemoteAppFile.png", false, &KMainController::openVC},
+        {ActionSave, QT_TR_NOOP("&Save Remote app File..."), "Ctrl+S", "Save",
+         ":/images/SaveFile.png", false, nullptr},
+        {ActionSaveAs, QT_TR_NOOP("S&ave Remote app File As..."), "", "",
+         ":/images/SaveRemoteFileApp.png", false, nullptr},
         {ActionExit, QT_TR_NOOP("E&xit"), "Ctrl+Q", "Exit", "", false, &KMainController::exit},
-        {ActionUndo, QT_TR_NOOP("&Undo"), "Ctrl+Z", "Undo", ":/images/Undo.png", false, &KMainController::undo},
-        {ActionRedo, QT_TR_NOOP("&Redo"), "Ctrl+Y", "Redo", ":/images/Redo.png", false, &KMainController::redo},
-        {ActionUndoList, QT_TR_NOOP("Undo &List..."), "", "", ":/images/UndoList.png", false, &KMainController::undoList},
-        {ActionCut, QT_TR_NOOP("Cu&t"), "Ctrl+X", "Cut", ":/images/Cut.png", false, &KMainController::cut},
-        {ActionCopy, QT_TR_NOOP("&Copy"), "Ctrl+C", "Copy", ":/images/Copy.png", false, &KMainController::copy},
-        {ActionPaste, QT_TR_NOOP("&Paste"), "Ctrl+V", "Paste", ":/images/Paste.png", false, &KMainController::paste},
-        {ActionDelete, QT_TR_NOOP("&Delete"), "Del", "Delete", ":/images/Delete.png", false, &KMainController::del},
-        {ActionEditMode, QT_TR_NOOP("&Edit Mode"), "", "", ":/images/EditMode.png", true, &KMainController::editMode},
-        {0, QT_TR_NOOP("Bring To &Front"), "Ctrl+F", "Bring To Front", ":/images/movefront.png", false, &KMainController::bringToFront},
-        {0, QT_TR_NOOP("Bring For&ward"), "Ctrl+Shift+F", "Bring Forward", ":/images/moveforwards.png", false, &KMainController::bringForward},
-        {0, QT_TR_NOOP("Send To &Back"), "Ctrl+B", "Send To Back", ":/images/moveback.png", false, &KMainController::sendToBack},
-        {0, QT_TR_NOOP("Send Bac&kward"), "Ctrl+Shift+B", "Send Backward", ":/images/movebackwards.png", false, &KMainController::sendBackward},
-        {0, QT_TR_NOOP("Align &Left"), "Ctrl+Left", "Align Left", ":/images/alignleft.png", false, &KMainController::alignLeft},
-        {0, QT_TR_NOOP("Align &Right"), "Ctrl+Right", "Align Right", ":/images/alignright.png", false, &KMainController::alignRight},
-        {0, QT_TR_NOOP("Align &Top"), "Ctrl+Up", "Align Top", ":/images/aligntop.png", false, &KMainController::alignTop},
-        {0, QT_TR_NOOP("Align &Bottom"), "Ctrl+Down", "Align Bottom", ":/images/alignbottom.png", false, &KMainController::alignBottom},
-        {0, QT_TR_NOOP("Align &Horizontal Center"), "Ctrl+Home", "Align Horizontal Center", ":/images/alignhcenter.png", false, &KMainController::alignHCenter},
-        {0, QT_TR_NOOP("Align &Vertical Center"), "Ctrl+End", "Align Vertical Center", ":/images/alignvcenter.png", false, &KMainController::alignVCenter},
-        {0, QT_TR_NOOP("Distribute H&orizontally"), "Alt+Right", "Distribute Horizontally", ":/images/spaceacross.png", false, &KMainController::spaceAcross},
-        {0, QT_TR_NOOP("Distribute V&ertically"), "Alt+Down", "Distribute Vertically", ":/images/spacedown.png", false, &KMainController::spaceDown},
-        {ActionGoOnline, QT_TR_NOOP("&Go Online..."), "", "", ":/images/GoOnline.png", true, &KMainController::toggleConnection},
-        {ActionSendToMobile, QT_TR_NOOP("&Send to Mobile Device..."), "", "", ":/images/SendToDevice.png", false, &KMainController::sendVC},
-        {ActionCanvasSetup, QT_TR_NOOP("&Canvas..."), "", "", ":/images/CanvasSetup.png", false, &KMainController::canvasSetup},
-        {ActionUpdateIPAddresses, QT_TR_NOOP("&Update Remote app IP Addresses..."), "", "", ":/images/IP.png", false, &KMainController::updateIPAddress},
-        {ActionPanelSetup, QT_TR_NOOP("&Layout..."), "", "", ":/images/PanelSetup.png", false, &KMainController::panelSetup},
-        {ActionAbout, QT_TR_NOOP("&About Meridyn Remote builder..."), "", "", ":/images/about.png", false, &KMainController::aboutVC},
-        {ActionHelpTopics, QT_TR_NOOP("&Help Topics..."), "", "", ":/images/help.png", false, &KMainController::helpTopics},
-        {0, QT_TR_NOOP("&Slider"), "", "", ":/images/SliderIcon.png", true, &KMainController::volumeSlider},
-        {0, QT_TR_NOOP("&Button"), "", "", ":/images/ButtonIcon.png", true, &KMainController::volumeButton},
-        {0, QT_TR_NOOP("&Meter Bar"), "", "", ":/images/meterBlack.png", true, &KMainController::meterBar},
-        {0, QT_TR_NOOP("&Icon"), "", "", ":/images/AddImage.png", true, &KMainController::meterIcon},
-        {0, QT_TR_NOOP("Set E&xit PIN Code..."), "", "", ":/images/ic_backspace.png", false, &KMainController::setExitPIN},
+        {ActionUndo, QT_TR_NOOP("&Undo"), "Ctrl+Z", "Undo", ":/images/Undo.png", false,
+         &KMainController::undo},
+        {ActionRedo, QT_TR_NOOP("&Redo"), "Ctrl+Y", "Redo", ":/images/Redo.png", false,
+         &KMainController::redo},
+        {ActionUndoList, QT_TR_NOOP("Undo &List..."), "", "", ":/images/UndoList.png", false,
+         &KMainController::undoList},
+        {ActionCut, QT_TR_NOOP("Cu&t"), "Ctrl+X", "Cut", ":/images/Cut.png", false,
+         &KMainController::cut},
+        {ActionCopy, QT_TR_NOOP("&Copy"), "Ctrl+C", "Copy", ":/images/Copy.png", false,
+         &KMainController::copy},
+        {ActionPaste, QT_TR_NOOP("&Paste"), "Ctrl+V", "Paste", ":/images/Paste.png", false,
+         &KMainController::paste},
+        {ActionDelete, QT_TR_NOOP("&Delete"), "Del", "Delete", ":/images/Delete.png", false,
+         &KMainController::del},
+        {ActionEditMode, QT_TR_NOOP("&Edit Mode"), "", "", ":/images/EditMode.png", true,
+         &KMainController::editMode},
+        {0, QT_TR_NOOP("Bring To &Front"), "Ctrl+F", "Bring To Front", ":/images/movefront.png",
+         false, &KMainController::bringToFront},
+        {0, QT_TR_NOOP("Bring For&ward"), "Ctrl+Shift+F", "Bring Forward",
+         ":/images/moveforwards.png", false, &KMainController::bringForward},
+        {0, QT_TR_NOOP("Send To &Back"), "Ctrl+B", "Send To Back", ":/images/moveback.png", false,
+         &KMainController::sendToBack},
+        {0, QT_TR_NOOP("Send Bac&kward"), "Ctrl+Shift+B", "Send Backward",
+         ":/images/movebackwards.png", false, &KMainController::sendBackward},
+        {0, QT_TR_NOOP("Align &Left"), "Ctrl+Left", "Align Left", ":/images/alignleft.png", false,
+         &KMainController::alignLeft},
+        {0, QT_TR_NOOP("Align &Right"), "Ctrl+Right", "Align Right", ":/images/alignright.png",
+         false, &KMainController::alignRight},
+        {0, QT_TR_NOOP("Align &Top"), "Ctrl+Up", "Align Top", ":/images/aligntop.png", false,
+         &KMainController::alignTop},
+        {0, QT_TR_NOOP("Align &Bottom"), "Ctrl+Down", "Align Bottom", ":/images/alignbottom.png",
+         false, &KMainController::alignBottom},
+        {0, QT_TR_NOOP("Align &Horizontal Center"), "Ctrl+Home", "Align Horizontal Center",
+         ":/images/alignhcenter.png", false, &KMainController::alignHCenter},
+        {0, QT_TR_NOOP("Align &Vertical Center"), "Ctrl+End", "Align Vertical Center",
+         ":/images/alignvcenter.png", false, &KMainController::alignVCenter},
+        {0, QT_TR_NOOP("Distribute H&orizontally"), "Alt+Right", "Distribute Horizontally",
+         ":/images/spaceacross.png", false, &KMainController::spaceAcross},
+        {0, QT_TR_NOOP("Distribute V&ertically"), "Alt+Down", "Distribute Vertically",
+         ":/images/spacedown.png", false, &KMainController::spaceDown},
+        {ActionGoOnline, QT_TR_NOOP("&Go Online..."), "", "", ":/images/GoOnline.png", true,
+         &KMainController::toggleConnection},
+        {ActionSendToMobile, QT_TR_NOOP("&Send to Mobile Device..."), "", "",
+         ":/images/SendToDevice.png", false, &KMainController::sendVC},
+        {ActionCanvasSetup, QT_TR_NOOP("&Canvas..."), "", "", ":/images/CanvasSetup.png", false,
+         &KMainController::canvasSetup},
+        {ActionUpdateIPAddresses, QT_TR_NOOP("&Update Remote app IP Addresses..."), "", "",
+         ":/images/IP.png", false, &KMainController::updateIPAddress},
+        {ActionPanelSetup, QT_TR_NOOP("&Layout..."), "", "", ":/images/PanelSetup.png", false,
+         &KMainController::panelSetup},
+        {ActionAbout, QT_TR_NOOP("&About Meridyn Remote builder..."), "", "", ":/images/about.png",
+         false, &KMainController::aboutVC},
+        {ActionHelpTopics, QT_TR_NOOP("&Help Topics..."), "", "", ":/images/help.png", false,
+         &KMainController::helpTopics},
+        {0, QT_TR_NOOP("&Slider"), "", "", ":/images/SliderIcon.png", true,
+         &KMainController::volumeSlider},
+        {0, QT_TR_NOOP("&Button"), "", "", ":/images/ButtonIcon.png", true,
+         &KMainController::volumeButton},
+        {0, QT_TR_NOOP("&Meter Bar"), "", "", ":/images/meterBlack.png", true,
+         &KMainController::meterBar},
+        {0, QT_TR_NOOP("&Icon"), "", "", ":/images/AddImage.png", true,
+         &KMainController::meterIcon},
+        {0, QT_TR_NOOP("Set E&xit PIN Code..."), "", "", ":/images/ic_backspace.png", false,
+         &KMainController::setExitPIN},
     };
     QList<QAction *> created;
     for (const Row &row : rows) {
@@ -241,8 +278,8 @@ void KMainController::connectCommandProcessor()
             Qt::UniqueConnection);
     connect(processor, &BCommandProcessor::undoListAvailable, action(ActionUndoList),
             &QAction::setEnabled, Qt::UniqueConnection);
-    connect(processor, &BCommandProcessor::pasteAvailable, action(ActionPaste), &QAction::setEnabled,
-            Qt::UniqueConnection);
+    connect(processor, &BCommandProcessor::pasteAvailable, action(ActionPaste),
+            &QAction::setEnabled, Qt::UniqueConnection);
     connect(processor, &BCommandProcessor::undoListRequested, this,
             &KMainController::runUndoListDialog, Qt::UniqueConnection);
     processor->updateActions();
@@ -251,12 +288,14 @@ void KMainController::connectCommandProcessor()
 void KMainController::readStylePreferences()
 {
     const auto store = USettingsStores::mainStore();
-    const QString level = store->value(tr(USettingsStores::Level), tr(USettingsStores::LevelSlider)).toString();
+    const QString level =
+        store->value(tr(USettingsStores::Level), tr(USettingsStores::LevelSlider)).toString();
     if (level == QLatin1String(USettingsStores::LevelSlider))
         m_pVolumeSlider->setChecked(true);
     else
         m_pVolumeButton->setChecked(true);
-    const QString meter = store->value(tr(USettingsStores::Meter), tr(USettingsStores::MeterBar)).toString();
+    const QString meter =
+        store->value(tr(USettingsStores::Meter), tr(USettingsStores::MeterBar)).toString();
     if (meter == QLatin1String(USettingsStores::MeterBar))
         m_pMeterBar->setChecked(true);
     else
@@ -294,9 +333,9 @@ void KMainController::createMenus()
     m_menus << addMenu(tr("&File"), {action(ActionOpenTKW), nullptr, action(ActionNew),
                                      action(ActionOpen), action(ActionSave), action(ActionSaveAs),
                                      action(ActionUpdateIPAddresses), nullptr, action(ActionExit)});
-    m_menus << addMenu(tr("&Edit"), {action(ActionUndo), action(ActionRedo),
-                                     action(ActionUndoList), nullptr, action(ActionCut),
-                                     action(ActionCopy), action(ActionPaste), action(ActionDelete)});
+    m_menus << addMenu(tr("&Edit"), {action(ActionUndo), action(ActionRedo), action(ActionUndoList),
+                                     nullptr, action(ActionCut), action(ActionCopy),
+                                     action(ActionPaste), action(ActionDelete)});
     QList<QAction *> layout = m_layoutActions.mid(0, 4);
     layout << nullptr << m_layoutActions.mid(4, 6) << nullptr << m_layoutActions.mid(10, 2);
     m_menus << addMenu(tr("&Layout"), layout);
@@ -330,12 +369,29 @@ void KMainController::createToolBar()
     QToolBar *bar = m_pMainWindow->findToolBar();
     if (!bar)
         return;
-    const QList<QAction *> entries = {
-        action(ActionOpenTKW), nullptr, action(ActionNew), action(ActionOpen), action(ActionSave),
-        nullptr, action(ActionCut), action(ActionCopy), action(ActionPaste), action(ActionDelete),
-        nullptr, action(ActionUndo), action(ActionRedo), action(ActionUndoList), nullptr,
-        action(ActionEditMode), nullptr, action(ActionPanelSetup), action(ActionCanvasSetup),
-        nullptr, action(ActionGoOnline), nullptr, action(ActionSendToMobile)};
+    const QList<QAction *> entries = {action(ActionOpenTKW),
+                                      nullptr,
+                                      action(ActionNew),
+                                      action(ActionOpen),
+                                      action(ActionSave),
+                                      nullptr,
+                                      action(ActionCut),
+                                      action(ActionCopy),
+                                      action(ActionPaste),
+                                      action(ActionDelete),
+                                      nullptr,
+                                      action(ActionUndo),
+                                      action(ActionRedo),
+                                      action(ActionUndoList),
+                                      nullptr,
+                                      action(ActionEditMode),
+                                      nullptr,
+                                      action(ActionPanelSetup),
+                                      action(ActionCanvasSetup),
+                                      nullptr,
+                                      action(ActionGoOnline),
+                                      nullptr,
+                                      action(ActionSendToMobile)};
     for (QAction *a : entries) {
         if (a)
             bar->addAction(a);
@@ -350,9 +406,8 @@ void KMainController::connectStatusBar()
     if (!m_pModel || !m_pMainWindow)
         return;
     if (auto *status = m_pMainWindow->findChild<QStatusBar *>(QStringLiteral("statusBar")))
-        connect(m_pModel, &MModel::displayMessage, status, [status](const QString &msg) {
-            status->showMessage(msg);
-        });
+        connect(m_pModel, &MModel::displayMessage, status,
+                [status](const QString &msg) { status->showMessage(msg); });
 }
 
 void KMainController::createQmlController()
@@ -509,11 +564,13 @@ bool KMainController::saveAsVC()
     if (!m_pMainWindow || !m_pModel || !m_pSettings)
         return false;
     VModeManager::instance()->cancel();
-    const QString folder = m_currentFilePath.isEmpty()
-        ? m_pSettings->value(QLatin1String(USettingsStores::PathPanels)).toString()
-        : m_currentFilePath;
-    const QString name = UFileDialog::getSaveFileName(m_pMainWindow, tr("Save Control Panel File"),
-                                                      folder, tr("Control Panel Files (*.cpz *.cpf)"));
+    const QString folder =
+        m_currentFilePath.isEmpty()
+            ? m_pSettings->value(QLatin1String(USettingsStores::PathPanels)).toString()
+            : m_currentFilePath;
+    const QString name =
+        UFileDialog::getSaveFileName(m_pMainWindow, tr("Save Control Panel File"), folder,
+                                     tr("Control Panel Files (*.cpz *.cpf)"));
     if (name.isEmpty())
         return false;
     m_pSettings->setValue(QLatin1String(USettingsStores::PathPanels),
@@ -583,7 +640,8 @@ void KMainController::openTKW()
     if (!m_pMainWindow || !m_pModel || !m_pSettings)
         return;
     if (!m_pModel->designFilePath().isEmpty()
-        && m_pSettings->value(QLatin1String(USettingsStores::ShowTKWReloadWarning), true).toBool()) {
+        && m_pSettings->value(QLatin1String(USettingsStores::ShowTKWReloadWarning), true)
+               .toBool()) {
         DTKWReloadWarningDialog warning(m_pMainWindow);
         warning.setWindowFlags(warning.windowFlags() & ~Qt::WindowContextHelpButtonHint);
         if (warning.exec() != QDialog::Accepted)
@@ -716,22 +774,70 @@ void KMainController::runUndoListDialog()
     dialog.doModal();
 }
 
-void KMainController::cut() { executeCommand(BCommand::CommandId(CommandCut)); }
-void KMainController::copy() { executeCommand(BCommand::CommandId(CommandCopy)); }
-void KMainController::paste() { executeCommand(BCommand::CommandId(CommandPaste)); }
-void KMainController::del() { executeCommand(BCommand::CommandId(CommandDelete)); }
-void KMainController::bringToFront() { executeCommand(BCommand::CommandId(CommandBringToFront)); }
-void KMainController::bringForward() { executeCommand(BCommand::CommandId(CommandBringForward)); }
-void KMainController::sendToBack() { executeCommand(BCommand::CommandId(CommandSendToBack)); }
-void KMainController::sendBackward() { executeCommand(BCommand::CommandId(CommandSendBackward)); }
-void KMainController::alignLeft() { executeCommand(BCommand::CommandId(CommandAlignLeft)); }
-void KMainController::alignRight() { executeCommand(BCommand::CommandId(CommandAlignRight)); }
-void KMainController::alignTop() { executeCommand(BCommand::CommandId(CommandAlignTop)); }
-void KMainController::alignBottom() { executeCommand(BCommand::CommandId(CommandAlignBottom)); }
-void KMainController::alignHCenter() { executeCommand(BCommand::CommandId(CommandAlignHCenter)); }
-void KMainController::alignVCenter() { executeCommand(BCommand::CommandId(CommandAlignVCenter)); }
-void KMainController::spaceAcross() { executeCommand(BCommand::CommandId(CommandSpaceAcross)); }
-void KMainController::spaceDown() { executeCommand(BCommand::CommandId(CommandSpaceDown)); }
+void KMainController::cut()
+{
+    executeCommand(BCommand::CommandId(CommandCut));
+}
+void KMainController::copy()
+{
+    executeCommand(BCommand::CommandId(CommandCopy));
+}
+void KMainController::paste()
+{
+    executeCommand(BCommand::CommandId(CommandPaste));
+}
+void KMainController::del()
+{
+    executeCommand(BCommand::CommandId(CommandDelete));
+}
+void KMainController::bringToFront()
+{
+    executeCommand(BCommand::CommandId(CommandBringToFront));
+}
+void KMainController::bringForward()
+{
+    executeCommand(BCommand::CommandId(CommandBringForward));
+}
+void KMainController::sendToBack()
+{
+    executeCommand(BCommand::CommandId(CommandSendToBack));
+}
+void KMainController::sendBackward()
+{
+    executeCommand(BCommand::CommandId(CommandSendBackward));
+}
+void KMainController::alignLeft()
+{
+    executeCommand(BCommand::CommandId(CommandAlignLeft));
+}
+void KMainController::alignRight()
+{
+    executeCommand(BCommand::CommandId(CommandAlignRight));
+}
+void KMainController::alignTop()
+{
+    executeCommand(BCommand::CommandId(CommandAlignTop));
+}
+void KMainController::alignBottom()
+{
+    executeCommand(BCommand::CommandId(CommandAlignBottom));
+}
+void KMainController::alignHCenter()
+{
+    executeCommand(BCommand::CommandId(CommandAlignHCenter));
+}
+void KMainController::alignVCenter()
+{
+    executeCommand(BCommand::CommandId(CommandAlignVCenter));
+}
+void KMainController::spaceAcross()
+{
+    executeCommand(BCommand::CommandId(CommandSpaceAcross));
+}
+void KMainController::spaceDown()
+{
+    executeCommand(BCommand::CommandId(CommandSpaceDown));
+}
 
 void KMainController::toggleConnection()
 {
@@ -813,9 +919,9 @@ void KMainController::helpTopics()
 {
     VModeManager::instance()->cancel();
     // The system's viewer for the help file; nothing is shown when it cannot open it.
-    UDesktopServices::openUrl(QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
-                                                  + QLatin1String("/Help/") + QLatin1String("MKBBuilder_Help")
-                                                  + QLatin1String(".chm")));
+    UDesktopServices::openUrl(
+        QUrl::fromLocalFile(QCoreApplication::applicationDirPath() + QLatin1String("/Help/")
+                            + QLatin1String("MKBBuilder_Help") + QLatin1String(".chm")));
 }
 
 void KMainController::volumeSlider()

@@ -60,7 +60,8 @@ void KTabController::addProjectTab()
     if (!m_pModel || !m_pTabWidget)
         return;
     auto *page = new QWidget();
-    m_pTabWidget->addTab(page, QIcon(QStringLiteral(":/images/ProjectTreeView.png")), tr("Project"));
+    m_pTabWidget->addTab(page, QIcon(QStringLiteral(":/images/ProjectTreeView.png")),
+                         tr("Project"));
     m_pModel->addController(new KTreeController(page, m_pModel));
 }
 
@@ -69,7 +70,8 @@ void KTabController::addPropertiesTab()
     if (!m_pModel || !m_pTabWidget)
         return;
     auto *page = new QWidget();
-    m_pTabWidget->addTab(page, QIcon(QStringLiteral(":/images/PropertiesView.png")), tr("Properties"));
+    m_pTabWidget->addTab(page, QIcon(QStringLiteral(":/images/PropertiesView.png")),
+                         tr("Properties"));
     m_pModel->addController(new KPropertiesController(page, m_pModel));
 }
 

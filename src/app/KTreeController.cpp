@@ -160,8 +160,8 @@ void KTreeController::openLinkItem(const QModelIndex &index)
         return;
     // The key, not the stored address, names the panel: a panel deleted since
     // the last rebuild resolves to nothing.
-    auto *panel = UDragKey::find<CComposite>(UDragKey::Panel,
-                                             item->data(VModel::DragKeyRole).toString());
+    auto *panel =
+        UDragKey::find<CComposite>(UDragKey::Panel, item->data(VModel::DragKeyRole).toString());
     if (!panel)
         return;
     CControl *top = panel->root();

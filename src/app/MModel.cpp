@@ -75,7 +75,7 @@ MModel::~MModel()
     // out of the composite through removeController while that runs.
     delete m_pControllers;
     m_pControllers = nullptr;
-    m_pCanvasSettings = nullptr;   // belonged to the main controller
+    m_pCanvasSettings = nullptr; // belonged to the main controller
     m_pMainWindow = nullptr;
     m_pQmlFrame = nullptr;
     delete m_pToolCommand;
@@ -961,10 +961,10 @@ CComposite *MModel::createPanel(const QString &path, CComposite *scene, HNode *n
     QString templatePath = path;
     const bool toneEq = path.contains(QLatin1String("ToneEQ"));
     if (toneEq) {
-        const int choice = UMessageBox::custom(nullptr, QMessageBox::Information, QString(),
-                                               tr("Choose one of the control type below"),
-                                               {{tr("Slider"), QMessageBox::YesRole},
-                                                {tr("LevelButtons"), QMessageBox::NoRole}});
+        const int choice = UMessageBox::custom(
+            nullptr, QMessageBox::Information, QString(),
+            tr("Choose one of the control type below"),
+            {{tr("Slider"), QMessageBox::YesRole}, {tr("LevelButtons"), QMessageBox::NoRole}});
         if (choice == 1)
             templatePath = path.left(path.indexOf(QLatin1Char('.'))) + QLatin1String("1.xml");
     }
@@ -987,7 +987,8 @@ bool MModel::canAddPanel()
         return false;
     if (scene->count() <= 5)
         return true;
-    UMessageBox::warning(nullptr, tr("Warning"), tr("The maximum number of panels in a scene is: 6"));
+    UMessageBox::warning(nullptr, tr("Warning"),
+                         tr("The maximum number of panels in a scene is: 6"));
     return false;
 }
 
@@ -1027,7 +1028,8 @@ CControl *MModel::createNodeControl(HNode *node, const QString &name, QPointF po
 {
     if (!m_pRootNode || !m_pCurrentPanel)
         return nullptr;
-    CControl *control = adoptDroppedControl(m_pCurrentPanel->addControlForNode(m_pRootNode, node, name, point));
+    CControl *control =
+        adoptDroppedControl(m_pCurrentPanel->addControlForNode(m_pRootNode, node, name, point));
     if (control)
         emit enableConnection(true);
     return control;
@@ -1035,7 +1037,8 @@ CControl *MModel::createNodeControl(HNode *node, const QString &name, QPointF po
 
 CControl *MModel::createGraphicControl(const QString &name, QPointF point)
 {
-    CControl *control = m_pCurrentPanel ? adoptDroppedControl(m_pCurrentPanel->addGraphic(name, point)) : nullptr;
+    CControl *control =
+        m_pCurrentPanel ? adoptDroppedControl(m_pCurrentPanel->addGraphic(name, point)) : nullptr;
     if (control)
         emit resetQMLFocus();
     return control;
@@ -1047,7 +1050,8 @@ CControl *MModel::createPanelLink(CComposite *target, QPointF point)
         UMessageBox::warning(nullptr, tr("Warning"), tr("There are no panels in this collection."));
         return nullptr;
     }
-    CControl *control = m_pScenes ? adoptDroppedControl(m_pCurrentPanel->addPanelLink(target, point)) : nullptr;
+    CControl *control =
+        m_pScenes ? adoptDroppedControl(m_pCurrentPanel->addPanelLink(target, point)) : nullptr;
     if (control)
         emit resetQMLFocus();
     return control;
@@ -1287,10 +1291,11 @@ bool MModel::openPanelFile(const QString &path)
     refreshCanvasView();
     emit enableConnection(true);
     if (!missingKinds.isEmpty())
-        UMessageBox::warning(nullptr, tr("Open Control Panel File"),
-                             tr("%1 holds controls of kinds this version cannot show: %2.\n\n"
-                                "They are left out, and saving the file will drop them.")
-                                 .arg(fileBaseName(path, true), missingKinds.join(QStringLiteral(", "))));
+        UMessageBox::warning(
+            nullptr, tr("Open Control Panel File"),
+            tr("%1 holds controls of kinds this version cannot show: %2.\n\n"
+               "They are left out, and saving the file will drop them.")
+                .arg(fileBaseName(path, true), missingKinds.join(QStringLiteral(", "))));
     return true;
 }
 
@@ -1323,7 +1328,7 @@ void MModel::closeDesign()
 QString MModel::aboutText() const
 {
     return tr("Version 3.1.18.0") + QStringLiteral("\n\n")
-        + tr("Meridyn Remote builder. Copyright (C) Meridyn. All rights reserved.");
+           + tr("Meridyn Remote builder. Copyright (C) Meridyn. All rights reserved.");
 }
 
 // Sending to the companion app, device addresses, exit PIN

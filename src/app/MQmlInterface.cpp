@@ -124,7 +124,7 @@ void MQmlInterface::onDeviceStatusDashboardOpen()
 QString MQmlInterface::getVersionText() const
 {
     return tr("Version 3.1.18.0") + QStringLiteral("\n\n")
-        + tr("Copyright Korvane. All rights reserved.");
+           + tr("Copyright Korvane. All rights reserved.");
 }
 
 QString MQmlInterface::getFileVersionString() const
@@ -159,7 +159,8 @@ QString MQmlInterface::getDesktopOrMobile() const
 
 void MQmlInterface::saveFullScreenState(bool isFullscreen)
 {
-    USettingsStores::runtimeStore()->setValue(QLatin1String(USettingsStores::IsFullscreen), isFullscreen);
+    USettingsStores::runtimeStore()->setValue(QLatin1String(USettingsStores::IsFullscreen),
+                                              isFullscreen);
 }
 
 bool MQmlInterface::loadFullScreenState() const
@@ -189,9 +190,10 @@ void MQmlInterface::clearQrmPcIp()
     const auto store = USettingsStores::proxyStore();
     store->setValue(QLatin1String(USettingsStores::IsDesignHasQrm), false);
     store->setValue(QLatin1String(USettingsStores::IsQrmIpSet), false);
-    store->setValue(QLatin1String(USettingsStores::ProxyInfo),
-                   QString(QStringLiteral("Proxy Info has been cleared.")
-                           + QStringLiteral(" Reload a new QVX File to initialize proxy information.")));
+    store->setValue(
+        QLatin1String(USettingsStores::ProxyInfo),
+        QString(QStringLiteral("Proxy Info has been cleared.")
+                + QStringLiteral(" Reload a new QVX File to initialize proxy information.")));
     store->setValue(QLatin1String(USettingsStores::ProxyType), QStringLiteral("qpd"));
     store->setValue(QLatin1String(USettingsStores::ProxyQrmIp), QString());
 }

@@ -19,8 +19,8 @@ HookState &hook()
 
 } // namespace
 
-QString UFileDialog::run(Kind kind, QWidget *parent, const QString &caption,
-                         const QString &folder, const QString &filter)
+QString UFileDialog::run(Kind kind, QWidget *parent, const QString &caption, const QString &folder,
+                         const QString &filter)
 {
     if (hook().installed) {
         hook().shown << Shown{kind, caption, folder, filter};
@@ -31,14 +31,14 @@ QString UFileDialog::run(Kind kind, QWidget *parent, const QString &caption,
                         : QFileDialog::getSaveFileName(parent, caption, folder, filter);
 }
 
-QString UFileDialog::getOpenFileName(QWidget *parent, const QString &caption,
-                                     const QString &folder, const QString &filter)
+QString UFileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                     const QString &filter)
 {
     return run(Open, parent, caption, folder, filter);
 }
 
-QString UFileDialog::getSaveFileName(QWidget *parent, const QString &caption,
-                                     const QString &folder, const QString &filter)
+QString UFileDialog::getSaveFileName(QWidget *parent, const QString &caption, const QString &folder,
+                                     const QString &filter)
 {
     return run(Save, parent, caption, folder, filter);
 }

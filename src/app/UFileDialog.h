@@ -34,8 +34,8 @@ public:
         TestHook(const TestHook &) = delete;
         TestHook &operator=(const TestHook &) = delete;
 
-        void answer(const QString &path);   // next dialog chooses this path
-        void cancel();                      // next dialog is cancelled
+        void answer(const QString &path); // next dialog chooses this path
+        void cancel();                    // next dialog is cancelled
         QList<Shown> shown() const;
         void clear();
     };

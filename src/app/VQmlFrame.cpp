@@ -72,7 +72,8 @@ void VQmlFrame::registerTypes()
 
 void VQmlFrame::loadInterface(QQmlEngine *qmlEngine)
 {
-    m_pInterfaceComponent = new QQmlComponent(qmlEngine, QUrl(QStringLiteral("qrc:/qml/QmlInterface.qml")), this);
+    m_pInterfaceComponent =
+        new QQmlComponent(qmlEngine, QUrl(QStringLiteral("qrc:/qml/QmlInterface.qml")), this);
     reportErrors(m_pInterfaceComponent);
     QObject *object = m_pInterfaceComponent->create();
     m_pInterface = qobject_cast<MQmlInterface *>(object);

@@ -17,8 +17,8 @@ CAttributes::~CAttributes() = default;
 quint32 CAttributes::parseNumber(const QString &text)
 {
     bool ok = false;
-    quint32 value = text.startsWith(QLatin1String("0x")) ? text.mid(2).toUInt(&ok, 16)
-                                                         : text.toUInt(&ok, 10);
+    quint32 value =
+        text.startsWith(QLatin1String("0x")) ? text.mid(2).toUInt(&ok, 16) : text.toUInt(&ok, 10);
     return ok ? value : 0;
 }
 
@@ -35,7 +35,8 @@ int readIndex(const QString &name, const QString &text)
         return 0;
     if (const std::optional<qint64> value = UFileNumbers::integer(text, -MaxIndex, MaxIndex))
         return int(*value);
-    qCWarning(lcCanvas).noquote() << QStringLiteral("Ignoring %1 \"%2\" out of range").arg(name, text);
+    qCWarning(lcCanvas).noquote()
+        << QStringLiteral("Ignoring %1 \"%2\" out of range").arg(name, text);
     return 0;
 }
 
@@ -43,7 +44,8 @@ float readLimit(const QString &name, const QString &text, float current)
 {
     if (const std::optional<float> value = UFileNumbers::finiteFloat(text))
         return *value;
-    qCWarning(lcCanvas).noquote() << QStringLiteral("Ignoring %1 \"%2\" that is no finite number").arg(name, text);
+    qCWarning(lcCanvas).noquote()
+        << QStringLiteral("Ignoring %1 \"%2\" that is no finite number").arg(name, text);
     return current;
 }
 

@@ -44,8 +44,9 @@ float readMeasure(const QString &name, const QString &text, float fallback, floa
     const std::optional<float> value = UFileNumbers::finiteFloat(text);
     if (value && *value > 0.0f && *value <= max)
         return *value;
-    qCWarning(lcCanvas).noquote()
-        << QStringLiteral("Canvas %1 \"%2\" is out of range; %3 is used.").arg(name, text).arg(double(fallback));
+    qCWarning(lcCanvas).noquote() << QStringLiteral("Canvas %1 \"%2\" is out of range; %3 is used.")
+                                         .arg(name, text)
+                                         .arg(double(fallback));
     return fallback;
 }
 
@@ -123,7 +124,8 @@ void CCanvas::setAttribute(const QString &name, const QString &text)
         if (isAcceptedRowFile(text))
             setQmlProperty(name, text);
         else
-            qCWarning(lcCanvas) << "Ignoring" << name << "that names no QML file of the application:" << text;
+            qCWarning(lcCanvas) << "Ignoring" << name
+                                << "that names no QML file of the application:" << text;
     } else if (name == QLatin1String("multiplyScaleFactor")) {
         m_multiplyScaleFactor = parseFlag(text);
     }
@@ -214,7 +216,8 @@ void CCanvas::applySkin()
     QStringList accents;
     USkinLoader::readList(QStringLiteral(":/skins/AccentList.txt"), &accents);
     if (!accents.contains(m_accent)) {
-        qCWarning(lcCanvas) << "No accent file for" << m_accent << "; using" << USkinLoader::FallbackAccent;
+        qCWarning(lcCanvas) << "No accent file for" << m_accent << "; using"
+                            << USkinLoader::FallbackAccent;
         m_accent = QString::fromLatin1(USkinLoader::FallbackAccent);
     }
     m_pModel->applySkinFile(m_skin);
@@ -293,20 +296,22 @@ void CCanvas::loadDefaults()
 {
     const auto settings = USettingsStores::mainStore();
     m_diagonal = settings->value(QLatin1String(USettingsStores::CanvasSize), 6.0f).toFloat();
-    m_aspect = settings->value(QLatin1String(USettingsStores::CanvasAspect), 1.7777777777777777)
-                   .toFloat();
+    m_aspect =
+        settings->value(QLatin1String(USettingsStores::CanvasAspect), 1.7777777777777777).toFloat();
     m_orientation =
         int(settings->value(QLatin1String(USettingsStores::CanvasOrientation), 1u).toUInt());
-    m_device = settings->value(QLatin1String(USettingsStores::CanvasDevice),
-                               QStringLiteral("User Defined"))
-                   .toString();
+    m_device =
+        settings
+            ->value(QLatin1String(USettingsStores::CanvasDevice), QStringLiteral("User Defined"))
+            .toString();
 }
 
 void CCanvas::updateScaleMultiply()
 {
     if (m_device == m_previousDevice) {
         // A NaN compares unequal, so it counts as a change.
-        m_multiplyScaleFactor = !(m_diagonal == m_previousDiagonal) || !(m_aspect == m_previousAspect);
+        m_multiplyScaleFactor =
+            !(m_diagonal == m_previousDiagonal) || !(m_aspect == m_previousAspect);
     } else {
         m_multiplyScaleFactor = m_knownDevice;
     }

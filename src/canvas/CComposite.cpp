@@ -143,7 +143,9 @@ void CComposite::centerCustom(float width)
     if (!m_pModel || !m_pModel->canvasSettings() || !m_pModel->canvasSettings()->horizcenter())
         return;
     const QRectF r = customBounds();
-    const qreal dx = (r.width() <= 0 || r.height() <= 0) ? 0.0 : (width - (r.left() + r.width()) - r.left()) * 0.5;
+    const qreal dx = (r.width() <= 0 || r.height() <= 0)
+                         ? 0.0
+                         : (width - (r.left() + r.width()) - r.left()) * 0.5;
     for (CControl *child : std::as_const(m_children))
         child->moveBy(QPointF(dx, 0.0));
 }
@@ -207,8 +209,9 @@ CControl *CComposite::addGraphic(const QString &name, QPointF position)
     QString file = name;
     if (!graphicTemplateName(file))
         return nullptr;
-    return addFromTemplate(nullptr, nullptr, QStringLiteral(":/data/Graphics/") + file + QStringLiteral(".xml"),
-                           file, position);
+    return addFromTemplate(nullptr, nullptr,
+                           QStringLiteral(":/data/Graphics/") + file + QStringLiteral(".xml"), file,
+                           position);
 }
 
 CControl *CComposite::addPanelLink(CComposite *target, QPointF position)
@@ -224,16 +227,22 @@ CControl *CComposite::addPanelLink(CComposite *target, QPointF position)
 
 QString CComposite::styledTemplatePath(const HNode *node, const QString &path, QString &name)
 {
-    const auto variant = [&path]() -> QString { return path.left(path.indexOf(QLatin1Char('.'))) + QStringLiteral("1.xml"); };
+    const auto variant = [&path]() -> QString {
+        return path.left(path.indexOf(QLatin1Char('.'))) + QStringLiteral("1.xml");
+    };
     const auto store = USettingsStores::mainStore();
-    const bool level = (name.contains(tr("Level")) || name.contains(QLatin1String("Volume"), Qt::CaseInsensitive))
+    const bool level =
+        (name.contains(tr("Level")) || name.contains(QLatin1String("Volume"), Qt::CaseInsensitive))
         && node && node->hasLevelRange();
     if (level) {
-        const QString style = store->value(tr(USettingsStores::Level), tr(USettingsStores::LevelSlider)).toString();
+        const QString style =
+            store->value(tr(USettingsStores::Level), tr(USettingsStores::LevelSlider)).toString();
         return style == tr(USettingsStores::LevelButton) ? variant() : path;
     }
-    if (name.contains(QLatin1String("Meter")) || name.contains(QLatin1String("MeterImage"), Qt::CaseInsensitive)) {
-        const QString style = store->value(tr(USettingsStores::Meter), tr(USettingsStores::MeterBar)).toString();
+    if (name.contains(QLatin1String("Meter"))
+        || name.contains(QLatin1String("MeterImage"), Qt::CaseInsensitive)) {
+        const QString style =
+            store->value(tr(USettingsStores::Meter), tr(USettingsStores::MeterBar)).toString();
         if (style == tr(USettingsStores::MeterImage)) {
             // A name that already asks for the image meter keeps it.
             if (!name.contains(QLatin1String("MeterImage")))
@@ -244,7 +253,8 @@ QString CComposite::styledTemplatePath(const HNode *node, const QString &path, Q
     return path;
 }
 
-CControl *CComposite::addControlForNode(HRoot *root, HNode *node, const QString &name, QPointF position)
+CControl *CComposite::addControlForNode(HRoot *root, HNode *node, const QString &name,
+                                        QPointF position)
 {
     if (!node || !root)
         return nullptr;
@@ -272,7 +282,8 @@ void CComposite::scaleBy(float factor, double targetSize, bool multiplyHorizonta
         bool tall = false;
         if (QScreen *screen = QGuiApplication::primaryScreen()) {
             const QRect geometry = screen->geometry();
-            tall = geometry.width() > 0 && float(geometry.height()) / float(geometry.width()) >= 2.0f;
+            tall =
+                geometry.width() > 0 && float(geometry.height()) / float(geometry.width()) >= 2.0f;
         }
         const double side = tall ? b.width() : b.height();
         // An empty panel has nothing to fit; a zero side would give an infinite factor.
@@ -654,7 +665,8 @@ void CComposite::fillTree(QStandardItem *parentItem, QTreeView *view)
     if (!title.isEmpty())
         m_name = title;
     const QString icon = iconPath();
-    auto *item = icon.isEmpty() ? new QStandardItem(m_name) : new QStandardItem(QIcon(icon), m_name);
+    auto *item =
+        icon.isEmpty() ? new QStandardItem(m_name) : new QStandardItem(QIcon(icon), m_name);
     // A panel is a link target that can be dragged (kind 0x1000).
     const quint32 flags = m_type == kControls ? 0x1035 : 0x31;
     item->setFlags(Qt::ItemFlags(flags));

@@ -24,7 +24,8 @@ public:
     bool poll() override;
     QRectF bounds() const override;
     bool centerHorizontally(const QString &type, float width) override;
-    CControl *addControlForNode(HRoot *root, HNode *node, const QString &name, QPointF position) override;
+    CControl *addControlForNode(HRoot *root, HNode *node, const QString &name,
+                                QPointF position) override;
     CControl *addGraphic(const QString &name, QPointF position) override;
     CControl *addPanelLink(CComposite *target, QPointF position) override;
     void setVisible(bool visible) override;

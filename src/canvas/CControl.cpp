@@ -306,7 +306,8 @@ int CControl::countBound() const
     return m_pTransform ? 1 : 0;
 }
 
-CControl *CControl::addControlForNode(HRoot *root, HNode *node, const QString &name, QPointF position)
+CControl *CControl::addControlForNode(HRoot *root, HNode *node, const QString &name,
+                                      QPointF position)
 {
     Q_UNUSED(root);
     Q_UNUSED(node);
@@ -359,8 +360,8 @@ void CControl::setSelected(int state)
     if (!m_pModel)
         return;
     emit m_pModel->selectState(m_selection != 0);
-    const bool templatePanel = m_pParent && m_pParent->kind() == QLatin1String("Panel")
-        && m_pParent->panelKind() == 2;
+    const bool templatePanel =
+        m_pParent && m_pParent->kind() == QLatin1String("Panel") && m_pParent->panelKind() == 2;
     emit m_pModel->ccpState(state != 0 && !templatePanel);
 }
 
@@ -576,10 +577,10 @@ void CControl::saveLayoutSize() const
     // Stored unscaled, so a size remembered at one view scale fits another.
     const QRectF b = bounds();
     const qreal scale = m_pModel && m_pModel->scale() > 0 ? m_pModel->scale() : 1.0;
-    USettingsStores::mainStore()->setValue(
-        QLatin1String(USettingsStores::LayoutPrefix) + m_type,
-        QString(QString::number(int(b.width() / scale)) + QLatin1Char('x')
-                + QString::number(int(b.height() / scale))));
+    USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::LayoutPrefix) + m_type,
+                                           QString(QString::number(int(b.width() / scale))
+                                                   + QLatin1Char('x')
+                                                   + QString::number(int(b.height() / scale))));
 }
 
 void CControl::restoreLayoutSize(QRectF &rect) const

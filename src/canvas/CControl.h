@@ -59,7 +59,8 @@ public:
     virtual bool setCurrent(const QString &containerName, const QString &childName);
     virtual bool selectPath(QString &path);
     virtual int countBound() const;
-    virtual CControl *addControlForNode(HRoot *root, HNode *node, const QString &name, QPointF position);
+    virtual CControl *addControlForNode(HRoot *root, HNode *node, const QString &name,
+                                        QPointF position);
     virtual CControl *pasteXml(HRoot *root, const QByteArray &bytes);
     virtual CControl *addGraphic(const QString &name, QPointF position);
     virtual CControl *addPanelLink(CComposite *target, QPointF position);

@@ -150,8 +150,9 @@ bool XControlHandler::startElement(const QString &, const QString &localName, co
         return true;
     const QString parent = elementName(m_depth - 2);
     // A scene or panel out of place is ignored together with its contents.
-    if (!m_inSection && ((localName == kScene && parent != kScenes)
-                         || (localName == kPanel && parent != kPanels))) {
+    if (!m_inSection
+        && ((localName == kScene && parent != kScenes)
+            || (localName == kPanel && parent != kPanels))) {
         m_skipDepth = m_depth;
         return true;
     }
@@ -331,7 +332,8 @@ void XControlHandler::readControlId(const QString &text)
     m_idsRead.insert(m_pActiveControl->id());
     qCWarning(lcFiles).noquote() << QStringLiteral("Control \"%1\": id \"%2\" %3; it gets id %4.")
                                         .arg(m_pActiveControl->name(), text,
-                                             id ? QStringLiteral("is taken") : QStringLiteral("is not usable"))
+                                             id ? QStringLiteral("is taken")
+                                                : QStringLiteral("is not usable"))
                                         .arg(m_pActiveControl->id());
 }
 

@@ -116,11 +116,13 @@ void BAlignCommand::distribute(bool horizontal)
     };
     // Insertion sort on single-precision centres: equal ones keep the selection order.
     for (int i = 1; i < controls.size(); ++i) {
-        for (int j = i; j > 0 && float(centreOf(controls.at(j))) < float(centreOf(controls.at(j - 1))); --j)
+        for (int j = i;
+             j > 0 && float(centreOf(controls.at(j))) < float(centreOf(controls.at(j - 1))); --j)
             controls.swapItemsAt(j, j - 1);
     }
     const int count = int(controls.size());
-    const float step = float(centreOf(controls.last()) - centreOf(controls.first())) / float(count - 1);
+    const float step =
+        float(centreOf(controls.last()) - centreOf(controls.first())) / float(count - 1);
     float position = float(centreOf(controls.first()));
     for (int i = 1; i < count - 1; ++i) {
         position += step;

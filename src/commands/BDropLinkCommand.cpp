@@ -26,7 +26,8 @@ void BDropLinkCommand::captureContext()
     }
     BCommand::captureContext();
     m_pModel->deselectAll();
-    const QPointF position = BDropControlCommand::snappedPosition(m_pModel, m_pDropSource->dropPosition());
+    const QPointF position =
+        BDropControlCommand::snappedPosition(m_pModel, m_pDropSource->dropPosition());
     m_pCreated = m_pModel->createPanelLink(m_pDropSource->dropLinkPanel(), position);
     BDropControlCommand::applyRememberedSize(m_pCreated);
     if (!m_pCreated)

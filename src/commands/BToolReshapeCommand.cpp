@@ -10,7 +10,6 @@ BToolReshapeCommand::BToolReshapeCommand()
 {
 }
 
-
 void BToolReshapeCommand::moveVertexTo(QPointF point)
 {
     if (!m_pControl)

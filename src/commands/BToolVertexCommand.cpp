@@ -14,7 +14,8 @@ void BToolVertexCommand::mouseEvent(QPointF position, int handle, int, int)
     const QString key = QStringLiteral("region");
     // The region whose handle or edge was pressed, when it is selected;
     // otherwise the first selected one.
-    WWidget *found = m_pControl && m_pControl->selection() == 1 ? m_pControl->findWidget(key) : nullptr;
+    WWidget *found =
+        m_pControl && m_pControl->selection() == 1 ? m_pControl->findWidget(key) : nullptr;
     CComposite selection;
     if (!found && gatherSelection(selection))
         found = selection.findWidget(key);

@@ -122,11 +122,11 @@ QString MProject::infoString() const
     const QString nl = QStringLiteral("\n");
     QString text = QObject::tr("Facility") + nl + m_facilityName + nl + nl;
     text += QObject::tr("Business Manager") + nl + m_businessManagerName + nl
-        + m_businessManagerEmail + nl + m_businessManagerTel + nl + nl;
+            + m_businessManagerEmail + nl + m_businessManagerTel + nl + nl;
     text += QObject::tr("Engineer") + nl + m_engineerName + nl + m_engineerEmail + nl
-        + m_engineerTel + nl + nl;
+            + m_engineerTel + nl + nl;
     text += QObject::tr("Customer") + nl + m_customerName + nl + m_customerAddress + nl
-        + m_customerEmail + nl + m_customerTel + nl + nl;
+            + m_customerEmail + nl + m_customerTel + nl + nl;
     return text;
 }
 
@@ -171,7 +171,8 @@ bool MProject::write(XmlWriter *writer) const
 
 void MProject::readText(const QString &group, const QString &name, const QString &text)
 {
-    const auto pick = [&name, &text](std::initializer_list<std::pair<const char *, QString *>> fields) {
+    const auto pick = [&name,
+                       &text](std::initializer_list<std::pair<const char *, QString *>> fields) {
         for (const auto &field : fields) {
             if (name == QLatin1String(field.first))
                 *field.second = text;
@@ -183,13 +184,16 @@ void MProject::readText(const QString &group, const QString &name, const QString
         // A file without a PIN leaves none: Facility comes before ExitCode.
         setExitPin(QString());
     } else if (group == QLatin1String("BusinessManeger")) {
-        pick({{"name", &m_businessManagerName}, {"email", &m_businessManagerEmail},
+        pick({{"name", &m_businessManagerName},
+              {"email", &m_businessManagerEmail},
               {"tel", &m_businessManagerTel}});
     } else if (group == QLatin1String("Engineer")) {
         pick({{"name", &m_engineerName}, {"email", &m_engineerEmail}, {"tel", &m_engineerTel}});
     } else if (group == QLatin1String("Customer")) {
-        pick({{"name", &m_customerName}, {"address", &m_customerAddress},
-              {"email", &m_customerEmail}, {"tel", &m_customerTel}});
+        pick({{"name", &m_customerName},
+              {"address", &m_customerAddress},
+              {"email", &m_customerEmail},
+              {"tel", &m_customerTel}});
     } else if (group == QLatin1String("Comments")) {
         for (int i = 0; i < 6; ++i) {
             if (name == QStringLiteral("comment%1").arg(i + 1))

@@ -75,8 +75,8 @@ QString UArchive::addFile(const QString &path, const QString &subFolder)
     for (const UArchiveHeaderRecord *r : m_header.records()) {
         if (r->path() == path)
             return baseNameOf(r->name()) == baseNameOf(path)
-                ? path
-                : path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + baseNameOf(r->name());
+                       ? path
+                       : path.left(path.lastIndexOf(QLatin1Char('/')) + 1) + baseNameOf(r->name());
     }
     if (subFolder == QLatin1String("image")) {
         UArchiveHeaderRecord probe;
@@ -108,7 +108,8 @@ QString UArchive::addFile(const QString &path, const QString &subFolder)
         base = candidate;
         stored = path.left(slash + 1) + base;
     }
-    const QString name = (slash < 0 && subFolder.isEmpty()) ? base : prefix + QLatin1Char('/') + base;
+    const QString name =
+        (slash < 0 && subFolder.isEmpty()) ? base : prefix + QLatin1Char('/') + base;
     m_header.append(path, name);
     return stored;
 }

@@ -79,8 +79,8 @@ bool UArchiveHeader::readHeader(QIODevice *device, QString *error)
     clear();
     const qint64 fileSize = device->size();
     char start[8];
-    if (fileSize < 8 || !device->seek(0) || device->read(start, 8) != 8
-        || start[0] != 0x10 || start[1] != 0 || start[2] != 0 || start[3] != 0) {
+    if (fileSize < 8 || !device->seek(0) || device->read(start, 8) != 8 || start[0] != 0x10
+        || start[1] != 0 || start[2] != 0 || start[3] != 0) {
         *error = QStringLiteral("it is not a control-panel archive");
         return false;
     }
@@ -154,9 +154,8 @@ bool UArchiveHeader::load(QIODevice *device, QString *error)
 
 QString UArchiveHeader::setupExtractFolder(QString *error)
 {
-    QString base = USettingsStores::mainStore()
-                       ->value(QLatin1String(USettingsStores::PathArchive))
-                       .toString();
+    QString base =
+        USettingsStores::mainStore()->value(QLatin1String(USettingsStores::PathArchive)).toString();
     base.replace(QLatin1Char('\\'), QLatin1Char('/'));
     const bool inCache = base.isEmpty();
     if (inCache)
@@ -183,7 +182,8 @@ QString UArchiveHeader::setupExtractFolder(QString *error)
     // runs go as well.
     if (inCache) {
         const QDir cache(base);
-        for (const QString &old : cache.entryList({QStringLiteral("Archive-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        for (const QString &old :
+             cache.entryList({QStringLiteral("Archive-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QString path = QDir::cleanPath(cache.filePath(old));
             if (path != m_extractFolder)
                 QDir(path).removeRecursively();

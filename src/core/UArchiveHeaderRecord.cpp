@@ -46,7 +46,7 @@ bool UArchiveHeaderRecord::writeHeader(QIODevice *device)
     for (int i = 0; i < m_name.size(); ++i)
         qToLittleEndian(m_name.at(i).unicode(), name.data() + 2 * i);
     return device->write(name) == name.size() && writeBE32(device, m_offset)
-        && writeBE32(device, m_size);
+           && writeBE32(device, m_size);
 }
 
 bool UArchiveHeaderRecord::writeData(QIODevice *device, bool *sourceRead, qint64 *sourceBytes)
@@ -75,7 +75,7 @@ bool UArchiveHeaderRecord::inflate(const QByteArray &blob, QByteArray *out, QStr
 {
     out->clear();
     if (blob.isEmpty())
-        return true;   // a record whose source could not be read
+        return true; // a record whose source could not be read
     if (blob.size() < 4) {
         *error = QStringLiteral("the data is cut short");
         return false;

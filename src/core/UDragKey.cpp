@@ -11,7 +11,7 @@ namespace {
 struct Entry
 {
     UDragKey::Kind kind;
-    QPointer<QObject> guard;   // goes null when the object is destroyed
+    QPointer<QObject> guard; // goes null when the object is destroyed
     void *object;
 };
 
@@ -78,7 +78,7 @@ QString UDragKey::mint(Kind kind, QObject *guard, void *object)
         }
     }
     const QString key = prefix(kind) + QLatin1Char(':') + r.process + QLatin1Char(':')
-        + QString::number(++r.serial);
+                        + QString::number(++r.serial);
     r.entries.insert(key, Entry{kind, guard, object});
     r.keys.insert(object, key);
     return key;

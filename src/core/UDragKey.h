@@ -21,23 +21,23 @@ public:
 
     // What a payload names.
     enum Match {
-        NoObject,   // "0": an entry without an object
-        Live,       // a live object of the asked kind
-        Nothing     // anything else: unknown, dead, foreign or malformed
+        NoObject, // "0": an entry without an object
+        Live,     // a live object of the asked kind
+        Nothing   // anything else: unknown, dead, foreign or malformed
     };
 
     static QString noObjectKey() { return QStringLiteral("0"); }
 
     // The key of a node or panel; the same object keeps its key. T must be a
     // QObject subclass (HNode, CComposite).
-    template <class T>
+    template<class T>
     static QString keyFor(Kind kind, T *object)
     {
         return mint(kind, object, static_cast<void *>(object));
     }
 
     // The object the key names, or null; match tells why.
-    template <class T>
+    template<class T>
     static T *find(Kind kind, const QString &key, Match *match = nullptr)
     {
         return static_cast<T *>(lookUp(kind, key, match));

@@ -28,8 +28,8 @@ private:
 
     QString m_folder;
     QString m_separator;
-    QTimer m_trimTimer;   // never started
-    QMutex m_lock;        // never taken
-    QFile m_file;         // never opened
+    QTimer m_trimTimer; // never started
+    QMutex m_lock;      // never taken
+    QFile m_file;       // never opened
     static ULogger *s_pInstance;
 };

@@ -28,9 +28,8 @@ QString buttonName(QMessageBox::StandardButton button)
 // What Escape or the close button of the box would answer.
 QMessageBox::StandardButton escapeAnswer(QMessageBox::StandardButtons buttons)
 {
-    for (QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No,
-                                          QMessageBox::Close, QMessageBox::Abort,
-                                          QMessageBox::Ok}) {
+    for (QMessageBox::StandardButton b : {QMessageBox::Cancel, QMessageBox::No, QMessageBox::Close,
+                                          QMessageBox::Abort, QMessageBox::Ok}) {
         if (buttons.testFlag(b))
             return b;
     }
@@ -74,8 +73,8 @@ UMessageBox::Button UMessageBox::information(QWidget *parent, const QString &tit
     return show(QMessageBox::Information, parent, title, text, buttons, def);
 }
 
-UMessageBox::Button UMessageBox::warning(QWidget *parent, const QString &title,
-                                         const QString &text, Buttons buttons, Button def)
+UMessageBox::Button UMessageBox::warning(QWidget *parent, const QString &title, const QString &text,
+                                         Buttons buttons, Button def)
 {
     return show(QMessageBox::Warning, parent, title, text, buttons, def);
 }

@@ -21,7 +21,7 @@ public:
         QMessageBox::Icon icon = QMessageBox::NoIcon;
         QString title;
         QString text;
-        QStringList buttons;   // standard button names or custom texts, in order
+        QStringList buttons; // standard button names or custom texts, in order
     };
 
     static Button information(QWidget *parent, const QString &title, const QString &text,
@@ -55,8 +55,8 @@ public:
         TestHook(const TestHook &) = delete;
         TestHook &operator=(const TestHook &) = delete;
 
-        void answer(Button button);       // next standard box answers this
-        void answerIndex(int index);      // next custom box answers this
+        void answer(Button button);  // next standard box answers this
+        void answerIndex(int index); // next custom box answers this
         QList<Shown> shown() const;
         void clear();
     };

@@ -14,10 +14,10 @@ class USettingsStores
 {
 public:
     enum Store {
-        Main,        // preferences and remembered folders of this version
-        Runtime,     // shared with the panel runtime: full-screen state
-        Proxy,       // the amplifier proxy choice
-        Dashboard,   // the device status dashboard
+        Main,      // preferences and remembered folders of this version
+        Runtime,   // shared with the panel runtime: full-screen state
+        Proxy,     // the amplifier proxy choice
+        Dashboard, // the device status dashboard
     };
 
     static QString organization(Store store);
@@ -39,37 +39,37 @@ public:
     static constexpr const char *PathPanels = "Path/Panels";
     static constexpr const char *PathImages = "Path/Images";
     static constexpr const char *PathArchive = "Path/Archive";
-    static constexpr const char *ShowTKWReloadWarning = "showTKWReloadWarning";   // bool, true
-    static constexpr const char *Level = "Level";   // "slider" (default) or "button"
+    static constexpr const char *ShowTKWReloadWarning = "showTKWReloadWarning"; // bool, true
+    static constexpr const char *Level = "Level"; // "slider" (default) or "button"
     static constexpr const char *LevelSlider = "slider";
     static constexpr const char *LevelButton = "button";
-    static constexpr const char *Meter = "Meter";   // "bar" (default) or "image"
+    static constexpr const char *Meter = "Meter"; // "bar" (default) or "image"
     static constexpr const char *MeterBar = "bar";
     static constexpr const char *MeterImage = "image";
-    static constexpr const char *CanvasSize = "Canvas/size";                 // 6.0
-    static constexpr const char *CanvasAspect = "Canvas/aspect";             // 16 / 9
-    static constexpr const char *CanvasOrientation = "Canvas/orientation";   // 1
-    static constexpr const char *CanvasDevice = "Canvas/device";             // "User Defined"
-    static constexpr const char *LayoutPrefix = "Layout/";   // + control type: "WxH"
-    static constexpr const char *UnitsType = "UnitsType";    // "Metric" or "Imperial"
+    static constexpr const char *CanvasSize = "Canvas/size";               // 6.0
+    static constexpr const char *CanvasAspect = "Canvas/aspect";           // 16 / 9
+    static constexpr const char *CanvasOrientation = "Canvas/orientation"; // 1
+    static constexpr const char *CanvasDevice = "Canvas/device";           // "User Defined"
+    static constexpr const char *LayoutPrefix = "Layout/";                 // + control type: "WxH"
+    static constexpr const char *UnitsType = "UnitsType";                  // "Metric" or "Imperial"
     static constexpr const char *CustomDevices = "CustomDevices";
-    static constexpr const char *UserAspectRatio = "UserAspectRatio";   // 1.778
-    static constexpr const char *UserAspectText = "UserAspectText";     // "16:9"
+    static constexpr const char *UserAspectRatio = "UserAspectRatio"; // 1.778
+    static constexpr const char *UserAspectText = "UserAspectText";   // "16:9"
     // The amplifiers' HTTP interface; set by the user, never logged or shown.
     static constexpr const char *AmplifierUser = "Amplifier/httpUser";
     static constexpr const char *AmplifierPassword = "Amplifier/httpPassword";
 
     // Runtime store
-    static constexpr const char *IsFullscreen = "isFullscreen";   // bool, true
-    static constexpr const char *RuntimeQrmIp = "qrmIp";          // the reader's own default
+    static constexpr const char *IsFullscreen = "isFullscreen"; // bool, true
+    static constexpr const char *RuntimeQrmIp = "qrmIp";        // the reader's own default
 
     // Proxy store
-    static constexpr const char *IsQrmIpSet = "isQrmIpSet";           // bool, false
-    static constexpr const char *ProxyQrmIp = "qrmIp";                // empty
-    static constexpr const char *IsDesignHasQrm = "isDesignHasQrm";   // bool, false
-    static constexpr const char *ProxyInfo = "proxyInfo";             // empty
-    static constexpr const char *ProxyType = "proxyType";   // "qpd", "qvx" or "none"; empty
+    static constexpr const char *IsQrmIpSet = "isQrmIpSet";         // bool, false
+    static constexpr const char *ProxyQrmIp = "qrmIp";              // empty
+    static constexpr const char *IsDesignHasQrm = "isDesignHasQrm"; // bool, false
+    static constexpr const char *ProxyInfo = "proxyInfo";           // empty
+    static constexpr const char *ProxyType = "proxyType";           // "qpd", "qvx" or "none"; empty
 
     // Dashboard store (the key is spelled so)
-    static constexpr const char *DashboardPolling = "healthDashboardollingEnabled";   // false
+    static constexpr const char *DashboardPolling = "healthDashboardollingEnabled"; // false
 };

@@ -85,7 +85,7 @@ QString XmlHandler::attributeValue(const QString &name, const QXmlAttributes &at
 void XmlHandler::reportFatalError(const QXmlParseException &exception)
 {
     qCWarning(lcCore) << "Fatal error on line" << exception.lineNumber() << ", column"
-                       << exception.columnNumber() << ":" << exception.message();
+                      << exception.columnNumber() << ":" << exception.message();
     // The first error is where the file broke; what follows is its echo.
     if (m_firstFatalError.isEmpty()) {
         m_firstFatalError = QStringLiteral("%1 at line %2, column %3")

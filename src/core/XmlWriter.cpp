@@ -10,7 +10,7 @@ namespace {
 bool isXmlChar(char32_t c)
 {
     return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF)
-        || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+           || (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
 }
 
 } // namespace
@@ -132,8 +132,8 @@ bool XmlWriter::writeStartElementNamedIndexed(const QString &tag, const QString 
                                               const QString &fallbackName, qint32 number)
 {
     const QString name = (!category.isEmpty() && number >= 1)
-        ? QStringLiteral("%1|||%2").arg(category).arg(number)
-        : fallbackName;
+                             ? QStringLiteral("%1|||%2").arg(category).arg(number)
+                             : fallbackName;
     return writeStartElementNamed(tag, name);
 }
 

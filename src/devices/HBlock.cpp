@@ -60,13 +60,18 @@ bool HBlock::completeLoad()
 {
     HNode::completeLoad();
     static const QStringList kept = {
-        QStringLiteral("Gain"), QStringLiteral("Selector"), QStringLiteral("Conference Room Router"),
-        QStringLiteral("General Purpose Room Combiner"), QStringLiteral("Standard Room Combiner"),
-        QStringLiteral("Tone EQ"), QStringLiteral("ToneEQ"),
+        QStringLiteral("Gain"),
+        QStringLiteral("Selector"),
+        QStringLiteral("Conference Room Router"),
+        QStringLiteral("General Purpose Room Combiner"),
+        QStringLiteral("Standard Room Combiner"),
+        QStringLiteral("Tone EQ"),
+        QStringLiteral("ToneEQ"),
     };
     static const QStringList keptPrefixes = {
-        QStringLiteral("AMM"), QStringLiteral("Virtual GPI"), QStringLiteral("Logic Input"),
-        QStringLiteral("Virtual GPO"), QStringLiteral("Logic Output"), QStringLiteral("KVL40R"),
+        QStringLiteral("AMM"),          QStringLiteral("Virtual GPI"),
+        QStringLiteral("Logic Input"),  QStringLiteral("Virtual GPO"),
+        QStringLiteral("Logic Output"), QStringLiteral("KVL40R"),
     };
     if (kept.contains(m_title))
         return true;
@@ -113,8 +118,8 @@ void HBlock::registerRoomCombiner(HRCGroupInfo *pInfo)
 
 QList<int> HBlock::adjacentRooms() const
 {
-    const QChar separator = m_roomCombine.startsWith(QLatin1Char('{')) ? QLatin1Char('{')
-                                                                        : QLatin1Char('[');
+    const QChar separator =
+        m_roomCombine.startsWith(QLatin1Char('{')) ? QLatin1Char('{') : QLatin1Char('[');
     const QStringList pieces = m_roomCombine.split(separator, Qt::SkipEmptyParts);
     static const QRegularExpression pairSeparator(QStringLiteral("[|+]"));
     QList<int> rooms;

@@ -235,7 +235,7 @@ bool HChassis::completeLoad()
             << "Failed to find the chassis title in resource file :data/Chassis.dict. This can "
                "happen when a new device has been added to QVX but not MKB. Make sure the resurce "
                "file has the string "
-                + title;
+                   + title;
         return false;
     }
     return true;
@@ -373,7 +373,7 @@ HNode *HChassis::findCounterpart(HNode *pRoot)
         if (!pCandidate || pCandidate->nodeNumber() != m_nodeNumber)
             continue;
         const bool sameTitle = pCandidate->title() == m_title
-            || pCandidate->title() + QStringLiteral(" (Main)") == m_title;
+                               || pCandidate->title() + QStringLiteral(" (Main)") == m_title;
         if (sameTitle && pCandidate->typeNumber() == m_typeNumber && pCandidate->index() == m_index)
             return pCandidate;
     }
@@ -394,7 +394,8 @@ void HChassis::buildModel(QStandardItemModel *pModel)
     pItem->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     pModel->appendRow(pItem);
 
-    const bool amplifierFamily = m_platform == QLatin1String("VT") || m_platform == QLatin1String("KD");
+    const bool amplifierFamily =
+        m_platform == QLatin1String("VT") || m_platform == QLatin1String("KD");
     QStringList sections;
     if (!amplifierFamily) {
         sections << tr("Analog I/O") << tr("Digital I/O");
@@ -405,7 +406,7 @@ void HChassis::buildModel(QStandardItemModel *pModel)
     }
     if (m_platform == QLatin1String("NVA")) {
         const bool conferencing = m_title.startsWith(QLatin1String("QA-2070C"))
-            || m_title.startsWith(QLatin1String("QA-550C"));
+                                  || m_title.startsWith(QLatin1String("QA-550C"));
         if (m_veylinkPorts && conferencing)
             sections << tr("PSTN I/O") << tr("VoIP I/O");
         if (conferencing || m_title.startsWith(QLatin1String("QA-2070")))

@@ -357,7 +357,7 @@ void HComposite::buildModel(QStandardItemModel *pModel)
         } else {
             qCDebug(lcDevices).noquote() << "Node parent is not NVA: " + title();
             qCDebug(lcDevices).noquote() << "QRM Device found in component " + pChild->label()
-                    + " with no DSP. Skipping add to palette.";
+                                                + " with no DSP. Skipping add to palette.";
         }
     }
 }

@@ -55,7 +55,7 @@ public:
     bool counterpartIndexEnabled() const { return m_counterpartIndexEnabled; }
     // What two nodes must share to match.
     enum MatchKey {
-        MatchExact,          // node number, title, type number and index
+        MatchExact, // node number, title, type number and index
         MatchTitleAndLabel,
         MatchTitleAndNumber,
     };
@@ -84,7 +84,7 @@ private:
         bool operator==(const CounterpartKey &other) const
         {
             return number == other.number && index == other.index && title == other.title
-                && text == other.text;
+                   && text == other.text;
         }
     };
     friend size_t qHash(const CounterpartKey &key, size_t seed) noexcept

@@ -111,7 +111,8 @@ void HDante::buildModel(QStandardItemModel *pModel)
 
     const QVariant self = QVariant::fromValue(quint64(reinterpret_cast<quintptr>(this)));
     if (kind == 1) {
-        auto *pPanel = new QStandardItem(paletteIcon(QStringLiteral(":/images/CompletePanel.png")), m_label);
+        auto *pPanel =
+            new QStandardItem(paletteIcon(QStringLiteral(":/images/CompletePanel.png")), m_label);
         pPanel->setData(self, PaletteNodeRole);
         pPanel->setFlags(m_itemFlags | Qt::ItemFlags(0x800) | Qt::ItemIsDragEnabled);
         pNodeItem->appendRow(pPanel);

@@ -77,7 +77,10 @@ void HGroup::appendRange(const QXmlAttributes &attributes)
     // one far larger than any drop list, is refused or cut short.
     if (step <= 0) {
         qCWarning(lcDevices).noquote()
-            << QStringLiteral("Selector range %1..%2 with step %3 ignored.").arg(min).arg(max).arg(step);
+            << QStringLiteral("Selector range %1..%2 with step %3 ignored.")
+                   .arg(min)
+                   .arg(max)
+                   .arg(step);
         return;
     }
     for (qint64 v = min; v <= max && roomForEntries(); v += step)
@@ -91,8 +94,9 @@ bool HGroup::roomForEntries()
         return true;
     if (!m_entriesCut) {
         m_entriesCut = true;
-        qCWarning(lcDevices).noquote()
-            << QStringLiteral("Selector group %1 cut to %2 entries.").arg(m_id).arg(MaxRangeEntries);
+        qCWarning(lcDevices).noquote() << QStringLiteral("Selector group %1 cut to %2 entries.")
+                                              .arg(m_id)
+                                              .arg(MaxRangeEntries);
     }
     return false;
 }
@@ -156,11 +160,13 @@ HNode *HGroup::findCounterpart(HNode *pRoot)
             return nullptr;
         };
         const QString group = category();
-        if (HNode *pNode = pick(pComposite->indexedMatches(group, HComposite::MatchTitleAndLabel, this), true))
+        if (HNode *pNode =
+                pick(pComposite->indexedMatches(group, HComposite::MatchTitleAndLabel, this), true))
             return pNode;
         if (m_nodeNumber <= 0)
             return nullptr;
-        return pick(pComposite->indexedMatches(group, HComposite::MatchTitleAndNumber, this), false);
+        return pick(pComposite->indexedMatches(group, HComposite::MatchTitleAndNumber, this),
+                    false);
     }
     QList<HNode *> nodes;
     pRoot->collectByGroup(category(), &nodes);

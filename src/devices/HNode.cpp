@@ -68,9 +68,25 @@ namespace {
 
 // The property names with a row of their own in the property switch.
 enum class Property {
-    Title, Label, ScriptFile, Module, Channel, ActionCount, ControlCount, Index, NodeId,
-    ChannelCount, RoomNumber, RcGroupNumber, CombinerRange, Level, TeleconInputs, MicInputs,
-    RoomCombine, RouterRange, Band,
+    Title,
+    Label,
+    ScriptFile,
+    Module,
+    Channel,
+    ActionCount,
+    ControlCount,
+    Index,
+    NodeId,
+    ChannelCount,
+    RoomNumber,
+    RcGroupNumber,
+    CombinerRange,
+    Level,
+    TeleconInputs,
+    MicInputs,
+    RoomCombine,
+    RouterRange,
+    Band,
 };
 
 const QHash<QString, Property> &propertyNames()
@@ -484,10 +500,11 @@ QString HNode::getPath(const QString &controlName)
     QString title = m_title;
     title.remove(QLatin1Char(' '));
     const QString path = QStringLiteral(":/data/") + getFolder() + QLatin1Char('/') + title
-        + QLatin1Char('_') + m_typeNumber + QStringLiteral(".xml");
+                         + QLatin1Char('_') + m_typeNumber + QStringLiteral(".xml");
     // A palette build asks once per entry: those lines only when asked for.
     const auto category = s_pPaletteBuild ? lcDevicesNodes : lcDevices;
-    qCDebug(category).noquote() << "HNode::getPath returning " + path + ", control = " + controlName;
+    qCDebug(category).noquote() << "HNode::getPath returning " + path
+                                       + ", control = " + controlName;
     return path;
 }
 
@@ -587,7 +604,8 @@ void HNode::buildModel(QStandardItemModel *pModel)
 
     const QVariant self = QVariant::fromValue(addressOf(this));
     if (kind == 1) {
-        auto *pPanel = new QStandardItem(paletteIcon(QStringLiteral(":/images/CompletePanel.png")), m_label);
+        auto *pPanel =
+            new QStandardItem(paletteIcon(QStringLiteral(":/images/CompletePanel.png")), m_label);
         pPanel->setData(self, PaletteNodeRole);
         pPanel->setFlags(Qt::ItemFlags(quint32(m_itemFlags) | PanelItemFlags));
         pNodeItem->appendRow(pPanel);
@@ -667,7 +685,7 @@ void HNode::watchRemoval(QObject *pControl)
     if (!pControl)
         return;
     // Controls live in another layer; the slot is found by its signature.
-    connect(this, SIGNAL(removingNode(HNode*)), pControl, SLOT(onRemovingNode(HNode*)),
+    connect(this, SIGNAL(removingNode(HNode *)), pControl, SLOT(onRemovingNode(HNode *)),
             Qt::UniqueConnection);
 }
 
@@ -979,7 +997,8 @@ void HNode::applyConferenceRouterCounts()
     if (!HModelRules::block(m_title).conferenceRouter)
         return;
     // The router template ends with eight pairs of far-end level and mute.
-    for (int drop = 2 * (MaxTeleconInputs - qBound(0, m_teleconInputs, MaxTeleconInputs)); drop > 0 && !m_parameters.isEmpty(); --drop)
+    for (int drop = 2 * (MaxTeleconInputs - qBound(0, m_teleconInputs, MaxTeleconInputs));
+         drop > 0 && !m_parameters.isEmpty(); --drop)
         delete m_parameters.takeLast();
     m_perControlTransforms = true;
     if (m_micInputs == 0) {
@@ -1007,7 +1026,8 @@ int HNode::channelFromString(const QString &text) const
     const int number = words.size() > 1 ? words.at(1).toInt(&ok, 10) : 0;
     if (!ok || number == std::numeric_limits<int>::min()) {
         qCWarning(lcDevices).noquote() << "Failed to convert string attribute to channel number. "
-                                          "Original value: " + text;
+                                          "Original value: "
+                                              + text;
         return -1;
     }
     return number - 1;
@@ -1024,14 +1044,14 @@ struct SlotRange
 
 struct SlotRule
 {
-    QStringList titleKeys;     // own title contains any of these
-    QList<SlotRange> ranges;   // n ranges, when the slot depends on n
-    int fixed = -1;            // slot when it does not
+    QStringList titleKeys;   // own title contains any of these
+    QList<SlotRange> ranges; // n ranges, when the slot depends on n
+    int fixed = -1;          // slot when it does not
 };
 
 struct SlotFamily
 {
-    QStringList parentKeys;    // parent title contains any of these
+    QStringList parentKeys; // parent title contains any of these
     QList<SlotRule> rules;
 };
 
@@ -1050,16 +1070,21 @@ const QList<SlotFamily> &slotFamilies()
         {{"QA-2070"},
          {{{"Input"}, {{1, 4, 3}, {5, 8, 4}, {9, 12, 5}}},
           {{"Output"}, {{1, 4, 1}, {5, 8, 2}}},
-          {{"Veylink"}, {}, 6}, {{"Dante"}, {}, 7}, {{"VoIP"}, {}, 9},
-          {{"USB"}, {}, 10}, {{"PSTN"}, {}, 11}}},
+          {{"Veylink"}, {}, 6},
+          {{"Dante"}, {}, 7},
+          {{"VoIP"}, {}, 9},
+          {{"USB"}, {}, 10},
+          {{"PSTN"}, {}, 11}}},
         {{"NVA-610AD", "NVA-610A", "NVA-610"},
          {{{"Input"}, {{1, 4, 1}, {5, 8, 3}}},
           {{"Output"}, {{1, 4, 2}, {5, 8, 4}}},
-          {{"Veylink", "NVALink"}, {}, 5}, {{"Dante"}, {}, 6}}},
+          {{"Veylink", "NVALink"}, {}, 5},
+          {{"Dante"}, {}, 6}}},
         {{"NVA-930AD", "NVA-930A", "NVA-930"},
          {{{"Input"}, {{1, 4, 1}, {5, 8, 3}, {9, 12, 4}}},
           {{"Output"}, {{1, 4, 2}}},
-          {{"Veylink", "NVALink"}, {}, 5}, {{"Dante"}, {}, 6}}},
+          {{"Veylink", "NVALink"}, {}, 5},
+          {{"Dante"}, {}, 6}}},
         {{"NVA-350"},
          {{{"Input"}, {{1, 4, 1}}},
           {{"Output"}, {{1, 4, 2}, {5, 8, 3}, {9, 12, 4}}},
@@ -1070,8 +1095,11 @@ const QList<SlotFamily> &slotFamilies()
         {{"QA-550C"},
          {{{"Input"}, {{1, 4, 3}}},
           {{"Output"}, {{1, 4, 1}}},
-          {{"Veylink"}, {}, 6}, {{"Dante"}, {}, 7}, {{"VoIP"}, {}, 9},
-          {{"USB"}, {}, 10}, {{"PSTN"}, {}, 11}}},
+          {{"Veylink"}, {}, 6},
+          {{"Dante"}, {}, 7},
+          {{"VoIP"}, {}, 9},
+          {{"USB"}, {}, 10},
+          {{"PSTN"}, {}, 11}}},
         {{"QA-23AEC"}, {{{"Dante"}, {}, 7}}},
     };
     return families;
@@ -1116,10 +1144,12 @@ int HNode::moduleSlot() const
     }
 
     // Amplifier families number their cards by port.
-    if (containsAny(parentTitle, {QStringLiteral("VT"), QStringLiteral("KD"), QStringLiteral("QRM")})) {
+    if (containsAny(parentTitle,
+                    {QStringLiteral("VT"), QStringLiteral("KD"), QStringLiteral("QRM")})) {
         if (m_portIndex >= 0)
             n = m_portIndex + 1;
-        if (m_title.contains(QLatin1String("Analog In")) || m_title.contains(QLatin1String("Digital In")))
+        if (m_title.contains(QLatin1String("Analog In"))
+            || m_title.contains(QLatin1String("Digital In")))
             return n >= 1 && n <= 8 ? 1 : n;
         if (m_title.contains(QLatin1String("Output")) || parentTitle.contains(QLatin1String("Out")))
             return n >= 1 && n <= 8 ? 2 : n;

@@ -22,14 +22,17 @@ HNode *HNodeFactory::createNode(const QString &typeName, const QString &label) c
     using Maker = std::function<HNode *(const QString &)>;
     const auto chassis = [](const QString &) -> HNode * { return new HChassis; };
     const auto input = [](const QString &l) -> HNode * { return new HAudioIO(l, HAudioIO::Input); };
-    const auto output = [](const QString &l) -> HNode * { return new HAudioIO(l, HAudioIO::Output); };
+    const auto output = [](const QString &l) -> HNode * {
+        return new HAudioIO(l, HAudioIO::Output);
+    };
     const auto link = [](const QString &) -> HNode * { return new HNVALink; };
     const auto none = [](const QString &) -> HNode * { return nullptr; };
     static const QHash<QString, Maker> table = {
         {QStringLiteral("NVA"), chassis},
         {QStringLiteral("TundraNva"), chassis},
         {QStringLiteral("Wembo"), chassis},
-        {QStringLiteral("RXK"), [](const QString &) -> HNode * { return new HChassis(QStringLiteral("RXK")); }},
+        {QStringLiteral("RXK"),
+         [](const QString &) -> HNode * { return new HChassis(QStringLiteral("RXK")); }},
         {QStringLiteral("Qa2070"), chassis},
         {QStringLiteral("Qa23AEC"), chassis},
         {QStringLiteral("Qa550c"), chassis},
@@ -43,8 +46,10 @@ HNode *HNodeFactory::createNode(const QString &typeName, const QString &label) c
         {QStringLiteral("VoipTx"), output},
         {QStringLiteral("UsbRx"), input},
         {QStringLiteral("UsbTx"), output},
-        {QStringLiteral("DanteRx"), [](const QString &l) -> HNode * { return new HDante(l, HAudioIO::Input); }},
-        {QStringLiteral("DanteTx"), [](const QString &l) -> HNode * { return new HDante(l, HAudioIO::Output); }},
+        {QStringLiteral("DanteRx"),
+         [](const QString &l) -> HNode * { return new HDante(l, HAudioIO::Input); }},
+        {QStringLiteral("DanteTx"),
+         [](const QString &l) -> HNode * { return new HDante(l, HAudioIO::Output); }},
         {QStringLiteral("Pairo"), none},
         {QStringLiteral("Serialin"), none},
         {QStringLiteral("Serialout"), none},
@@ -54,8 +59,10 @@ HNode *HNodeFactory::createNode(const QString &typeName, const QString &label) c
         {QStringLiteral("Group"), [](const QString &) -> HNode * { return new HGroup; }},
         {QStringLiteral("RCGroup"), [](const QString &) -> HNode * { return new HRCGroup; }},
         {QStringLiteral("RCRoom"), [](const QString &) -> HNode * { return new HRCRoom; }},
-        {QStringLiteral("ParameterSet"), [](const QString &) -> HNode * { return new HParameterSet; }},
-        {QStringLiteral("PanelList"), [](const QString &) -> HNode * { return new HParameterSetList; }},
+        {QStringLiteral("ParameterSet"),
+         [](const QString &) -> HNode * { return new HParameterSet; }},
+        {QStringLiteral("PanelList"),
+         [](const QString &) -> HNode * { return new HParameterSetList; }},
     };
     if (typeName.isEmpty())
         return nullptr;

@@ -60,7 +60,8 @@ HNode *HParameterSetList::findCounterpart(HNode *pRoot)
 QString HParameterSetList::category() const
 {
     // Asked for at every search and match of the tree.
-    static const HTranslatedText text(staticMetaObject.className(), QT_TR_NOOP("ParameterSetLists"));
+    static const HTranslatedText text(staticMetaObject.className(),
+                                      QT_TR_NOOP("ParameterSetLists"));
     return text.text();
 }
 

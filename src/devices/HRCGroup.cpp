@@ -76,8 +76,9 @@ HNode *HRCGroup::findByAttribute(const QString &name, const QString &value)
 HNode *HRCGroup::findByCategoryAndAttribute(const QString &category, const QString &name,
                                             const QString &value)
 {
-    return category == this->category() ? HNode::findByCategoryAndAttribute(category, name, value)
-                                        : HComposite::findByCategoryAndAttribute(category, name, value);
+    return category == this->category()
+               ? HNode::findByCategoryAndAttribute(category, name, value)
+               : HComposite::findByCategoryAndAttribute(category, name, value);
 }
 
 void HRCGroup::clearSeen(bool)
@@ -154,9 +155,12 @@ void HRCGroup::buildRooms(HNodeFactory *pFactory, bool reloading)
             connect(pRoom, &HNode::updateComboColorList, this, &HNode::updateComboColorList);
             connect(pRoom, &HRCRoom::roomControlClicked, this, &HRCGroup::onRoomControlClicked,
                     Qt::QueuedConnection);
-            connect(this, &HNode::updateRoomColor, pRoom, &HRCRoom::onUpdateRoomColor, Qt::QueuedConnection);
-            connect(this, &HNode::sendMessage, pRoom, &HRCRoom::onSendMessage, Qt::QueuedConnection);
-            connect(this, &HNode::showErrorDialog, pRoom, &HRCRoom::onShowErrorDialog, Qt::QueuedConnection);
+            connect(this, &HNode::updateRoomColor, pRoom, &HRCRoom::onUpdateRoomColor,
+                    Qt::QueuedConnection);
+            connect(this, &HNode::sendMessage, pRoom, &HRCRoom::onSendMessage,
+                    Qt::QueuedConnection);
+            connect(this, &HNode::showErrorDialog, pRoom, &HRCRoom::onShowErrorDialog,
+                    Qt::QueuedConnection);
         }
     }
     if (reloading)

@@ -54,6 +54,6 @@ private:
 
     QTimer *m_pPollTimer = nullptr;
     int m_selectedCombo = 0;
-    QStandardItem *m_pRoomsItem = nullptr;   // only while the palette is built
+    QStandardItem *m_pRoomsItem = nullptr; // only while the palette is built
     mutable QStringList m_comboColors;
 };

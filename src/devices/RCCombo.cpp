@@ -58,8 +58,9 @@ QString RCCombo::joinCommand(int room, const RoomInfo *pEntry, bool *pRefused) c
     if (pieces.isEmpty()) {
         *pRefused = true;
         return QStringLiteral("FAILURE::")
-            + QCoreApplication::translate("RCCombo", "Cannot add '%1' to the selected combination.")
-                  .arg(pEntry->name);
+               + QCoreApplication::translate("RCCombo",
+                                             "Cannot add '%1' to the selected combination.")
+                     .arg(pEntry->name);
     }
     return pieces.join(QLatin1Char(';'));
 }

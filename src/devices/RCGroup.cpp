@@ -75,9 +75,10 @@ void RCGroup::clearCombos()
 void RCGroup::setCombos(const QList<QList<int>> &lists)
 {
     if (lists.size() > combos.size())
-        qCDebug(lcDevices).noquote() << QStringLiteral("RCGroup::setCombos: Combo count mismatch; too many new combos %1/%2")
-                                            .arg(lists.size())
-                                            .arg(combos.size());
+        qCDebug(lcDevices).noquote()
+            << QStringLiteral("RCGroup::setCombos: Combo count mismatch; too many new combos %1/%2")
+                   .arg(lists.size())
+                   .arg(combos.size());
     const QList<int> singles = singleRooms();
     QList<int> listed;
     for (const QList<int> &list : lists) {

@@ -16,7 +16,7 @@ public:
     int group = 0;
     int room = 0;
     int comboIndex = -1;
-    int combinerMode = 0;   // 0 pairwise along the adjacent rooms, 1 whole combinations
+    int combinerMode = 0; // 0 pairwise along the adjacent rooms, 1 whole combinations
     int nodeNumber = 0;
     QList<int> adjacentRooms;
 };

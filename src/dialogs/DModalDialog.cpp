@@ -17,6 +17,4 @@ bool DModalDialog::doModal()
     return exec() == QDialog::Accepted;
 }
 
-void DModalDialog::initDialog()
-{
-}
+void DModalDialog::initDialog() {}

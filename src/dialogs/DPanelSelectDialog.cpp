@@ -50,8 +50,8 @@ void DPanelSelectDialog::preselect()
         return;
     const QString name = m_path.mid(slash + 1);
     CComposite *root = m_pModel->scenes();
-    const QList<QStandardItem *> found
-        = m_pTreeModel->findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 0);
+    const QList<QStandardItem *> found =
+        m_pTreeModel->findItems(name, Qt::MatchExactly | Qt::MatchRecursive, 0);
     for (QStandardItem *item : found) {
         CComposite *composite = CComposite::fromTreeIndex(item->index());
         if (composite && root && root->pathOf(composite) == m_path) {

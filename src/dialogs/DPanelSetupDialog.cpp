@@ -17,7 +17,7 @@ QString templateFolder()
     return QCoreApplication::applicationDirPath() + QLatin1String("/templates/");
 }
 
-}   // namespace
+} // namespace
 
 DPanelSetupDialog::DPanelSetupDialog(QWidget *parent)
     : DModalDialog(parent)

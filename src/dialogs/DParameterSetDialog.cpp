@@ -40,7 +40,8 @@ void DParameterSetDialog::initDialog()
     connect(list, &QListWidget::itemChanged, this, &DParameterSetDialog::itemChanged);
     connect(m_pUi->m_pMoveDown, &QAbstractButton::clicked, this, &DParameterSetDialog::moveDown);
     connect(m_pUi->m_pMoveUp, &QAbstractButton::clicked, this, &DParameterSetDialog::moveUp);
-    connect(m_pUi->m_pSelectBox, &QAbstractButton::clicked, this, &DParameterSetDialog::toggleSelect);
+    connect(m_pUi->m_pSelectBox, &QAbstractButton::clicked, this,
+            &DParameterSetDialog::toggleSelect);
 
     updateButtons();
     setWindowTitle(tr("Parameter Set Configuration"));

@@ -45,7 +45,8 @@ int DQmlMessageDialog::doModal()
     QQmlComponent component(engine, m_qmlFile);
     auto *box = qobject_cast<QQuickItem *>(component.create(m_pContext));
     if (!box) {
-        qCWarning(lcDialogs) << "Cannot show the message box" << m_qmlFile << component.errorString();
+        qCWarning(lcDialogs) << "Cannot show the message box" << m_qmlFile
+                             << component.errorString();
         return 0;
     }
     box->setParentItem(canvas);

@@ -47,10 +47,10 @@ void DTemplateDialog::initDialog()
 
     connect(this, SIGNAL(accepted()), this, SLOT(pass()), Qt::UniqueConnection);
     connect(this, SIGNAL(rejected()), this, SLOT(fail()), Qt::UniqueConnection);
-    connect(list, SIGNAL(itemDoubleClicked(QListWidgetItem*)), this,
-            SLOT(itemDoubleClicked(QListWidgetItem*)), Qt::UniqueConnection);
-    connect(list, SIGNAL(itemClicked(QListWidgetItem*)), this,
-            SLOT(itemClicked(QListWidgetItem*)), Qt::UniqueConnection);
+    connect(list, SIGNAL(itemDoubleClicked(QListWidgetItem *)), this,
+            SLOT(itemDoubleClicked(QListWidgetItem *)), Qt::UniqueConnection);
+    connect(list, SIGNAL(itemClicked(QListWidgetItem *)), this,
+            SLOT(itemClicked(QListWidgetItem *)), Qt::UniqueConnection);
     setWindowTitle(tr("Select a Template"));
     setStatus(StatusOpen);
 }

@@ -21,10 +21,10 @@ DUndoListDialog::~DUndoListDialog()
 void DUndoListDialog::initDialog()
 {
     fillLists();
-    connect(m_pUi->m_pUndoList, SIGNAL(itemDoubleClicked(QListWidgetItem*)), this,
-            SLOT(undo(QListWidgetItem*)), Qt::UniqueConnection);
-    connect(m_pUi->m_pRedoList, SIGNAL(itemDoubleClicked(QListWidgetItem*)), this,
-            SLOT(redo(QListWidgetItem*)), Qt::UniqueConnection);
+    connect(m_pUi->m_pUndoList, SIGNAL(itemDoubleClicked(QListWidgetItem *)), this,
+            SLOT(undo(QListWidgetItem *)), Qt::UniqueConnection);
+    connect(m_pUi->m_pRedoList, SIGNAL(itemDoubleClicked(QListWidgetItem *)), this,
+            SLOT(redo(QListWidgetItem *)), Qt::UniqueConnection);
     setWindowTitle(tr("Undo/Redo"));
     setStatus(StatusOpen);
 }

@@ -201,8 +201,9 @@ void XTKWHandler::writeProxyNotice()
     m_proxyNoticeWritten = true;
     const auto store = USettingsStores::proxyStore();
     QSettings &settings = *store;
-    settings.setValue(QStringLiteral("proxyInfo"),
-                      QStringLiteral("Builder needs to Go Online before initializing the Proxy connection."));
+    settings.setValue(
+        QStringLiteral("proxyInfo"),
+        QStringLiteral("Builder needs to Go Online before initializing the Proxy connection."));
     settings.setValue(QStringLiteral("proxyType"), QStringLiteral("qpd"));
 }
 
@@ -213,7 +214,8 @@ void XTKWHandler::processProxySwitch(const QXmlAttributes &attributes)
     if (value == QLatin1String("PCProxyOnly"))
         m_pcProxyOnly = true;
     qCDebug(lcFiles).noquote() << QStringLiteral("QRM Use PC Proxy: ")
-            + (m_pcProxyOnly ? QStringLiteral("true") : QStringLiteral("false"));
+                                      + (m_pcProxyOnly ? QStringLiteral("true")
+                                                       : QStringLiteral("false"));
 }
 
 void XTKWHandler::processProxyAddress(const QXmlAttributes &attributes)
@@ -224,7 +226,8 @@ void XTKWHandler::processProxyAddress(const QXmlAttributes &attributes)
     // is taken from the file.
     QHostAddress address;
     if (!address.setAddress(value) || address.protocol() != QAbstractSocket::IPv4Protocol) {
-        qCWarning(lcFiles).noquote() << "Ignoring QRMProxyIpOnPC value that is not an IPv4 address: " + value;
+        qCWarning(lcFiles).noquote()
+            << "Ignoring QRMProxyIpOnPC value that is not an IPv4 address: " + value;
         return;
     }
     m_pcProxyIp = value;
@@ -251,7 +254,8 @@ bool XTKWHandler::processProjectInfo(const QString &name, const QXmlAttributes &
     // "inf" and "nan" are no version at all and are refused like an old one.
     if (UFileNumbers::finite(version).value_or(0.0) >= 4.2)
         return true;
-    const QString text = tr("Meridyn Remote builder cannot open this file. (version: ") + version
+    const QString text =
+        tr("Meridyn Remote builder cannot open this file. (version: ") + version
         + QStringLiteral(")\n\n")
         + tr("Meridyn Designer files saved in a version earlier than Meridyn v4.2 can't be opened.")
         + QStringLiteral("\n\n")
@@ -305,8 +309,8 @@ void XTKWHandler::processNode(const QXmlAttributes &attributes)
     typeName.remove(QStringLiteral("Korvane.Forge.Nodes."));
     typeName.remove(QStringLiteral("Devices."));
     dropCurrentNode();
-    HNode *pNode =
-        m_pNodeFactory->createNode(typeName, attributeValue(QStringLiteral("cardType"), attributes));
+    HNode *pNode = m_pNodeFactory->createNode(
+        typeName, attributeValue(QStringLiteral("cardType"), attributes));
     setCurrentNode(pNode, pNode != nullptr);
     if (!pNode)
         return;
@@ -329,7 +333,7 @@ void XTKWHandler::addActiveNode()
     const bool chassis = pNode->hasFlags(NodeChassis);
 
     const bool metered = pNode->title() == QLatin1String("Analog In")
-        || pNode->title() == QLatin1String("Amp Output");
+                         || pNode->title() == QLatin1String("Amp Output");
     if (metered) {
         if (m_pActiveChassis)
             m_pActiveChassis->meteredNodes()->append(pNode);
@@ -434,7 +438,8 @@ void XTKWHandler::replaceInLists(HNode *pOld, HNode *pNew)
 
 bool XTKWHandler::activeChassisIsQrm() const
 {
-    return m_pActiveChassis && m_pActiveChassis->title().contains(QLatin1String("qrm"), Qt::CaseInsensitive);
+    return m_pActiveChassis
+           && m_pActiveChassis->title().contains(QLatin1String("qrm"), Qt::CaseInsensitive);
 }
 
 HNode *XTKWHandler::startDefinition(SectionKind kind, const QString &sectionElement,
@@ -484,7 +489,8 @@ void XTKWHandler::processGroup(const QXmlAttributes &attributes)
 {
     const QString parent = elementName(m_depth - 2);
     if (parent == QLatin1String("Groups")) {
-        if (HNode *pNode = startDefinition(NodeSection, QStringLiteral("Group"), QStringLiteral("Group"), attributes))
+        if (HNode *pNode = startDefinition(NodeSection, QStringLiteral("Group"),
+                                           QStringLiteral("Group"), attributes))
             pNode->setQrmComponent(activeChassisIsQrm());
     } else if (parent == QLatin1String("Assignment")) {
         openSection(NodeSection, QStringLiteral("Assignment"));
@@ -498,7 +504,8 @@ void XTKWHandler::processRCGroup(const QXmlAttributes &attributes)
 {
     const QString parent = elementName(m_depth - 2);
     if (parent == QLatin1String("RCGroups")) {
-        startDefinition(NodeSection, QStringLiteral("RCGroup"), QStringLiteral("RCGroup"), attributes);
+        startDefinition(NodeSection, QStringLiteral("RCGroup"), QStringLiteral("RCGroup"),
+                        attributes);
     } else if (parent == QLatin1String("Assignment")) {
         const QString id = attributeValue(QStringLiteral("id"), attributes);
         bool ok = false;
@@ -534,11 +541,13 @@ void XTKWHandler::processPanelList(const QXmlAttributes &attributes)
 {
     const QString parent = elementName(m_depth - 2);
     if (parent == QLatin1String("ParameterSetLists")) {
-        if (HNode *pNode = startDefinition(ListSection, PanelListElement, PanelListElement, attributes))
+        if (HNode *pNode =
+                startDefinition(ListSection, PanelListElement, PanelListElement, attributes))
             pNode->setQrmComponent(activeChassisIsQrm());
     } else if (parent == QLatin1String("Assignment")) {
         openSection(ListSection, QStringLiteral("Assign"));
-        m_pCurrentList = qobject_cast<HParameterSetList *>(findDefined(QT_TR_NOOP("ParameterSetLists"), attributes));
+        m_pCurrentList = qobject_cast<HParameterSetList *>(
+            findDefined(QT_TR_NOOP("ParameterSetLists"), attributes));
         if (m_pCurrentList)
             m_pCurrentList->clearFlags(NodeTemporary);
     }

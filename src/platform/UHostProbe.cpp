@@ -80,6 +80,7 @@ void UHostProbe::onProcessError(QProcess::ProcessError error)
 {
     if (error != QProcess::FailedToStart)
         return; // a crash also ends in finished()
-    qCWarning(lcHostProbe) << "Host check could not start" << program() << m_pProcess->errorString();
+    qCWarning(lcHostProbe) << "Host check could not start" << program()
+                           << m_pProcess->errorString();
     emit finished(FailedToStart);
 }

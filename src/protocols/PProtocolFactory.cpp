@@ -9,7 +9,8 @@ enum class Family { None, Processor, Array, File };
 
 Family familyOf(const QString &deviceType)
 {
-    if (deviceType.startsWith(QLatin1String("Meridyn")) || deviceType.startsWith(QLatin1String("NVA")))
+    if (deviceType.startsWith(QLatin1String("Meridyn"))
+        || deviceType.startsWith(QLatin1String("NVA")))
         return Family::Processor;
     if (deviceType.startsWith(QLatin1String("KVL40R")))
         return Family::Array;

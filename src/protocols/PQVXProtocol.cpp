@@ -146,23 +146,27 @@ int PQVXProtocol::writeMode() const
     return m_pInterface && m_pInterface->subscriptionMode() ? NoReply : WaitAck;
 }
 
-int PQVXProtocol::send(const QString &command, int mode, const QString &expectedPrefix, int timeoutMs)
+int PQVXProtocol::send(const QString &command, int mode, const QString &expectedPrefix,
+                       int timeoutMs)
 {
     if (!m_pInterface)
         return 0;
     const QByteArray bytes = command.toUtf8();
     const QByteArray prefix = expectedPrefix.toUtf8();
-    return m_pInterface->send(bytes.constData(), int(bytes.size()), mode, prefix.constData(), timeoutMs);
+    return m_pInterface->send(bytes.constData(), int(bytes.size()), mode, prefix.constData(),
+                              timeoutMs);
 }
 
-bool PQVXProtocol::sendAttribute(TTransform *pTransform, bool request, int form, const QString &getCommand,
-                                 const QString &setCommand, const QStringList &pieces)
+bool PQVXProtocol::sendAttribute(TTransform *pTransform, bool request, int form,
+                                 const QString &getCommand, const QString &setCommand,
+                                 const QStringList &pieces)
 {
     for (const QString &piece : pieces) {
         if (!isSafePiece(piece)) {
-            qCWarning(lcProcessor).noquote() << "Command refused: a label or value of the control bound to"
-                                             << (pTransform->node() ? pTransform->node()->label() : QString())
-                                             << "with form" << form << "holds a quote, line end, ';' or NUL";
+            qCWarning(lcProcessor).noquote()
+                << "Command refused: a label or value of the control bound to"
+                << (pTransform->node() ? pTransform->node()->label() : QString()) << "with form"
+                << form << "holds a quote, line end, ';' or NUL";
             return false;
         }
     }
@@ -183,7 +187,8 @@ bool PQVXProtocol::sendStruct1(TTransform *pTransform, bool request, int form)
                          QStringLiteral("GA") + Quote + block + Quote + QLatin1Char('>')
                              + QString::number(pTransform->index1()) + Cr,
                          QStringLiteral("SA ") + Quote + block + Quote + QLatin1Char('>')
-                             + QString::number(pTransform->altIndex1()) + QLatin1Char('=') + value + Cr,
+                             + QString::number(pTransform->altIndex1()) + QLatin1Char('=') + value
+                             + Cr,
                          {block, value});
 }
 
@@ -199,7 +204,8 @@ bool PQVXProtocol::sendStruct2(TTransform *pTransform, bool request, int form)
                              + QString::number(pTransform->index2()) + Cr,
                          QStringLiteral("SA ") + Quote + block + Quote + QLatin1Char('>')
                              + QString::number(pTransform->altIndex1()) + QLatin1Char('>')
-                             + QString::number(pTransform->altIndex2()) + QLatin1Char('=') + value + Cr,
+                             + QString::number(pTransform->altIndex2()) + QLatin1Char('=') + value
+                             + Cr,
                          {block, value});
 }
 
@@ -210,12 +216,13 @@ bool PQVXProtocol::sendStruct3(TTransform *pTransform, bool request, int form)
     const QString block = pTransform->node()->label();
     const QString middle = valueOf(pTransform->linkedTransform());
     const QString value = request ? QString() : valueOf(pTransform);
-    return sendAttribute(pTransform, request, form,
-                         QStringLiteral("GA ") + Quote + block + Quote + QLatin1Char('>') + middle + QLatin1Char('>')
-                             + QString::number(pTransform->index2()) + Cr,
-                         QStringLiteral("SA ") + Quote + block + Quote + QLatin1Char('>') + middle + QLatin1Char('>')
-                             + QString::number(pTransform->attributes()->index2()) + QLatin1Char('=') + value + Cr,
-                         {block, middle, value});
+    return sendAttribute(
+        pTransform, request, form,
+        QStringLiteral("GA ") + Quote + block + Quote + QLatin1Char('>') + middle + QLatin1Char('>')
+            + QString::number(pTransform->index2()) + Cr,
+        QStringLiteral("SA ") + Quote + block + Quote + QLatin1Char('>') + middle + QLatin1Char('>')
+            + QString::number(pTransform->attributes()->index2()) + QLatin1Char('=') + value + Cr,
+        {block, middle, value});
 }
 
 bool PQVXProtocol::sendStruct4(TTransform *pTransform, bool request, int form)
@@ -233,22 +240,26 @@ bool PQVXProtocol::sendStruct4(TTransform *pTransform, bool request, int form)
     return true;
 }
 
-bool PQVXProtocol::sendGroup(TTransform *pTransform, bool request, const QString &getWord, const QString &setWord)
+bool PQVXProtocol::sendGroup(TTransform *pTransform, bool request, const QString &getWord,
+                             const QString &setWord)
 {
     if (!pTransform->node() || !m_pInterface)
         return false;
     const int form = getWord == QLatin1String("GG") ? 5 : 6;
     if (request) {
-        this->request(pTransform, form, getWord + QLatin1Char(' ') + hex(pTransform->index1()) + Cr);
+        this->request(pTransform, form,
+                      getWord + QLatin1Char(' ') + hex(pTransform->index1()) + Cr);
         return false;
     }
     const QString value = valueOf(pTransform);
     if (!isSafePiece(value)) {
-        qCWarning(lcProcessor).noquote() << "Command refused: the group value of the control bound to"
-                                         << pTransform->node()->label() << "holds a quote, line end, ';' or NUL";
+        qCWarning(lcProcessor).noquote()
+            << "Command refused: the group value of the control bound to"
+            << pTransform->node()->label() << "holds a quote, line end, ';' or NUL";
         return false;
     }
-    send(setWord + QLatin1Char(' ') + hex(pTransform->attributes()->index1()) + QLatin1Char(',') + value + Cr,
+    send(setWord + QLatin1Char(' ') + hex(pTransform->attributes()->index1()) + QLatin1Char(',')
+             + value + Cr,
          NoReply, QString(), 200);
     return true;
 }
@@ -271,7 +282,8 @@ bool PQVXProtocol::sendStruct7(TTransform *pTransform, bool request, int form)
                          QStringLiteral("GA") + Quote + channel + Quote + QLatin1Char('>')
                              + QString::number(pTransform->index2()) + Cr,
                          QStringLiteral("SA") + Quote + channel + Quote + QLatin1Char('>')
-                             + QString::number(pTransform->attributes()->index2()) + QLatin1Char('=') + value + Cr,
+                             + QString::number(pTransform->attributes()->index2())
+                             + QLatin1Char('=') + value + Cr,
                          {channel, value});
 }
 
@@ -293,8 +305,8 @@ bool PQVXProtocol::sendStruct8(TTransform *pTransform, bool request, int form)
     }
     const QString value = valueOf(pTransform);
     if (!isDialValue(value)) {
-        qCWarning(lcProcessor).noquote() << "Command refused: the dialer" << block << "was given" << value
-                                         << "which is no dial key or quoted dial string";
+        qCWarning(lcProcessor).noquote() << "Command refused: the dialer" << block << "was given"
+                                         << value << "which is no dial key or quoted dial string";
         return false;
     }
     QString command = QStringLiteral("MA ") + Quote + block + Quote + QLatin1Char('>')
@@ -312,7 +324,8 @@ bool PQVXProtocol::sendStruct9(TTransform *pTransform, bool request, int form)
         if (command.isEmpty() || command.contains(QChar(0)))
             return true;
         m_SubscriptionManager.subscribe(command, form, pTransform, QString());
-        sendRequest(QStringLiteral("POLL"), command, command.chopped(1) + QLatin1Char(','), QString());
+        sendRequest(QStringLiteral("POLL"), command, command.chopped(1) + QLatin1Char(','),
+                    QString());
         return true;
     }
     const QString value = valueOf(pTransform);
@@ -334,14 +347,17 @@ bool PQVXProtocol::sendStruct9(TTransform *pTransform, bool request, int form)
 bool PQVXProtocol::sendStruct10(TTransform *pTransform, bool, int form)
 {
     if (!pTransform) {
-        qCWarning(lcProcessor).noquote() << timeOfDay() + QStringLiteral(" sendStruct10, pTransorm not defined.");
+        qCWarning(lcProcessor).noquote()
+            << timeOfDay() + QStringLiteral(" sendStruct10, pTransorm not defined.");
         return true;
     }
     if (!pTransform->attributes() || !pTransform->node() || !m_pInterface) {
-        qCWarning(lcProcessor).noquote() << timeOfDay() + QStringLiteral(" sendStruct10, Interfaces are not defined.");
+        qCWarning(lcProcessor).noquote()
+            << timeOfDay() + QStringLiteral(" sendStruct10, Interfaces are not defined.");
         return true;
     }
-    const QString command = QStringLiteral("GL ") + hex(pTransform->node()->moduleSlot()).toUpper() + Cr;
+    const QString command =
+        QStringLiteral("GL ") + hex(pTransform->node()->moduleSlot()).toUpper() + Cr;
     m_SubscriptionManager.subscribe(command, form, pTransform, QString());
     send(command, WaitText, command.chopped(1), 200);
     return true;
@@ -350,8 +366,9 @@ bool PQVXProtocol::sendStruct10(TTransform *pTransform, bool, int form)
 void PQVXProtocol::request(TTransform *pTransform, int form, const QString &command)
 {
     const QString bare = command.chopped(1);
-    QString answer = form == 4 ? m_SubscriptionManager.subscribe(QStringLiteral("S"), form, pTransform, command)
-                               : m_SubscriptionManager.subscribe(command, form, pTransform, QString());
+    QString answer =
+        form == 4 ? m_SubscriptionManager.subscribe(QStringLiteral("S"), form, pTransform, command)
+                  : m_SubscriptionManager.subscribe(command, form, pTransform, QString());
     QString prefix = bare;
     if (form == 4)
         prefix = QStringLiteral("S ");
@@ -359,7 +376,8 @@ void PQVXProtocol::request(TTransform *pTransform, int form, const QString &comm
         prefix += QLatin1Char('=');
     QString subscribeCommand;
     if (m_bSubscriptionsActive && answer == QLatin1String("SUB")) {
-        subscribeCommand = QStringLiteral("SUB ") + Quote + (form == 4 ? QStringLiteral("GS") : bare) + Quote;
+        subscribeCommand =
+            QStringLiteral("SUB ") + Quote + (form == 4 ? QStringLiteral("GS") : bare) + Quote;
         answer = m_SubscriptionManager.subscribe(subscribeCommand, form, pTransform, QString());
     }
     if (form == 8 && pTransform->index2() == 2)
@@ -367,14 +385,15 @@ void PQVXProtocol::request(TTransform *pTransform, int form, const QString &comm
     sendRequest(answer, command, prefix, subscribeCommand);
 }
 
-void PQVXProtocol::sendRequest(const QString &answer, const QString &command, const QString &expectedPrefix,
-                               const QString &subscribeCommand)
+void PQVXProtocol::sendRequest(const QString &answer, const QString &command,
+                               const QString &expectedPrefix, const QString &subscribeCommand)
 {
     if (answer == QLatin1String("POLL")) {
         send(command, WaitText, expectedPrefix, 200);
     } else if (answer == QLatin1String("SUB")) {
         if (!subscribeCommand.isEmpty())
-            send(subscribeCommand + Cr, WaitText, QStringLiteral("%1,yes").arg(subscribeCommand), 200);
+            send(subscribeCommand + Cr, WaitText, QStringLiteral("%1,yes").arg(subscribeCommand),
+                 200);
     } else if (m_bSubscriptionsActive && m_pInterface) {
         // A subscribed value that stays silent is still covered by the host check.
         m_pInterface->startHostStatusTimer();
@@ -529,7 +548,8 @@ bool PQVXProtocol::parseGroupReply(const QString &line, TTransform *pTarget)
         return false;
     const QString text = cutAtSemicolon(withoutTrailingCr(line));
     const qsizetype comma = text.indexOf(QLatin1Char(','));
-    if (comma < 0 || !(text.startsWith(QLatin1String("GG")) || text.startsWith(QLatin1String("GN"))))
+    if (comma < 0
+        || !(text.startsWith(QLatin1String("GG")) || text.startsWith(QLatin1String("GN"))))
         return false;
     pTarget->receiveReply(text.mid(comma + 1));
     return true;
@@ -563,7 +583,8 @@ bool PQVXProtocol::parseMeterReply(const QString &line, TTransform *pTarget)
     QString signal = pNode ? pNode->title() : QString();
     if (signal == QLatin1String("Amp Output"))
         signal = pNode->label();
-    const QString parentTitle = pNode && pNode->parentNode() ? pNode->parentNode()->title() : QString();
+    const QString parentTitle =
+        pNode && pNode->parentNode() ? pNode->parentNode()->title() : QString();
 
     static const QRegularExpression whiteSpace(QStringLiteral("\\s"));
     const QStringList parts = line.split(whiteSpace);
@@ -609,7 +630,8 @@ bool PQVXProtocol::parseMeterReply(const QString &line, TTransform *pTarget)
         return true;
     }
     if ((signal == QLatin1String("Analog In") || signal == QLatin1String("Digital In"))
-        && (parentTitle.startsWith(QLatin1String("VT")) || parentTitle.startsWith(QLatin1String("KD"))))
+        && (parentTitle.startsWith(QLatin1String("VT"))
+            || parentTitle.startsWith(QLatin1String("KD"))))
         return hand(pinIndex);
     if (n == 4)
         return portIndex >= 0 && portIndex <= 15 ? hand(portIndex % 4) : handWhole();

@@ -46,7 +46,8 @@ private:
     bool sendStruct9(TTransform *pTransform, bool request, int form);
     bool sendStruct10(TTransform *pTransform, bool request, int form);
     // Group levels and mutes share one form but for the command word.
-    bool sendGroup(TTransform *pTransform, bool request, const QString &getWord, const QString &setWord);
+    bool sendGroup(TTransform *pTransform, bool request, const QString &getWord,
+                   const QString &setWord);
     // A block parameter read or written by its address behind the block's word.
     bool sendAttribute(TTransform *pTransform, bool request, int form, const QString &getCommand,
                        const QString &setCommand, const QStringList &pieces);

@@ -31,17 +31,20 @@ int SMSubscriptionManager::registrationCount() const
     return count;
 }
 
-void SMSubscriptionManager::file(const QString &key, int form, TTransform *pTarget, const QString &name)
+void SMSubscriptionManager::file(const QString &key, int form, TTransform *pTarget,
+                                 const QString &name)
 {
     m_Routes[key].prepend(new RoutingInfo(form, pTarget, name));
     if (pTarget) {
         if (!m_KeysOfTarget.contains(pTarget, key))
             m_KeysOfTarget.insert(pTarget, key);
-        connect(pTarget, &QObject::destroyed, this, &SMSubscriptionManager::forgetTarget, Qt::UniqueConnection);
+        connect(pTarget, &QObject::destroyed, this, &SMSubscriptionManager::forgetTarget,
+                Qt::UniqueConnection);
     }
 }
 
-QString SMSubscriptionManager::subscribe(const QString &text, int form, TTransform *pTarget, const QString &name)
+QString SMSubscriptionManager::subscribe(const QString &text, int form, TTransform *pTarget,
+                                         const QString &name)
 {
     QString key = text.endsWith(QLatin1Char('\r')) ? text.chopped(1) : text;
     if (form == 9)
@@ -71,8 +74,9 @@ QString SMSubscriptionManager::subscribe(const QString &text, int form, TTransfo
         return position == 0 ? QStringLiteral("POLL") : QString();
     if (text.startsWith(Probe))
         return Probe;
-    const QString subscriptionKey = text == QLatin1String("S") ? QStringLiteral("SUB \"GS\"")
-                                                               : QStringLiteral("SUB ") + Quote + key + Quote;
+    const QString subscriptionKey = text == QLatin1String("S")
+                                        ? QStringLiteral("SUB \"GS\"")
+                                        : QStringLiteral("SUB ") + Quote + key + Quote;
     return m_Routes.contains(subscriptionKey) ? QString() : Probe;
 }
 
@@ -130,7 +134,8 @@ void SMSubscriptionManager::unsubscribeAll(bool sendUnsubscribe)
                 const QString command = QStringLiteral("UNS ") + name.mid(4);
                 const QByteArray bytes = (command + QLatin1Char('\r')).toUtf8();
                 const QByteArray expected = QStringLiteral("%1,yes").arg(command).toUtf8();
-                m_pClient->send(bytes.constData(), int(bytes.size()), WaitText, expected.constData(), 200);
+                m_pClient->send(bytes.constData(), int(bytes.size()), WaitText,
+                                expected.constData(), 200);
             }
         }
         qDeleteAll(infos);
@@ -148,8 +153,8 @@ void SMSubscriptionManager::attachClient(IInterface *pTransport)
         return;
     if (m_pClient->state() == Running)
         onConnectionActive();
-    connect(m_pClient, &ITcpClient::connectionActive, this, &SMSubscriptionManager::onConnectionActive,
-            Qt::UniqueConnection);
+    connect(m_pClient, &ITcpClient::connectionActive, this,
+            &SMSubscriptionManager::onConnectionActive, Qt::UniqueConnection);
 }
 
 void SMSubscriptionManager::onConnectionActive()

@@ -17,7 +17,8 @@ void TChrL::findWord(const QString &text, quint8 &index) const
         // A position is one byte: storing it would wrap to another word and
         // send that word's code instead.
         qCWarning(lcProtocols).noquote()
-            << QStringLiteral("TChrL: \"%1\" is word %2 of its list; only the first 256 words can be chosen")
+            << QStringLiteral(
+                   "TChrL: \"%1\" is word %2 of its list; only the first 256 words can be chosen")
                    .arg(text)
                    .arg(found);
         return;

@@ -11,7 +11,8 @@ constexpr qint64 TopCode = 144;
 
 bool fitsInt32(qint64 value)
 {
-    return value >= std::numeric_limits<qint32>::min() && value <= std::numeric_limits<qint32>::max();
+    return value >= std::numeric_limits<qint32>::min()
+           && value <= std::numeric_limits<qint32>::max();
 }
 
 // The code of a text, 0 when it is no hexadecimal number; false when it does

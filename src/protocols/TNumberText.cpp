@@ -39,7 +39,8 @@ QStringList TNumberText::leadingFields(const QString &list, int places)
 
 void TNumberText::logSetData(const char *prefix, quint8 value)
 {
-    qCDebug(lcProtocols).noquote() << QStringLiteral("%1 %2 )").arg(QLatin1String(prefix)).arg(value);
+    qCDebug(lcProtocols).noquote()
+        << QStringLiteral("%1 %2 )").arg(QLatin1String(prefix)).arg(value);
 }
 
 void TNumberText::configure(const CAttributes *pAttributes)

@@ -23,7 +23,10 @@ void TTransform::replyFloat(float &) const {}
 void TTransform::replyByte(quint8 &) const {}
 void TTransform::replyText(QString &) const {}
 void TTransform::receiveReply(const QString &) {}
-QString TTransform::displayText() const { return QString(); }
+QString TTransform::displayText() const
+{
+    return QString();
+}
 void TTransform::setDisplayValue(float) {}
 
 bool TTransform::pollTick()
@@ -34,9 +37,18 @@ bool TTransform::pollTick()
     return true;
 }
 
-QString TTransform::queryCommand() const { return QString(); }
-int TTransform::hasValue() const { return 0; }
-QString TTransform::typeName() const { return QStringLiteral("TTransform"); }
+QString TTransform::queryCommand() const
+{
+    return QString();
+}
+int TTransform::hasValue() const
+{
+    return 0;
+}
+QString TTransform::typeName() const
+{
+    return QStringLiteral("TTransform");
+}
 
 int TTransform::index1() const
 {

@@ -93,6 +93,7 @@ int IComposite::count() const
 int IComposite::connectedCount() const
 {
     int connected = 0;
-    forEachMember([&connected](IInterface *pMember) { connected += pMember->isConnected() ? 1 : 0; });
+    forEachMember(
+        [&connected](IInterface *pMember) { connected += pMember->isConnected() ? 1 : 0; });
     return connected;
 }

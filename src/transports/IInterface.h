@@ -8,8 +8,8 @@ class PProtocol;
 
 // How a request waits for its answer (IInterface::send).
 enum ReplyMode {
-    WaitAck = 0,   // the reply begins with the acknowledge byte 0x06 (0x15 refuses)
-    WaitText = 1,  // the reply is text beginning with the expected prefix
+    WaitAck = 0,  // the reply begins with the acknowledge byte 0x06 (0x15 refuses)
+    WaitText = 1, // the reply is text beginning with the expected prefix
     NoReply = 2,
     WriteNow = 3,  // written at once, bypassing the queue
     WaitBatch = 4, // several command lines in one datagram, answered line by line

@@ -13,10 +13,13 @@ ITcpClient::ITcpClient()
 {
     m_pThread = new ITcpClientThread(this);
     m_pThread->setQueues(&m_RequestQueue, &m_RequestCount, &m_ReplyList, &m_ReplyCount);
-    connect(this, &ITcpClient::startMessageProcessing, m_pThread, &ITcpClientThread::onStartMessageProcessing);
-    connect(this, &ITcpClient::quitMessageProcessing, m_pThread, &ITcpClientThread::onQuitMessageProcessing);
+    connect(this, &ITcpClient::startMessageProcessing, m_pThread,
+            &ITcpClientThread::onStartMessageProcessing);
+    connect(this, &ITcpClient::quitMessageProcessing, m_pThread,
+            &ITcpClientThread::onQuitMessageProcessing);
     connect(this, &ITcpClient::replyReady, m_pThread, &ITcpClientThread::onReplyReady);
-    connect(m_pThread, &ITcpClientThread::sendMessage, this, &ITcpClient::onSendMessage, Qt::DirectConnection);
+    connect(m_pThread, &ITcpClientThread::sendMessage, this, &ITcpClient::onSendMessage,
+            Qt::DirectConnection);
     connect(m_pThread, &ITcpClientThread::messageError, this, &ITcpClient::onMessageSendError);
     m_pThread->start();
 
@@ -159,7 +162,8 @@ int ITcpClient::send(const char *pData, int count, int mode, const char *pExpect
         armHostCheck(false);
         return written < 0 ? 0 : int(written);
     }
-    m_RequestQueue.append(TcpRequest{mode, bytes, QByteArray(pExpected ? pExpected : ""), timeoutMs});
+    m_RequestQueue.append(
+        TcpRequest{mode, bytes, QByteArray(pExpected ? pExpected : ""), timeoutMs});
     m_RequestCount.release();
     return 0;
 }
@@ -309,7 +313,8 @@ void ITcpClient::advanceState()
 {
     switch (m_nState) {
     case Idle:
-        if (m_nSocketState == QAbstractSocket::HostLookupState || m_nSocketState == QAbstractSocket::ConnectingState)
+        if (m_nSocketState == QAbstractSocket::HostLookupState
+            || m_nSocketState == QAbstractSocket::ConnectingState)
             setState(Connecting);
         break;
     case Connecting:

@@ -158,8 +158,9 @@ bool ITcpClientThread::processReplies()
     bool examined = false;
     bool verdict = false;
     while (m_pReplyCount->tryAcquire()) {
-        const bool textCheck = m_bSubscriptionMode ? m_nMode == WaitAck || m_nMode == WaitText || m_nMode == NoReply
-                                                   : m_nMode == WaitText;
+        const bool textCheck = m_bSubscriptionMode
+                                   ? m_nMode == WaitAck || m_nMode == WaitText || m_nMode == NoReply
+                                   : m_nMode == WaitText;
         if (textCheck) {
             verdict = processTextReply();
         } else if (!m_bSubscriptionMode && m_nMode == WaitAck) {
@@ -210,8 +211,9 @@ bool ITcpClientThread::checkAck()
     if (first == Nak)
         qCDebug(lcTransports).noquote() << timeOfDay() << "RECEIVED NAK, not ACK";
     else
-        qCDebug(lcTransports).noquote() << timeOfDay() << "RECEIVED FIRST BYTE = " << QChar::fromLatin1(first)
-                                        << ", EXPECTED ACK";
+        qCDebug(lcTransports).noquote()
+            << timeOfDay() << "RECEIVED FIRST BYTE = " << QChar::fromLatin1(first)
+            << ", EXPECTED ACK";
     m_pReplyList->removeFirst();
     return false;
 }

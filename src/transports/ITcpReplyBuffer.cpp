@@ -57,7 +57,8 @@ QList<QByteArray> ITcpReplyBuffer::append(const QByteArray &bytes)
         m_pending.clear();
     }
     if (m_pending.size() > m_cap) {
-        qCWarning(lcTransports) << "Reply of more than" << m_cap << "bytes without a line end dropped";
+        qCWarning(lcTransports) << "Reply of more than" << m_cap
+                                << "bytes without a line end dropped";
         m_dropped += m_pending.size();
         m_pending.clear();
         m_skipToLineEnd = true;

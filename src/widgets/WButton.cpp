@@ -10,17 +10,19 @@
 #include "XmlWriter.h"
 
 namespace {
-const char *const kTypeNames[] = {"alternating", "sequence", "sendOthenF", "toggle",
-                                  "pulse", "none", "showSetupMenu", "showConnectionStatus"};
-const char *const kActionNames[] = {"mute", "logicChannel", "logicSet", "logicReset",
-                                    "virtualGPI", "virtualGPO", "setup", "connectionIndicator"};
+const char *const kTypeNames[] = {
+    "alternating", "sequence", "sendOthenF",    "toggle",
+    "pulse",       "none",     "showSetupMenu", "showConnectionStatus"};
+const char *const kActionNames[] = {"mute",       "logicChannel",       "logicSet",
+                                    "logicReset", "virtualGPI",         "virtualGPO",
+                                    "setup",      "connectionIndicator"};
 // The codes of the binding's "set" list, in the order of m_setPositions.
 const QChar kSetCodes[] = {QLatin1Char('O'), QLatin1Char('F'), QLatin1Char('T'), QLatin1Char('P')};
 
 struct ImageKey
 {
     const char *key;
-    const char *folder;   // "skin", "accent" or "" for the fixed images
+    const char *folder; // "skin", "accent" or "" for the fixed images
     const char *file;
 };
 
@@ -45,7 +47,7 @@ struct ImageSetEntry
     const char *name;
     const char *on;
     const char *off;
-    const char *partial;   // null: unchanged
+    const char *partial; // null: unchanged
 };
 
 const ImageSetEntry kImageSets[] = {
@@ -197,7 +199,8 @@ void WButton::setAttributes(CAttributes *attributes)
         bool ok = false;
         int number = m_channel.toInt(&ok, 10);
         if (!ok) {
-            qCWarning(lcWidgets).noquote() << "m_channel is not convertable to int. Value is: " + m_channel;
+            qCWarning(lcWidgets).noquote()
+                << "m_channel is not convertable to int. Value is: " + m_channel;
             number = 0;
         }
         attributes->setIndex2(number);
@@ -213,8 +216,8 @@ void WButton::setNode(HNode *node)
     WWidget::setNode(node);
     disconnect(m_reloadConnection);
     if (node)
-        m_reloadConnection = connect(node, &HNode::labelChangedByReload, this,
-                                     &WButton::onLabelChangedByReload);
+        m_reloadConnection =
+            connect(node, &HNode::labelChangedByReload, this, &WButton::onLabelChangedByReload);
 }
 
 void WButton::disconnectNode()
@@ -234,7 +237,8 @@ void WButton::setTransform(TTransform *transform)
     if (m_pReplySource == transform && m_replyConnection)
         return;
     disconnect(m_replyConnection);
-    m_replyConnection = connect(transform, &TTransform::replyValueReady, this, &WButton::processQueryResponse);
+    m_replyConnection =
+        connect(transform, &TTransform::replyValueReady, this, &WButton::processQueryResponse);
     m_pReplySource = transform;
 }
 
@@ -487,16 +491,20 @@ bool WButton::saveXml(XmlWriter *writer)
     }
     if (rootProperty("hasImage").toBool()) {
         const QString folder = QStringLiteral("image");
-        writer->writeTextElement(QStringLiteral("onimage"),
-                                 writer->archiveFilePath(rootProperty("onImage").toString(), folder));
-        writer->writeTextElement(QStringLiteral("offimage"),
-                                 writer->archiveFilePath(rootProperty("offImage").toString(), folder));
+        writer->writeTextElement(
+            QStringLiteral("onimage"),
+            writer->archiveFilePath(rootProperty("onImage").toString(), folder));
+        writer->writeTextElement(
+            QStringLiteral("offimage"),
+            writer->archiveFilePath(rootProperty("offImage").toString(), folder));
         const QString partial = rootProperty("partialImage").toString();
         if (!partial.isEmpty())
-            writer->writeTextElement(QStringLiteral("partialImage"), writer->archiveFilePath(partial, folder));
+            writer->writeTextElement(QStringLiteral("partialImage"),
+                                     writer->archiveFilePath(partial, folder));
         writer->writeTextElement(QStringLiteral("imagesize"), rootProperty("imageSize").toString());
     }
-    writer->writeIntElement(QStringLiteral("hasBorder"), rootProperty("hasBorder").toBool() ? 1 : 0);
+    writer->writeIntElement(QStringLiteral("hasBorder"),
+                            rootProperty("hasBorder").toBool() ? 1 : 0);
     writer->writeTextElement(QStringLiteral("action"), typeName(m_type));
     writer->writeTextElement(QStringLiteral("buttonType"), actionName(m_action));
     writer->writeTextElement(QStringLiteral("channel"), m_channel);
@@ -627,8 +635,9 @@ QString WButton::resolveImage(const QString &text) const
         return text;
     const QString source = localImageSource(text);
     if (source.isEmpty())
-        qCWarning(lcWidgets) << "Button image ignored: not an image key, resource, archive member or local file:"
-                             << text;
+        qCWarning(lcWidgets)
+            << "Button image ignored: not an image key, resource, archive member or local file:"
+            << text;
     return source;
 }
 
@@ -658,7 +667,8 @@ void WButton::imageSetFromImages()
         m_imageSet = QStringLiteral("Green LED");
     else if (off == QLatin1String("setup_button"))
         m_imageSet = QStringLiteral("Setup Icon");
-    else if (off == QLatin1String("connection_indicator_off") && on == QLatin1String("connection_indicator_on")
+    else if (off == QLatin1String("connection_indicator_off")
+             && on == QLatin1String("connection_indicator_on")
              && partial == QLatin1String("connection_indicator_partial"))
         m_imageSet = QStringLiteral("Connection Status Icon");
     else if (off == QLatin1String("set_all"))

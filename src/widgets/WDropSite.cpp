@@ -38,7 +38,8 @@ bool WDropSite::processAttribute(const QString &name, const QString &text)
     if (name == QLatin1String("title")) {
         m_title = text;
         // The title comes from a file: markup in it shows as text.
-        setRootProperty("label", QString(QStringLiteral("<i>") + text.toHtmlEscaped() + QStringLiteral("</i>")));
+        setRootProperty("label", QString(QStringLiteral("<i>") + text.toHtmlEscaped()
+                                         + QStringLiteral("</i>")));
         return true;
     }
     if (name == QLatin1String("scale")) {
@@ -82,7 +83,8 @@ bool WDropSite::canDropParameter(HParameterSet *node, const QString &text)
     if (entry->type() == m_type)
         return true;
     UMessageBox::warning(nullptr, tr("Warning"),
-                         tr("Cannot drop a ") + entry->type() + tr(" on a ") + m_type + tr(" site."));
+                         tr("Cannot drop a ") + entry->type() + tr(" on a ") + m_type
+                             + tr(" site."));
     return false;
 }
 
@@ -91,7 +93,8 @@ bool WDropSite::confirmOverwrite()
     if (!m_pChild || rootProperty("enableDrop").toBool())
         return true;
     const auto answer = UMessageBox::warning(
-        nullptr, tr("Warning"), tr("There is already a control in this location.\nDo you want to overwrite?"),
+        nullptr, tr("Warning"),
+        tr("There is already a control in this location.\nDo you want to overwrite?"),
         QMessageBox::Yes | QMessageBox::No);
     return answer != QMessageBox::No;
 }

@@ -1,6 +1,5 @@
 #include "WFrame.h"
 
-
 #include "XmlWriter.h"
 
 WFrame::WFrame(QQuickItem *parent)

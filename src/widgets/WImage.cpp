@@ -43,8 +43,8 @@ void WImage::setPath(const char *propertyName, const QString &text)
     const QString source = localImageSource(path);
     if (source.isEmpty() && !text.isEmpty()) {
         // Nothing is shown for it, and nothing is fetched.
-        qCWarning(lcWidgets) << "Image picture ignored: not an archive member, resource or local file:"
-                             << text;
+        qCWarning(lcWidgets)
+            << "Image picture ignored: not an archive member, resource or local file:" << text;
     }
     setRootProperty(propertyName, source);
 }
@@ -124,12 +124,16 @@ bool WImage::saveXml(XmlWriter *writer)
         return false;
     writer->writeStartElement(m_typeKey);
     WWidget::saveXml(writer);
-    writer->writeTextElement(QStringLiteral("path"),
-                             writer->archiveFilePath(rootProperty("path").toString(), QStringLiteral("image")));
+    writer->writeTextElement(
+        QStringLiteral("path"),
+        writer->archiveFilePath(rootProperty("path").toString(), QStringLiteral("image")));
     writer->writeTextElement(QStringLiteral("imagesize"), rootProperty("imageSize").toString());
-    writer->writeIntElement(QStringLiteral("backgroundFillMode"), rootProperty("backgroundFillMode").toInt());
-    writer->writeFloatElement(QStringLiteral("imageOpacity"), rootProperty("imageOpacity").toFloat());
-    writer->writeIntElement(QStringLiteral("maxCachedImageWidth"), rootProperty("maxCachedImageWidth").toInt());
+    writer->writeIntElement(QStringLiteral("backgroundFillMode"),
+                            rootProperty("backgroundFillMode").toInt());
+    writer->writeFloatElement(QStringLiteral("imageOpacity"),
+                              rootProperty("imageOpacity").toFloat());
+    writer->writeIntElement(QStringLiteral("maxCachedImageWidth"),
+                            rootProperty("maxCachedImageWidth").toInt());
     writer->writeEndElement(m_typeKey);
     return true;
 }

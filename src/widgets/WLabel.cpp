@@ -119,8 +119,8 @@ void WLabel::setNode(HNode *node)
     WWidget::setNode(node);
     disconnect(m_reloadConnection);
     if (node)
-        m_reloadConnection = connect(node, &HNode::labelChangedByReload, this,
-                                     &WLabel::onLabelChangedByReload);
+        m_reloadConnection =
+            connect(node, &HNode::labelChangedByReload, this, &WLabel::onLabelChangedByReload);
 }
 
 void WLabel::disconnectNode()

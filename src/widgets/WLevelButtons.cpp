@@ -164,7 +164,8 @@ bool WLevelButtons::saveXml(XmlWriter *writer)
     writer->writeTextElement(QStringLiteral("knobcolor"), rootColorName("knobColor"));
     writer->writeTextElement(QStringLiteral("text"), text());
     writer->writeIntElement(QStringLiteral("hasBorder"), rootProperty("hasBorder").toInt());
-    writer->writeIntElement(QStringLiteral("isCircularEnabled"), rootProperty("isCircularEnabled").toInt());
+    writer->writeIntElement(QStringLiteral("isCircularEnabled"),
+                            rootProperty("isCircularEnabled").toInt());
     writer->writeEndElement(m_typeKey);
     return true;
 }

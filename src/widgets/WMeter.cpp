@@ -70,7 +70,8 @@ void WMeter::resolveTitlePlaceholder()
 {
     if (!m_pWidget || !node())
         return;
-    setRootProperty("text", WMeterSupport::resolveTitle(text(), this, m_channelName, m_indexOffset));
+    setRootProperty("text",
+                    WMeterSupport::resolveTitle(text(), this, m_channelName, m_indexOffset));
 }
 
 void WMeter::setTransform(TTransform *transform)
@@ -83,7 +84,8 @@ void WMeter::setTransform(TTransform *transform)
         return;
     }
     // Every refresh of the control binds again: one reading, one handling.
-    connect(transform, &TTransform::replyValueReady, this, &WMeter::processQueryResponse, Qt::UniqueConnection);
+    connect(transform, &TTransform::replyValueReady, this, &WMeter::processQueryResponse,
+            Qt::UniqueConnection);
 }
 
 void WMeter::setNode(HNode *node)
@@ -178,9 +180,9 @@ void WMeter::onWebsocketDisconnect()
 
 void WMeter::show(Shown property, const QVariant &value)
 {
-    static const char *const names[ShownCount] = {"isPeakEnabled", "peakLevelPoint", "colorStopPoint1",
-                                                  "colorStopPoint2", "colorStopPoint3", "colorAtPoint1",
-                                                  "colorAtPoint2", "colorAtPoint3"};
+    static const char *const names[ShownCount] = {
+        "isPeakEnabled",   "peakLevelPoint", "colorStopPoint1", "colorStopPoint2",
+        "colorStopPoint3", "colorAtPoint1",  "colorAtPoint2",   "colorAtPoint3"};
     if (!m_pWidget || m_shown[property] == value)
         return;
     m_shown[property] = value;
@@ -285,7 +287,8 @@ void WMeter::onSendDelayTimerTimeout()
 void WMeter::setMarkerLevel(float level)
 {
     const double r = range();
-    setRootProperty("markerLevelPoint", r > 0.0 ? qBound(0.0, double(level) - m_minimum, r) / r : 0.0);
+    setRootProperty("markerLevelPoint",
+                    r > 0.0 ? qBound(0.0, double(level) - m_minimum, r) / r : 0.0);
 }
 
 float WMeter::markerLevel() const

@@ -22,7 +22,7 @@ bool isLocalPicture(const QString &path)
     const QString scheme = url.scheme().toLower();
     // A drive letter reads as a one-letter scheme.
     return scheme.isEmpty() || scheme.size() == 1 || scheme == QLatin1String("qrc")
-        || scheme == QLatin1String("file");
+           || scheme == QLatin1String("file");
 }
 } // namespace
 
@@ -87,7 +87,8 @@ bool WMeterImage::setImageProperty(const char *name, const QString &path)
         return false;
     }
     // A resource path is no URL; the picture item needs the URL form.
-    setRootProperty(name, path.startsWith(QLatin1String(":/")) ? QLatin1String("qrc") + path : path);
+    setRootProperty(name,
+                    path.startsWith(QLatin1String(":/")) ? QLatin1String("qrc") + path : path);
     return true;
 }
 
@@ -126,7 +127,8 @@ void WMeterImage::refreshFromNode()
 void WMeterImage::setTransform(TTransform *transform)
 {
     if (m_pTransform && m_pTransform != transform)
-        disconnect(m_pTransform, &TTransform::replyValueReady, this, &WMeterImage::processQueryResponse);
+        disconnect(m_pTransform, &TTransform::replyValueReady, this,
+                   &WMeterImage::processQueryResponse);
     WWidget::setTransform(transform);
     if (!transform) {
         qCWarning(lcWidgets) << "Setting a null TTransform on WMeterImage";
@@ -245,10 +247,12 @@ bool WMeterImage::saveXml(XmlWriter *writer)
     WWidget::saveXml(writer);
     writer->writeFloatElement(QStringLiteral("minimum"), float(m_minimum));
     writer->writeFloatElement(QStringLiteral("maximum"), float(m_maximum));
-    writer->writeTextElement(QStringLiteral("path"),
-                             writer->archiveFilePath(rootProperty("path").toString(), QStringLiteral("image")));
+    writer->writeTextElement(
+        QStringLiteral("path"),
+        writer->archiveFilePath(rootProperty("path").toString(), QStringLiteral("image")));
     writer->writeTextElement(QStringLiteral("imagesize"), rootProperty("imageSize").toString());
-    writer->writeFloatElement(QStringLiteral("imageOpacity"), rootProperty("imageOpacity").toFloat());
+    writer->writeFloatElement(QStringLiteral("imageOpacity"),
+                              rootProperty("imageOpacity").toFloat());
     writer->writeTextElement(QStringLiteral("text"), text());
     writer->writeTextElement(QStringLiteral("meterRate"), m_meterRate);
     writer->writeFloatElement(QStringLiteral("colorBreakValue1"), float(m_colorBreak1));

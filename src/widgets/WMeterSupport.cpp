@@ -15,8 +15,9 @@
 int WMeterSupport::pollInterval(const QString &rate)
 {
     static const QList<QPair<QString, int>> rates = {
-        {QStringLiteral("1x/s"), 1000}, {QStringLiteral("2x/s"), 500}, {QStringLiteral("3x/s"), 333},
-        {QStringLiteral("4x/s"), 250},  {QStringLiteral("5x/s"), 200},
+        {QStringLiteral("1x/s"), 1000}, {QStringLiteral("2x/s"), 500},
+        {QStringLiteral("3x/s"), 333},  {QStringLiteral("4x/s"), 250},
+        {QStringLiteral("5x/s"), 200},
     };
     for (const auto &row : rates) {
         if (row.first == rate)
@@ -27,7 +28,8 @@ int WMeterSupport::pollInterval(const QString &rate)
 
 double WMeterSupport::readingOffset(const HNode *node)
 {
-    if (node && node->title().startsWith(QLatin1String("Output ")) && node->typeNumber() == QLatin1String("2"))
+    if (node && node->title().startsWith(QLatin1String("Output "))
+        && node->typeNumber() == QLatin1String("2"))
         return 24.0;
     return 0.0;
 }
@@ -36,7 +38,8 @@ bool WMeterSupport::linkPortLabel(const HNode *node, const CControl *control, QS
 {
     if (!node)
         return false;
-    if (!node->title().startsWith(QLatin1String("NVALink")) && !node->title().startsWith(QLatin1String("Veylink")))
+    if (!node->title().startsWith(QLatin1String("NVALink"))
+        && !node->title().startsWith(QLatin1String("Veylink")))
         return false;
     static const QRegularExpression blanks(QStringLiteral("\\s+"));
     const QStringList parts = control ? control->name().split(blanks) : QStringList();
@@ -48,7 +51,8 @@ bool WMeterSupport::linkPortLabel(const HNode *node, const CControl *control, QS
     return true;
 }
 
-QString WMeterSupport::resolveTitle(const QString &title, WWidget *widget, QString &channelName, int indexOffset)
+QString WMeterSupport::resolveTitle(const QString &title, WWidget *widget, QString &channelName,
+                                    int indexOffset)
 {
     HNode *node = widget ? widget->node() : nullptr;
     if (!node)
@@ -57,7 +61,8 @@ QString WMeterSupport::resolveTitle(const QString &title, WWidget *widget, QStri
     if (title == QLatin1String("*LABEL*"))
         return node->label();
     if (title == QLatin1String("*CHLABEL*")) {
-        if (!node->title().contains(QLatin1String("Dante")) || !transform || !transform->attributes())
+        if (!node->title().contains(QLatin1String("Dante")) || !transform
+            || !transform->attributes())
             return title;
         const QString channel = transform->attributes()->channelLabel();
         transform->setChannelName(channel);
@@ -94,7 +99,8 @@ void WMeterSupport::handOverChannel(WWidget *widget, const QString &channelName,
     target->setIndexOffset(indexOffset);
 }
 
-QString WMeterSupport::renamed(const QString &text, const QString &oldLabel, const QString &newLabel)
+QString WMeterSupport::renamed(const QString &text, const QString &oldLabel,
+                               const QString &newLabel)
 {
     if (text == oldLabel)
         return newLabel;
@@ -117,7 +123,8 @@ void WMeterSupport::requestReading(WWidget *widget)
         widget->protocol()->requestMeterStatus(target);
 }
 
-bool WMeterSupport::processChannel(const QString &name, const QString &text, QString &channelName, int &indexOffset)
+bool WMeterSupport::processChannel(const QString &name, const QString &text, QString &channelName,
+                                   int &indexOffset)
 {
     if (name == QLatin1String("channelName")) {
         channelName = text;

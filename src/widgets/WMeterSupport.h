@@ -23,7 +23,8 @@ public:
     static bool linkPortLabel(const HNode *node, const CControl *control, QString &label);
     // The title with its placeholder resolved for the widget's node; the
     // channel a placeholder names goes to channelName and the transform.
-    static QString resolveTitle(const QString &title, WWidget *widget, QString &channelName, int indexOffset);
+    static QString resolveTitle(const QString &title, WWidget *widget, QString &channelName,
+                                int indexOffset);
     // The binding's card pin, and the meter's channel and index offset,
     // handed to the widget's transform for the meter replies.
     static void copyCardPin(WWidget *widget, const CAttributes *attributes);
@@ -37,16 +38,18 @@ public:
     static void requestReading(WWidget *widget);
     // Reads the channel elements into channelName and indexOffset; false
     // for any other element.
-    static bool processChannel(const QString &name, const QString &text, QString &channelName, int &indexOffset);
+    static bool processChannel(const QString &name, const QString &text, QString &channelName,
+                               int &indexOffset);
     // Writes the channel elements that differ from their defaults.
     static void saveChannel(XmlWriter *writer, const QString &channelName, int indexOffset);
     // Follows the renames of the meter's node after a reload, dropping those
     // of the node it followed before.
-    template <class Meter>
+    template<class Meter>
     static void followRenames(Meter *meter, HNode *node, QMetaObject::Connection &connection)
     {
         QObject::disconnect(connection);
         if (node)
-            connection = QObject::connect(node, &HNode::labelChangedByReload, meter, &Meter::onLabelChangedByReload);
+            connection = QObject::connect(node, &HNode::labelChangedByReload, meter,
+                                          &Meter::onLabelChangedByReload);
     }
 };

@@ -6,7 +6,6 @@
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
-
 namespace {
 int toInt(const QString &text)
 {
@@ -43,12 +42,13 @@ bool WPanelLink::saveXml(XmlWriter *writer)
     WWidget::saveXml(writer);
     writer->writeTextElement(QStringLiteral("text"), plainText());
     writer->writeTextElement(QStringLiteral("path"), m_path);
-    writer->writeTextElement(QStringLiteral("imagepath"),
-                             writer->archiveFilePath(rootProperty("imagePath").toString(),
-                                                     QStringLiteral("image")));
+    writer->writeTextElement(
+        QStringLiteral("imagepath"),
+        writer->archiveFilePath(rootProperty("imagePath").toString(), QStringLiteral("image")));
     writer->writeTextElement(QStringLiteral("imagevalid"), modeText());
     writer->writeTextElement(QStringLiteral("buttonmode"), buttonModeText());
-    writer->writeIntElement(QStringLiteral("hasBorder"), rootProperty("hasBorder").toBool() ? 1 : 0);
+    writer->writeIntElement(QStringLiteral("hasBorder"),
+                            rootProperty("hasBorder").toBool() ? 1 : 0);
     // Written whenever the picture is drawn kept in bounds, so that the look
     // survives a save and reopen.
     if (m_keepImageInBounds != 0 || rootProperty("keepImageInBounds").toBool())
@@ -102,8 +102,8 @@ void WPanelLink::applyImagePath(const QString &text)
         return;
     const QString source = localImageSource(text);
     if (source.isEmpty()) {
-        qCWarning(lcWidgets) << "Panel link picture ignored: not an archive member, resource or local file:"
-                             << text;
+        qCWarning(lcWidgets)
+            << "Panel link picture ignored: not an archive member, resource or local file:" << text;
         return;
     }
     setRootProperty("imagePath", source);

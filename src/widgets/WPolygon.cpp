@@ -170,7 +170,8 @@ void WPolygon::setPropertyValue(PropertyId id, const QVariant &value)
 void WPolygon::setVis(bool visible)
 {
     if (m_pWidget)
-        QMetaObject::invokeMethod(m_pWidget, visible ? "activateDragHandles" : "deactivateDragHandles");
+        QMetaObject::invokeMethod(m_pWidget,
+                                  visible ? "activateDragHandles" : "deactivateDragHandles");
     if (visible != m_handlesVisible) {
         m_handlesVisible = visible;
         update();
@@ -316,8 +317,8 @@ QString WPolygon::vertexText() const
 {
     QString text;
     for (const QPointF &v : m_polygon) {
-        text += QString::number(v.x(), 'g', 6) + QLatin1Char(',')
-            + QString::number(v.y(), 'g', 6) + QLatin1Char(' ');
+        text += QString::number(v.x(), 'g', 6) + QLatin1Char(',') + QString::number(v.y(), 'g', 6)
+                + QLatin1Char(' ');
     }
     return text;
 }
@@ -414,7 +415,8 @@ bool WPolygon::insertAtPoint(float x, float y, uint state)
         const QPointF unit = (b - a) / length;
         const QPointF rel = p - a;
         const QPointF proj = a + unit * (unit.x() * rel.x() + unit.y() * rel.y());
-        const float slack = float(std::fabs(QLineF(a, proj).length() + QLineF(proj, b).length() - length));
+        const float slack =
+            float(std::fabs(QLineF(a, proj).length() + QLineF(proj, b).length() - length));
         if (slack <= 1.0f)
             projections[e] = proj;
     }

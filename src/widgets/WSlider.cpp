@@ -212,7 +212,8 @@ void WSlider::pushLastValueToLink()
 void WSlider::setTransform(TTransform *transform)
 {
     if (m_pTransform)
-        disconnect(m_pTransform, &TTransform::replyValueReady, this, &WSlider::processQueryResponse);
+        disconnect(m_pTransform, &TTransform::replyValueReady, this,
+                   &WSlider::processQueryResponse);
     WWidget::setTransform(transform);
     if (!transform) {
         qCWarning(lcWidgets) << "Setting a null TTransform on" << metaObject()->className();
@@ -227,7 +228,8 @@ void WSlider::setNode(HNode *node)
     WWidget::setNode(node);
     if (!node)
         return;
-    m_toneEqControl = node->title() == QLatin1String("Tone EQ") || node->title() == QLatin1String("ToneEQ");
+    m_toneEqControl =
+        node->title() == QLatin1String("Tone EQ") || node->title() == QLatin1String("ToneEQ");
     emit isToneEqControlChanged();
 }
 
@@ -438,8 +440,10 @@ void WSlider::applyRangeLimits(CAttributes *attributes)
     m_upperLimit = upper;
     m_lowerLimit = lower;
     if (upper != lower) {
-        attributes->setAttribute(attributes->kind(), QStringLiteral("maxLimit"), QString::number(upper, 'g', 9));
-        attributes->setAttribute(attributes->kind(), QStringLiteral("minLimit"), QString::number(lower, 'g', 9));
+        attributes->setAttribute(attributes->kind(), QStringLiteral("maxLimit"),
+                                 QString::number(upper, 'g', 9));
+        attributes->setAttribute(attributes->kind(), QStringLiteral("minLimit"),
+                                 QString::number(lower, 'g', 9));
     }
 }
 
@@ -458,7 +462,8 @@ QString WSlider::channelRangeKey(const QString &channelLabel) const
     return QStringLiteral("level") + QString::number(index);
 }
 
-bool WSlider::acceptRangeEnd(CAttributes *attributes, const QString &text, bool minimum, float &value)
+bool WSlider::acceptRangeEnd(CAttributes *attributes, const QString &text, bool minimum,
+                             float &value)
 {
     value = readFloat(text);
     if (value < m_lowerLimit || value > m_upperLimit)
@@ -466,7 +471,8 @@ bool WSlider::acceptRangeEnd(CAttributes *attributes, const QString &text, bool 
     const float position = value / m_step;
     (minimum ? m_minimumPosition : m_maximumPosition) = position;
     setRootProperty(minimum ? "minimumValue" : "maximumValue", position);
-    attributes->setAttribute(attributes->kind(), minimum ? QStringLiteral("minimum") : QStringLiteral("maximum"),
+    attributes->setAttribute(attributes->kind(),
+                             minimum ? QStringLiteral("minimum") : QStringLiteral("maximum"),
                              QString::number(value, 'g', 9));
     return true;
 }
@@ -522,7 +528,8 @@ void WSlider::applyUnits(const QString &text)
     if (!attributes)
         return;
     if (m_percentMode) {
-        attributes->setAttribute(attributes->kind(), QStringLiteral("units"), QStringLiteral("pct"));
+        attributes->setAttribute(attributes->kind(), QStringLiteral("units"),
+                                 QStringLiteral("pct"));
         attributes->setDecimals(0);
     } else {
         attributes->setAttribute(attributes->kind(), QStringLiteral("units"), QString());

@@ -54,10 +54,22 @@ WWidget::~WWidget()
         m_pSelection->deleteLater();
 }
 
-CControl *WWidget::control() const { return m_pControl; }
-HNode *WWidget::node() const { return m_pNode; }
-TTransform *WWidget::transform() const { return m_pTransform; }
-PProtocol *WWidget::protocol() const { return m_pProtocol; }
+CControl *WWidget::control() const
+{
+    return m_pControl;
+}
+HNode *WWidget::node() const
+{
+    return m_pNode;
+}
+TTransform *WWidget::transform() const
+{
+    return m_pTransform;
+}
+PProtocol *WWidget::protocol() const
+{
+    return m_pProtocol;
+}
 
 // Virtual operations
 
@@ -259,8 +271,10 @@ QVariant WWidget::propertyValue(PropertyId id) const
         if (!m_pControl)
             return 0;
         const QRectF b = m_pControl->bounds();
-        const float v = id == X ? float(b.x()) : id == Y ? float(b.y())
-                      : id == Width ? float(b.width()) : float(b.height());
+        const float v = id == X       ? float(b.x())
+                        : id == Y     ? float(b.y())
+                        : id == Width ? float(b.width())
+                                      : float(b.height());
         return int(v);
     }
     case LabelText:
@@ -401,7 +415,8 @@ void WWidget::showSelection()
     MModel *model = m_pControl->model();
     if (!model)
         return;
-    m_pSelection = model->createQmlItem(QUrl(QStringLiteral("qrc:/qmlcontrol/QmlSelect.qml")), root);
+    m_pSelection =
+        model->createQmlItem(QUrl(QStringLiteral("qrc:/qmlcontrol/QmlSelect.qml")), root);
     if (!m_pSelection)
         return;
     m_pSelection->setParentItem(root);
@@ -539,13 +554,12 @@ bool WWidget::processRect(const QString &name, const QString &text)
         const std::optional<float> value =
             isSize ? UFileNumbers::size(text) : UFileNumbers::coordinate(text);
         if (value) {
-            const char *property = name == kX      ? "x"
+            const char *property = name == kX       ? "x"
                                    : name == kY     ? "y"
                                    : name == kWidth ? "width"
                                                     : "height";
             setRootProperty(property, *value);
-        }
-        else if (m_pControl)
+        } else if (m_pControl)
             m_pControl->noteRefusedNumber(name, text);
         return true;
     }
@@ -563,7 +577,8 @@ bool WWidget::processIdLink(const QString &name, const QString &text)
     if (name != kId && name != kLink)
         return false;
     // 0 is "none" for both; a number that does not fit is refused, not wrapped.
-    const std::optional<qint64> value = UFileNumbers::integer(text, 0, std::numeric_limits<quint32>::max());
+    const std::optional<qint64> value =
+        UFileNumbers::integer(text, 0, std::numeric_limits<quint32>::max());
     if (!value && m_pControl)
         m_pControl->noteRefusedNumber(name, text);
     (name == kId ? m_widgetId : m_link) = quint32(value.value_or(0));
@@ -683,7 +698,8 @@ void WWidget::setProtocol(PProtocol *protocol)
     if (m_pProtocol == protocol)
         return;
     if (m_pProtocol)
-        disconnect(m_pProtocol, &PProtocol::onlineStateChanged, this, &WWidget::onOnlineStateChanged);
+        disconnect(m_pProtocol, &PProtocol::onlineStateChanged, this,
+                   &WWidget::onOnlineStateChanged);
     m_pProtocol = protocol;
     // One connection per protocol, however often the control refreshes.
     if (protocol)
@@ -741,7 +757,8 @@ bool WWidget::isInputWidget() const
 {
     HNode *node = m_pTransform ? m_pTransform->node() : nullptr;
     if (!node) {
-        qCWarning(lcWidgets) << "Cannot check if is input widget. WWidget does not have a Transform node.";
+        qCWarning(lcWidgets)
+            << "Cannot check if is input widget. WWidget does not have a Transform node.";
         return false;
     }
     return isAudioIO(node, HAudioIO::Input);
@@ -751,7 +768,8 @@ bool WWidget::isOutputWidget() const
 {
     HNode *node = m_pTransform ? m_pTransform->node() : nullptr;
     if (!node) {
-        qCWarning(lcWidgets) << "Cannot check if is output widget. WWidget does not have a Transform node.";
+        qCWarning(lcWidgets)
+            << "Cannot check if is output widget. WWidget does not have a Transform node.";
         return false;
     }
     return isAudioIO(node, HAudioIO::Output);
@@ -798,7 +816,8 @@ int WWidget::meterIoIndex(HNode *node) const
 bool WWidget::meterIsInput(HNode *node) const
 {
     if (!node) {
-        qCWarning(lcWidgets) << "Trying to get Meter IO Type and WMeter doesn't have a transform node.";
+        qCWarning(lcWidgets)
+            << "Trying to get Meter IO Type and WMeter doesn't have a transform node.";
         return false;
     }
     return isAudioIO(node, HAudioIO::Input);
@@ -807,7 +826,8 @@ bool WWidget::meterIsInput(HNode *node) const
 bool WWidget::meterIsOutput(HNode *node) const
 {
     if (!node) {
-        qCWarning(lcWidgets) << "Trying to get Meter IO Type and WMeter doesn't have a transform node.";
+        qCWarning(lcWidgets)
+            << "Trying to get Meter IO Type and WMeter doesn't have a transform node.";
         return false;
     }
     return isAudioIO(node, HAudioIO::Output);
@@ -839,7 +859,8 @@ QString WWidget::toneEqDisplayName() const
         return QString();
     QString name = m_pNode->label();
     if (m_pControl
-        && (name.startsWith(QLatin1String("ToneEQ")) || name.startsWith(QLatin1String("Tone_EQ")))) {
+        && (name.startsWith(QLatin1String("ToneEQ"))
+            || name.startsWith(QLatin1String("Tone_EQ")))) {
         const QString control = m_pControl->name();
         auto startsWithEither = [&control](const char *a, const char *b) {
             return control.startsWith(QLatin1String(a)) || control.startsWith(QLatin1String(b));

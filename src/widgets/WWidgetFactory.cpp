@@ -149,7 +149,8 @@ WWidget *WWidgetFactory::widgetOf(QQuickItem *item)
 {
     if (!item)
         return nullptr;
-    auto *widget = item->findChild<WWidget *>(QStringLiteral("widget"), Qt::FindChildrenRecursively);
+    auto *widget =
+        item->findChild<WWidget *>(QStringLiteral("widget"), Qt::FindChildrenRecursively);
     if (!widget) {
         // Nothing refers to an item without a widget object.
         item->deleteLater();
@@ -199,8 +200,8 @@ QQuickItem *WWidgetFactory::makeItem(const QUrl &url, bool incomplete)
     }
     const QList<QQmlError> errors = component.errors();
     for (const QQmlError &error : errors)
-        qCWarning(lcWidgets) << "Error loading QML at path: " << url << " Error message: "
-                             << error.toString();
+        qCWarning(lcWidgets) << "Error loading QML at path: " << url
+                             << " Error message: " << error.toString();
     delete object;
     return nullptr;
 }

@@ -13,7 +13,10 @@ class Probe : public KController
 public:
     Probe(ControllerType type, QStringList *log, MModel *model = nullptr,
           std::function<void()> onInit = {})
-        : KController(nullptr, model), m_type(type), m_log(log), m_onInit(std::move(onInit))
+        : KController(nullptr, model)
+        , m_type(type)
+        , m_log(log)
+        , m_onInit(std::move(onInit))
     {
     }
     ~Probe() override { m_log->append(QStringLiteral("delete %1").arg(m_type, 0, 16)); }
@@ -130,8 +133,8 @@ void tst_KComposite::deletingCompositeDeletesEachChildOnceInOrder()
     QStringList log;
     {
         MModel model;
-        for (ControllerType t : {ControllerQml, ControllerTree, ControllerProperties, ControllerTab,
-                                 ControllerMain})
+        for (ControllerType t :
+             {ControllerQml, ControllerTree, ControllerProperties, ControllerTab, ControllerMain})
             model.addController(new Probe(t, &log, &model));
         log.clear();
     }
@@ -157,7 +160,7 @@ void tst_KComposite::actionLookupOfPlainControllerDoesNothing()
     QStringList log;
     Probe tab(ControllerTab, &log);
     QCOMPARE(tab.action(ActionEditMode), nullptr);
-    tab.enableAction(ActionEditMode, false);   // must not crash or reach anything
+    tab.enableAction(ActionEditMode, false); // must not crash or reach anything
     tab.checkAction(ActionEditMode, true);
     QCOMPARE(tab.self(), static_cast<KController *>(&tab));
     QCOMPARE(tab.reserved(), nullptr);

@@ -257,12 +257,11 @@ void tst_KMainController::menusAndToolBarListItemsInOrder()
                           "&Open Remote app File...", "&Save Remote app File...",
                           "S&ave Remote app File As...", "&Update Remote app IP Addresses...", "|",
                           "E&xit"}));
-    QCOMPARE(entriesOf(top[1]->actions()),
-             (QStringList{"&Undo", "&Redo", "Undo &List...", "|", "Cu&t", "&Copy", "&Paste",
-                          "&Delete"}));
+    QCOMPARE(entriesOf(top[1]->actions()), (QStringList{"&Undo", "&Redo", "Undo &List...", "|",
+                                                        "Cu&t", "&Copy", "&Paste", "&Delete"}));
     QCOMPARE(entriesOf(top[2]->actions()),
-             (QStringList{"Bring To &Front", "Bring For&ward", "Send To &Back", "Send Bac&kward", "|",
-                          "Align &Left", "Align &Right", "Align &Top", "Align &Bottom",
+             (QStringList{"Bring To &Front", "Bring For&ward", "Send To &Back", "Send Bac&kward",
+                          "|", "Align &Left", "Align &Right", "Align &Top", "Align &Bottom",
                           "Align &Horizontal Center", "Align &Vertical Center", "|",
                           "Distribute H&orizontally", "Distribute V&ertically"}));
     QCOMPARE(entriesOf(top[3]->actions()),
@@ -283,10 +282,28 @@ void tst_KMainController::menusAndToolBarListItemsInOrder()
     for (QMenu *menu : app.main->menus())
         QVERIFY(!menu->actions().contains(app.main->action(ActionEditMode)));
     QCOMPARE(entriesOf(app.window()->findToolBar()->actions()),
-             (QStringList{"&Open TKW File...", "|", "&New Remote app File...",
-                          "&Open Remote app File...", "&Save Remote app File...", "|", "Cu&t",
-                          "&Copy", "&Paste", "&Delete", "|", "&Undo", "&Redo", "Undo &List...", "|",
-                          "&Edit Mode", "|", "&Layout...", "&Canvas...", "|", "&Go Online...", "|",
+             (QStringList{"&Open TKW File...",
+                          "|",
+                          "&New Remote app File...",
+                          "&Open Remote app File...",
+                          "&Save Remote app File...",
+                          "|",
+                          "Cu&t",
+                          "&Copy",
+                          "&Paste",
+                          "&Delete",
+                          "|",
+                          "&Undo",
+                          "&Redo",
+                          "Undo &List...",
+                          "|",
+                          "&Edit Mode",
+                          "|",
+                          "&Layout...",
+                          "&Canvas...",
+                          "|",
+                          "&Go Online...",
+                          "|",
                           "&Send to Mobile Device..."}));
 }
 
@@ -296,7 +313,8 @@ void tst_KMainController::actionsHaveTextShortcutIconAndCheckState_data()
     QTest::addColumn<QString>("shortcut");
     QTest::addColumn<bool>("icon");
     QTest::addColumn<bool>("checkable");
-    auto row = [](const char *text, const char *shortcut, bool icon = true, bool checkable = false) {
+    auto row = [](const char *text, const char *shortcut, bool icon = true,
+                  bool checkable = false) {
         QTest::newRow(text) << QString::fromLatin1(text) << QString::fromLatin1(shortcut) << icon
                             << checkable;
     };
@@ -360,20 +378,31 @@ void tst_KMainController::actionLookupById_data()
     QTest::addColumn<unsigned>("id");
     QTest::addColumn<QString>("text");
     const QList<QPair<unsigned, const char *>> known = {
-        {0x3001, "&Open TKW File..."},        {0x3002, "&Open Remote app File..."},
-        {0x3003, "&Save Remote app File..."}, {0x3004, "S&ave Remote app File As..."},
-        {0x3005, "&New Remote app File..."},  {0x3006, "E&xit"},
-        {0x3007, "&Undo"},                    {0x3008, "&Redo"},
-        {0x3009, "&Go Online..."},            {0x300A, "&Send to Mobile Device..."},
-        {0x300B, "&Layout..."},               {0x300C, "&Canvas..."},
+        {0x3001, "&Open TKW File..."},
+        {0x3002, "&Open Remote app File..."},
+        {0x3003, "&Save Remote app File..."},
+        {0x3004, "S&ave Remote app File As..."},
+        {0x3005, "&New Remote app File..."},
+        {0x3006, "E&xit"},
+        {0x3007, "&Undo"},
+        {0x3008, "&Redo"},
+        {0x3009, "&Go Online..."},
+        {0x300A, "&Send to Mobile Device..."},
+        {0x300B, "&Layout..."},
+        {0x300C, "&Canvas..."},
         {0x300F, "&About Meridyn Remote builder..."},
-        {0x3010, "&Help Topics..."},          {0x3011, "&Edit Mode"},
-        {0x3012, "Cu&t"},                     {0x3013, "&Copy"},
-        {0x3014, "&Paste"},                   {0x3015, "&Delete"},
-        {0x3016, "Undo &List..."},            {0x3017, "&Update Remote app IP Addresses..."},
+        {0x3010, "&Help Topics..."},
+        {0x3011, "&Edit Mode"},
+        {0x3012, "Cu&t"},
+        {0x3013, "&Copy"},
+        {0x3014, "&Paste"},
+        {0x3015, "&Delete"},
+        {0x3016, "Undo &List..."},
+        {0x3017, "&Update Remote app IP Addresses..."},
     };
     for (const auto &k : known)
-        QTest::newRow(qPrintable(QString::number(k.first, 16))) << k.first << QString::fromLatin1(k.second);
+        QTest::newRow(qPrintable(QString::number(k.first, 16)))
+            << k.first << QString::fromLatin1(k.second);
     for (unsigned unknown : {0x3000u, 0x300Du, 0x300Eu, 0x3018u, 0u})
         QTest::newRow(qPrintable(QStringLiteral("unknown ") + QString::number(unknown, 16)))
             << unknown << QString();
@@ -436,10 +465,18 @@ void tst_KMainController::triggeredStyleChoiceWritesMainStore_data()
     QTest::addColumn<QString>("choice");
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("other");
-    QTest::newRow("icon") << "&Icon" << "Meter=image" << "&Meter Bar";
-    QTest::newRow("meter bar again") << "&Meter Bar" << "Meter=bar" << "&Icon";
-    QTest::newRow("button") << "&Button" << "Level=button" << "&Slider";
-    QTest::newRow("slider again") << "&Slider" << "Level=slider" << "&Button";
+    QTest::newRow("icon") << "&Icon"
+                          << "Meter=image"
+                          << "&Meter Bar";
+    QTest::newRow("meter bar again") << "&Meter Bar"
+                                     << "Meter=bar"
+                                     << "&Icon";
+    QTest::newRow("button") << "&Button"
+                            << "Level=button"
+                            << "&Slider";
+    QTest::newRow("slider again") << "&Slider"
+                                  << "Level=slider"
+                                  << "&Button";
 }
 
 void tst_KMainController::triggeredStyleChoiceWritesMainStore()
@@ -602,8 +639,7 @@ void tst_KMainController::layoutPlacesTabColumnAndCanvasView()
     const int bars = app.main->barsHeight();
     QCOMPARE(bars, app.window()->findMenuBar()->height() + app.window()->findToolBar()->height());
 
-    QTRY_COMPARE(app.tabColumn()->geometry(),
-                 QRect(2, 2, 248, app.window()->height() - bars - 8));
+    QTRY_COMPARE(app.tabColumn()->geometry(), QRect(2, 2, 248, app.window()->height() - bars - 8));
     QCOMPARE(app.canvasView()->geometry(),
              QRect(258, 2, app.main->canvas()->width(), app.main->canvas()->height()));
     QCOMPARE(app.tabColumn()->parentWidget(), app.window()->centralWidget());
@@ -615,7 +651,7 @@ void tst_KMainController::windowSizeRule()
     Started app;
     QVERIFY(QTest::qWaitForWindowExposed(app.window()));
     const int computed = app.main->canvas()->width() + 250 + 2 * 2 + 8;
-    QVERIFY(computed <= 554);   // the default canvas is narrow
+    QVERIFY(computed <= 554); // the default canvas is narrow
     const int height = app.main->canvas()->height() + 2 * 2 + app.main->barsHeight();
     QCOMPARE(app.window()->size(), QSize(555, height));
 
@@ -631,9 +667,12 @@ void tst_KMainController::titleNamesFileAfterSlash_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("title");
     QTest::newRow("empty") << QString() << "Meridyn Remote builder";
-    QTest::newRow("file") << "/t/Blank Panel.tpl" << "Meridyn Remote builder - Blank Panel.tpl";
-    QTest::newRow("no slash") << "Blank Panel.tpl" << "Meridyn Remote builder";
-    QTest::newRow("folder only") << "/t/" << "Meridyn Remote builder";
+    QTest::newRow("file") << "/t/Blank Panel.tpl"
+                          << "Meridyn Remote builder - Blank Panel.tpl";
+    QTest::newRow("no slash") << "Blank Panel.tpl"
+                              << "Meridyn Remote builder";
+    QTest::newRow("folder only") << "/t/"
+                                 << "Meridyn Remote builder";
 }
 
 void tst_KMainController::titleNamesFileAfterSlash()
@@ -654,7 +693,7 @@ void tst_KMainController::closeWithoutChangesEndsEventLoopWithZero()
     app.model->setOnline(true);
 
     QTimer::singleShot(0, app.window(), [&] { app.window()->close(); });
-    QTimer guard;   // ends a loop that would otherwise hang, with a code the test rejects
+    QTimer guard; // ends a loop that would otherwise hang, with a code the test rejects
     guard.setSingleShot(true);
     connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(99); });
     guard.start(10000);
@@ -711,10 +750,12 @@ void tst_KMainController::grabShowsColumnAndCanvasRegions()
     const QPoint origin = central->mapTo(app.window(), QPoint(0, 0));
     const qreal dpr = shot.devicePixelRatio();
     auto pixel = [&](int x, int y) {
-        return shot.pixelColor(QPoint(qRound((origin.x() + x) * dpr), qRound((origin.y() + y) * dpr)));
+        return shot.pixelColor(
+            QPoint(qRound((origin.x() + x) * dpr), qRound((origin.y() + y) * dpr)));
     };
     const QColor background = central->palette().color(QPalette::Window);
-    const QColor treeBase = app.tabColumn()->findChild<QTreeView *>()->palette().color(QPalette::Base);
+    const QColor treeBase =
+        app.tabColumn()->findChild<QTreeView *>()->palette().color(QPalette::Base);
     QVERIFY(background != treeBase);
 
     // The gap between the column and the canvas view shows the window background,
@@ -728,7 +769,8 @@ void tst_KMainController::grabShowsColumnAndCanvasRegions()
     QCOMPARE(pixel(100, columnBottom + 2), background);
 
     // The canvas is a window of its own inside the container: grab it directly.
-    VQmlFrame *frame = static_cast<KQmlController *>(app.model->findController(ControllerQml))->frame();
+    VQmlFrame *frame =
+        static_cast<KQmlController *>(app.model->findController(ControllerQml))->frame();
     QVERIFY(QTest::qWaitForWindowExposed(frame));
     const QImage canvas = frame->grabWindow();
     QCOMPARE(canvas.size() / canvas.devicePixelRatio(),
@@ -833,7 +875,8 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     checkOneDialog(files, UFileDialog::Open, QStringLiteral("Open Meridyn Designer File"),
                    QStringLiteral("QVX Files (*.tkw)"));
     QCOMPARE(model->designFilePath(), design);
-    QCOMPARE(documentsSetting(USettingsStores::PathDesigns), dir.filePath(QStringLiteral("design/")));
+    QCOMPARE(documentsSetting(USettingsStores::PathDesigns),
+             dir.filePath(QStringLiteral("design/")));
     QCOMPARE(app.main->watchedFiles(), QStringList{design});
     QCOMPARE(topRows(app).mid(0, 2), QStringList({"Stage", "Hall"}));
     QVERIFY(model->isModified());
@@ -843,7 +886,8 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     auto *scene = qobject_cast<CComposite *>(model->scenes()->current(QStringLiteral("Scenes")));
     QVERIFY(scene);
     CControl *home = scene->at(0);
-    CComposite *panel = model->createPanel(QFINDTESTDATA("data/two-block-labels.tpl"), scene, nullptr);
+    CComposite *panel =
+        model->createPanel(QFINDTESTDATA("data/two-block-labels.tpl"), scene, nullptr);
     QVERIFY(panel);
     panel->setName(QStringLiteral("Bound"));
     scene->removeChild(home, true);
@@ -862,7 +906,8 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     // against the other one.
     model->onExtraRefreshTimerTimeout();
     QCOMPARE(lectern->bounds().topLeft() - hall->bounds().topLeft(), before + QPointF(20, 0));
-    model->project()->setCustomer(QStringLiteral("Cy"), QStringLiteral("1 Road"), QString(), QString());
+    model->project()->setCustomer(QStringLiteral("Cy"), QStringLiteral("1 Road"), QString(),
+                                  QString());
     model->setModified(true);
     const QString saved = app.dump();
     QVERIFY(saved.contains(QStringLiteral("<block>Lectern Gain</block>")));
@@ -989,7 +1034,8 @@ void tst_KMainController::newWithBlankTemplateAsksForNameOnSave()
     chooseFirstTemplate();
     app.action(ActionNew)->trigger();
     QCOMPARE(app.model->scenes()->name(), QStringLiteral("Blank Panel"));
-    QCOMPARE(app.model->scenes()->current(QStringLiteral("Scenes"))->name(), QStringLiteral("COLLECTION1"));
+    QCOMPARE(app.model->scenes()->current(QStringLiteral("Scenes"))->name(),
+             QStringLiteral("COLLECTION1"));
     QVERIFY(app.window()->windowTitle().endsWith(QStringLiteral(" - Blank Panel.tpl")));
     QVERIFY(app.main->currentFilePath().isEmpty());
     QCOMPARE(MProject::exitPin(), QString());
@@ -1014,12 +1060,13 @@ void tst_KMainController::newWithUnreadableChoiceKeepsCanvas()
     app.action(ActionNew)->trigger();
     QCOMPARE(app.model->scenes()->current(QStringLiteral("Scenes")), before);
     QCOMPARE(boxes.shown().size(), 1);
-    QVERIFY(boxes.shown().first().text.contains(QStringLiteral("/nonexistent-folder/Blank Panel.tpl")));
+    QVERIFY(
+        boxes.shown().first().text.contains(QStringLiteral("/nonexistent-folder/Blank Panel.tpl")));
 }
 
 void tst_KMainController::exitWithChangesAndNoNameOpensSaveAs_data()
 {
-    QTest::addColumn<QString>("target");   // empty: the dialog is cancelled
+    QTest::addColumn<QString>("target"); // empty: the dialog is cancelled
     QTest::newRow("save as cancelled") << "";
     QTest::newRow("save into a folder that cannot be written") << "plain/a.cpz";
 }
@@ -1076,7 +1123,9 @@ void tst_KMainController::openTkwWarningFollowsSetting()
     QCOMPARE(warnings, 1);
     QCOMPARE(files.shown().size(), 0);
     QCOMPARE(app.main->watchedFiles(), QStringList{design});
-    QVERIFY(USettingsStores::mainStore()->value(QLatin1String(USettingsStores::ShowTKWReloadWarning), true).toBool());
+    QVERIFY(USettingsStores::mainStore()
+                ->value(QLatin1String(USettingsStores::ShowTKWReloadWarning), true)
+                .toBool());
 
     // Yes with "Do not show again": stored, and no warning next time.
     ModalDriver::whenAnyOpen([&](QDialog *dialog) {
@@ -1088,7 +1137,9 @@ void tst_KMainController::openTkwWarningFollowsSetting()
     app.action(ActionOpenTKW)->trigger();
     QCOMPARE(warnings, 2);
     QCOMPARE(files.shown().size(), 1);
-    QVERIFY(!USettingsStores::mainStore()->value(QLatin1String(USettingsStores::ShowTKWReloadWarning), true).toBool());
+    QVERIFY(!USettingsStores::mainStore()
+                 ->value(QLatin1String(USettingsStores::ShowTKWReloadWarning), true)
+                 .toBool());
     files.answer(design);
     app.action(ActionOpenTKW)->trigger();
     QCOMPARE(warnings, 2);
@@ -1107,7 +1158,8 @@ void tst_KMainController::openTkwCancelledLeavesNothingWatched()
     const QString design = app.model->designFilePath();
     app.model->clearHistory();
     app.model->setModified(false);
-    USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::ShowTKWReloadWarning), false);
+    USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::ShowTKWReloadWarning),
+                                           false);
     files.cancel();
     app.action(ActionOpenTKW)->trigger();
     USettingsStores::mainStore()->remove(QLatin1String(USettingsStores::ShowTKWReloadWarning));
@@ -1169,7 +1221,8 @@ void tst_KMainController::changedDesignOnDiskPromptsOnceAndReloads()
     file.write("\n");
     file.close();
     QTRY_COMPARE(prompts, 1);
-    QCOMPARE(text, QStringLiteral("Content of the .tkw file is changed. Do you wish to reload it?"));
+    QCOMPARE(text,
+             QStringLiteral("Content of the .tkw file is changed. Do you wish to reload it?"));
     QTRY_VERIFY(app.model->isModified());
     QVERIFY(!app.main->isReloadPromptOpen());
     // Reloaded into the same nodes.
@@ -1190,7 +1243,8 @@ void tst_KMainController::renamedDesignAsksToReload()
     boxes.clear();
     QVERIFY(QFile::rename(design, design + QStringLiteral(".old")));
     QTRY_COMPARE(boxes.shown().size(), 1);
-    QCOMPARE(boxes.shown().first().text, QStringLiteral("File has been renamed. Please reload the file"));
+    QCOMPARE(boxes.shown().first().text,
+             QStringLiteral("File has been renamed. Please reload the file"));
     QCOMPARE(boxes.shown().first().buttons, QStringList{"Ok"});
     QCOMPARE(boxes.shown().first().icon, QMessageBox::Information);
 }

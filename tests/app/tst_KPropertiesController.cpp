@@ -12,7 +12,8 @@ namespace {
 class TitledControl : public CControl
 {
 public:
-    TitledControl(const QString &type, const QString &title) : m_title(title)
+    TitledControl(const QString &type, const QString &title)
+        : m_title(title)
     {
         setControlType(type);
     }
@@ -80,7 +81,8 @@ void tst_KPropertiesController::cleanup()
 
 void tst_KPropertiesController::select(const QList<CControl *> &controls)
 {
-    for (CControl *control : {static_cast<CControl *>(m_pSlider), static_cast<CControl *>(m_pLabel)})
+    for (CControl *control :
+         {static_cast<CControl *>(m_pSlider), static_cast<CControl *>(m_pLabel)})
         control->setSelected(controls.contains(control) ? 1 : 0);
 }
 
@@ -89,8 +91,10 @@ void tst_KPropertiesController::oneSelectedControlShowsItsPanelAndTitle_data()
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("slider");
     QTest::addColumn<QString>("title");
-    QTest::newRow("selection, with title") << int(NotifySelectionChanged) << true << "Slider : Lobby Level";
-    QTest::newRow("geometry, with title") << int(NotifySelectionGeometry) << true << "Slider : Lobby Level";
+    QTest::newRow("selection, with title")
+        << int(NotifySelectionChanged) << true << "Slider : Lobby Level";
+    QTest::newRow("geometry, with title")
+        << int(NotifySelectionGeometry) << true << "Slider : Lobby Level";
     QTest::newRow("selection, no title") << int(NotifySelectionChanged) << false << "Label";
 }
 
@@ -148,7 +152,7 @@ void tst_KPropertiesController::eachRefreshMakesANewPanel()
     QPointer<QWidget> second = m_pController->host()->hostedWidget();
     QVERIFY(second);
     QVERIFY(second != first);
-    QVERIFY(first);   // deleted from the event loop, not at once
+    QVERIFY(first); // deleted from the event loop, not at once
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(first.isNull());
     QVERIFY(second);

@@ -67,7 +67,8 @@ void tst_KQmlController::cleanup()
 {
     delete m_pModel;
     m_pModel = nullptr;
-    QVERIFY2(QmlWarnings::recorded().isEmpty(), qPrintable(QmlWarnings::recorded().join(QLatin1Char('\n'))));
+    QVERIFY2(QmlWarnings::recorded().isEmpty(),
+             qPrintable(QmlWarnings::recorded().join(QLatin1Char('\n'))));
 }
 
 void tst_KQmlController::ensureDesktop()
@@ -98,14 +99,18 @@ void tst_KQmlController::startUpPublishesShellContext()
 
     QQmlContext *context = frame()->engine()->rootContext();
     QCOMPARE(context->contextProperty(QStringLiteral("intrf")).value<QObject *>(), intrf);
-    QObject *gauge = context->contextProperty(QStringLiteral("MeterGaugeLocalValue")).value<QObject *>();
+    QObject *gauge =
+        context->contextProperty(QStringLiteral("MeterGaugeLocalValue")).value<QObject *>();
     QVERIFY(gauge);
-    QCOMPARE(QList<float>({gauge->property("barWidth").toFloat(), gauge->property("barHeightDif").toFloat(),
-                           gauge->property("alignerWidth").toFloat(), gauge->property("digitOffset").toFloat()}),
+    QCOMPARE(QList<float>({gauge->property("barWidth").toFloat(),
+                           gauge->property("barHeightDif").toFloat(),
+                           gauge->property("alignerWidth").toFloat(),
+                           gauge->property("digitOffset").toFloat()}),
              QList<float>({15.0f, 10.0f, 66.0f, -8.0f}));
     QVERIFY(context->contextProperty(QStringLiteral("MsgBoxController")).value<QObject *>());
     QCOMPARE(context->contextProperty(QStringLiteral("setupMenuData")).toStringList(),
-             (QStringList{QStringLiteral("About Meridyn Remote..."), QStringLiteral("Project Information..."),
+             (QStringList{QStringLiteral("About Meridyn Remote..."),
+                          QStringLiteral("Project Information..."),
                           QStringLiteral("Network Status...")}));
 
     QString answer;
@@ -119,7 +124,8 @@ void tst_KQmlController::setGeometryPlacesSplitter()
 {
     qmlController()->setGeometry(QRect(QPoint(258, 2), QPoint(557, 501)));
     QCOMPARE(qmlController()->splitter()->geometry(), QRect(258, 2, 300, 500));
-    QCOMPARE(qmlController()->splitter()->parentWidget(), m_pModel->mainWindow()->findChild<QWidget *>(QStringLiteral("centralWidget")));
+    QCOMPARE(qmlController()->splitter()->parentWidget(),
+             m_pModel->mainWindow()->findChild<QWidget *>(QStringLiteral("centralWidget")));
 }
 
 void tst_KQmlController::screenshotShowsShellAroundBlankPanel()
@@ -152,7 +158,8 @@ void tst_KQmlController::screenshotShowsShellAroundBlankPanel()
 
     // The red connection indicator.
     auto *indicator = root->findChild<QQuickItem *>(QStringLiteral("connectionIndicator"));
-    const QRectF r = indicator->mapRectToScene(QRectF(0, 0, indicator->width(), indicator->height()));
+    const QRectF r =
+        indicator->mapRectToScene(QRectF(0, 0, indicator->width(), indicator->height()));
     bool red = false;
     for (qreal x = r.left(); x < r.right() && !red; ++x) {
         const QColor c = pixel(x, r.center().y());
@@ -161,7 +168,8 @@ void tst_KQmlController::screenshotShowsShellAroundBlankPanel()
     QVERIFY(red);
 
     // "COLLECTION1" is written in the status bar.
-    const QRectF s = sceneTitle->mapRectToScene(QRectF(0, 0, sceneTitle->width(), sceneTitle->height()));
+    const QRectF s =
+        sceneTitle->mapRectToScene(QRectF(0, 0, sceneTitle->width(), sceneTitle->height()));
     bool text = false;
     for (qreal x = s.left(); x < s.right() && !text; ++x)
         text = pixel(x, s.center().y()).lightness() < 100;
@@ -220,7 +228,13 @@ void tst_KQmlController::attachWindowRebuildsView()
     QVERIFY(frame()->interface());
     QCOMPARE(m_pModel->qmlInterface(), frame()->interface());
     QCOMPARE(m_pModel->qmlFrame(), frame());
-    QCOMPARE(frame()->engine()->rootContext()->contextProperty(QStringLiteral("setupMenuData")).toStringList().size(), 3);
+    QCOMPARE(frame()
+                 ->engine()
+                 ->rootContext()
+                 ->contextProperty(QStringLiteral("setupMenuData"))
+                 .toStringList()
+                 .size(),
+             3);
 }
 
 QTEST_MAIN(tst_KQmlController)

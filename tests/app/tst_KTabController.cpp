@@ -117,7 +117,8 @@ void tst_KTabController::geometryReachesBothPages()
 
     auto *tree = static_cast<KTreeController *>(m_pModel->findController(ControllerTree));
     QCOMPARE(tree->tree()->geometry(), contents);
-    auto *properties = static_cast<KPropertiesController *>(m_pModel->findController(ControllerProperties));
+    auto *properties =
+        static_cast<KPropertiesController *>(m_pModel->findController(ControllerProperties));
     QCOMPARE(properties->titleLabel()->geometry(),
              QRect(contents.left(), contents.top(), contents.width(), 20));
     QCOMPARE(properties->host()->geometry(),

@@ -25,8 +25,8 @@ public:
     WWidget *findWidget(const QString &key) const override
     {
         return key == QLatin1String("dropsite")
-            ? reinterpret_cast<WWidget *>(const_cast<DropSiteControl *>(this))
-            : nullptr;
+                   ? reinterpret_cast<WWidget *>(const_cast<DropSiteControl *>(this))
+                   : nullptr;
     }
 };
 
@@ -146,7 +146,7 @@ void tst_KTreeController::init()
 
 void tst_KTreeController::cleanup()
 {
-    delete m_pModel;   // deletes the controller with its view and item model
+    delete m_pModel; // deletes the controller with its view and item model
     delete m_pPage;
     m_pModel = nullptr;
     m_pController = nullptr;
@@ -218,8 +218,9 @@ void tst_KTreeController::designTreeListsChassisSectionsAndControls()
                              m_pModel));
     m_pModel->notifyControllers(NotifyModelLoaded);
     VModel *model = m_pController->itemModel();
-    const QStringList top = {"Stage", "Hall", "Groups", "ParameterSets", "RCGroups",
-                             "ParameterSetLists", "Graphics", "System", "Links"};
+    const QStringList top = {"Stage",         "Hall",     "Groups",
+                             "ParameterSets", "RCGroups", "ParameterSetLists",
+                             "Graphics",      "System",   "Links"};
     QCOMPARE(topLevelTexts(model), top);
     QCOMPARE(firstExpanded(m_pController->tree()), QString());
 
@@ -259,11 +260,13 @@ void tst_KTreeController::deviceControlDragCarriesNodeKey()
     QVERIFY(importDesignFile(m_pModel->rootNode(), QFINDTESTDATA("data/two-chassis-palette.tkw"),
                              m_pModel));
     m_pModel->notifyControllers(NotifyModelLoaded);
-    QStandardItem *gain = m_pController->itemModel()->findItems("Hall Gain", Qt::MatchRecursive).first();
+    QStandardItem *gain =
+        m_pController->itemModel()->findItems("Hall Gain", Qt::MatchRecursive).first();
     HNode *node = m_pModel->rootNode()->childAt(1)->childAt(0);
     QCOMPARE(node->label(), QStringLiteral("Hall Gain"));
 
-    std::unique_ptr<QMimeData> data(m_pController->itemModel()->mimeData({gain->child(1)->index()}));
+    std::unique_ptr<QMimeData> data(
+        m_pController->itemModel()->mimeData({gain->child(1)->index()}));
     QCOMPARE(data->text(), QStringLiteral("Mute"));
     const QByteArray bytes = data->data("application/control");
     QVERIFY(bytes != QByteArray::number(quint64(quintptr(node))));
@@ -276,8 +279,10 @@ void tst_KTreeController::deviceControlDragCarriesNodeKey()
     UDragKey::Match match = UDragKey::Live;
     QCOMPARE(UDragKey::find<HNode>(UDragKey::Node, QString::fromUtf8(bytes), &match), nullptr);
     QCOMPARE(match, UDragKey::Nothing);
-    std::unique_ptr<QMimeData> stale(m_pController->itemModel()->mimeData({gain->child(1)->index()}));
-    QCOMPARE(UDragKey::find<HNode>(UDragKey::Node, QString::fromUtf8(stale->data("application/control"))),
+    std::unique_ptr<QMimeData> stale(
+        m_pController->itemModel()->mimeData({gain->child(1)->index()}));
+    QCOMPARE(UDragKey::find<HNode>(UDragKey::Node,
+                                   QString::fromUtf8(stale->data("application/control"))),
              nullptr);
 }
 
@@ -325,8 +330,9 @@ void tst_KTreeController::paletteDragCarriesNameAndNoObject()
     QCOMPARE(data->text(), entry);
     QCOMPARE(data->data("application/control"), QByteArray("0"));
     QVERIFY(!data->hasFormat("application/dropsite"));
-    QCOMPARE(UDragKey::find<HNode>(UDragKey::Node, QString::fromUtf8(data->data("application/control"))),
-             nullptr);
+    QCOMPARE(
+        UDragKey::find<HNode>(UDragKey::Node, QString::fromUtf8(data->data("application/control"))),
+        nullptr);
 }
 
 void tst_KTreeController::dropSiteOnPanelTakesEveryControlDrag()
@@ -351,7 +357,8 @@ void tst_KTreeController::linkDragCarriesPanelKeyNotAddress()
     QVERIFY(!bytes.isEmpty());
     QVERIFY(bytes != QByteArray::number(quint64(quintptr(m_pHome))));
     UDragKey::Match match = UDragKey::Nothing;
-    QCOMPARE(UDragKey::find<CComposite>(UDragKey::Panel, QString::fromUtf8(bytes), &match), m_pHome);
+    QCOMPARE(UDragKey::find<CComposite>(UDragKey::Panel, QString::fromUtf8(bytes), &match),
+             m_pHome);
     QCOMPARE(match, UDragKey::Live);
     // A panel key never passes for a node.
     QCOMPARE(UDragKey::find<HNode>(UDragKey::Node, QString::fromUtf8(bytes)), nullptr);
@@ -393,7 +400,7 @@ void tst_KTreeController::scenesChangedReplacesOnlyLinks()
     m_pScene->addChild(newPanel("Added"));
     m_pModel->notifyControllers(NotifyScenesChanged);
     QCOMPARE(topLevelTexts(model), before);
-    QCOMPARE(topLevel(model, "Graphics"), graphics);   // untouched, not rebuilt
+    QCOMPARE(topLevel(model, "Graphics"), graphics); // untouched, not rebuilt
     QCOMPARE(childTexts(topLevel(model, "Links")->child(0)), QStringList({"Home", "Added"}));
     QVERIFY(indexOf("Added").isValid());
     std::unique_ptr<QMimeData> data(dragOf("Added"));
@@ -403,7 +410,7 @@ void tst_KTreeController::scenesChangedReplacesOnlyLinks()
 
 void tst_KTreeController::scenesChangedWithoutLinksAddsNone()
 {
-    m_pController->notify(NotifyScenesChanged);   // before any build: no item model content
+    m_pController->notify(NotifyScenesChanged); // before any build: no item model content
     QCOMPARE(m_pController->itemModel()->rowCount(), 0);
 
     m_pModel->notifyControllers(NotifyModelLoaded);
@@ -418,11 +425,16 @@ void tst_KTreeController::headerShowsFileName_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("header");
-    QTest::newRow("slashes") << "/home/user/designs/Hall.tkw" << "Hall.tkw";
-    QTest::newRow("backslashes only") << "C:\\designs\\Hall.tkw" << "C:\\designs\\Hall.tkw";
-    QTest::newRow("mixed") << "C:\\designs/Hall.tkw" << "Hall.tkw";
-    QTest::newRow("name only") << "Hall.tkw" << "Hall.tkw";
-    QTest::newRow("none") << "" << "";
+    QTest::newRow("slashes") << "/home/user/designs/Hall.tkw"
+                             << "Hall.tkw";
+    QTest::newRow("backslashes only") << "C:\\designs\\Hall.tkw"
+                                      << "C:\\designs\\Hall.tkw";
+    QTest::newRow("mixed") << "C:\\designs/Hall.tkw"
+                           << "Hall.tkw";
+    QTest::newRow("name only") << "Hall.tkw"
+                               << "Hall.tkw";
+    QTest::newRow("none") << ""
+                          << "";
 }
 
 void tst_KTreeController::headerShowsFileName()
@@ -483,7 +495,8 @@ void tst_KTreeController::editModeSwitchesDragAndLook()
     VTree *tree = m_pController->tree();
     m_pModel->setEditMode(false);
     QVERIFY(!tree->dragEnabled());
-    QVERIFY(tree->styleSheet().startsWith("QTreeWidget { background-color: lightgray; color: 404040;}"));
+    QVERIFY(tree->styleSheet().startsWith(
+        "QTreeWidget { background-color: lightgray; color: 404040;}"));
     m_pModel->setEditMode(true);
     QVERIFY(tree->dragEnabled());
     QVERIFY(tree->styleSheet().startsWith("QTreeWidget { background-color: white; color: black;}"));
@@ -508,12 +521,14 @@ void tst_KTreeController::doubleClickOnLinkShowsPanel()
     QVERIFY(QTest::qWaitForWindowExposed(m_pPage));
     QSignalSpy reload(m_pModel, &MModel::reloadCanvas);
 
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(indexOf("Second")).center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
+                       tree->visualRect(indexOf("Second")).center());
     QCOMPARE(m_pModel->currentPanel(), second);
     QCOMPARE(m_pScene->currentIndex(), 1);
     QCOMPARE(reload.size(), 1);
 
-    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(indexOf("Home")).center());
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
+                       tree->visualRect(indexOf("Home")).center());
     QCOMPARE(m_pModel->currentPanel(), m_pHome);
     QCOMPARE(m_pScene->currentIndex(), 0);
 }
@@ -529,11 +544,12 @@ void tst_KTreeController::doubleClickElsewhereDoesNothing()
     QSignalSpy reload(m_pModel, &MModel::reloadCanvas);
 
     for (const char *entry : {"Label", "COLLECTION1", "Links"}) {
-        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(indexOf(entry)).center());
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
+                           tree->visualRect(indexOf(entry)).center());
         QCOMPARE(m_pModel->currentPanel(), m_pHome);
     }
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {},
-                       QPoint(5, tree->viewport()->height() - 5));   // below the last entry
+                       QPoint(5, tree->viewport()->height() - 5)); // below the last entry
     QCOMPARE(reload.size(), 0);
     QCOMPARE(m_pModel->currentPanel(), m_pHome);
 }

@@ -53,7 +53,10 @@ struct Navigated
         model.setPageIndex(0);
     }
     QStringList shown() { return SceneFixture::shownPanels(model); }
-    QString current() const { return model.currentPanel() ? model.currentPanel()->name() : QString(); }
+    QString current() const
+    {
+        return model.currentPanel() ? model.currentPanel()->name() : QString();
+    }
     int pageIndex() const { return shell.root.property("pageIndex").toInt(); }
 };
 
@@ -218,7 +221,7 @@ void tst_MModel::toggleEditModeWithoutRootSwitchesOn()
     model.initialize();
     model.toggleEditMode();
     QVERIFY(model.toolCommand()->isActive());
-    model.toggleEditMode();   // still no root to read the mode from
+    model.toggleEditMode(); // still no root to read the mode from
     QVERIFY(model.toolCommand()->isActive());
 
     FakeShell shell(340, 400, 700);
@@ -251,7 +254,7 @@ void tst_MModel::resetEditingLeavesNoSceneAndClearsSelectionState()
 void tst_MModel::onlineRunsPollingTimer()
 {
     MModel model;
-    model.setOnline(true);   // no device tree yet: nothing happens
+    model.setOnline(true); // no device tree yet: nothing happens
     QVERIFY(!model.isOnline());
     QVERIFY(!model.pollingTimer().isActive());
 
@@ -270,7 +273,7 @@ void tst_MModel::onlineRunsPollingTimer()
 void tst_MModel::newFromTemplateMakesOneSceneAndPanel()
 {
     MModel model;
-    QVERIFY(!model.newFromTemplate(QStringLiteral("/t/Blank Panel.tpl")));   // no roots yet
+    QVERIFY(!model.newFromTemplate(QStringLiteral("/t/Blank Panel.tpl"))); // no roots yet
     model.initialize();
     model.setModified(true);
     QSignalSpy connection(&model, &MModel::enableConnection);
@@ -349,16 +352,22 @@ void tst_MModel::arrowEventsFromQmlStepPanels()
 void tst_MModel::showSceneShowsItsCurrentPanel_data()
 {
     QTest::addColumn<QString>("scene");
-    QTest::addColumn<QString>("how");   // by name, by index or posted from the scene menu
+    QTest::addColumn<QString>("how"); // by name, by index or posted from the scene menu
     QTest::addColumn<bool>("result");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<QString>("title");
-    QTest::newRow("shown scene") << "A" << "name" << true << QStringList{"A1"} << "A";
-    QTest::newRow("other scene") << "B" << "name" << true << QStringList{"B2"} << "B";
-    QTest::newRow("unknown") << "C" << "name" << false << QStringList{} << "A";
-    QTest::newRow("second by index") << "1" << "index" << true << QStringList{"B2"} << "B";
-    QTest::newRow("no such index") << "2" << "index" << false << QStringList{"A1"} << "A";
-    QTest::newRow("scene menu") << "B" << "qml" << true << QStringList{"B2"} << "B";
+    QTest::newRow("shown scene") << "A"
+                                 << "name" << true << QStringList{"A1"} << "A";
+    QTest::newRow("other scene") << "B"
+                                 << "name" << true << QStringList{"B2"} << "B";
+    QTest::newRow("unknown") << "C"
+                             << "name" << false << QStringList{} << "A";
+    QTest::newRow("second by index") << "1"
+                                     << "index" << true << QStringList{"B2"} << "B";
+    QTest::newRow("no such index") << "2"
+                                   << "index" << false << QStringList{"A1"} << "A";
+    QTest::newRow("scene menu") << "B"
+                                << "qml" << true << QStringList{"B2"} << "B";
 }
 
 void tst_MModel::showSceneShowsItsCurrentPanel()
@@ -377,13 +386,14 @@ void tst_MModel::showSceneShowsItsCurrentPanel()
     QSignalSpy focus(&nav.model, &MModel::resetQMLFocus);
 
     const bool answer = how == QLatin1String("index") ? nav.model.showSceneAt(scene.toInt())
-        : how == QLatin1String("qml") ? nav.shell.root.postCommand(QStringLiteral("scene"), scene)
-                                       : nav.model.showScene(scene);
+                        : how == QLatin1String("qml")
+                            ? nav.shell.root.postCommand(QStringLiteral("scene"), scene)
+                            : nav.model.showScene(scene);
     QCOMPARE(answer, result);
     QCOMPARE(nav.shown(), shown);
     QCOMPARE(nav.shell.root.property("sceneTitle").toString(), title);
     if (shown == QStringList{"A1"}) {
-        QCOMPARE(a1->changes, a1Changes);   // nothing was touched
+        QCOMPARE(a1->changes, a1Changes); // nothing was touched
         QCOMPARE(focus.size(), 0);
     }
     if (shown == QStringList{"B2"}) {
@@ -399,8 +409,10 @@ void tst_MModel::setCurrentPanelStaysInShownScene_data()
     QTest::addColumn<QString>("panel");
     QTest::addColumn<QString>("current");
     QTest::addColumn<QStringList>("shown");
-    QTest::newRow("same scene") << "A3" << "A3" << QStringList{"A3"};
-    QTest::newRow("the shown one") << "A1" << "A1" << QStringList{"A1"};
+    QTest::newRow("same scene") << "A3"
+                                << "A3" << QStringList{"A3"};
+    QTest::newRow("the shown one") << "A1"
+                                   << "A1" << QStringList{"A1"};
     QTest::newRow("other scene") << "B1" << QString() << QStringList{};
     QTest::newRow("none") << QString() << QString() << QStringList{"A1"};
 }
@@ -467,11 +479,11 @@ void tst_MModel::addSceneTakesFreeCollectionName_data()
     QTest::addColumn<QString>("name");
     QTest::newRow("empty canvas") << QStringList{} << "COLLECTION1";
     QTest::newRow("two scenes") << QStringList{"A", "B"} << "COLLECTION3";
-    QTest::newRow("three collections") << QStringList{"COLLECTION1", "COLLECTION2", "COLLECTION3"}
-                                       << "COLLECTION4";
+    QTest::newRow("three collections")
+        << QStringList{"COLLECTION1", "COLLECTION2", "COLLECTION3"} << "COLLECTION4";
     QTest::newRow("next number taken") << QStringList{"COLLECTION2"} << "COLLECTION1";
-    QTest::newRow("lowest free number") << QStringList{"COLLECTION1", "COLLECTION3"}
-                                        << "COLLECTION2";
+    QTest::newRow("lowest free number")
+        << QStringList{"COLLECTION1", "COLLECTION3"} << "COLLECTION2";
 }
 
 void tst_MModel::addSceneTakesFreeCollectionName()
@@ -499,9 +511,12 @@ void tst_MModel::deleteSceneKeepsCanvasShowingCurrentScene_data()
     QTest::addColumn<QString>("deleted");
     QTest::addColumn<int>("removedIndex");
     QTest::addColumn<QString>("current");
-    QTest::newRow("the shown scene") << "A" << "A" << 0 << "B1";
-    QTest::newRow("a later scene") << "A" << "B" << 1 << "A1";
-    QTest::newRow("an earlier scene") << "C" << "A" << 0 << "C1";
+    QTest::newRow("the shown scene") << "A"
+                                     << "A" << 0 << "B1";
+    QTest::newRow("a later scene") << "A"
+                                   << "B" << 1 << "A1";
+    QTest::newRow("an earlier scene") << "C"
+                                      << "A" << 0 << "C1";
 }
 
 void tst_MModel::deleteSceneKeepsCanvasShowingCurrentScene()
@@ -659,7 +674,8 @@ void tst_MModel::connectionsFollowBoundControls()
     MModel *model = d.app.model.get();
     QVERIFY(model->loadDesign(QFINDTESTDATA(design)));
     if (bind) {
-        auto *scene = qobject_cast<CComposite *>(model->scenes()->current(QStringLiteral("Scenes")));
+        auto *scene =
+            qobject_cast<CComposite *>(model->scenes()->current(QStringLiteral("Scenes")));
         QVERIFY(scene);
         QVERIFY(model->createPanel(QFINDTESTDATA("data/two-block-labels.tpl"), scene, nullptr));
     }
@@ -683,20 +699,23 @@ void tst_MModel::openRefusesOrAcceptsFiles_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<bool>("opens");
     QTest::addColumn<QString>("message");
-    const QByteArray body = "<QVX><Scenes><Scene name=\"S\"><Panels><Panel name=\"P\" type=\"complete\">"
-                            "<Controls></Controls></Panel></Panels></Scene></Scenes></QVX>\n";
+    const QByteArray body =
+        "<QVX><Scenes><Scene name=\"S\"><Panels><Panel name=\"P\" type=\"complete\">"
+        "<Controls></Controls></Panel></Panels></Scene></Scenes></QVX>\n";
     QStringEncoder utf16(QStringConverter::Utf16BE);
     QTest::newRow("utf-8 starting with a line feed") << QByteArray("\n" + body) << true << "";
     QTest::newRow("utf-16 with its mark")
-        << QByteArray(QByteArray::fromHex("FEFF") + QByteArray(utf16.encode(QString::fromUtf8(
-               "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body))))
+        << QByteArray(QByteArray::fromHex("FEFF")
+                      + QByteArray(utf16.encode(QString::fromUtf8(
+                          "<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n" + body))))
         << true << "";
     QTest::newRow("truncated") << body.left(60) << false << "line 1, column";
     QTest::newRow("empty file") << QByteArray() << false << "cannot be opened";
-    QTest::newRow("hostile archive") << QByteArray(QByteArray::fromHex("1000000000000001000000052F002E002E002F0078000000001E00000000"))
+    QTest::newRow("hostile archive") << QByteArray(
+        QByteArray::fromHex("1000000000000001000000052F002E002E002F0078000000001E00000000"))
                                      << false << "/../x";
-    QTest::newRow("archive without a panel file") << QByteArray::fromHex("1000000000000000") << false
-                                                  << "holds no panel file";
+    QTest::newRow("archive without a panel file")
+        << QByteArray::fromHex("1000000000000000") << false << "holds no panel file";
 }
 
 void tst_MModel::openRefusesOrAcceptsFiles()
@@ -759,11 +778,13 @@ void tst_MModel::newFromBlankTemplateNamesRootAndScene()
     Documents d;
     d.app.model->resetEditing();
     d.app.model->setModified(true);
-    const QString blank = QCoreApplication::applicationDirPath() + QStringLiteral("/templates/Blank Panel.tpl");
+    const QString blank =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/templates/Blank Panel.tpl");
     QVERIFY(QFile::exists(blank));
     QVERIFY(d.app.model->newFromTemplate(blank));
     QCOMPARE(d.app.model->scenes()->name(), QStringLiteral("Blank Panel"));
-    QCOMPARE(d.app.model->scenes()->current(QStringLiteral("Scenes"))->name(), QStringLiteral("COLLECTION1"));
+    QCOMPARE(d.app.model->scenes()->current(QStringLiteral("Scenes"))->name(),
+             QStringLiteral("COLLECTION1"));
     QVERIFY(!d.app.model->isModified());
     QCOMPARE(d.app.model->filePath(), blank);
     QCOMPARE(d.app.model->project()->facilityName(), QStringLiteral("SITE NAME"));
@@ -775,10 +796,22 @@ void tst_MModel::fileNamesFromPaths_data()
     QTest::addColumn<QString>("withExtension");
     QTest::addColumn<QString>("without");
     QTest::addColumn<QString>("panelFile");
-    QTest::newRow("archive") << "C:/p/a.cpz" << "a.cpz" << "a" << "C:/p/a.cpf";
-    QTest::newRow("dotted folder") << "/x.y/name" << "name" << "name" << "/x.cpf";
-    QTest::newRow("no folder") << "b.tpl" << "b.tpl" << "b" << "b.cpf";
-    QTest::newRow("no extension") << "noext" << "noext" << "noext" << "noext";
+    QTest::newRow("archive") << "C:/p/a.cpz"
+                             << "a.cpz"
+                             << "a"
+                             << "C:/p/a.cpf";
+    QTest::newRow("dotted folder") << "/x.y/name"
+                                   << "name"
+                                   << "name"
+                                   << "/x.cpf";
+    QTest::newRow("no folder") << "b.tpl"
+                               << "b.tpl"
+                               << "b"
+                               << "b.cpf";
+    QTest::newRow("no extension") << "noext"
+                                  << "noext"
+                                  << "noext"
+                                  << "noext";
 }
 
 void tst_MModel::fileNamesFromPaths()
@@ -796,8 +829,10 @@ void tst_MModel::panelKindFollowsTemplate_data()
 {
     QTest::addColumn<QString>("fixture");
     QTest::addColumn<QString>("kind");
-    QTest::newRow("one control") << "data/one-label.tpl" << "custom";
-    QTest::newRow("two controls") << "data/two-block-labels.tpl" << "complete";
+    QTest::newRow("one control") << "data/one-label.tpl"
+                                 << "custom";
+    QTest::newRow("two controls") << "data/two-block-labels.tpl"
+                                  << "complete";
 }
 
 void tst_MModel::panelKindFollowsTemplate()
@@ -805,7 +840,8 @@ void tst_MModel::panelKindFollowsTemplate()
     QFETCH(QString, fixture);
     QFETCH(QString, kind);
     Documents d;
-    auto *scene = qobject_cast<CComposite *>(d.app.model->scenes()->current(QStringLiteral("Scenes")));
+    auto *scene =
+        qobject_cast<CComposite *>(d.app.model->scenes()->current(QStringLiteral("Scenes")));
     QVERIFY(scene);
     CComposite *panel = d.app.model->createPanel(QFINDTESTDATA(fixture), scene, nullptr);
     QVERIFY(panel);

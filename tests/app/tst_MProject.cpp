@@ -82,16 +82,21 @@ void tst_MProject::writesFullTreeInOrder()
 {
     MProject p;
     MProject::setExitPin(QStringLiteral("1234"));
-    const QString expected = QStringLiteral(
-        "<Project>\n\t<Property name=\"attributes\">\n"
-        "\t\t<Facility>\n\t\t\t<name>SITE NAME</name>\n\t\t</Facility>\n"
-        "\t\t<BusinessManeger>\n\t\t\t<name></name>\n\t\t\t<email></email>\n\t\t\t<tel></tel>\n\t\t</BusinessManeger>\n"
-        "\t\t<Engineer>\n\t\t\t<name></name>\n\t\t\t<email></email>\n\t\t\t<tel></tel>\n\t\t</Engineer>\n"
-        "\t\t<Customer>\n\t\t\t<name></name>\n\t\t\t<address></address>\n\t\t\t<email></email>\n\t\t\t<tel></tel>\n\t\t</Customer>\n"
-        "\t\t<Comments>\n\t\t\t<comment1></comment1>\n\t\t\t<comment2></comment2>\n\t\t\t<comment3></comment3>\n"
-        "\t\t\t<comment4></comment4>\n\t\t\t<comment5></comment5>\n\t\t\t<comment6></comment6>\n\t\t</Comments>\n"
-        "\t\t<ExitCode>\n\t\t\t<exitPIN>1234</exitPIN>\n\t\t</ExitCode>\n"
-        "\t</Property>\n</Project>\n");
+    const QString expected =
+        QStringLiteral("<Project>\n\t<Property name=\"attributes\">\n"
+                       "\t\t<Facility>\n\t\t\t<name>SITE NAME</name>\n\t\t</Facility>\n"
+                       "\t\t<BusinessManeger>\n\t\t\t<name></name>\n\t\t\t<email></"
+                       "email>\n\t\t\t<tel></tel>\n\t\t</BusinessManeger>\n"
+                       "\t\t<Engineer>\n\t\t\t<name></name>\n\t\t\t<email></email>\n\t\t\t<tel></"
+                       "tel>\n\t\t</Engineer>\n"
+                       "\t\t<Customer>\n\t\t\t<name></name>\n\t\t\t<address></"
+                       "address>\n\t\t\t<email></email>\n\t\t\t<tel></tel>\n\t\t</Customer>\n"
+                       "\t\t<Comments>\n\t\t\t<comment1></comment1>\n\t\t\t<comment2></"
+                       "comment2>\n\t\t\t<comment3></comment3>\n"
+                       "\t\t\t<comment4></comment4>\n\t\t\t<comment5></"
+                       "comment5>\n\t\t\t<comment6></comment6>\n\t\t</Comments>\n"
+                       "\t\t<ExitCode>\n\t\t\t<exitPIN>1234</exitPIN>\n\t\t</ExitCode>\n"
+                       "\t</Property>\n</Project>\n");
     QCOMPARE(written(p), expected);
     QVERIFY(!p.write(nullptr));
 
@@ -172,17 +177,19 @@ void tst_MProject::infoTextOfEmptyRecordKeepsHeadings()
 {
     MProject p;
     p.setFacilityName(QString());
-    QCOMPARE(p.infoString(), QStringLiteral("Facility\n\n\nBusiness Manager\n\n\n\n\nEngineer\n\n\n\n\n"
-                                            "Customer\n\n\n\n\n\n"));
+    QCOMPARE(p.infoString(),
+             QStringLiteral("Facility\n\n\nBusiness Manager\n\n\n\n\nEngineer\n\n\n\n\n"
+                            "Customer\n\n\n\n\n\n"));
 }
 
 void tst_MProject::infoTextListsContacts()
 {
     MProject p;
     fill(p, QStringLiteral("x"));
-    QCOMPARE(p.infoString(), QStringLiteral("Facility\nx hall\n\nBusiness Manager\nxbm\nxbm@x\n1\n\n"
-                                            "Engineer\nxen\nxen@x\n2\n\n"
-                                            "Customer\nxcu\nxstreet\nxcu@x\n3\n\n"));
+    QCOMPARE(p.infoString(),
+             QStringLiteral("Facility\nx hall\n\nBusiness Manager\nxbm\nxbm@x\n1\n\n"
+                            "Engineer\nxen\nxen@x\n2\n\n"
+                            "Customer\nxcu\nxstreet\nxcu@x\n3\n\n"));
 }
 
 QTEST_GUILESS_MAIN(tst_MProject)

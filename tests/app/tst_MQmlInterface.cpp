@@ -57,7 +57,8 @@ void tst_MQmlInterface::init()
 
 void tst_MQmlInterface::cleanup()
 {
-    QVERIFY2(QmlWarnings::recorded().isEmpty(), qPrintable(QmlWarnings::recorded().join(QLatin1Char('\n'))));
+    QVERIFY2(QmlWarnings::recorded().isEmpty(),
+             qPrintable(QmlWarnings::recorded().join(QLatin1Char('\n'))));
     QmlWarnings::recorded().clear();
     VModeManager::instance()->setCanvasObject(nullptr);
     VModeManager::instance()->setModalObject(nullptr);
@@ -81,13 +82,15 @@ void tst_MQmlInterface::frameLoadsInterfaceWithContextProperties()
     QCOMPARE(gauge->property("barHeightDif").toFloat(), 10.0f);
     QCOMPARE(gauge->property("alignerWidth").toFloat(), 66.0f);
     QCOMPARE(gauge->property("digitOffset").toFloat(), -8.0f);
-    QCOMPARE(context->contextProperty(QStringLiteral("sceneMenuData")).toStringList(), QStringList());
+    QCOMPARE(context->contextProperty(QStringLiteral("sceneMenuData")).toStringList(),
+             QStringList());
 
     // The QML side sees the declared defaults.
     QCOMPARE(intrf->property("rightClickEnable").toBool(), true);
     QCOMPARE(intrf->property("connectInd").toString(),
              QStringLiteral("../../images/skins/Light/indicator_red.png"));
-    QCOMPARE(intrf->property("topRow").toString(), QStringLiteral("qrc:/qml/objects/QmlToolBarObject.qml"));
+    QCOMPARE(intrf->property("topRow").toString(),
+             QStringLiteral("qrc:/qml/objects/QmlToolBarObject.qml"));
     QVERIFY(QFile::exists(QStringLiteral(":/images/skins/Light/indicator_red.png")));
 }
 
@@ -95,14 +98,17 @@ void tst_MQmlInterface::setupMenuSplitsAtCommas_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QStringList>("entries");
-    QTest::newRow("desktop menu") << QStringLiteral("About Meridyn Remote...,Project Information...,Network Status...")
+    QTest::newRow("desktop menu") << QStringLiteral(
+        "About Meridyn Remote...,Project Information...,Network Status...")
                                   << QStringList{QStringLiteral("About Meridyn Remote..."),
                                                  QStringLiteral("Project Information..."),
                                                  QStringLiteral("Network Status...")};
     QTest::newRow("no comma") << QStringLiteral("About") << QStringList{QStringLiteral("About")};
-    QTest::newRow("two commas in a row") << QStringLiteral("a,,b")
-                                         << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
-    QTest::newRow("trailing comma") << QStringLiteral("a,") << QStringList{QStringLiteral("a"), QString()};
+    QTest::newRow("two commas in a row")
+        << QStringLiteral("a,,b")
+        << QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")};
+    QTest::newRow("trailing comma")
+        << QStringLiteral("a,") << QStringList{QStringLiteral("a"), QString()};
 }
 
 void tst_MQmlInterface::setupMenuSplitsAtCommas()
@@ -112,7 +118,10 @@ void tst_MQmlInterface::setupMenuSplitsAtCommas()
     VQmlFrame frame;
     frame.registerTypes();
     frame.setSetupMenu(text);
-    QCOMPARE(frame.engine()->rootContext()->contextProperty(QStringLiteral("setupMenuData")).toStringList(),
+    QCOMPARE(frame.engine()
+                 ->rootContext()
+                 ->contextProperty(QStringLiteral("setupMenuData"))
+                 .toStringList(),
              entries);
 }
 
@@ -127,10 +136,17 @@ void tst_MQmlInterface::sceneMenuListsScenesInOrder()
         scenes.addChild(scene);
     }
     frame.interface()->setSceneMenu(&scenes);
-    QCOMPARE(frame.engine()->rootContext()->contextProperty(QStringLiteral("sceneMenuData")).toStringList(),
-             (QStringList{QStringLiteral("COLLECTION1"), QStringLiteral("Lobby"), QStringLiteral("Hall")}));
+    QCOMPARE(frame.engine()
+                 ->rootContext()
+                 ->contextProperty(QStringLiteral("sceneMenuData"))
+                 .toStringList(),
+             (QStringList{QStringLiteral("COLLECTION1"), QStringLiteral("Lobby"),
+                          QStringLiteral("Hall")}));
     frame.interface()->setSceneMenu(nullptr);
-    QCOMPARE(frame.engine()->rootContext()->contextProperty(QStringLiteral("sceneMenuData")).toStringList(),
+    QCOMPARE(frame.engine()
+                 ->rootContext()
+                 ->contextProperty(QStringLiteral("sceneMenuData"))
+                 .toStringList(),
              QStringList());
 }
 
@@ -267,7 +283,8 @@ void tst_MQmlInterface::eachDropKeepsOtherFields()
     QCOMPARE(intrf.dropText(), QStringLiteral("Panel 2"));
 
     // A panel key is no node, and a node key no panel.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ignoring a panel drop")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Ignoring a panel drop")));
     intrf.dropPanel(QStringLiteral("Mixer"), panelKey);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ignoring a link drop")));
     intrf.dropLink(QStringLiteral("x"), nodeKey, 1, 1);
@@ -323,8 +340,10 @@ void tst_MQmlInterface::clearingProxyWritesEveryKey()
     QCOMPARE(store->value(QStringLiteral("isQrmIpSet")).toBool(), false);
     QCOMPARE(store->value(QStringLiteral("qrmIp")).toString(), QString());
     QCOMPARE(intrf.getProxyType(), QStringLiteral("qpd"));
-    QCOMPARE(intrf.getProxyInfoMsg(),
-             QStringLiteral("Proxy Info has been cleared. Reload a new QVX File to initialize proxy information."));
+    QCOMPARE(
+        intrf.getProxyInfoMsg(),
+        QStringLiteral(
+            "Proxy Info has been cleared. Reload a new QVX File to initialize proxy information."));
     QCOMPARE(intrf.getQrmPcIp(), QString());
 }
 

@@ -25,7 +25,8 @@ public:
 
     Q_INVOKABLE void setObject(const QString &name, QObject *object)
     {
-        calls << QStringLiteral("setObject:%1:%2").arg(name, object ? QStringLiteral("obj") : QStringLiteral("null"));
+        calls << QStringLiteral("setObject:%1:%2")
+                     .arg(name, object ? QStringLiteral("obj") : QStringLiteral("null"));
         objects.insert(name, object);
     }
     Q_INVOKABLE void canvasResize() { calls << QStringLiteral("canvasResize"); }
@@ -124,7 +125,8 @@ private:
 static QStringList s_loggedWarnings;
 static QtMessageHandler s_previousHandler = nullptr;
 
-static void recordWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+static void recordWarnings(QtMsgType type, const QMessageLogContext &context,
+                           const QString &message)
 {
     if (type == QtWarningMsg || type == QtCriticalMsg)
         s_loggedWarnings << message;
@@ -164,7 +166,8 @@ void tst_QmlDesktop::init()
                                 QStringList{QStringLiteral("About Meridyn Remote..."),
                                             QStringLiteral("Project Information..."),
                                             QStringLiteral("Network Status...")});
-    context->setContextProperty(QStringLiteral("sceneMenuData"), QStringList{QStringLiteral("COLLECTION1")});
+    context->setContextProperty(QStringLiteral("sceneMenuData"),
+                                QStringList{QStringLiteral("COLLECTION1")});
 }
 
 void tst_QmlDesktop::cleanup()
@@ -208,8 +211,10 @@ void tst_QmlDesktop::loadsRowsAndRegistersObjects()
     QCOMPARE(m_pInterface->objects.value(QStringLiteral("QmlCanvas")), root());
     QCOMPARE(m_pInterface->objects.value(QStringLiteral("QmlView")), find("qmlView"));
     QCOMPARE(m_pInterface->objects.value(QStringLiteral("Connected")), find("connectionIndicator"));
-    QCOMPARE(root()->property("topRow").toString(), QStringLiteral("qrc:/qml/objects/QmlToolBarObject.qml"));
-    QCOMPARE(root()->property("bottomRow").toString(), QStringLiteral("qrc:/qml/objects/QmlStatusBarObject.qml"));
+    QCOMPARE(root()->property("topRow").toString(),
+             QStringLiteral("qrc:/qml/objects/QmlToolBarObject.qml"));
+    QCOMPARE(root()->property("bottomRow").toString(),
+             QStringLiteral("qrc:/qml/objects/QmlStatusBarObject.qml"));
 }
 
 void tst_QmlDesktop::rowHeightsFollowRatios()
@@ -241,7 +246,8 @@ void tst_QmlDesktop::refusesRowsNotCompiledIn_data()
 void tst_QmlDesktop::refusesRowsNotCompiledIn()
 {
     QFETCH(QString, row);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Refusing to load a row")));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("Refusing to load a row")));
     loadDesktop(row, QStringLiteral("qrc:/qml/objects/QmlStatusBarObject.qml"));
     QVERIFY(!root()->property("topLoad").toBool());
     QVERIFY(!topObject());
@@ -251,7 +257,9 @@ void tst_QmlDesktop::refusesRowsNotCompiledIn()
 
 void tst_QmlDesktop::missingCompiledRowLeavesSlotEmpty()
 {
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^Error creating component at: qrc:/qml/objects/QmlNoSuchBar.qml")));
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression(QStringLiteral(
+                             "^Error creating component at: qrc:/qml/objects/QmlNoSuchBar.qml")));
     loadDesktop(QStringLiteral("qrc:/qml/objects/QmlNoSuchBar.qml"));
     QVERIFY(!root()->property("topLoad").toBool());
     QCOMPARE(find("qmlView")->y(), 0.0);
@@ -283,7 +291,8 @@ void tst_QmlDesktop::minimumToolBarLoadsTopRowTwice()
 
     // resetCanvas copies the interface's rows back without reloading.
     QMetaObject::invokeMethod(root(), "resetCanvas");
-    QCOMPARE(root()->property("topRow").toString(), QStringLiteral("qrc:/qml/objects/QmlMinToolBarObject.qml"));
+    QCOMPARE(root()->property("topRow").toString(),
+             QStringLiteral("qrc:/qml/objects/QmlMinToolBarObject.qml"));
     QCOMPARE(topObject()->objectName(), QStringLiteral("toolBar"));
 }
 
@@ -351,7 +360,8 @@ void tst_QmlDesktop::setupMenuHandlesItsEntries()
                               Q_ARG(QVariant, QStringLiteral("About Meridyn Remote...")));
     QTRY_VERIFY(about->property("opened").toBool());
     QCOMPARE(about->property("title").toString(), QStringLiteral("About Meridyn Remote..."));
-    QVERIFY(about->property("versionText").toString().startsWith(QStringLiteral("Version 3.1.18.0")));
+    QVERIFY(
+        about->property("versionText").toString().startsWith(QStringLiteral("Version 3.1.18.0")));
     QMetaObject::invokeMethod(about, "close");
     QTRY_VERIFY(!setupMenu->isVisible());
     QVERIFY(!m_pInterface->objects.value(QStringLiteral("ModalObject")));
@@ -373,13 +383,15 @@ void tst_QmlDesktop::singleSceneMenuIsDisabled()
 void tst_QmlDesktop::sceneMenuPostsSceneAndUnregisters()
 {
     m_pView->engine()->rootContext()->setContextProperty(
-        QStringLiteral("sceneMenuData"), QStringList{QStringLiteral("COLLECTION1"), QStringLiteral("Lobby")});
+        QStringLiteral("sceneMenuData"),
+        QStringList{QStringLiteral("COLLECTION1"), QStringLiteral("Lobby")});
     loadDesktop();
     auto *sceneMenu = root()->findChild<QQuickItem *>(QStringLiteral("sceneMenu"));
     QVERIFY(sceneMenu->isEnabled());
     QTest::mouseClick(m_pView, Qt::LeftButton, {}, centreOf(find("sceneTitle")));
     QTRY_VERIFY(sceneMenu->isVisible());
-    QMetaObject::invokeMethod(sceneMenu, "entryClicked", Q_ARG(QVariant, 1), Q_ARG(QVariant, QStringLiteral("Lobby")));
+    QMetaObject::invokeMethod(sceneMenu, "entryClicked", Q_ARG(QVariant, 1),
+                              Q_ARG(QVariant, QStringLiteral("Lobby")));
     QVERIFY(!sceneMenu->isVisible());
     QCOMPARE(m_pInterface->count(QStringLiteral("post:scene:Lobby")), 1);
     QCOMPARE(m_pInterface->calls.mid(m_pInterface->calls.size() - 2, 1),
@@ -422,13 +434,15 @@ void tst_QmlDesktop::outsideTextsArePlain()
         QVERIFY(text);
         QCOMPARE(text->property("textFormat").toInt(), 0 /* Text.PlainText */);
     }
-    QCOMPARE(find("facilityTitle")->property("text").toString(), QStringLiteral("<b>Site</b> & <i>Hall</i>"));
+    QCOMPARE(find("facilityTitle")->property("text").toString(),
+             QStringLiteral("<b>Site</b> & <i>Hall</i>"));
 }
 
 void tst_QmlDesktop::popupListReportsChoiceAndCancel()
 {
     loadDesktop();
-    QQmlComponent component(m_pView->engine(), QUrl(QStringLiteral("qrc:/qml/objects/QmlPopupList.qml")));
+    QQmlComponent component(m_pView->engine(),
+                            QUrl(QStringLiteral("qrc:/qml/objects/QmlPopupList.qml")));
     auto *list = qobject_cast<QQuickItem *>(component.create());
     QVERIFY2(list, qPrintable(component.errorString()));
     list->setParentItem(root());
@@ -452,7 +466,8 @@ void tst_QmlDesktop::popupListReportsChoiceAndCancel()
 void tst_QmlDesktop::messageBoxQuitsEngineOnButton()
 {
     loadDesktop();
-    QQmlComponent component(m_pView->engine(), QUrl(QStringLiteral("qrc:/qml/objects/QmlMessageDialog.qml")));
+    QQmlComponent component(m_pView->engine(),
+                            QUrl(QStringLiteral("qrc:/qml/objects/QmlMessageDialog.qml")));
     auto *box = qobject_cast<QQuickItem *>(component.create());
     QVERIFY2(box, qPrintable(component.errorString()));
     box->setParentItem(root());
@@ -487,7 +502,8 @@ void tst_QmlDesktop::screenshotShowsShell()
 
     // Somewhere in the tool bar the red connection indicator shows.
     auto *indicator = find("connectionIndicator");
-    const QRectF r = indicator->mapRectToScene(QRectF(0, 0, indicator->width(), indicator->height()));
+    const QRectF r =
+        indicator->mapRectToScene(QRectF(0, 0, indicator->width(), indicator->height()));
     bool red = false;
     for (int x = int(r.left()); x < int(r.right()) && !red; ++x) {
         const QColor c = pixel(x, int(r.center().y()));

@@ -17,7 +17,8 @@ inline bool feedCanvas(const QByteArray &xml, CCanvas &canvas)
             if (reader.name() == QLatin1String("Canvas")) {
                 canvas.resetForLoad();
             } else if (reader.name() == QLatin1String("Property")) {
-                inAttributes = reader.attributes().value(QLatin1String("name")) == QLatin1String("attributes");
+                inAttributes =
+                    reader.attributes().value(QLatin1String("name")) == QLatin1String("attributes");
             } else if (inAttributes) {
                 const QString name = reader.name().toString();
                 const QString text = reader.readElementText().simplified();

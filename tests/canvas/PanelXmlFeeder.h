@@ -23,7 +23,8 @@ inline bool feedPanelXml(const QByteArray &xml, CComposite &target)
             const QString name = reader.name().toString();
             const QString parent = stack.value(stack.size() - 1);
             const QString grandParent = stack.value(stack.size() - 2);
-            const QString nameAttribute = reader.attributes().value(QLatin1String("name")).toString();
+            const QString nameAttribute =
+                reader.attributes().value(QLatin1String("name")).toString();
             stack.append(name);
             if (name == QLatin1String("Scene") && parent == QLatin1String("Scenes")) {
                 target.setControlType(QStringLiteral("Scenes"));
@@ -43,11 +44,13 @@ inline bool feedPanelXml(const QByteArray &xml, CComposite &target)
                 control->setModel(target.model());
                 control->setType(QStringLiteral("Control"));
                 control->setName(nameAttribute);
-                control->setControlType(reader.attributes().value(QLatin1String("type")).toString());
+                control->setControlType(
+                    reader.attributes().value(QLatin1String("type")).toString());
                 (panel ? panel : &target)->addChild(control);
             } else if (name == QLatin1String("Property")) {
                 property = nameAttribute;
-            } else if (control && name == QLatin1String("id") && parent == QLatin1String("Control")) {
+            } else if (control && name == QLatin1String("id")
+                       && parent == QLatin1String("Control")) {
                 bool ok = false;
                 const uint id = reader.readElementText().toUInt(&ok);
                 control->setId(ok ? id : 0);

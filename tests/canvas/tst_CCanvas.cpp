@@ -179,24 +179,58 @@ void tst_CCanvas::parsesAttributes_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("expected");
-    QTest::newRow("size") << "size" << "10.1" << "size" << QVariant(10.1f);
+    QTest::newRow("size") << "size"
+                          << "10.1"
+                          << "size" << QVariant(10.1f);
     // A size or aspect that would make no canvas keeps the default, with a warning.
-    QTest::newRow("size no number") << "size" << "big" << "size" << QVariant(6.0f);
-    QTest::newRow("size inf") << "size" << "inf" << "size" << QVariant(6.0f);
-    QTest::newRow("size 1e30") << "size" << "1e30" << "size" << QVariant(6.0f);
-    QTest::newRow("size 0") << "size" << "0" << "size" << QVariant(6.0f);
-    QTest::newRow("size negative") << "size" << "-7" << "size" << QVariant(6.0f);
-    QTest::newRow("aspect") << "aspect" << "1.6" << "aspect" << QVariant(1.6f);
-    QTest::newRow("aspect nan") << "aspect" << "nan" << "aspect" << QVariant(1.7777778f);
-    QTest::newRow("orientation") << "orientation" << "2" << "orientation" << QVariant(2);
-    QTest::newRow("orientation too big") << "orientation" << "99999999999" << "orientation" << QVariant(0);
-    QTest::newRow("horizcenter 0") << "horizcenter" << "0" << "horizcenter" << QVariant(false);
-    QTest::newRow("horizcenter 2") << "horizcenter" << "2" << "horizcenter" << QVariant(true);
-    QTest::newRow("horizcenter text") << "horizcenter" << "yes" << "horizcenter" << QVariant(false);
-    QTest::newRow("multiplyScaleFactor 0") << "multiplyScaleFactor" << "0" << "multiply" << QVariant(false);
-    QTest::newRow("multiplyScaleFactor 1") << "multiplyScaleFactor" << "1" << "multiply" << QVariant(true);
-    QTest::newRow("accent") << "accent" << "Pink" << "accent" << QVariant(QStringLiteral("Pink"));
-    QTest::newRow("unknown name") << "Accent" << "Pink" << "accent" << QVariant(QStringLiteral("Blue"));
+    QTest::newRow("size no number") << "size"
+                                    << "big"
+                                    << "size" << QVariant(6.0f);
+    QTest::newRow("size inf") << "size"
+                              << "inf"
+                              << "size" << QVariant(6.0f);
+    QTest::newRow("size 1e30") << "size"
+                               << "1e30"
+                               << "size" << QVariant(6.0f);
+    QTest::newRow("size 0") << "size"
+                            << "0"
+                            << "size" << QVariant(6.0f);
+    QTest::newRow("size negative") << "size"
+                                   << "-7"
+                                   << "size" << QVariant(6.0f);
+    QTest::newRow("aspect") << "aspect"
+                            << "1.6"
+                            << "aspect" << QVariant(1.6f);
+    QTest::newRow("aspect nan") << "aspect"
+                                << "nan"
+                                << "aspect" << QVariant(1.7777778f);
+    QTest::newRow("orientation") << "orientation"
+                                 << "2"
+                                 << "orientation" << QVariant(2);
+    QTest::newRow("orientation too big") << "orientation"
+                                         << "99999999999"
+                                         << "orientation" << QVariant(0);
+    QTest::newRow("horizcenter 0") << "horizcenter"
+                                   << "0"
+                                   << "horizcenter" << QVariant(false);
+    QTest::newRow("horizcenter 2") << "horizcenter"
+                                   << "2"
+                                   << "horizcenter" << QVariant(true);
+    QTest::newRow("horizcenter text") << "horizcenter"
+                                      << "yes"
+                                      << "horizcenter" << QVariant(false);
+    QTest::newRow("multiplyScaleFactor 0") << "multiplyScaleFactor"
+                                           << "0"
+                                           << "multiply" << QVariant(false);
+    QTest::newRow("multiplyScaleFactor 1") << "multiplyScaleFactor"
+                                           << "1"
+                                           << "multiply" << QVariant(true);
+    QTest::newRow("accent") << "accent"
+                            << "Pink"
+                            << "accent" << QVariant(QStringLiteral("Pink"));
+    QTest::newRow("unknown name") << "Accent"
+                                  << "Pink"
+                                  << "accent" << QVariant(QStringLiteral("Blue"));
 }
 
 void tst_CCanvas::parsesAttributes()
@@ -207,9 +241,11 @@ void tst_CCanvas::parsesAttributes()
     QFETCH(QVariant, expected);
     CCanvas canvas;
     const bool refused = (field == QLatin1String("size") || field == QLatin1String("aspect"))
-        && QVariant(text.toFloat()) != expected;
+                         && QVariant(text.toFloat()) != expected;
     if (refused)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Canvas %1 .* is out of range").arg(name)));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Canvas %1 .* is out of range").arg(name)));
     canvas.setAttribute(name, text);
     canvas.computePixelSize();
     QVERIFY(canvas.width() >= 0 && canvas.height() >= 0);
@@ -249,7 +285,8 @@ void tst_CCanvas::rowFilesOnlyFromApplicationQml_data()
     QTest::newRow("plain path") << "/tmp/evil.qml" << false;
     QTest::newRow("remote") << "http://127.0.0.1/evil.qml" << false;
     QTest::newRow("missing resource") << "qrc:/qml/objects/NoSuchRow.qml" << false;
-    QTest::newRow("climbing resource path") << "qrc:/qml/../qml/objects/QmlToolBarObject.qml" << false;
+    QTest::newRow("climbing resource path")
+        << "qrc:/qml/../qml/objects/QmlToolBarObject.qml" << false;
     QTest::newRow("empty") << "" << false;
     const QString resource = firstQmlResource();
     if (!resource.isEmpty())
@@ -263,7 +300,8 @@ void tst_CCanvas::rowFilesOnlyFromApplicationQml()
     CCanvas canvas;
     canvas.setQmlRoot(&m_root);
     if (!accepted)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Ignoring \"topRow\"")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Ignoring \"topRow\"")));
     canvas.setAttribute(QStringLiteral("topRow"), text);
     QCOMPARE(m_root.property("topRow").toString(), accepted ? text : QStringLiteral("?"));
     QCOMPARE(CCanvas::isAcceptedRowFile(text), accepted);
@@ -375,10 +413,30 @@ void tst_CCanvas::applySkinLoadsSkinThenAccent_data()
     QTest::addColumn<QString>("appliedAccent");
     QTest::addColumn<QString>("canvasColor");
     QTest::addColumn<QString>("accentColor");
-    QTest::newRow("dark and green") << "Dark" << "Green" << "Dark" << "Green" << "#464949" << "#8bc34a";
-    QTest::newRow("unknown skin") << "Purple" << "Red" << "Light" << "Red" << "#ffffff" << "#d32f2f";
-    QTest::newRow("unknown accent keeps the skin") << "Dark" << "Purple" << "Dark" << "Blue" << "#464949" << "#1d98d5";
-    QTest::newRow("skin as accent") << "Dark" << "Light" << "Dark" << "Blue" << "#464949" << "#1d98d5";
+    QTest::newRow("dark and green") << "Dark"
+                                    << "Green"
+                                    << "Dark"
+                                    << "Green"
+                                    << "#464949"
+                                    << "#8bc34a";
+    QTest::newRow("unknown skin") << "Purple"
+                                  << "Red"
+                                  << "Light"
+                                  << "Red"
+                                  << "#ffffff"
+                                  << "#d32f2f";
+    QTest::newRow("unknown accent keeps the skin") << "Dark"
+                                                   << "Purple"
+                                                   << "Dark"
+                                                   << "Blue"
+                                                   << "#464949"
+                                                   << "#1d98d5";
+    QTest::newRow("skin as accent") << "Dark"
+                                    << "Light"
+                                    << "Dark"
+                                    << "Blue"
+                                    << "#464949"
+                                    << "#1d98d5";
 }
 
 void tst_CCanvas::applySkinLoadsSkinThenAccent()

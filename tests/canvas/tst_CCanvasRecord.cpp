@@ -19,10 +19,10 @@ void tst_CCanvasRecord::parsesTabSeparatedLine_data()
     QTest::addColumn<float>("diagonal");
     QTest::addColumn<float>("aspect");
     QTest::addColumn<QString>("aspectText");
-    QTest::newRow("complete line") << QByteArray("Tablet\t10.1\t1.6\t16:10\n")
-                                   << "Tablet" << 10.1f << 1.6f << "16:10";
-    QTest::newRow("no final line feed") << QByteArray("Tablet\t10.1\t1.6\t16:10")
-                                        << "Tablet" << 10.1f << 1.6f << "";
+    QTest::newRow("complete line")
+        << QByteArray("Tablet\t10.1\t1.6\t16:10\n") << "Tablet" << 10.1f << 1.6f << "16:10";
+    QTest::newRow("no final line feed")
+        << QByteArray("Tablet\t10.1\t1.6\t16:10") << "Tablet" << 10.1f << 1.6f << "";
     QTest::newRow("utf-8 name") << QByteArray("Ph\xc3\xb6ne\t6\t2\t2:1\n")
                                 << QString::fromUtf8("Ph\xc3\xb6ne") << 6.0f << 2.0f << "2:1";
     // A missing field leaves the rest for the next step.
@@ -45,8 +45,10 @@ void tst_CCanvasRecord::aspectTextGetsRatioForm_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("aspectText");
-    QTest::newRow("ratio kept") << "4:3" << "4:3";
-    QTest::newRow("number gets :1") << "1.6" << "1.6:1";
+    QTest::newRow("ratio kept") << "4:3"
+                                << "4:3";
+    QTest::newRow("number gets :1") << "1.6"
+                                    << "1.6:1";
 }
 
 void tst_CCanvasRecord::aspectTextGetsRatioForm()

@@ -59,17 +59,21 @@ CControl *makeControl(const QString &name, quint32 id, HNode *node = nullptr)
 // every third a list block and the rest without attributes.
 void buildCanvas(CComposite &root)
 {
-    const QStringList kinds{QStringLiteral("complete"), QStringLiteral("template"), QStringLiteral("custom")};
+    const QStringList kinds{QStringLiteral("complete"), QStringLiteral("template"),
+                            QStringLiteral("custom")};
     quint32 id = 1000;
     for (int s = 0; s < 2; ++s) {
         CComposite *scene = makeScene(QStringLiteral("Scene %1").arg(s + 1));
         root.addChild(scene);
         for (int p = 0; p < 3; ++p) {
-            CComposite *panel = makePanel(QStringLiteral("Panel %1.%2").arg(s + 1).arg(p + 1), kinds.at(p));
+            CComposite *panel =
+                makePanel(QStringLiteral("Panel %1.%2").arg(s + 1).arg(p + 1), kinds.at(p));
             scene->addChild(panel);
             for (int c = 0; c < 20; ++c) {
-                CControl *control = makeControl(QStringLiteral("Control %1 & \"%2\"").arg(c).arg(p), ++id);
-                control->setControlType(c % 2 ? QStringLiteral("Button") : QStringLiteral("Slider"));
+                CControl *control =
+                    makeControl(QStringLiteral("Control %1 & \"%2\"").arg(c).arg(p), ++id);
+                control->setControlType(c % 2 ? QStringLiteral("Button")
+                                              : QStringLiteral("Slider"));
                 if (c % 3 == 0) {
                     const QString range = QStringLiteral("range");
                     control->setAttribute(range, QStringLiteral("index1"), QString::number(c + 1));
@@ -77,7 +81,8 @@ void buildCanvas(CComposite &root)
                     control->setAttribute(range, QStringLiteral("maximum"), QStringLiteral("12"));
                     control->setAttribute(range, QStringLiteral("step"), QStringLiteral("0.5"));
                     control->setAttribute(range, QStringLiteral("format"), QStringLiteral("nn.n"));
-                    control->setAttribute(range, QStringLiteral("transform"), QStringLiteral("strV"));
+                    control->setAttribute(range, QStringLiteral("transform"),
+                                          QStringLiteral("strV"));
                     control->setAttribute(range, QStringLiteral("link"), QString::number(id - 2));
                 } else if (c % 3 == 1) {
                     const QString list = QStringLiteral("list");
@@ -85,7 +90,8 @@ void buildCanvas(CComposite &root)
                     control->setAttribute(list, QStringLiteral("struct"), QStringLiteral("0x1F"));
                     control->setAttribute(list, QStringLiteral("set"), QStringLiteral("F,O,T"));
                     control->setAttribute(list, QStringLiteral("format"), QStringLiteral("s"));
-                    control->setAttribute(list, QStringLiteral("transform"), QStringLiteral("chrL"));
+                    control->setAttribute(list, QStringLiteral("transform"),
+                                          QStringLiteral("chrL"));
                     control->setAttribute(list, QStringLiteral("doNotPoll"), QStringLiteral("1"));
                 }
                 control->decimals();
@@ -121,8 +127,10 @@ CControl *addShape(CComposite *panel, const QString &type, const QString &key, c
     auto *control = new CControl;
     control->setControlType(type);
     WidgetTest::feedWidget(*control, key,
-                           {{"x", QString::number(r.x())}, {"y", QString::number(r.y())},
-                            {"width", QString::number(r.width())}, {"height", QString::number(r.height())}});
+                           {{"x", QString::number(r.x())},
+                            {"y", QString::number(r.y())},
+                            {"width", QString::number(r.width())},
+                            {"height", QString::number(r.height())}});
     panel->addChild(control);
     return control;
 }
@@ -202,10 +210,13 @@ void tst_CComposite::canvasTreeRoundTripsThroughPanelXml()
         }
     }
     // Links survive the trip: a range control follows the list control two before it.
-    CControl *follower = static_cast<CComposite *>(static_cast<CComposite *>(read->at(0))->at(0))->at(3);
+    CControl *follower =
+        static_cast<CComposite *>(static_cast<CComposite *>(read->at(0))->at(0))->at(3);
     QVERIFY(follower->transform()->linkedTransform());
     QCOMPARE(follower->transform()->linkedTransform(),
-             static_cast<CComposite *>(static_cast<CComposite *>(read->at(0))->at(0))->at(1)->transform());
+             static_cast<CComposite *>(static_cast<CComposite *>(read->at(0))->at(0))
+                 ->at(1)
+                 ->transform());
 }
 
 void tst_CComposite::writesSceneAndPanelElements()
@@ -238,7 +249,8 @@ void tst_CComposite::currentItemFollowsContainers()
     }
     root->setCurrentIndex(1);
     QCOMPARE(root->current(QStringLiteral("Scenes")), root->at(1));
-    QCOMPARE(root->current(QStringLiteral("Panels")), static_cast<CComposite *>(root->at(1))->at(0));
+    QCOMPARE(root->current(QStringLiteral("Panels")),
+             static_cast<CComposite *>(root->at(1))->at(0));
     QVERIFY(!root->current(QStringLiteral("Controls")));
 
     QVERIFY(root->setCurrent(QStringLiteral("Panels"), QStringLiteral("P11")));
@@ -321,7 +333,8 @@ struct PollingPanel
         panel.setType(QStringLiteral("Panel"));
         for (int i = 0; i < controls; ++i) {
             CControl *control = makeControl(QStringLiteral("Level"), quint32(i + 1), node);
-            control->setAttribute(QStringLiteral("range"), QStringLiteral("transform"), QStringLiteral("strV"));
+            control->setAttribute(QStringLiteral("range"), QStringLiteral("transform"),
+                                  QStringLiteral("strV"));
             panel.addChild(control);
         }
         panel.finishLoad();
@@ -470,7 +483,7 @@ void tst_CComposite::removedIndexAndExpandedFlagServeTheLayoutTree()
     first->removeChild(first->at(1), true);
     QCOMPARE(first->removedIndex(), 1);
     QCOMPARE(first->currentIndex(), 0);
-    first->removeChild(second->at(0), false);   // not its child: nothing changes
+    first->removeChild(second->at(0), false); // not its child: nothing changes
     QCOMPARE(first->removedIndex(), 1);
     QCOMPARE(root->removedIndex(), -1);
 
@@ -493,16 +506,25 @@ void tst_CComposite::removedIndexAndExpandedFlagServeTheLayoutTree()
 void tst_CComposite::graphicNamesMapToTemplates_data()
 {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("file");   // empty: not a palette graphic
-    QTest::newRow("label") << "Label" << "Label";
-    QTest::newRow("image") << "Image" << "Image";
-    QTest::newRow("frame") << "Frame" << "Frame";
-    QTest::newRow("region") << "Region" << "Region";
-    QTest::newRow("setup button") << "Setup Button" << "SettingsButton";
-    QTest::newRow("connection indicator") << "Connection Indicator" << "ConnectionIndicator";
-    QTest::newRow("letter case") << "setup button" << "";
-    QTest::newRow("file name itself") << "SettingsButton" << "";
-    QTest::newRow("unknown") << "Knob" << "";
+    QTest::addColumn<QString>("file"); // empty: not a palette graphic
+    QTest::newRow("label") << "Label"
+                           << "Label";
+    QTest::newRow("image") << "Image"
+                           << "Image";
+    QTest::newRow("frame") << "Frame"
+                           << "Frame";
+    QTest::newRow("region") << "Region"
+                            << "Region";
+    QTest::newRow("setup button") << "Setup Button"
+                                  << "SettingsButton";
+    QTest::newRow("connection indicator") << "Connection Indicator"
+                                          << "ConnectionIndicator";
+    QTest::newRow("letter case") << "setup button"
+                                 << "";
+    QTest::newRow("file name itself") << "SettingsButton"
+                                      << "";
+    QTest::newRow("unknown") << "Knob"
+                             << "";
 }
 
 void tst_CComposite::graphicNamesMapToTemplates()
@@ -520,24 +542,45 @@ void tst_CComposite::blockControlFollowsStyleAndNode_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("level");    // setting "Level"; empty: none
-    QTest::addColumn<QString>("meter");    // setting "Meter"; empty: none
+    QTest::addColumn<QString>("level"); // setting "Level"; empty: none
+    QTest::addColumn<QString>("meter"); // setting "Meter"; empty: none
     QTest::addColumn<bool>("levelRange");
-    QTest::addColumn<QString>("control");  // name, type; empty: nothing made
+    QTest::addColumn<QString>("control"); // name, type; empty: nothing made
     QTest::addColumn<int>("index1");
 
     const QString gain = QStringLiteral(":/data/NVA/Gain_0.xml");
     const QString in = QStringLiteral(":/data/NVA/In_0.xml");
-    QTest::newRow("level slider") << gain << "Level" << "slider" << "" << true << "Level,Slider" << 1;
-    QTest::newRow("level buttons") << gain << "Level" << "button" << "" << true << "Level,LevelButton" << 1;
-    QTest::newRow("level buttons, no range") << gain << "Level" << "button" << "" << false << "Level,Slider" << 1;
-    QTest::newRow("level, unknown style") << gain << "Level" << "Button" << "" << true << "Level,Slider" << 1;
-    QTest::newRow("input meter image") << in << "Meter" << "" << "image" << true << "MeterImage,MeterImage" << 9;
-    QTest::newRow("input meter bar") << in << "Meter" << "" << "bar" << true << "Meter,Meter" << 9;
-    QTest::newRow("input level buttons") << in << "Level" << "button" << "image" << true << "Level,LevelButton" << 1;
-    QTest::newRow("index left at 0 takes node's") << QFINDTESTDATA("data/index-unset.xml") << "Level" << "" << "" << true << "Level,Label" << 9;
-    QTest::newRow("name not in template") << gain << "Balance" << "" << "" << true << "" << 0;
-    QTest::newRow("node refuses") << gain << "Level" << "" << "" << false << "" << 0;
+    QTest::newRow("level slider") << gain << "Level"
+                                  << "slider"
+                                  << "" << true << "Level,Slider" << 1;
+    QTest::newRow("level buttons") << gain << "Level"
+                                   << "button"
+                                   << "" << true << "Level,LevelButton" << 1;
+    QTest::newRow("level buttons, no range") << gain << "Level"
+                                             << "button"
+                                             << "" << false << "Level,Slider" << 1;
+    QTest::newRow("level, unknown style") << gain << "Level"
+                                          << "Button"
+                                          << "" << true << "Level,Slider" << 1;
+    QTest::newRow("input meter image") << in << "Meter"
+                                       << ""
+                                       << "image" << true << "MeterImage,MeterImage" << 9;
+    QTest::newRow("input meter bar") << in << "Meter"
+                                     << ""
+                                     << "bar" << true << "Meter,Meter" << 9;
+    QTest::newRow("input level buttons") << in << "Level"
+                                         << "button"
+                                         << "image" << true << "Level,LevelButton" << 1;
+    QTest::newRow("index left at 0 takes node's")
+        << QFINDTESTDATA("data/index-unset.xml") << "Level"
+        << ""
+        << "" << true << "Level,Label" << 9;
+    QTest::newRow("name not in template") << gain << "Balance"
+                                          << ""
+                                          << "" << true << "" << 0;
+    QTest::newRow("node refuses") << gain << "Level"
+                                  << ""
+                                  << "" << false << "" << 0;
 }
 
 void tst_CComposite::blockControlFollowsStyleAndNode()
@@ -588,11 +631,14 @@ void tst_CComposite::customPanelIsCentredOnItsControls()
 {
     WidgetTest::Canvas canvas;
     CComposite *panel = canvas.home;
-    CControl *left = addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(20, 10, 30, 20));
-    CControl *right = addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(70, 40, 30, 20));
+    CControl *left =
+        addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(20, 10, 30, 20));
+    CControl *right =
+        addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(70, 40, 30, 20));
     // Extents and combination selectors span the panel by design.
     addShape(panel, QStringLiteral("Extent"), QStringLiteral("bounds"), QRectF(0, 0, 400, 400));
-    CControl *combo = addShape(panel, QStringLiteral("ComboSelector"), QStringLiteral("frame"), QRectF(0, 200, 300, 30));
+    CControl *combo = addShape(panel, QStringLiteral("ComboSelector"), QStringLiteral("frame"),
+                               QRectF(0, 200, 300, 30));
     panel->setPanelKind(QStringLiteral("custom"));
     QCOMPARE(panel->customBounds(), QRectF(20, 10, 80, 220));
 
@@ -622,7 +668,8 @@ void tst_CComposite::sceneItemListsPanelsByTitle()
         auto *title = new CControl;
         title->setName(QStringLiteral("Title"));
         title->setControlType(QStringLiteral("Label"));
-        WidgetTest::feedWidget(*title, QStringLiteral("label"), {{"text", panel == canvas.home ? "Front" : "Back"}});
+        WidgetTest::feedWidget(*title, QStringLiteral("label"),
+                               {{"text", panel == canvas.home ? "Front" : "Back"}});
         panel->addChild(title);
         panel->setPanelKind(QString());
     }

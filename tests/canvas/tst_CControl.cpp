@@ -81,10 +81,18 @@ void tst_CControl::setTypeNamesContainers_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("name");
-    QTest::newRow("scene") << "Scene" << "Panels" << "Scene";
-    QTest::newRow("panel") << "Panel" << "Controls" << "Panel";
-    QTest::newRow("control") << "Control" << "Slider" << "Level";
-    QTest::newRow("lower-case scene") << "scene" << "Slider" << "Level";
+    QTest::newRow("scene") << "Scene"
+                           << "Panels"
+                           << "Scene";
+    QTest::newRow("panel") << "Panel"
+                           << "Controls"
+                           << "Panel";
+    QTest::newRow("control") << "Control"
+                             << "Slider"
+                             << "Level";
+    QTest::newRow("lower-case scene") << "scene"
+                                      << "Slider"
+                                      << "Level";
 }
 
 void tst_CControl::setTypeNamesContainers()
@@ -263,7 +271,8 @@ void tst_CControl::pollSkipsWhenNothingToAsk()
         node->setProtocol(&m_protocol);
     CControl *control = makeControl("Mute", "Button", node, key);
     if (doNotPoll)
-        control->setAttribute(QStringLiteral("list"), QStringLiteral("doNotPoll"), QStringLiteral("1"));
+        control->setAttribute(QStringLiteral("list"), QStringLiteral("doNotPoll"),
+                              QStringLiteral("1"));
     m_pPanel->addChild(control);
     control->refresh();
     QVERIFY(control->poll());
@@ -296,15 +305,16 @@ void tst_CControl::writesControlWithAndWithoutNode()
         m_pPanel->addChild(bound);
         QVERIFY(bound->write(&writer));
     }
-    QCOMPARE(bytes,
-             QByteArray("<Control name=\"Label\" type=\"Label\">\n\t<id>77</id>\n"
-                        "\t<Property name=\"widget\">\n\t</Property>\n"
-                        "\t<Property name=\"attributes\">\n\t</Property>\n</Control>\n"
-                        "<Control name=\"Level\" type=\"Slider\">\n\t<block>Gain &#60;1&#62;</block>\n"
-                        "\t<nodeID>12</nodeID>\n\t<nodeCategory></nodeCategory>\n"
-                        "\t<connection>Chassis|||3</connection>\n\t<id>78</id>\n"
-                        "\t<Property name=\"widget\">\n\t</Property>\n"
-                        "\t<Property name=\"attributes\">\n\t</Property>\n</Control>\n"));
+    QCOMPARE(
+        bytes,
+        QByteArray("<Control name=\"Label\" type=\"Label\">\n\t<id>77</id>\n"
+                   "\t<Property name=\"widget\">\n\t</Property>\n"
+                   "\t<Property name=\"attributes\">\n\t</Property>\n</Control>\n"
+                   "<Control name=\"Level\" type=\"Slider\">\n\t<block>Gain &#60;1&#62;</block>\n"
+                   "\t<nodeID>12</nodeID>\n\t<nodeCategory></nodeCategory>\n"
+                   "\t<connection>Chassis|||3</connection>\n\t<id>78</id>\n"
+                   "\t<Property name=\"widget\">\n\t</Property>\n"
+                   "\t<Property name=\"attributes\">\n\t</Property>\n</Control>\n"));
     QVERIFY(label.write(nullptr));
 }
 

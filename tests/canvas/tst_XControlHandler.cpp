@@ -25,14 +25,15 @@ namespace {
 QByteArray controls(const QByteArray &body)
 {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX>\n<Controls>\n" + body
-        + "\n</Controls>\n</QVX>\n";
+           + "\n</Controls>\n</QVX>\n";
 }
 
-QByteArray labelControl(const QByteArray &name, const QByteArray &text, const QByteArray &binding = {})
+QByteArray labelControl(const QByteArray &name, const QByteArray &text,
+                        const QByteArray &binding = {})
 {
     return "<Control name=\"" + name + "\" type=\"Label\">" + binding
-        + "<Property name=\"widget\"><label><width>50</width><text>" + text
-        + "</text></label></Property><Property name=\"attributes\"></Property></Control>";
+           + "<Property name=\"widget\"><label><width>50</width><text>" + text
+           + "</text></label></Property><Property name=\"attributes\"></Property></Control>";
 }
 
 // Writes the children of a composite as clipboard data would hold them.
@@ -74,14 +75,15 @@ QByteArray geometryLabel(const QByteArray &name, const QByteArray &field, const 
     QByteArray widget = "<label>";
     for (const QByteArray element : {"x", "y", "width", "height"}) {
         if (element != field)
-            widget += "<" + element + ">" + (element.startsWith('w') || element.startsWith('h') ? "40" : "7") + "</"
-                + element + ">";
+            widget += "<" + element + ">"
+                      + (element.startsWith('w') || element.startsWith('h') ? "40" : "7") + "</"
+                      + element + ">";
         else if (!value.isNull())
             widget += "<" + element + ">" + value + "</" + element + ">";
     }
     widget += "<text>t</text></label>";
     return "<Control name=\"" + name + "\" type=\"Label\"><Property name=\"widget\">" + widget
-        + "</Property><Property name=\"attributes\"></Property></Control>";
+           + "</Property><Property name=\"attributes\"></Property></Control>";
 }
 
 } // namespace
@@ -141,12 +143,18 @@ void tst_XControlHandler::normalisesTexts_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("normalised");
-    QTest::newRow("three blanks") << "   " << "";
-    QTest::newRow("blanks kept exactly") << "  Main  Hall " << "  Main  Hall ";
-    QTest::newRow("tab between words") << "Main\tHall" << "Main Hall";
-    QTest::newRow("layout around text") << "\n\t\tLevel\n\t" << "Level";
-    QTest::newRow("marker with a blank") << "a&sp;b c" << "a b c";
-    QTest::newRow("marker without a blank") << "a&sp;b" << "a&sp;b";
+    QTest::newRow("three blanks") << "   "
+                                  << "";
+    QTest::newRow("blanks kept exactly") << "  Main  Hall "
+                                         << "  Main  Hall ";
+    QTest::newRow("tab between words") << "Main\tHall"
+                                       << "Main Hall";
+    QTest::newRow("layout around text") << "\n\t\tLevel\n\t"
+                                        << "Level";
+    QTest::newRow("marker with a blank") << "a&sp;b c"
+                                         << "a b c";
+    QTest::newRow("marker without a blank") << "a&sp;b"
+                                            << "a&sp;b";
 }
 
 void tst_XControlHandler::normalisesTexts()
@@ -179,13 +187,20 @@ void tst_XControlHandler::findsChassisByNumberOrLabel_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("found");
-    QTest::newRow("by number") << "Chassis|||3" << "Main Rack";
-    QTest::newRow("number only, never by label") << "Chassis|||7" << "";
-    QTest::newRow("by label") << "Main Rack" << "Main Rack";
-    QTest::newRow("label looking like a number") << "Chassis|||5" << "Chassis|||3";
-    QTest::newRow("not a number") << "Chassis|||x" << "";
-    QTest::newRow("three parts") << "Chassis|||3|||1" << "";
-    QTest::newRow("lower case prefix") << "chassis|||3" << "";
+    QTest::newRow("by number") << "Chassis|||3"
+                               << "Main Rack";
+    QTest::newRow("number only, never by label") << "Chassis|||7"
+                                                 << "";
+    QTest::newRow("by label") << "Main Rack"
+                              << "Main Rack";
+    QTest::newRow("label looking like a number") << "Chassis|||5"
+                                                 << "Chassis|||3";
+    QTest::newRow("not a number") << "Chassis|||x"
+                                  << "";
+    QTest::newRow("three parts") << "Chassis|||3|||1"
+                                 << "";
+    QTest::newRow("lower case prefix") << "chassis|||3"
+                                       << "";
 }
 
 void tst_XControlHandler::findsChassisByNumberOrLabel()
@@ -235,7 +250,8 @@ void tst_XControlHandler::bindsControlToNode_data()
                       + "</nodeCategory><connection>Main Rack</connection>")
         << "Gain 2" << false;
     QTest::newRow("missing block is made")
-        << QByteArray("<block>Delay 4</block><connection>Main Rack</connection>") << "Delay 4" << true;
+        << QByteArray("<block>Delay 4</block><connection>Main Rack</connection>") << "Delay 4"
+        << true;
     QTest::newRow("unknown chassis leaves control unbound")
         << QByteArray("<block>Gain 1</block><connection>Chassis|||9</connection>") << "" << false;
 }
@@ -258,7 +274,8 @@ void tst_XControlHandler::bindsControlToNode()
     chassis->addChild(gain2);
 
     CComposite target;
-    CControl *control = target.pasteXml(&root, controls(labelControl("Level", "*LABEL* Gain", binding)));
+    CControl *control =
+        target.pasteXml(&root, controls(labelControl("Level", "*LABEL* Gain", binding)));
     QVERIFY(control);
     HNode *node = control->node();
     QCOMPARE(node ? node->label() : QString(), boundLabel);
@@ -295,10 +312,13 @@ void tst_XControlHandler::bindingsSeeWhatEarlierBindingsChanged()
     };
     const QByteArray xml = controls(
         labelControl("L1", "a", bound("Delay 4")) + labelControl("L2", "b", bound("Delay 4"))
-        + labelControl("L3", "c", bound("Renamed", "<nodeID>20</nodeID><nodeCategory>" + groups + "</nodeCategory>"))
+        + labelControl(
+            "L3", "c",
+            bound("Renamed", "<nodeID>20</nodeID><nodeCategory>" + groups + "</nodeCategory>"))
         + labelControl("L4", "d", bound("Renamed")) + labelControl("L5", "e", bound("Sel"))
-        + labelControl("L6", "f", bound("Gain 1", "<nodeID>12</nodeID><nodeCategory>"
-                                              + QObject::tr("Blocks").toUtf8() + "</nodeCategory>")));
+        + labelControl("L6", "f",
+                       bound("Gain 1", "<nodeID>12</nodeID><nodeCategory>"
+                                           + QObject::tr("Blocks").toUtf8() + "</nodeCategory>")));
     CComposite target;
     QXmlSimpleReader reader;
     XControlHandler handler;
@@ -331,13 +351,18 @@ void tst_XControlHandler::readsScenesPanelsAndControls()
     const QByteArray xml =
         "<QVX><Canvasroot><Scenes>"
         "<Scene name=\"Main\"><Panels>"
-        "<Panel name=\"Home\" type=\"template\"><Controls>" + labelControl("A", "a") + "</Controls></Panel>"
-        "<Panel name=\"Second\" type=\"custom\"><Controls>" + labelControl("B", "b") + labelControl("C", "c")
+        "<Panel name=\"Home\" type=\"template\"><Controls>"
+        + labelControl("A", "a")
         + "</Controls></Panel>"
-        "</Panels></Scene>"
-        "<Scene name=\"Other\"><Panels><Panel name=\"P\"><Controls/></Panel></Panels></Scene>"
-        "<Panel name=\"Stray\"><Controls>" + labelControl("D", "d") + "</Controls></Panel>"
-        "</Scenes></Canvasroot></QVX>";
+          "<Panel name=\"Second\" type=\"custom\"><Controls>"
+        + labelControl("B", "b") + labelControl("C", "c")
+        + "</Controls></Panel>"
+          "</Panels></Scene>"
+          "<Scene name=\"Other\"><Panels><Panel name=\"P\"><Controls/></Panel></Panels></Scene>"
+          "<Panel name=\"Stray\"><Controls>"
+        + labelControl("D", "d")
+        + "</Controls></Panel>"
+          "</Scenes></Canvasroot></QVX>";
     CComposite root;
     QVERIFY(!root.pasteXml(nullptr, xml));
     QCOMPARE(root.type(), QStringLiteral("Scenes"));
@@ -368,7 +393,8 @@ void tst_XControlHandler::clipboardAddsControlsToTarget()
     QCOMPARE(one->name(), QStringLiteral("A"));
     QCOMPARE(one->parentComposite(), &panel);
     // Two at once: both added, no single answer.
-    QCOMPARE(panel.pasteXml(nullptr, controls(labelControl("B", "b") + labelControl("C", "c"))), nullptr);
+    QCOMPARE(panel.pasteXml(nullptr, controls(labelControl("B", "b") + labelControl("C", "c"))),
+             nullptr);
     QCOMPARE(panel.count(), 3);
 }
 
@@ -391,7 +417,8 @@ void tst_XControlHandler::readsSectionsOfPanelFile()
         "<Canvas><Property name=\"attributes\"><skin>Light</skin></Property></Canvas>"
         "<Project><Property name=\"attributes\"><Facility><name>None</name></Facility>"
         "</Property></Project>"
-        "<Controls>" + labelControl("Title", "T") + "</Controls></QVX>"));
+        "<Controls>"
+        + labelControl("Title", "T") + "</Controls></QVX>"));
     XControlHandler handler;
     handler.setTarget(&target);
     handler.setDeviceRoot(&root);
@@ -445,8 +472,10 @@ void tst_XControlHandler::goldenRoundTrip_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("labels") << "data/labels-in.xml" << "data/labels-out.xml";
-    QTest::newRow("frames") << "data/frames-in.xml" << "data/frames-out.xml";
+    QTest::newRow("labels") << "data/labels-in.xml"
+                            << "data/labels-out.xml";
+    QTest::newRow("frames") << "data/frames-in.xml"
+                            << "data/frames-out.xml";
 }
 
 void tst_XControlHandler::goldenRoundTrip()
@@ -483,7 +512,8 @@ void tst_XControlHandler::brokenFileWarnsOnceAndKeepsWhatWasRead()
     }
     MModel model;
     CComposite target;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fatal error on line \\d+ , column \\d+ : "));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Fatal error on line \\d+ , column \\d+ : "));
     QTest::failOnWarning(QRegularExpression(".*"));
     QVERIFY(!target.loadFile(path, nullptr, nullptr, QString(), &model));
     // What came before the break stays; nothing is bound or linked.
@@ -492,7 +522,8 @@ void tst_XControlHandler::brokenFileWarnsOnceAndKeepsWhatWasRead()
 
     // A missing file reads nothing.
     CComposite none;
-    QVERIFY(!none.loadFile(dir.filePath(QStringLiteral("missing.cpf")), nullptr, nullptr, QString(), &model));
+    QVERIFY(!none.loadFile(dir.filePath(QStringLiteral("missing.cpf")), nullptr, nullptr, QString(),
+                           &model));
     QCOMPARE(none.count(), 0);
 }
 
@@ -506,12 +537,14 @@ void tst_XControlHandler::truncatedPanelFileNamesWhereItBroke()
 
     const QString path = QFINDTESTDATA("data/truncated.cpf");
     QVERIFY(!path.isEmpty());
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fatal error on line 21 , column 17 : "));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Fatal error on line 21 , column 17 : "));
     QVERIFY(!target.loadFile(path, nullptr, nullptr, QString(), &model));
     QVERIFY2(target.loadError().endsWith(QLatin1String(" at line 21, column 17")),
              qPrintable(target.loadError()));
 
-    QVERIFY(target.loadFile(QFINDTESTDATA("data/labels-in.xml"), nullptr, nullptr, QString(), &model));
+    QVERIFY(
+        target.loadFile(QFINDTESTDATA("data/labels-in.xml"), nullptr, nullptr, QString(), &model));
     QCOMPARE(target.loadError(), QString());
 }
 
@@ -532,8 +565,10 @@ void tst_XControlHandler::graphicTemplatesLoad_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("key");
-    QTest::newRow("label") << "Label" << "label";
-    QTest::newRow("frame") << "Frame" << "frame";
+    QTest::newRow("label") << "Label"
+                           << "label";
+    QTest::newRow("frame") << "Frame"
+                           << "frame";
 }
 
 void tst_XControlHandler::graphicTemplatesLoad()
@@ -543,8 +578,8 @@ void tst_XControlHandler::graphicTemplatesLoad()
     QFETCH(QString, key);
     MModel model;
     CComposite holder;
-    QVERIFY(holder.loadFile(QStringLiteral(":/data/Graphics/") + name + QStringLiteral(".xml"), nullptr,
-                            nullptr, name, &model));
+    QVERIFY(holder.loadFile(QStringLiteral(":/data/Graphics/") + name + QStringLiteral(".xml"),
+                            nullptr, nullptr, name, &model));
     QCOMPARE(holder.count(), 1);
     CControl *control = holder.at(0);
     QCOMPARE(control->type(), name);
@@ -577,17 +612,23 @@ void tst_XControlHandler::unusableGeometryKeepsDefaults()
     QFETCH(bool, kept);
     CComposite plain;
     QVERIFY(plain.pasteXml(nullptr, controls(geometryLabel("Plain", field, QByteArray()))));
-    const QString expected = kept ? QString::fromLatin1(value)
-                                  : WidgetTest::elementTexts(writeControls(plain), QString::fromLatin1(field)).value(0);
+    const QString expected =
+        kept ? QString::fromLatin1(value)
+             : WidgetTest::elementTexts(writeControls(plain), QString::fromLatin1(field)).value(0);
 
-    const QByteArray second = geometryLabel("Second", field, value).replace("<text>t", "<width>nan</width><text>t");
+    const QByteArray second =
+        geometryLabel("Second", field, value).replace("<text>t", "<width>nan</width><text>t");
     const QByteArray xml = controls(geometryLabel("Bad", field, value) + second);
     if (!kept)
-        QTest::ignoreMessage(QtWarningMsg,
-                             QRegularExpression(QStringLiteral("^Control \"Bad\": %1 \"%2\" not usable; defaults kept\\.$")
-                                                    .arg(QString::fromLatin1(field), QRegularExpression::escape(QString::fromLatin1(value)))));
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(
+                QStringLiteral("^Control \"Bad\": %1 \"%2\" not usable; defaults kept\\.$")
+                    .arg(QString::fromLatin1(field),
+                         QRegularExpression::escape(QString::fromLatin1(value)))));
     // One line for the second control, whatever number of its values were refused.
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Control \"Second\": .*width \"nan\" not usable")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^Control \"Second\": .*width \"nan\" not usable")));
     QTest::failOnWarning(QRegularExpression(QStringLiteral("^Control ")));
     CComposite target;
     target.pasteXml(nullptr, xml);
@@ -595,7 +636,8 @@ void tst_XControlHandler::unusableGeometryKeepsDefaults()
 
     const QByteArray saved = writeControls(target);
     QCOMPARE(WidgetTest::elementTexts(saved, QString::fromLatin1(field)).value(0), expected);
-    for (const char *element : {"x", "y", "width", "height", "xfract", "yfract", "widthfract", "heightfract"}) {
+    for (const char *element :
+         {"x", "y", "width", "height", "xfract", "yfract", "widthfract", "heightfract"}) {
         for (const QString &text : WidgetTest::elementTexts(saved, QString::fromLatin1(element))) {
             bool ok = false;
             QVERIFY2(std::isfinite(text.toDouble(&ok)) && ok, qPrintable(element + (" " + text)));
@@ -608,13 +650,17 @@ void tst_XControlHandler::repeatedAndUnusableIdsGetFreshIds()
     QByteArray body;
     for (const char *id : {"101", "101", "101", "4294967296", "-1", "7"}) {
         const QByteArray name = "C" + QByteArray::number(body.count("<Control"));
-        body += labelControl(name, "t").replace("type=\"Label\">", QByteArray(QByteArray("type=\"Label\"><id>") + id + "</id>"));
+        body += labelControl(name, "t").replace(
+            "type=\"Label\">", QByteArray(QByteArray("type=\"Label\"><id>") + id + "</id>"));
     }
-    const QRegularExpression taken(QStringLiteral("^Control \"C[12]\": id \"101\" is taken; it gets id \\d+\\.$"));
+    const QRegularExpression taken(
+        QStringLiteral("^Control \"C[12]\": id \"101\" is taken; it gets id \\d+\\.$"));
     QTest::ignoreMessage(QtWarningMsg, taken);
     QTest::ignoreMessage(QtWarningMsg, taken);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Control \"C3\": id \"4294967296\" is not usable")));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Control \"C4\": id \"-1\" is not usable")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^Control \"C3\": id \"4294967296\" is not usable")));
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                           "^Control \"C4\": id \"-1\" is not usable")));
     CComposite target;
     target.pasteXml(nullptr, controls(body));
     QCOMPARE(target.count(), 6);
@@ -650,9 +696,11 @@ void tst_XControlHandler::numbersAtTheLimitsThroughThePanelRead()
     QXmlSimpleReader reader;
     QXmlInputSource source;
     source.setData(QByteArray(
-        "<QVX><Canvas><Property name=\"attributes\"><size>1e30</size><aspect>inf</aspect></Property></Canvas>"
+        "<QVX><Canvas><Property "
+        "name=\"attributes\"><size>1e30</size><aspect>inf</aspect></Property></Canvas>"
         "<Controls><Control name=\"A\" type=\"Label\"><Property name=\"attributes\"><list>"
-        "<index1>-2147483648</index1><channelLabel>?</channelLabel></list></Property></Control></Controls></QVX>"));
+        "<index1>-2147483648</index1><channelLabel>?</channelLabel></list></Property></Control></"
+        "Controls></QVX>"));
     XControlHandler handler;
     handler.setTarget(&target);
     handler.setDeviceRoot(&root);
@@ -660,8 +708,10 @@ void tst_XControlHandler::numbersAtTheLimitsThroughThePanelRead()
     handler.setCanvas(&canvas);
     handler.install(&reader);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Canvas size \"1e30\" is out of range"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Canvas aspect \"inf\" is out of range"));
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Ignoring index1 \"-2147483648\" out of range"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Canvas aspect \"inf\" is out of range"));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Ignoring index1 \"-2147483648\" out of range"));
     QVERIFY(reader.parse(&source));
     QCOMPARE(canvas.size(), 6.0f);
     QCOMPARE(canvas.aspect(), 1.7777778f);

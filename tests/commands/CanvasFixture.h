@@ -23,7 +23,10 @@ struct CanvasFixture : RunningApp
         recorder->codes.clear();
     }
     CComposite *panel() const { return model->currentPanel(); }
-    CControl *control(const QString &name) const { return panel() ? panel()->findByName(name) : nullptr; }
+    CControl *control(const QString &name) const
+    {
+        return panel() ? panel()->findByName(name) : nullptr;
+    }
     WWidget *widget(const QString &name) const
     {
         CControl *c = control(name);
@@ -34,7 +37,10 @@ struct CanvasFixture : RunningApp
         WWidget *w = widget(name);
         return w ? w->selectionOverlay() : nullptr;
     }
-    BToolSelectCommand *tool() const { return static_cast<BToolSelectCommand *>(model->toolCommand()); }
+    BToolSelectCommand *tool() const
+    {
+        return static_cast<BToolSelectCommand *>(model->toolCommand());
+    }
     // A press and release on the control's overlay, as the user clicks it.
     void click(const QString &name, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
     {

@@ -44,7 +44,8 @@ struct DropApp : StartedApp
     bool setViewScaleOne()
     {
         // Rounded up: a scale just below 1.0 keeps grid multiples on the grid.
-        intrf()->setProperty("maxControlHeight", qCeil(model->qmlView()->property("height").toReal()));
+        intrf()->setProperty("maxControlHeight",
+                             qCeil(model->qmlView()->property("height").toReal()));
         model->updateScale();
         return qAbs(model->scale() - 1.0f) < 2e-3f;
     }
@@ -60,7 +61,8 @@ struct DropApp : StartedApp
     // The entry named text under the first entry named parent (anywhere in the tree).
     QStandardItem *entry(const QString &parent, const QString &text = QString()) const
     {
-        const QList<QStandardItem *> found = tree()->findItems(parent, Qt::MatchExactly | Qt::MatchRecursive);
+        const QList<QStandardItem *> found =
+            tree()->findItems(parent, Qt::MatchExactly | Qt::MatchRecursive);
         if (found.isEmpty())
             return nullptr;
         if (text.isEmpty())

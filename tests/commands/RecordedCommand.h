@@ -11,8 +11,11 @@
 class RecordedCommand : public BCommand
 {
 public:
-    explicit RecordedCommand(const QString &text, int mode = Record, QSet<QString> *deleted = nullptr)
-        : BCommand(mode), m_text(text), m_pDeleted(deleted)
+    explicit RecordedCommand(const QString &text, int mode = Record,
+                             QSet<QString> *deleted = nullptr)
+        : BCommand(mode)
+        , m_text(text)
+        , m_pDeleted(deleted)
     {
     }
     ~RecordedCommand() override

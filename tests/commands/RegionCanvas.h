@@ -34,7 +34,10 @@ struct RegionCanvas
     }
     static Points lShape() { return {{0, 0}, {120, 0}, {120, 60}, {60, 60}, {60, 120}, {0, 120}}; }
     MModel &model() { return canvas.model; }
-    BToolSelectCommand *tool() { return static_cast<BToolSelectCommand *>(canvas.model.toolCommand()); }
+    BToolSelectCommand *tool()
+    {
+        return static_cast<BToolSelectCommand *>(canvas.model.toolCommand());
+    }
     static BCommandProcessor *processor() { return BCommandProcessor::instance(); }
     QQuickWindow *window() { return &canvas.env.frame; }
     QQuickItem *root() const { return qobject_cast<QQuickItem *>(region->rootItem()); }
@@ -47,7 +50,10 @@ struct RegionCanvas
     }
     // Window position of a point of the shape's frame, which begins 3 pixels
     // beyond the item.
-    QPoint at(qreal x, qreal y) const { return root()->mapToScene(QPointF(x - 3, y - 3)).toPoint(); }
+    QPoint at(qreal x, qreal y) const
+    {
+        return root()->mapToScene(QPointF(x - 3, y - 3)).toPoint();
+    }
     QColor shade(qreal x, qreal y)
     {
         const QImage shot = window()->grabWindow();

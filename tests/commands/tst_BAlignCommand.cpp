@@ -10,7 +10,20 @@
 namespace {
 
 // The Layout menu in its order.
-enum LayoutItem { Front, Forward, Back, Backward, Left, Right, Top, Bottom, HCentre, VCentre, Across, Down };
+enum LayoutItem {
+    Front,
+    Forward,
+    Back,
+    Backward,
+    Left,
+    Right,
+    Top,
+    Bottom,
+    HCentre,
+    VCentre,
+    Across,
+    Down
+};
 
 using Rects = QList<QRectF>;
 
@@ -22,7 +35,10 @@ Qt::KeyboardModifiers heldKeys()
 
 struct Arrange : CanvasFixture
 {
-    Arrange(const QString &path) : CanvasFixture(path) {}
+    Arrange(const QString &path)
+        : CanvasFixture(path)
+    {
+    }
     void placeAll(const Rects &rects) const
     {
         const QStringList all = order();
@@ -56,7 +72,11 @@ class tst_BAlignCommand : public QObject
 {
     Q_OBJECT
 private slots:
-    void init() { BAlignCommand::setModifierSource(&heldKeys); s_held = Qt::NoModifier; }
+    void init()
+    {
+        BAlignCommand::setModifierSource(&heldKeys);
+        s_held = Qt::NoModifier;
+    }
     void cleanup() { BAlignCommand::setModifierSource(nullptr); }
 
     void edgesAlignAndUndoRestores_data();
@@ -73,20 +93,21 @@ private:
     QString fixture() const { return QFINDTESTDATA("data/four-frames.tpl"); }
 };
 
-static const Rects kThree = {QRectF(10, 5, 60, 40), QRectF(40, 60, 30, 20), QRectF(25, 120, 50, 30)};
+static const Rects kThree = {QRectF(10, 5, 60, 40), QRectF(40, 60, 30, 20),
+                             QRectF(25, 120, 50, 30)};
 
 void tst_BAlignCommand::edgesAlignAndUndoRestores_data()
 {
     QTest::addColumn<int>("item");
     QTest::addColumn<Rects>("aligned");
-    QTest::newRow("left") << int(Left)
-                          << Rects{at(kThree[0], 10, 5), at(kThree[1], 10, 60), at(kThree[2], 10, 120)};
-    QTest::newRow("right") << int(Right)
-                           << Rects{at(kThree[0], 15, 5), at(kThree[1], 45, 60), at(kThree[2], 25, 120)};
+    QTest::newRow("left") << int(
+        Left) << Rects{at(kThree[0], 10, 5), at(kThree[1], 10, 60), at(kThree[2], 10, 120)};
+    QTest::newRow("right") << int(
+        Right) << Rects{at(kThree[0], 15, 5), at(kThree[1], 45, 60), at(kThree[2], 25, 120)};
     QTest::newRow("top") << int(Top)
                          << Rects{at(kThree[0], 10, 5), at(kThree[1], 40, 5), at(kThree[2], 25, 5)};
-    QTest::newRow("bottom") << int(Bottom)
-                            << Rects{at(kThree[0], 10, 110), at(kThree[1], 40, 130), at(kThree[2], 25, 120)};
+    QTest::newRow("bottom") << int(
+        Bottom) << Rects{at(kThree[0], 10, 110), at(kThree[1], 40, 130), at(kThree[2], 25, 120)};
 }
 
 void tst_BAlignCommand::edgesAlignAndUndoRestores()
@@ -115,7 +136,7 @@ void tst_BAlignCommand::centreWithShiftMovesBlockOnCanvas()
     // The block spans 10 to 75; its centre goes to the canvas's, distances kept.
     const double dx = width / 2 - 42.5;
     QCOMPARE(app.rects(3), (Rects{kThree[0].translated(dx, 0), kThree[1].translated(dx, 0),
-                                 kThree[2].translated(dx, 0)}));
+                                  kThree[2].translated(dx, 0)}));
 }
 
 void tst_BAlignCommand::centreWithoutShiftCentresEachOnSelection()
@@ -153,13 +174,13 @@ void tst_BAlignCommand::redoKeepsFirstRunShiftAndRecomputes()
 void tst_BAlignCommand::distributesOnSinglePrecisionSteps_data()
 {
     QTest::addColumn<bool>("horizontal");
-    QTest::addColumn<QList<float>>("centres");   // in selection order
+    QTest::addColumn<QList<float>>("centres"); // in selection order
     QTest::addColumn<QList<float>>("expected");
     QTest::newRow("three") << true << QList<float>{10, 50, 20} << QList<float>{10, 50, 30};
     QTest::newRow("four") << true << QList<float>{0, 100, 40, 70}
                           << QList<float>{0, 100, 33.333332f, 66.666664f};
-    QTest::newRow("equal centres keep order") << true << QList<float>{0, 50, 50, 100}
-                                              << QList<float>{0, 100.0f / 3, 200.0f / 3, 100};
+    QTest::newRow("equal centres keep order")
+        << true << QList<float>{0, 50, 50, 100} << QList<float>{0, 100.0f / 3, 200.0f / 3, 100};
     QTest::newRow("vertical") << false << QList<float>{10, 50, 20} << QList<float>{10, 50, 30};
     QTest::newRow("two move nothing") << true << QList<float>{10, 50} << QList<float>{10, 50};
 }
@@ -189,10 +210,18 @@ void tst_BAlignCommand::layoutItemsNeedSelectionAndRecordOneEntry_data()
 {
     QTest::addColumn<int>("item");
     QTest::addColumn<QString>("name");
-    const char *names[] = {"Send To Front", "Send Forward", "Send To Back", "Send Backward",
-                           "Align Left", "Align Right", "Align Top", "Align Bottom",
-                           "Align Horizontal Center", "Align Vertical Center",
-                           "Distribute Horizontally", "Distribute Vertically"};
+    const char *names[] = {"Send To Front",
+                           "Send Forward",
+                           "Send To Back",
+                           "Send Backward",
+                           "Align Left",
+                           "Align Right",
+                           "Align Top",
+                           "Align Bottom",
+                           "Align Horizontal Center",
+                           "Align Vertical Center",
+                           "Distribute Horizontally",
+                           "Distribute Vertically"};
     for (int i = Front; i <= Down; ++i)
         QTest::newRow(names[i]) << i << QString::fromLatin1(names[i]);
 }

@@ -53,36 +53,60 @@ void tst_BCommandFactory::makesEachClassOfTheTable_data()
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("undoMode");
-    QTest::newRow("select") << 0x2000 << QByteArray(typeid(BToolSelectCommand).name()) << "Select" << 0;
+    QTest::newRow("select") << 0x2000 << QByteArray(typeid(BToolSelectCommand).name()) << "Select"
+                            << 0;
     QTest::newRow("drag") << 0x2001 << QByteArray(typeid(BToolDragCommand).name()) << "Drag" << 0;
-    QTest::newRow("resize") << 0x2002 << QByteArray(typeid(BToolResizeCommand).name()) << "Resize" << 0;
-    QTest::newRow("reshape") << 0x2003 << QByteArray(typeid(BToolReshapeCommand).name()) << "Reshape" << 0;
-    QTest::newRow("delete vertex") << 0x2004 << QByteArray(typeid(BToolDeleteVertexCommand).name()) << "Delete Vertex" << 0;
-    QTest::newRow("insert vertex") << 0x2005 << QByteArray(typeid(BToolInsertVertexCommand).name()) << "Insert Vertex" << 0;
-    QTest::newRow("nudge") << 0x2006 << QByteArray(typeid(BToolNudgeCommand).name()) << "Nudge" << 0;
+    QTest::newRow("resize") << 0x2002 << QByteArray(typeid(BToolResizeCommand).name()) << "Resize"
+                            << 0;
+    QTest::newRow("reshape") << 0x2003 << QByteArray(typeid(BToolReshapeCommand).name())
+                             << "Reshape" << 0;
+    QTest::newRow("delete vertex")
+        << 0x2004 << QByteArray(typeid(BToolDeleteVertexCommand).name()) << "Delete Vertex" << 0;
+    QTest::newRow("insert vertex")
+        << 0x2005 << QByteArray(typeid(BToolInsertVertexCommand).name()) << "Insert Vertex" << 0;
+    QTest::newRow("nudge") << 0x2006 << QByteArray(typeid(BToolNudgeCommand).name()) << "Nudge"
+                           << 0;
     QTest::newRow("undo") << 0x2100 << QByteArray(typeid(BEditUndoCommand).name()) << "Undo" << 0;
     QTest::newRow("redo") << 0x2101 << QByteArray(typeid(BEditRedoCommand).name()) << "Redo" << 0;
     QTest::newRow("cut") << 0x2102 << QByteArray(typeid(BEditCutCommand).name()) << "Cut" << 1;
     QTest::newRow("copy") << 0x2103 << QByteArray(typeid(BEditCopyCommand).name()) << "Copy" << 0;
-    QTest::newRow("paste") << 0x2104 << QByteArray(typeid(BEditPasteCommand).name()) << "Paste" << 1;
-    QTest::newRow("delete") << 0x2105 << QByteArray(typeid(BEditDeleteCommand).name()) << "Delete" << 0;
-    QTest::newRow("drop control") << 0x2200 << QByteArray(typeid(BDropControlCommand).name()) << "Drop Control" << 1;
-    QTest::newRow("drop panel") << 0x2201 << QByteArray(typeid(BDropPanelCommand).name()) << "Drop Panel" << 1;
-    QTest::newRow("drop site") << 0x2202 << QByteArray(typeid(BDropSiteCommand).name()) << "Drop Site" << 1;
-    QTest::newRow("drop link") << 0x2203 << QByteArray(typeid(BDropLinkCommand).name()) << "Drop Link" << 1;
-    QTest::newRow("front") << 0x2300 << QByteArray(typeid(BLayoutFrontCommand).name()) << "Send To Front" << 1;
-    QTest::newRow("forward") << 0x2301 << QByteArray(typeid(BLayoutForwardCommand).name()) << "Send Forward" << 1;
-    QTest::newRow("back") << 0x2302 << QByteArray(typeid(BLayoutBackCommand).name()) << "Send To Back" << 1;
-    QTest::newRow("backward") << 0x2303 << QByteArray(typeid(BLayoutBackwardCommand).name()) << "Send Backward" << 1;
-    QTest::newRow("left") << 0x2304 << QByteArray(typeid(BAlignLeftCommand).name()) << "Align Left" << 1;
-    QTest::newRow("right") << 0x2305 << QByteArray(typeid(BAlignRightCommand).name()) << "Align Right" << 1;
-    QTest::newRow("top") << 0x2306 << QByteArray(typeid(BAlignTopCommand).name()) << "Align Top" << 1;
-    QTest::newRow("bottom") << 0x2307 << QByteArray(typeid(BAlignBottomCommand).name()) << "Align Bottom" << 1;
-    QTest::newRow("h centre") << 0x2308 << QByteArray(typeid(BAlignHCenterCommand).name()) << "Align Horizontal Center" << 1;
-    QTest::newRow("v centre") << 0x2309 << QByteArray(typeid(BAlignVCenterCommand).name()) << "Align Vertical Center" << 1;
-    QTest::newRow("across") << 0x230A << QByteArray(typeid(BLayoutSpaceAcrossCommand).name()) << "Distribute Horizontally" << 1;
+    QTest::newRow("paste") << 0x2104 << QByteArray(typeid(BEditPasteCommand).name()) << "Paste"
+                           << 1;
+    QTest::newRow("delete") << 0x2105 << QByteArray(typeid(BEditDeleteCommand).name()) << "Delete"
+                            << 0;
+    QTest::newRow("drop control") << 0x2200 << QByteArray(typeid(BDropControlCommand).name())
+                                  << "Drop Control" << 1;
+    QTest::newRow("drop panel") << 0x2201 << QByteArray(typeid(BDropPanelCommand).name())
+                                << "Drop Panel" << 1;
+    QTest::newRow("drop site") << 0x2202 << QByteArray(typeid(BDropSiteCommand).name())
+                               << "Drop Site" << 1;
+    QTest::newRow("drop link") << 0x2203 << QByteArray(typeid(BDropLinkCommand).name())
+                               << "Drop Link" << 1;
+    QTest::newRow("front") << 0x2300 << QByteArray(typeid(BLayoutFrontCommand).name())
+                           << "Send To Front" << 1;
+    QTest::newRow("forward") << 0x2301 << QByteArray(typeid(BLayoutForwardCommand).name())
+                             << "Send Forward" << 1;
+    QTest::newRow("back") << 0x2302 << QByteArray(typeid(BLayoutBackCommand).name())
+                          << "Send To Back" << 1;
+    QTest::newRow("backward") << 0x2303 << QByteArray(typeid(BLayoutBackwardCommand).name())
+                              << "Send Backward" << 1;
+    QTest::newRow("left") << 0x2304 << QByteArray(typeid(BAlignLeftCommand).name()) << "Align Left"
+                          << 1;
+    QTest::newRow("right") << 0x2305 << QByteArray(typeid(BAlignRightCommand).name())
+                           << "Align Right" << 1;
+    QTest::newRow("top") << 0x2306 << QByteArray(typeid(BAlignTopCommand).name()) << "Align Top"
+                         << 1;
+    QTest::newRow("bottom") << 0x2307 << QByteArray(typeid(BAlignBottomCommand).name())
+                            << "Align Bottom" << 1;
+    QTest::newRow("h centre") << 0x2308 << QByteArray(typeid(BAlignHCenterCommand).name())
+                              << "Align Horizontal Center" << 1;
+    QTest::newRow("v centre") << 0x2309 << QByteArray(typeid(BAlignVCenterCommand).name())
+                              << "Align Vertical Center" << 1;
+    QTest::newRow("across") << 0x230A << QByteArray(typeid(BLayoutSpaceAcrossCommand).name())
+                            << "Distribute Horizontally" << 1;
     QTest::newRow("edit") << 0x2107 << QByteArray(typeid(BEditPropCommand).name()) << "Edit" << 1;
-    QTest::newRow("down") << 0x230B << QByteArray(typeid(BLayoutSpaceDownCommand).name()) << "Distribute Vertically" << 1;
+    QTest::newRow("down") << 0x230B << QByteArray(typeid(BLayoutSpaceDownCommand).name())
+                          << "Distribute Vertically" << 1;
 }
 
 void tst_BCommandFactory::makesEachClassOfTheTable()

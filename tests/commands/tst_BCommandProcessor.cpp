@@ -21,7 +21,10 @@ struct Announced
         , paste(p, &BCommandProcessor::pasteAvailable)
     {
     }
-    static QVariant last(const QSignalSpy &spy) { return spy.isEmpty() ? QVariant() : spy.last().at(0); }
+    static QVariant last(const QSignalSpy &spy)
+    {
+        return spy.isEmpty() ? QVariant() : spy.last().at(0);
+    }
     QVariantList states() const { return {last(undo), last(redo), last(list)}; }
 };
 
@@ -150,7 +153,8 @@ void tst_BCommandProcessor::modeTwoEmptiesBothLists()
     record(QStringLiteral("b"));
     m_pProcessor->undo();
     Announced announced(m_pProcessor);
-    auto *clearing = new RecordedCommand(QStringLiteral("clear"), BCommand::ClearHistory, &m_deleted);
+    auto *clearing =
+        new RecordedCommand(QStringLiteral("clear"), BCommand::ClearHistory, &m_deleted);
     m_pProcessor->execute(clearing);
     QCOMPARE(m_pProcessor->undoCount(), 0);
     QCOMPARE(m_pProcessor->redoCount(), 0);
@@ -177,7 +181,8 @@ void tst_BCommandProcessor::stepsUndoAndRedoRowPlusOne()
     QCOMPARE(m_pProcessor->undoCount(), 5 - undone);
     QCOMPARE(m_pProcessor->redoCount(), undone);
     // Newest first: the row's command is the last one undone.
-    QCOMPARE(m_pProcessor->redoCommandAt(undone - 1)->description(), QString::number(5 - undone + 1));
+    QCOMPARE(m_pProcessor->redoCommandAt(undone - 1)->description(),
+             QString::number(5 - undone + 1));
 
     m_pProcessor->redoSteps(row);
     QCOMPARE(m_pProcessor->undoCount(), 5);

@@ -127,7 +127,10 @@ void tst_BDropControlCommand::levelDropSnapsBindsAndUndoesOnItsOwnPanel()
     QVERIFY2(drawn > 200, qPrintable(QString::number(drawn)));
     QCOMPARE(fader->node()->label(), QStringLiteral("Lectern Gain"));
     QVERIFY(fader->node()->isUsed());
-    QVERIFY2(DropApp::near(fader->bounds().topLeft(), QPointF(100, 45)), qPrintable(QString("%1,%2").arg(fader->bounds().topLeft().x()).arg(fader->bounds().topLeft().y())));
+    QVERIFY2(DropApp::near(fader->bounds().topLeft(), QPointF(100, 45)),
+             qPrintable(QString("%1,%2")
+                            .arg(fader->bounds().topLeft().x())
+                            .arg(fader->bounds().topLeft().y())));
     QVERIFY(shown(fader));
     QCOMPARE(app.history()->undoCount(), 1);
     QCOMPARE(app.history()->undoCommandAt(0)->name(), QStringLiteral("Drop Control"));
@@ -138,7 +141,8 @@ void tst_BDropControlCommand::levelDropSnapsBindsAndUndoesOnItsOwnPanel()
 
     // Another panel is current when the drop is redone.
     auto *scene = home->parentComposite();
-    CComposite *other = app.model->createPanel(QFINDTESTDATA("data/two-labels.tpl"), scene, nullptr);
+    CComposite *other =
+        app.model->createPanel(QFINDTESTDATA("data/two-labels.tpl"), scene, nullptr);
     app.model->setCurrentPanel(other);
     QCOMPARE(app.panel(), other);
     app.action(ActionRedo)->trigger();
@@ -146,26 +150,57 @@ void tst_BDropControlCommand::levelDropSnapsBindsAndUndoesOnItsOwnPanel()
     QVERIFY(home->contains(fader));
     QVERIFY(!other->contains(fader));
     QVERIFY(shown(fader));
-    QVERIFY2(DropApp::near(fader->bounds().topLeft(), QPointF(100, 45)), qPrintable(QString("%1,%2").arg(fader->bounds().topLeft().x()).arg(fader->bounds().topLeft().y())));
+    QVERIFY2(DropApp::near(fader->bounds().topLeft(), QPointF(100, 45)),
+             qPrintable(QString("%1,%2")
+                            .arg(fader->bounds().topLeft().x())
+                            .arg(fader->bounds().topLeft().y())));
 }
 
 void tst_BDropControlCommand::styleMenusChooseTheTemplate_data()
 {
     QTest::addColumn<QString>("block");
     QTest::addColumn<QString>("entry");
-    QTest::addColumn<QString>("menu");   // Tools > Level or Meter entry; empty: no setting
+    QTest::addColumn<QString>("menu"); // Tools > Level or Meter entry; empty: no setting
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("type");
     QTest::addColumn<int>("index1");
-    QTest::addColumn<QString>("widget");   // class of the widget drawing the value
+    QTest::addColumn<QString>("widget"); // class of the widget drawing the value
 
-    QTest::newRow("level as slider") << "Lectern Gain" << "Level" << "&Slider" << "Level" << "Slider" << 1 << "WSlider";
-    QTest::newRow("level as buttons") << "Lectern Gain" << "Level" << "&Button" << "Level" << "LevelButton" << 1 << "WLevelButtons";
-    QTest::newRow("level unset") << "Lectern Gain" << "Level" << "" << "Level" << "Slider" << 1 << "WSlider";
-    QTest::newRow("no level range ignores it") << "Plain Gain" << "Level" << "&Button" << "Level" << "Slider" << 1 << "WSlider";
-    QTest::newRow("mute ignores it") << "Lectern Gain" << "Mute" << "&Button" << "Mute" << "Button" << 2 << "WButton";
-    QTest::newRow("meter as icon") << "Podium In" << "Meter" << "&Icon" << "MeterImage" << "MeterImage" << 5 << "WMeterImage";
-    QTest::newRow("meter as bar") << "Podium In" << "Meter" << "&Meter Bar" << "Meter" << "Meter" << 5 << "WMeter";
+    QTest::newRow("level as slider") << "Lectern Gain"
+                                     << "Level"
+                                     << "&Slider"
+                                     << "Level"
+                                     << "Slider" << 1 << "WSlider";
+    QTest::newRow("level as buttons") << "Lectern Gain"
+                                      << "Level"
+                                      << "&Button"
+                                      << "Level"
+                                      << "LevelButton" << 1 << "WLevelButtons";
+    QTest::newRow("level unset") << "Lectern Gain"
+                                 << "Level"
+                                 << ""
+                                 << "Level"
+                                 << "Slider" << 1 << "WSlider";
+    QTest::newRow("no level range ignores it") << "Plain Gain"
+                                               << "Level"
+                                               << "&Button"
+                                               << "Level"
+                                               << "Slider" << 1 << "WSlider";
+    QTest::newRow("mute ignores it") << "Lectern Gain"
+                                     << "Mute"
+                                     << "&Button"
+                                     << "Mute"
+                                     << "Button" << 2 << "WButton";
+    QTest::newRow("meter as icon") << "Podium In"
+                                   << "Meter"
+                                   << "&Icon"
+                                   << "MeterImage"
+                                   << "MeterImage" << 5 << "WMeterImage";
+    QTest::newRow("meter as bar") << "Podium In"
+                                  << "Meter"
+                                  << "&Meter Bar"
+                                  << "Meter"
+                                  << "Meter" << 5 << "WMeter";
 }
 
 void tst_BDropControlCommand::styleMenusChooseTheTemplate()
@@ -205,12 +240,30 @@ void tst_BDropControlCommand::graphicsStartAtTheDropPoint_data()
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("type");
 
-    QTest::newRow("setup button") << "System" << "Setup Button" << "SettingsButton" << "Button";
-    QTest::newRow("connection indicator") << "System" << "Connection Indicator" << "ConnectionIndicator" << "Button";
-    QTest::newRow("label") << "Graphics" << "Label" << "Label" << "Label";
-    QTest::newRow("image") << "Graphics" << "Image" << "Image" << "Image";
-    QTest::newRow("frame") << "Graphics" << "Frame" << "Frame" << "Frame";
-    QTest::newRow("region") << "Graphics" << "Region" << "Region" << "Region";
+    QTest::newRow("setup button") << "System"
+                                  << "Setup Button"
+                                  << "SettingsButton"
+                                  << "Button";
+    QTest::newRow("connection indicator") << "System"
+                                          << "Connection Indicator"
+                                          << "ConnectionIndicator"
+                                          << "Button";
+    QTest::newRow("label") << "Graphics"
+                           << "Label"
+                           << "Label"
+                           << "Label";
+    QTest::newRow("image") << "Graphics"
+                           << "Image"
+                           << "Image"
+                           << "Image";
+    QTest::newRow("frame") << "Graphics"
+                           << "Frame"
+                           << "Frame"
+                           << "Frame";
+    QTest::newRow("region") << "Graphics"
+                            << "Region"
+                            << "Region"
+                            << "Region";
 }
 
 void tst_BDropControlCommand::graphicsStartAtTheDropPoint()
@@ -225,7 +278,10 @@ void tst_BDropControlCommand::graphicsStartAtTheDropPoint()
     QCOMPARE(control->name(), name);
     QCOMPARE(control->type(), type);
     QCOMPARE(control->node(), nullptr);
-    QVERIFY2(DropApp::near(control->bounds().topLeft(), QPointF(40, 60)), qPrintable(QString("%1,%2").arg(control->bounds().topLeft().x()).arg(control->bounds().topLeft().y())));
+    QVERIFY2(DropApp::near(control->bounds().topLeft(), QPointF(40, 60)),
+             qPrintable(QString("%1,%2")
+                            .arg(control->bounds().topLeft().x())
+                            .arg(control->bounds().topLeft().y())));
     QVERIFY(shown(control));
     QCOMPARE(app.history()->undoCount(), 1);
 }
@@ -242,8 +298,12 @@ void tst_BDropControlCommand::droppedFrameIsDrawnWhereItWasDropped()
     QVERIFY(DropApp::near(frame->bounds().topLeft(), QPointF(100, 100)));
     const QImage after = app.grabCanvas();
     QVERIFY(!after.isNull());
-    const QPoint origin = app.model->qmlFrame()->contentItem()->mapFromItem(
-        qobject_cast<QQuickItem *>(frame->widgets().first()->rootItem()), QPointF(0, 0)).toPoint();
+    const QPoint origin =
+        app.model->qmlFrame()
+            ->contentItem()
+            ->mapFromItem(qobject_cast<QQuickItem *>(frame->widgets().first()->rootItem()),
+                          QPointF(0, 0))
+            .toPoint();
     const qreal dpr = after.devicePixelRatio();
     const QRect inside = QRect(origin + QPoint(10, 8), QSize(100, 14));
     const QRect scaled(inside.topLeft() * dpr, inside.size() * dpr);
@@ -252,7 +312,8 @@ void tst_BDropControlCommand::droppedFrameIsDrawnWhereItWasDropped()
     for (int y = scaled.top(); y <= scaled.bottom(); ++y)
         for (int x = scaled.left(); x <= scaled.right(); ++x)
             changed += before.pixel(x, y) != after.pixel(x, y) ? 1 : 0;
-    QVERIFY2(changed > scaled.width() * scaled.height() * 9 / 10, qPrintable(QString::number(changed)));
+    QVERIFY2(changed > scaled.width() * scaled.height() * 9 / 10,
+             qPrintable(QString::number(changed)));
     const QRect left(QPoint(int((origin.x() - 30) * dpr), scaled.top()), scaled.size() / 4);
     QCOMPARE(countOf(after, left, before.pixel(left.topLeft())), left.width() * left.height());
 }
@@ -323,7 +384,8 @@ void tst_BDropControlCommand::payloadNamingNothingMakesNothing()
         text = QStringLiteral("Knob");
     }
     if (how != QLatin1String("graphic"))
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("names no live node")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("names no live node")));
     app.intrf()->dropControl(text, key, 50, 50);
     QCOMPARE(app.panel(), home);
     QCOMPARE(home->count(), before);
@@ -340,11 +402,15 @@ void tst_BDropControlCommand::oldControlKeepsOneConnectionAfterManyDrops()
     QVERIFY(button);
     const QStringList blocks = {"Plain Gain", "Podium In"};
     for (int i = 0; i < 12; ++i)
-        QVERIFY(app.dropControl(app.entry(blocks.at(i % 2), i % 3 ? "Mute" : "Level"), 10 + 5 * i, 80));
+        QVERIFY(
+            app.dropControl(app.entry(blocks.at(i % 2), i % 3 ? "Mute" : "Level"), 10 + 5 * i, 80));
     // Every template drop refreshed and linked the whole panel again.
     struct Peek : QObject
     {
-        static int count(const QObject *o, const char *signal) { return (o->*(&Peek::receivers))(signal); }
+        static int count(const QObject *o, const char *signal)
+        {
+            return (o->*(&Peek::receivers))(signal);
+        }
     };
     const QByteArray reply = QByteArray::number(QSIGNAL_CODE) + "replyValueReady()";
     QCOMPARE(Peek::count(mute->transform(), reply.constData()), 1);
@@ -390,7 +456,8 @@ void tst_BDropControlCommand::droppedFaderDrivesTheProcessorOnline()
 
     CControl *control = app.dropControl(app.entry("Gain 1", "Level"), 103, 47);
     QVERIFY(control);
-    auto *fader = qobject_cast<QQuickItem *>(control->findWidget(QStringLiteral("slider"))->rootItem());
+    auto *fader =
+        qobject_cast<QQuickItem *>(control->findWidget(QStringLiteral("slider"))->rootItem());
     QVERIFY(fader);
 
     QAction *online = app.action(ActionGoOnline);

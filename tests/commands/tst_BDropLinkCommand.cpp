@@ -30,7 +30,8 @@ void tst_BDropLinkCommand::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_app->window()));
     QVERIFY(m_app->openDesign(QFINDTESTDATA("data/drop-design.tkw")));
     CComposite *scene = m_app->panel()->parentComposite();
-    m_pOther = m_app->model->createPanel(QFINDTESTDATA("templates/Blank Panel.tpl"), scene, nullptr);
+    m_pOther =
+        m_app->model->createPanel(QFINDTESTDATA("templates/Blank Panel.tpl"), scene, nullptr);
     m_pOther->setName(QStringLiteral("Other"));
     m_pOther->setVisible(false);
     m_app->model->notifyControllers(NotifyScenesChanged);
@@ -83,7 +84,8 @@ void tst_BDropLinkCommand::emptySceneGetsNoLink()
     QCOMPARE(app.panel(), nullptr);
     app.dropLink(app.entry("Links")->child(0)->child(1), 60, 90);
     QCOMPARE(m_boxes->shown().size(), 1);
-    QCOMPARE(m_boxes->shown().first().text, QStringLiteral("There are no panels in this collection."));
+    QCOMPARE(m_boxes->shown().first().text,
+             QStringLiteral("There are no panels in this collection."));
     QCOMPARE(empty->count(), 0);
     QCOMPARE(app.history()->undoCount(), 0);
 }

@@ -88,7 +88,8 @@ void tst_BDropPanelCommand::blockBecomesNamedPanelUpToTheLimit()
     QCOMPARE(scene()->at(5), dropped);
     QCOMPARE(dropped->name(), QStringLiteral("Lectern Gain"));
     QCOMPARE(typesOf(dropped), QStringList({"Slider", "Button"}));
-    QCOMPARE(dropped->findByName(QStringLiteral("Level"))->node()->label(), QStringLiteral("Lectern Gain"));
+    QCOMPARE(dropped->findByName(QStringLiteral("Level"))->node()->label(),
+             QStringLiteral("Lectern Gain"));
     QVERIFY(panelShown(dropped));
     QVERIFY(!panelShown(static_cast<CComposite *>(scene()->at(0))));
     QCOMPARE(app.history()->undoCount(), 1);
@@ -105,7 +106,8 @@ void tst_BDropPanelCommand::blockBecomesNamedPanelUpToTheLimit()
     QCOMPARE(m_boxes->shown().size(), 1);
     QCOMPARE(m_boxes->shown().first().icon, QMessageBox::Warning);
     QCOMPARE(m_boxes->shown().first().title, QStringLiteral("Warning"));
-    QCOMPARE(m_boxes->shown().first().text, QStringLiteral("The maximum number of panels in a scene is: 6"));
+    QCOMPARE(m_boxes->shown().first().text,
+             QStringLiteral("The maximum number of panels in a scene is: 6"));
 }
 
 void tst_BDropPanelCommand::undoShowsTheScenesLastPanel()

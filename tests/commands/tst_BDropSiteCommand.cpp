@@ -42,7 +42,8 @@ private:
     CControl *dropOn(WDropSite *target, const QString &entry)
     {
         const auto data = m_app->drag(m_app->entry(QStringLiteral("ParameterSets"), entry));
-        m_app->intrf()->dropSite(data->text(), DropApp::payload(*data, "application/dropsite"), target);
+        m_app->intrf()->dropSite(data->text(), DropApp::payload(*data, "application/dropsite"),
+                                 target);
         return target->child();
     }
 
@@ -74,7 +75,8 @@ void tst_BDropSiteCommand::cleanup()
 void tst_BDropSiteCommand::entryOfTheSitesKindFillsIt()
 {
     // The tree offers every control entry to the site, not to the canvas.
-    const auto data = m_app->drag(m_app->entry(QStringLiteral("ParameterSets"), QStringLiteral("Lecture")));
+    const auto data =
+        m_app->drag(m_app->entry(QStringLiteral("ParameterSets"), QStringLiteral("Lecture")));
     QVERIFY(data->hasFormat(QStringLiteral("application/dropsite")));
     QVERIFY(!data->hasFormat(QStringLiteral("application/control")));
 
@@ -87,7 +89,9 @@ void tst_BDropSiteCommand::entryOfTheSitesKindFillsIt()
     QCOMPARE(child->host(), m_pPanel->findByName(QStringLiteral("Sets")));
     QCOMPARE(sets->widgetId(), child->id());
     QCOMPARE(sets->rootProperty("enableDrop").toBool(), false);
-    QCOMPARE(m_pPanel->findByName(QStringLiteral("Sets"))->findWidget(QStringLiteral("label"))->text(), child->name());
+    QCOMPARE(
+        m_pPanel->findByName(QStringLiteral("Sets"))->findWidget(QStringLiteral("label"))->text(),
+        child->name());
     QCOMPARE(m_app->history()->undoCount(), 1);
     QCOMPARE(m_app->history()->undoCommandAt(0)->name(), QStringLiteral("Drop Site"));
 }
@@ -97,9 +101,15 @@ void tst_BDropSiteCommand::otherKindIsRefused_data()
     QTest::addColumn<QString>("siteName");
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("message");
-    QTest::newRow("list on a set site") << "Sets" << "ParameterList" << "Cannot drop a DropList on a ParameterSet site.";
-    QTest::newRow("set on a list site") << "Lists" << "Concert" << "Cannot drop a ParameterSet on a DropList site.";
-    QTest::newRow("kind differing in case") << "Lower" << "Lecture" << "Cannot drop a ParameterSet on a parameterset site.";
+    QTest::newRow("list on a set site") << "Sets"
+                                        << "ParameterList"
+                                        << "Cannot drop a DropList on a ParameterSet site.";
+    QTest::newRow("set on a list site") << "Lists"
+                                        << "Concert"
+                                        << "Cannot drop a ParameterSet on a DropList site.";
+    QTest::newRow("kind differing in case") << "Lower"
+                                            << "Lecture"
+                                            << "Cannot drop a ParameterSet on a parameterset site.";
 }
 
 void tst_BDropSiteCommand::otherKindIsRefused()
@@ -128,8 +138,9 @@ void tst_BDropSiteCommand::filledSiteAsksAndUndoPutsTheOldControlBack()
     m_boxes->answer(QMessageBox::No);
     QCOMPARE(dropOn(sets, QStringLiteral("Concert")), first);
     QCOMPARE(m_boxes->shown().size(), 1);
-    QCOMPARE(m_boxes->shown().first().text,
-             QStringLiteral("There is already a control in this location.\nDo you want to overwrite?"));
+    QCOMPARE(
+        m_boxes->shown().first().text,
+        QStringLiteral("There is already a control in this location.\nDo you want to overwrite?"));
     QCOMPARE(m_boxes->shown().first().buttons, QStringList({"Yes", "No"}));
     QCOMPARE(m_app->history()->undoCount(), 1);
 
@@ -196,12 +207,18 @@ void tst_BDropSiteCommand::dragTestAnswersOnlyTheSitesKind_data()
     QTest::addColumn<QString>("entry");
     QTest::addColumn<QString>("siteName");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("set on set site") << "Lecture" << "Sets" << true;
-    QTest::newRow("list on list site") << "ParameterList" << "Lists" << true;
-    QTest::newRow("list on set site") << "ParameterList" << "Sets" << false;
-    QTest::newRow("case differs") << "Concert" << "Lower" << false;
-    QTest::newRow("not a set") << "" << "Sets" << false;
-    QTest::newRow("not a site") << "Lecture" << "" << false;
+    QTest::newRow("set on set site") << "Lecture"
+                                     << "Sets" << true;
+    QTest::newRow("list on list site") << "ParameterList"
+                                       << "Lists" << true;
+    QTest::newRow("list on set site") << "ParameterList"
+                                      << "Sets" << false;
+    QTest::newRow("case differs") << "Concert"
+                                  << "Lower" << false;
+    QTest::newRow("not a set") << ""
+                               << "Sets" << false;
+    QTest::newRow("not a site") << "Lecture"
+                                << "" << false;
 }
 
 void tst_BDropSiteCommand::dragTestAnswersOnlyTheSitesKind()
@@ -209,12 +226,17 @@ void tst_BDropSiteCommand::dragTestAnswersOnlyTheSitesKind()
     QFETCH(QString, entry);
     QFETCH(QString, siteName);
     QFETCH(bool, accepted);
-    QStandardItem *item = entry.isEmpty() ? m_app->entry(QStringLiteral("Lectern Gain"), QStringLiteral("Level"))
-                                          : m_app->entry(QStringLiteral("ParameterSets"), entry);
+    QStandardItem *item =
+        entry.isEmpty() ? m_app->entry(QStringLiteral("Lectern Gain"), QStringLiteral("Level"))
+                        : m_app->entry(QStringLiteral("ParameterSets"), entry);
     const auto data = m_app->drag(item);
-    WWidget *target = siteName.isEmpty() ? m_pPanel->findByName(QStringLiteral("Sets"))->findWidget(QStringLiteral("label"))
-                                         : site(siteName);
-    QCOMPARE(m_app->intrf()->dragEvent(data->text(), DropApp::payload(*data, "application/dropsite"), target), accepted);
+    WWidget *target =
+        siteName.isEmpty()
+            ? m_pPanel->findByName(QStringLiteral("Sets"))->findWidget(QStringLiteral("label"))
+            : site(siteName);
+    QCOMPARE(m_app->intrf()->dragEvent(data->text(),
+                                       DropApp::payload(*data, "application/dropsite"), target),
+             accepted);
     QVERIFY(m_boxes->shown().isEmpty());
     QCOMPARE(m_app->history()->undoCount(), 0);
 }
@@ -254,7 +276,8 @@ void tst_BDropSiteCommand::siteTakesADragReleasedOverIt()
     QVERIFY(root->isVisible());
     const QPointF over = root->mapToItem(qobject_cast<QQuickItem *>(m_app->model->qmlView()),
                                          QPointF(root->width() / 2, root->height() / 2));
-    QVERIFY(m_app->releaseDrag(m_app->entry(QStringLiteral("ParameterSets"), QStringLiteral("Lecture")), over));
+    QVERIFY(m_app->releaseDrag(
+        m_app->entry(QStringLiteral("ParameterSets"), QStringLiteral("Lecture")), over));
     QVERIFY(sets->child());
     QCOMPARE(sets->child()->node()->label(), QStringLiteral("Lecture"));
     QCOMPARE(m_app->history()->undoCount(), 1);

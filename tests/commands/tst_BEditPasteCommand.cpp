@@ -51,7 +51,8 @@ void tst_BEditPasteCommand::pasteLaysCopiesOverOriginals()
     // No offset: each copy lies exactly over its original.
     for (int i = 0; i < 2; ++i)
         QCOMPARE(app.panel()->at(i + 2)->bounds(), app.panel()->at(i)->bounds());
-    QCOMPARE(BCommandProcessor::instance()->undoCommandAt(0)->description(), QStringLiteral("Paste"));
+    QCOMPARE(BCommandProcessor::instance()->undoCommandAt(0)->description(),
+             QStringLiteral("Paste"));
     app.action(ActionUndo)->trigger();
     QCOMPARE(app.order(), (QStringList{"A", "B"}));
     app.action(ActionRedo)->trigger();
@@ -82,7 +83,7 @@ void tst_BEditPasteCommand::renewedLinksPointInsideThePastedSet()
     app.widget("B")->setWidgetId(idB);
     app.widget("B")->setLink(idA);
     app.widget("C")->setLink(outside);
-    app.widget("D")->setLink(5);   // a local link inside its own control
+    app.widget("D")->setLink(5); // a local link inside its own control
     CComposite set;
     set.setNonOwning(true);
     for (const char *name : {"A", "B", "C", "D"})
@@ -115,8 +116,9 @@ void tst_BEditPasteCommand::refusedDataChangesNothing_data()
         << QByteArray("<?xml version=\"1.0\"?><!DOCTYPE QVX [<!ENTITY a \"aaaa\">]>"
                       "<QVX><Controls><Control name=\"&a;\" type=\"Label\"/></Controls></QVX>")
         << false;
-    QTest::newRow("too deep") << QByteArray("<a><a><a><a><a><a><a><a><a><a><a><a><a><a>"
-                                            "</a></a></a></a></a></a></a></a></a></a></a></a></a></a>")
+    QTest::newRow("too deep") << QByteArray(
+        "<a><a><a><a><a><a><a><a><a><a><a><a><a><a>"
+        "</a></a></a></a></a></a></a></a></a></a></a></a></a></a>")
                               << false;
     QTest::newRow("not xml") << QByteArray("\xff\xfe\x00garbage", 11) << false;
 }

@@ -25,16 +25,28 @@ private slots:
 
 void tst_BEditUndoCommand::actionsFollowHistory_data()
 {
-    QTest::addColumn<QString>("steps");   // r record, u Edit > Undo, y Edit > Redo
+    QTest::addColumn<QString>("steps"); // r record, u Edit > Undo, y Edit > Redo
     QTest::addColumn<QString>("undoList");
     QTest::addColumn<QString>("redoList");
     QTest::addColumn<bool>("paste");
-    QTest::newRow("recorded") << "rr" << "12" << "" << false;
-    QTest::newRow("one undone") << "rru" << "1" << "2" << false;
-    QTest::newRow("all undone") << "rruu" << "" << "21" << false;
-    QTest::newRow("redone") << "rruuy" << "1" << "2" << true;
-    QTest::newRow("recorded after undo") << "rrur" << "13" << "" << true;
-    QTest::newRow("nothing to undo") << "uy" << "" << "" << true;
+    QTest::newRow("recorded") << "rr"
+                              << "12"
+                              << "" << false;
+    QTest::newRow("one undone") << "rru"
+                                << "1"
+                                << "2" << false;
+    QTest::newRow("all undone") << "rruu"
+                                << ""
+                                << "21" << false;
+    QTest::newRow("redone") << "rruuy"
+                            << "1"
+                            << "2" << true;
+    QTest::newRow("recorded after undo") << "rrur"
+                                         << "13"
+                                         << "" << true;
+    QTest::newRow("nothing to undo") << "uy"
+                                     << ""
+                                     << "" << true;
 }
 
 void tst_BEditUndoCommand::actionsFollowHistory()
@@ -45,7 +57,8 @@ void tst_BEditUndoCommand::actionsFollowHistory()
     QFETCH(bool, paste);
     RunningApp app;
     auto *data = new QMimeData;
-    data->setData(paste ? QStringLiteral("application/control") : QStringLiteral("text/plain"), "x");
+    data->setData(paste ? QStringLiteral("application/control") : QStringLiteral("text/plain"),
+                  "x");
     QGuiApplication::clipboard()->setMimeData(data);
     BCommandProcessor *processor = BCommandProcessor::instance();
     int made = 0;
@@ -61,8 +74,10 @@ void tst_BEditUndoCommand::actionsFollowHistory()
             text += at(i)->description();
         return text;
     };
-    QCOMPARE(texts(processor->undoCount(), [&](int i) { return processor->undoCommandAt(i); }), undoList);
-    QCOMPARE(texts(processor->redoCount(), [&](int i) { return processor->redoCommandAt(i); }), redoList);
+    QCOMPARE(texts(processor->undoCount(), [&](int i) { return processor->undoCommandAt(i); }),
+             undoList);
+    QCOMPARE(texts(processor->redoCount(), [&](int i) { return processor->redoCommandAt(i); }),
+             redoList);
     QCOMPARE(app.action(ActionUndo)->isEnabled(), !undoList.isEmpty());
     QCOMPARE(app.action(ActionRedo)->isEnabled(), !redoList.isEmpty());
     QCOMPARE(app.action(ActionUndoList)->isEnabled(), !undoList.isEmpty() || !redoList.isEmpty());

@@ -12,7 +12,10 @@ enum StackItem { Front, Forward, Back, Backward };
 
 struct Stack : CanvasFixture
 {
-    Stack(const QString &path) : CanvasFixture(path) {}
+    Stack(const QString &path)
+        : CanvasFixture(path)
+    {
+    }
     void trigger(StackItem item) const { main->layoutActions().at(item)->trigger(); }
     // The panel's controls in the order their QML items are drawn.
     QStringList drawn() const
@@ -20,7 +23,8 @@ struct Stack : CanvasFixture
         auto *view = qobject_cast<QQuickItem *>(model->qmlView());
         QList<QPair<int, QString>> at;
         for (CControl *c : panel()->children())
-            at << qMakePair(int(view->childItems().indexOf(c->widgets().first()->rootItem())), c->name());
+            at << qMakePair(int(view->childItems().indexOf(c->widgets().first()->rootItem())),
+                            c->name());
         std::sort(at.begin(), at.end());
         QStringList list;
         for (const auto &entry : at)
@@ -48,16 +52,19 @@ void tst_BLayoutCommand::reordersAndUndoRestores_data()
     QTest::addColumn<int>("item");
     QTest::addColumn<QStringList>("selection");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("front") << int(Front) << QStringList{"B", "C"} << QStringList{"A", "D", "B", "C"};
-    QTest::newRow("back keeps the bottom one") << int(Back) << QStringList{"B", "C"}
-                                               << QStringList{"A", "C", "B", "D"};
-    QTest::newRow("back of the bottom one") << int(Back) << QStringList{"A"} << QStringList{"B", "A", "C", "D"};
+    QTest::newRow("front") << int(Front) << QStringList{"B", "C"}
+                           << QStringList{"A", "D", "B", "C"};
+    QTest::newRow("back keeps the bottom one")
+        << int(Back) << QStringList{"B", "C"} << QStringList{"A", "C", "B", "D"};
+    QTest::newRow("back of the bottom one")
+        << int(Back) << QStringList{"A"} << QStringList{"B", "A", "C", "D"};
     QTest::newRow("forward") << int(Forward) << QStringList{"C"} << QStringList{"A", "B", "D", "C"};
-    QTest::newRow("backward") << int(Backward) << QStringList{"C"} << QStringList{"A", "C", "B", "D"};
-    QTest::newRow("forward of the top one") << int(Forward) << QStringList{"D"}
-                                            << QStringList{"A", "B", "C", "D"};
-    QTest::newRow("backward of the bottom one") << int(Backward) << QStringList{"A"}
-                                                << QStringList{"A", "B", "C", "D"};
+    QTest::newRow("backward") << int(Backward) << QStringList{"C"}
+                              << QStringList{"A", "C", "B", "D"};
+    QTest::newRow("forward of the top one")
+        << int(Forward) << QStringList{"D"} << QStringList{"A", "B", "C", "D"};
+    QTest::newRow("backward of the bottom one")
+        << int(Backward) << QStringList{"A"} << QStringList{"A", "B", "C", "D"};
 }
 
 void tst_BLayoutCommand::reordersAndUndoRestores()

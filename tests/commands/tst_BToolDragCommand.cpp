@@ -44,12 +44,13 @@ void tst_BToolDragCommand::cleanup()
 void tst_BToolDragCommand::movesOnTheGridAndUndoes_data()
 {
     // Pixels at view scale 1; the test scales them to the view, as the grid does.
-    QTest::addColumn<Offsets>("moves");      // the last one is the release
+    QTest::addColumn<Offsets>("moves"); // the last one is the release
     QTest::addColumn<QPointF>("expected");
     QTest::newRow("12 pixels move by 10") << Offsets{{12, 0}, {12, 0}} << QPointF(10, 0);
     QTest::newRow("-7 moves by -5") << Offsets{{-7, -7}, {-7, -7}} << QPointF(-5, -5);
     QTest::newRow("release alone") << Offsets{{23, 9}} << QPointF(20, 5);
-    QTest::newRow("steps follow the pointer") << Offsets{{6, 0}, {14, 3}, {31, 8}, {31, 8}} << QPointF(30, 5);
+    QTest::newRow("steps follow the pointer")
+        << Offsets{{6, 0}, {14, 3}, {31, 8}, {31, 8}} << QPointF(30, 5);
     QTest::newRow("offsets back to zero") << Offsets{{12, 3}, {30, 30}, {0, 0}} << QPointF(0, 0);
     QTest::newRow("within one step") << Offsets{{4, -4}, {3, 2}} << QPointF(0, 0);
 }
@@ -81,7 +82,8 @@ void tst_BToolDragCommand::movesOnTheGridAndUndoes()
     if (!moved)
         return;
     QVERIFY(app.model->isModified());
-    QCOMPARE(BCommandProcessor::instance()->undoCommandAt(0)->description(), QStringLiteral("Drag"));
+    QCOMPARE(BCommandProcessor::instance()->undoCommandAt(0)->description(),
+             QStringLiteral("Drag"));
     app.action(ActionUndo)->trigger();
     QCOMPARE(app.rect(QStringLiteral("A")).topLeft(), QPointF(100, 100));
     QCOMPARE(app.rect(QStringLiteral("B")).topLeft(), QPointF(100, 160));
@@ -98,12 +100,15 @@ void tst_BToolDragCommand::stopsAtTheCanvasArea()
     QVERIFY(view);
     const qreal width = view->property("width").toReal();
     const qreal height = view->property("height").toReal();
-    QVERIFY2(width > 200 && height > 200, qPrintable(QStringLiteral("%1 x %2").arg(width).arg(height)));
+    QVERIFY2(width > 200 && height > 200,
+             qPrintable(QStringLiteral("%1 x %2").arg(width).arg(height)));
     MQmlInterface *intrf = app.model->qmlInterface();
     const qreal g = app.gridStep();
     // Half a step further out is snapped away: the pointer k and a half steps
     // away moves k steps.
-    auto pixels = [g](qreal steps) { return float(steps * g + (steps > 0 ? g / 2 : steps < 0 ? -g / 2 : 0)); };
+    auto pixels = [g](qreal steps) {
+        return float(steps * g + (steps > 0 ? g / 2 : steps < 0 ? -g / 2 : 0));
+    };
     auto dragTo = [&](qreal stepsX, qreal stepsY, uint phase) {
         intrf->moveControl(pixels(stepsX), pixels(stepsY), phase);
     };
@@ -164,7 +169,8 @@ void tst_BToolDragCommand::polygonBodyDragsAtScaleOne()
     // A press inside the L shape, a move and the release, in the mouse
     // zone's coordinates: the zone moves with the item under the pointer.
     auto zone = [&](uint state) {
-        const QPointF p = QPointF(37, 37) + (state == 1 ? QPointF() : pointer) - (app.root()->position() - itemAt);
+        const QPointF p = QPointF(37, 37) + (state == 1 ? QPointF() : pointer)
+                          - (app.root()->position() - itemAt);
         QVERIFY(app.region->editWidget(float(p.x()), float(p.y()), 0, state));
     };
     zone(1);

@@ -37,16 +37,23 @@ void tst_BToolNudgeCommand::arrowMovesBySteps_data()
 {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
-    QTest::addColumn<QPointF>("pixels");   // moves of one pixel
-    QTest::addColumn<QPointF>("steps");    // moves of one grid step
-    QTest::newRow("shift right") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QPointF(1, 0) << QPointF();
-    QTest::newRow("shift up") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << QPointF(0, -1) << QPointF();
+    QTest::addColumn<QPointF>("pixels"); // moves of one pixel
+    QTest::addColumn<QPointF>("steps");  // moves of one grid step
+    QTest::newRow("shift right") << int(Qt::Key_Right) << int(Qt::ShiftModifier) << QPointF(1, 0)
+                                 << QPointF();
+    QTest::newRow("shift up") << int(Qt::Key_Up) << int(Qt::ShiftModifier) << QPointF(0, -1)
+                              << QPointF();
     QTest::newRow("left") << int(Qt::Key_Left) << 0 << QPointF() << QPointF(-1, 0);
     QTest::newRow("down") << int(Qt::Key_Down) << 0 << QPointF() << QPointF(0, 1);
-    QTest::newRow("keypad right") << int(Qt::Key_Right) << int(Qt::KeypadModifier) << QPointF() << QPointF(1, 0);
-    QTest::newRow("ctrl left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << QPointF() << QPointF();
-    QTest::newRow("alt down") << int(Qt::Key_Down) << int(Qt::AltModifier) << QPointF() << QPointF();
-    QTest::newRow("shift+ctrl right") << int(Qt::Key_Right) << int(Qt::ShiftModifier | Qt::ControlModifier) << QPointF() << QPointF();
+    QTest::newRow("keypad right") << int(Qt::Key_Right) << int(Qt::KeypadModifier) << QPointF()
+                                  << QPointF(1, 0);
+    QTest::newRow("ctrl left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << QPointF()
+                               << QPointF();
+    QTest::newRow("alt down") << int(Qt::Key_Down) << int(Qt::AltModifier) << QPointF()
+                              << QPointF();
+    QTest::newRow("shift+ctrl right")
+        << int(Qt::Key_Right) << int(Qt::ShiftModifier | Qt::ControlModifier) << QPointF()
+        << QPointF();
 }
 
 void tst_BToolNudgeCommand::arrowMovesBySteps()
@@ -70,7 +77,8 @@ void tst_BToolNudgeCommand::arrowMovesBySteps()
     QCOMPARE(app.tool()->pendingCommand(), nullptr);
     if (!recorded)
         return;
-    QCOMPARE(BCommandProcessor::instance()->undoCommandAt(0)->description(), QStringLiteral("Nudge"));
+    QCOMPARE(BCommandProcessor::instance()->undoCommandAt(0)->description(),
+             QStringLiteral("Nudge"));
     app.action(ActionUndo)->trigger();
     QCOMPARE(app.rect(QStringLiteral("A")).topLeft(), QPointF(100, 100));
     QCOMPARE(app.rect(QStringLiteral("B")).topLeft(), QPointF(100, 160));

@@ -62,7 +62,7 @@ void tst_BToolReshapeCommand::ignoresOtherGestureIds()
 void tst_BToolReshapeCommand::vertexDragIsRecordedAndUndone_data()
 {
     QTest::addColumn<int>("vertex");
-    QTest::addColumn<QPointF>("pointer");   // how far the pointer goes
+    QTest::addColumn<QPointF>("pointer"); // how far the pointer goes
     QTest::addColumn<Points>("reshaped");
     QTest::addColumn<QPointF>("itemMoved");
     Points outward = RegionCanvas::lShape();
@@ -73,7 +73,8 @@ void tst_BToolReshapeCommand::vertexDragIsRecordedAndUndone_data()
     for (const QPointF &v : RegionCanvas::lShape())
         beyond << v + QPointF(20, 10);
     beyond[0] = QPointF(0, 0);
-    QTest::newRow("past the top-left corner") << 0 << QPointF(-22, -13) << beyond << QPointF(-20, -10);
+    QTest::newRow("past the top-left corner")
+        << 0 << QPointF(-22, -13) << beyond << QPointF(-20, -10);
 }
 
 void tst_BToolReshapeCommand::vertexDragIsRecordedAndUndone()
@@ -92,7 +93,8 @@ void tst_BToolReshapeCommand::vertexDragIsRecordedAndUndone()
 
     QVERIFY(region->editWidget(float(grip.x()), float(grip.y()), 0, 1));
     QVERIFY(app.tool()->pendingCommand());
-    QVERIFY(region->editWidget(float(grip.x() + pointer.x() / 2), float(grip.y() + pointer.y() / 2), 0, 2));
+    QVERIFY(region->editWidget(float(grip.x() + pointer.x() / 2), float(grip.y() + pointer.y() / 2),
+                               0, 2));
     QVERIFY(region->editWidget(float(grip.x() + pointer.x()), float(grip.y() + pointer.y()), 0, 2));
     QVERIFY(region->editWidget(float(grip.x() + pointer.x()), float(grip.y() + pointer.y()), 0, 3));
     QCOMPARE(app.tool()->pendingCommand(), nullptr);

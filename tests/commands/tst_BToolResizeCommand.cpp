@@ -14,10 +14,12 @@ bool near(QSizeF a, QSizeF b)
 }
 } // namespace
 
-#define COMPARE_SIZE(actual, expected)                                                              \
-    QVERIFY2(near(actual, expected), qPrintable(QStringLiteral("%1x%2, expected %3x%4")             \
-                                                    .arg((actual).width()).arg((actual).height())   \
-                                                    .arg((expected).width()).arg((expected).height())))
+#define COMPARE_SIZE(actual, expected) \
+    QVERIFY2(near(actual, expected), qPrintable(QStringLiteral("%1x%2, expected %3x%4") \
+                                                    .arg((actual).width()) \
+                                                    .arg((actual).height()) \
+                                                    .arg((expected).width()) \
+                                                    .arg((expected).height())))
 
 // Resizing the selection by a handle of the first control's overlay, through
 // the overlay's calls: offsets from the press, in scene pixels.
@@ -54,11 +56,14 @@ void tst_BToolResizeCommand::everyControlTakesTheFirstSize_data()
     QTest::addColumn<QPointF>("drag");
     QTest::addColumn<QSizeF>("sizeA");
     QTest::addColumn<QSizeF>("sizeB");
-    QTest::addColumn<QSizeF>("grown");   // the first control's growth at view scale 1
+    QTest::addColumn<QSizeF>("grown"); // the first control's growth at view scale 1
     // The drag is given at view scale 1 and scaled to the view, as the grid is.
-    QTest::newRow("right edge 40 and 80 by 22") << 4 << QPointF(22, 7) << QSizeF(40, 30) << QSizeF(80, 30) << QSizeF(20, 0);
-    QTest::newRow("bottom edge 30 and 50 by 12") << 8 << QPointF(3, 12) << QSizeF(40, 30) << QSizeF(40, 50) << QSizeF(0, 10);
-    QTest::newRow("right edge narrower") << 4 << QPointF(-13, 0) << QSizeF(200, 30) << QSizeF(80, 30) << QSizeF(-10, 0);
+    QTest::newRow("right edge 40 and 80 by 22")
+        << 4 << QPointF(22, 7) << QSizeF(40, 30) << QSizeF(80, 30) << QSizeF(20, 0);
+    QTest::newRow("bottom edge 30 and 50 by 12")
+        << 8 << QPointF(3, 12) << QSizeF(40, 30) << QSizeF(40, 50) << QSizeF(0, 10);
+    QTest::newRow("right edge narrower")
+        << 4 << QPointF(-13, 0) << QSizeF(200, 30) << QSizeF(80, 30) << QSizeF(-10, 0);
 }
 
 void tst_BToolResizeCommand::everyControlTakesTheFirstSize()
@@ -84,14 +89,18 @@ void tst_BToolResizeCommand::everyControlTakesTheFirstSize()
     intrf->resizeControl(dx, dy, uint(edge), 3);
     QCOMPARE(app.rect(QStringLiteral("A")).topLeft(), QPointF(100, 100));
     COMPARE_SIZE(app.rect(QStringLiteral("A")).size(), resized);
-    COMPARE_SIZE(app.rect(QStringLiteral("B")).size(), edge == 4 ? QSizeF(resized.width(), sizeB.height())
-                                                            : QSizeF(sizeB.width(), resized.height()));
+    COMPARE_SIZE(app.rect(QStringLiteral("B")).size(),
+                 edge == 4 ? QSizeF(resized.width(), sizeB.height())
+                           : QSizeF(sizeB.width(), resized.height()));
     QCOMPARE(app.rect(QStringLiteral("B")).topLeft(), QPointF(100, 160));
     // The size new controls of the kind take.
     QCOMPARE(USettingsStores::mainStore()->value(QStringLiteral("Layout/Label")).toString(),
-             QStringLiteral("%1x%2").arg(int(resized.width() / scale)).arg(int(resized.height() / scale)));
+             QStringLiteral("%1x%2")
+                 .arg(int(resized.width() / scale))
+                 .arg(int(resized.height() / scale)));
     QCOMPARE(BCommandProcessor::instance()->undoCount(), 1);
-    QCOMPARE(BCommandProcessor::instance()->undoCommandAt(0)->description(), QStringLiteral("Resize"));
+    QCOMPARE(BCommandProcessor::instance()->undoCommandAt(0)->description(),
+             QStringLiteral("Resize"));
 
     // Each control gets its own size back.
     app.action(ActionUndo)->trigger();
@@ -100,8 +109,9 @@ void tst_BToolResizeCommand::everyControlTakesTheFirstSize()
     QCOMPARE(app.rect(QStringLiteral("B")).topLeft(), QPointF(100, 160));
     app.action(ActionRedo)->trigger();
     COMPARE_SIZE(app.rect(QStringLiteral("A")).size(), resized);
-    COMPARE_SIZE(app.rect(QStringLiteral("B")).size(), edge == 4 ? QSizeF(resized.width(), sizeB.height())
-                                                            : QSizeF(sizeB.width(), resized.height()));
+    COMPARE_SIZE(app.rect(QStringLiteral("B")).size(),
+                 edge == 4 ? QSizeF(resized.width(), sizeB.height())
+                           : QSizeF(sizeB.width(), resized.height()));
 }
 
 void tst_BToolResizeCommand::keepsTheMinimumSize()
@@ -111,7 +121,8 @@ void tst_BToolResizeCommand::keepsTheMinimumSize()
     MQmlInterface *intrf = app.model->qmlInterface();
     intrf->resizeControl(0, 0, 4, 1);
     intrf->resizeControl(-100, 0, 4, 3);
-    QCOMPARE(app.rect(QStringLiteral("A")).width(), qreal(app.control(QStringLiteral("A"))->minimumWidth()));
+    QCOMPARE(app.rect(QStringLiteral("A")).width(),
+             qreal(app.control(QStringLiteral("A"))->minimumWidth()));
     // Even a resize back to where it was is an entry of its own.
     intrf->resizeControl(0, 0, 8, 1);
     intrf->resizeControl(0, 0, 8, 3);

@@ -40,12 +40,14 @@ private:
 
 void tst_BToolSelectCommand::clicksSelectByModifiers_data()
 {
-    QTest::addColumn<QStringList>("clicks");   // control name, "+" prefix for Shift, "^" for Ctrl
+    QTest::addColumn<QStringList>("clicks"); // control name, "+" prefix for Shift, "^" for Ctrl
     QTest::addColumn<QStringList>("selected");
     QTest::newRow("plain replaces") << QStringList{"A", "B"} << QStringList{"B"};
     QTest::newRow("shift adds") << QStringList{"A", "+B"} << QStringList{"A", "B"};
-    QTest::newRow("click on a member keeps all") << QStringList{"A", "+B", "A"} << QStringList{"A", "B"};
-    QTest::newRow("shift on a member keeps all") << QStringList{"A", "+B", "+B"} << QStringList{"A", "B"};
+    QTest::newRow("click on a member keeps all")
+        << QStringList{"A", "+B", "A"} << QStringList{"A", "B"};
+    QTest::newRow("shift on a member keeps all")
+        << QStringList{"A", "+B", "+B"} << QStringList{"A", "B"};
     QTest::newRow("ctrl replaces") << QStringList{"A", "^B"} << QStringList{"B"};
     QTest::newRow("shift+ctrl replaces") << QStringList{"A", "+^B"} << QStringList{"B"};
 }
@@ -59,8 +61,10 @@ void tst_BToolSelectCommand::clicksSelectByModifiers()
     QVERIFY(QTest::qWaitForWindowExposed(app.model->qmlFrame()));
     for (QString name : clicks) {
         Qt::KeyboardModifiers modifiers;
-        for (; name.startsWith(QLatin1Char('+')) || name.startsWith(QLatin1Char('^')); name.remove(0, 1))
-            modifiers |= name.startsWith(QLatin1Char('+')) ? Qt::ShiftModifier : Qt::ControlModifier;
+        for (; name.startsWith(QLatin1Char('+')) || name.startsWith(QLatin1Char('^'));
+             name.remove(0, 1))
+            modifiers |=
+                name.startsWith(QLatin1Char('+')) ? Qt::ShiftModifier : Qt::ControlModifier;
         app.click(name, modifiers);
     }
     QCOMPARE(app.selected(), selected);
@@ -104,7 +108,8 @@ void tst_BToolSelectCommand::selectionFrameShowsOnSelectedOnly()
     QVERIFY(!frameAt(QStringLiteral("A")));
     // A frame, not a fill: the middle of B is not drawn in the edit colour.
     QQuickItem *b = app.overlay(QStringLiteral("B"));
-    const QPointF middle = b->mapToScene(QPointF(b->width() / 2, b->height() / 2)) * shot.devicePixelRatio();
+    const QPointF middle =
+        b->mapToScene(QPointF(b->width() / 2, b->height() / 2)) * shot.devicePixelRatio();
     QVERIFY(shot.pixelColor(middle.toPoint()) != edit);
 }
 
@@ -117,7 +122,8 @@ void tst_BToolSelectCommand::oneSelectedControlTitlesPropertiesTab()
     app.model->rootNode()->setLabel(QStringLiteral("Site"));
     app.model->rootNode()->addChild(block);
     app.control(QStringLiteral("B"))->widgets().first()->setNode(block);
-    auto *properties = static_cast<KPropertiesController *>(app.model->findController(ControllerProperties));
+    auto *properties =
+        static_cast<KPropertiesController *>(app.model->findController(ControllerProperties));
 
     app.click(QStringLiteral("B"));
     QCOMPARE(properties->titleLabel()->text(), QStringLiteral("Label : Site : Lobby"));

@@ -3,7 +3,6 @@
 #include "BCommandProcessor.h"
 #include "commands/RegionCanvas.h"
 
-
 // Adding and taking away vertices of a region as the user does it: a
 // Control-press on an edge, a Ctrl+Shift press on a handle; with undo and
 // redo, and the shape on screen checked after each.

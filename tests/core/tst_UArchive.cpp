@@ -35,7 +35,7 @@ struct Entry
 {
     QString name;
     QByteArray blob;
-    qint64 offset = -1;   // -1: where the blob really is
+    qint64 offset = -1; // -1: where the blob really is
     qint64 size = -1;
 };
 
@@ -45,13 +45,14 @@ QByteArray craft(const QList<Entry> &entries, qint64 count = -1)
     qint64 header = 8;
     for (const Entry &e : entries)
         header += 12 + 2 * e.name.size();
-    QByteArray out = QByteArray::fromHex("10000000") + be32(quint32(count < 0 ? entries.size() : count));
+    QByteArray out =
+        QByteArray::fromHex("10000000") + be32(quint32(count < 0 ? entries.size() : count));
     QByteArray blobs;
     for (const Entry &e : entries) {
         const qint64 at = header + blobs.size();
         out += be32(quint32(e.name.size())) + utf16le(e.name)
-            + be32(quint32(e.offset < 0 ? at : e.offset))
-            + be32(quint32(e.size < 0 ? e.blob.size() : e.size));
+               + be32(quint32(e.offset < 0 ? at : e.offset))
+               + be32(quint32(e.size < 0 ? e.blob.size() : e.size));
         blobs += e.blob;
     }
     return out + blobs;
@@ -200,11 +201,13 @@ void tst_UArchive::openUnpacksFindsAndResolves()
     QVERIFY(archive->open(cpz));
     const QString folder = archive->header().extractFolder();
     QVERIFY(folder.startsWith(m_dir->filePath(QStringLiteral("extract/"))));
-    QCOMPARE(archive->findPath(QStringLiteral(".tkw")), folder + QStringLiteral("/project/plan.tkw"));
+    QCOMPARE(archive->findPath(QStringLiteral(".tkw")),
+             folder + QStringLiteral("/project/plan.tkw"));
     QCOMPARE(archive->findPath(QStringLiteral(".cpf")), folder + QStringLiteral("/panel.cpf"));
     QCOMPARE(readFile(folder + QStringLiteral("/project/plan.tkw")),
              readFile(src + QStringLiteral("/plan.tkw")));
-    QCOMPARE(readFile(folder + QStringLiteral("/panel.cpf")), QByteArrayLiteral("<QVX>panel</QVX>"));
+    QCOMPARE(readFile(folder + QStringLiteral("/panel.cpf")),
+             QByteArrayLiteral("<QVX>panel</QVX>"));
 
     QString image = QStringLiteral("D:/old/pictures/logo.png");
     QVERIFY(archive->resolvePath(image));
@@ -223,7 +226,8 @@ void tst_UArchive::registrationRules_data()
 {
     QTest::addColumn<QStringList>("paths");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("same path twice") << QStringList{"/d/a.tkw", "/d/a.tkw"} << QStringList{"/project/a.tkw"};
+    QTest::newRow("same path twice")
+        << QStringList{"/d/a.tkw", "/d/a.tkw"} << QStringList{"/project/a.tkw"};
     QTest::newRow("empty path") << QStringList{""} << QStringList{};
     QTest::newRow("dot-dot") << QStringList{"/d/../a.tkw"} << QStringList{};
     QTest::newRow("two files") << QStringList{"/d/a.tkw", "/e/b.tkw"}
@@ -261,8 +265,10 @@ void tst_UArchive::twoFilesOfOneNameBothSurvive()
     UArchive *archive = UArchive::instance();
     archive->setFileName(p + QStringLiteral("/x.cpz"));
     archive->addFile(p + QStringLiteral("/x.cpf"), QString());
-    const QString first = archive->addFile(a + QStringLiteral("/logo.png"), QStringLiteral("image"));
-    const QString second = archive->addFile(b + QStringLiteral("/logo.png"), QStringLiteral("image"));
+    const QString first =
+        archive->addFile(a + QStringLiteral("/logo.png"), QStringLiteral("image"));
+    const QString second =
+        archive->addFile(b + QStringLiteral("/logo.png"), QStringLiteral("image"));
     QCOMPARE(first, a + QStringLiteral("/logo.png"));
     // The second is stored under the name it is packed with, and asking
     // again for the same file answers the same.
@@ -349,24 +355,28 @@ void tst_UArchive::refusesHostileAndDamagedArchives_data()
     QTest::addColumn<QString>("reason");
     const QByteArray good = qCompress(QByteArrayLiteral("x"));
     const auto one = [&good](const QString &name) { return craft({{name, good}}); };
-    QTest::newRow("under 8 bytes") << QByteArray::fromHex("10000000000000") << "not a control-panel archive";
+    QTest::newRow("under 8 bytes")
+        << QByteArray::fromHex("10000000000000") << "not a control-panel archive";
     QTest::newRow("N = 0xFFFFFFFF") << craft({{"/a", good}}, 0xFFFFFFFF) << "does not fit";
     QByteArray longName = QByteArray::fromHex("10000000") + be32(1) + be32(500) + utf16le("/abc");
     QTest::newRow("name past the end") << longName << "runs past the end";
-    QTest::newRow("name too long") << craft({{"/" + QString(1100, 'a'), good}}) << "runs past the end";
+    QTest::newRow("name too long")
+        << craft({{"/" + QString(1100, 'a'), good}}) << "runs past the end";
     QTest::newRow("offset past the end") << craft({{"/a", good, 4000, -1}}) << "past the end";
     QTest::newRow("size past the end") << craft({{"/a", good, -1, 4000}}) << "past the end";
-    QTest::newRow("0xFFFFFFFF length prefix") << craft({{"/a", lyingBlob(0xFFFFFFFF, "tiny")}})
-                                              << "more than an archive may hold";
+    QTest::newRow("0xFFFFFFFF length prefix")
+        << craft({{"/a", lyingBlob(0xFFFFFFFF, "tiny")}}) << "more than an archive may hold";
     QTest::newRow("stream longer than its prefix")
         << craft({{"/a", lyingBlob(10, QByteArray(100000, 'z'))}}) << "stated length";
-    QTest::newRow("garbage blob") << craft({{"/a", be32(5) + QByteArray("garbage")}}) << "stated length";
+    QTest::newRow("garbage blob") << craft({{"/a", be32(5) + QByteArray("garbage")}})
+                                  << "stated length";
     QTest::newRow("/../x") << one("/../x") << "\"/../x\"";
     QTest::newRow("/..\\x") << one("/..\\x") << "outside its folder";
     QTest::newRow("/image/../../x") << one("/image/../../x") << "outside its folder";
     QTest::newRow("/C:/x") << one("/C:/x") << "\"/C:/x\"";
     QTest::newRow("//server/x") << one("//server/x") << "outside its folder";
-    QTest::newRow("NUL") << one(QStringLiteral("/a") + QChar(0) + QStringLiteral("b")) << "\"/a\\0b\"";
+    QTest::newRow("NUL") << one(QStringLiteral("/a") + QChar(0) + QStringLiteral("b"))
+                         << "\"/a\\0b\"";
     QTest::newRow("colon") << one("/a:b") << "outside its folder";
     QTest::newRow("no leading slash") << one("x") << "outside its folder";
     // A hostile second entry stops the first as well.
@@ -397,8 +407,8 @@ void tst_UArchive::inflateStopsAtBound()
     QCOMPARE(out, QByteArrayLiteral("hello"));
     QVERIFY(UArchiveHeaderRecord::inflate(qCompress(QByteArray()), &out, &error));
     QVERIFY(out.isEmpty());
-    QVERIFY(!UArchiveHeaderRecord::inflate(lyingBlob(UArchiveHeaderRecord::MaxUncompressed + 1, "a"),
-                                           &out, &error));
+    QVERIFY(!UArchiveHeaderRecord::inflate(
+        lyingBlob(UArchiveHeaderRecord::MaxUncompressed + 1, "a"), &out, &error));
     QVERIFY(out.isEmpty());
 }
 
@@ -411,8 +421,8 @@ void tst_UArchive::usersArchiveFolderIsLeftAlone()
     QVERIFY(writeFile(users + QStringLiteral("/mine.txt"), "keep"));
     USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::PathArchive),
                                            m_dir->filePath(QStringLiteral("extract")));
-    const QString cpz = saveReference(m_dir->filePath(QStringLiteral("src")),
-                                      m_dir->filePath(QStringLiteral("p")));
+    const QString cpz =
+        saveReference(m_dir->filePath(QStringLiteral("src")), m_dir->filePath(QStringLiteral("p")));
     QVERIFY(UArchive::instance()->open(cpz));
     QVERIFY(UArchive::instance()->open(cpz));
     QCOMPARE(readFile(users + QStringLiteral("/mine.txt")), QByteArrayLiteral("keep"));
@@ -429,20 +439,22 @@ void tst_UArchive::withoutSettingUnpacksIntoCacheAndDropsStaleFolders()
     QVERIFY(QDir::setCurrent(m_dir->path()));
     QDir().mkpath(QStringLiteral("Archive"));
     QVERIFY(writeFile(QStringLiteral("Archive/mine.txt"), "keep"));
-    const QString cpz = saveReference(m_dir->filePath(QStringLiteral("src")),
-                                      m_dir->filePath(QStringLiteral("p")));
+    const QString cpz =
+        saveReference(m_dir->filePath(QStringLiteral("src")), m_dir->filePath(QStringLiteral("p")));
     const bool opened = UArchive::instance()->open(cpz);
     QDir::setCurrent(previous);
     QVERIFY(opened);
-    QVERIFY(UArchive::instance()->header().extractFolder().startsWith(cache + QStringLiteral("/Archive-")));
+    QVERIFY(UArchive::instance()->header().extractFolder().startsWith(
+        cache + QStringLiteral("/Archive-")));
     QVERIFY(!QFileInfo::exists(cache + QStringLiteral("/Archive-stale")));
-    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("Archive/mine.txt"))), QByteArrayLiteral("keep"));
+    QCOMPARE(readFile(m_dir->filePath(QStringLiteral("Archive/mine.txt"))),
+             QByteArrayLiteral("keep"));
 }
 
 void tst_UArchive::eachOpenUnpacksIntoFreshFolderAndDropsPrevious()
 {
-    const QString cpz = saveReference(m_dir->filePath(QStringLiteral("src")),
-                                      m_dir->filePath(QStringLiteral("p")));
+    const QString cpz =
+        saveReference(m_dir->filePath(QStringLiteral("src")), m_dir->filePath(QStringLiteral("p")));
     UArchive *archive = UArchive::instance();
     QVERIFY(archive->open(cpz));
     const QString first = archive->header().extractFolder();
@@ -471,7 +483,8 @@ void tst_UArchive::failedSaveKeepsPreviousArchive()
     QVERIFY(!before.isEmpty());
 
     const QString cpf = p + QStringLiteral("/panel.cpf");
-    QVERIFY(writeFile(cpf, fault == QLatin1String("emptypanel") ? QByteArray() : QByteArray("<QVX/>")));
+    QVERIFY(
+        writeFile(cpf, fault == QLatin1String("emptypanel") ? QByteArray() : QByteArray("<QVX/>")));
     UArchive *archive = UArchive::instance();
     archive->setFileName(cpf);
     if (fault != QLatin1String("nopanel"))

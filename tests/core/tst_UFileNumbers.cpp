@@ -16,30 +16,52 @@ void tst_UFileNumbers::readsEachKind_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("text");
-    QTest::addColumn<QVariant>("expected");   // invalid: refused
+    QTest::addColumn<QVariant>("expected"); // invalid: refused
     const QVariant refused;
-    QTest::newRow("finite") << "finite" << " 4.2 " << QVariant(4.2);
-    QTest::newRow("finite inf") << "finite" << "inf" << refused;
-    QTest::newRow("finite nan") << "finite" << "nan" << refused;
-    QTest::newRow("finite 1e308") << "finite" << "1e308" << QVariant(1e308);
-    QTest::newRow("finite word") << "finite" << "4.2.1" << refused;
-    QTest::newRow("float 1e308") << "float" << "1e308" << refused;
-    QTest::newRow("float -3.5") << "float" << "-3.5" << QVariant(-3.5f);
-    QTest::newRow("coordinate -5") << "coordinate" << "-5" << QVariant(-5.0f);
-    QTest::newRow("coordinate -inf") << "coordinate" << "-inf" << refused;
-    QTest::newRow("size 0") << "size" << "0" << QVariant(0.0f);
-    QTest::newRow("size -5") << "size" << "-5" << refused;
-    QTest::newRow("size 1e39") << "size" << "1e39" << refused;
-    QTest::newRow("integer in range") << "integer" << "8" << QVariant(qint64(8));
-    QTest::newRow("integer above") << "integer" << "9" << refused;
-    QTest::newRow("integer beyond 64 bits") << "integer" << "99999999999999999999" << refused;
-    QTest::newRow("clamped low") << "clamped" << "-2147483648" << QVariant(0);
-    QTest::newRow("clamped high") << "clamped" << "99999999999" << QVariant(8);
-    QTest::newRow("clamped word") << "clamped" << "eight" << refused;
-    QTest::newRow("id largest") << "id" << "4294967295" << QVariant(quint32(4294967295u));
-    QTest::newRow("id overflow") << "id" << "4294967296" << refused;
-    QTest::newRow("id negative") << "id" << "-1" << refused;
-    QTest::newRow("id zero") << "id" << "0" << refused;
+    QTest::newRow("finite") << "finite"
+                            << " 4.2 " << QVariant(4.2);
+    QTest::newRow("finite inf") << "finite"
+                                << "inf" << refused;
+    QTest::newRow("finite nan") << "finite"
+                                << "nan" << refused;
+    QTest::newRow("finite 1e308") << "finite"
+                                  << "1e308" << QVariant(1e308);
+    QTest::newRow("finite word") << "finite"
+                                 << "4.2.1" << refused;
+    QTest::newRow("float 1e308") << "float"
+                                 << "1e308" << refused;
+    QTest::newRow("float -3.5") << "float"
+                                << "-3.5" << QVariant(-3.5f);
+    QTest::newRow("coordinate -5") << "coordinate"
+                                   << "-5" << QVariant(-5.0f);
+    QTest::newRow("coordinate -inf") << "coordinate"
+                                     << "-inf" << refused;
+    QTest::newRow("size 0") << "size"
+                            << "0" << QVariant(0.0f);
+    QTest::newRow("size -5") << "size"
+                             << "-5" << refused;
+    QTest::newRow("size 1e39") << "size"
+                               << "1e39" << refused;
+    QTest::newRow("integer in range") << "integer"
+                                      << "8" << QVariant(qint64(8));
+    QTest::newRow("integer above") << "integer"
+                                   << "9" << refused;
+    QTest::newRow("integer beyond 64 bits") << "integer"
+                                            << "99999999999999999999" << refused;
+    QTest::newRow("clamped low") << "clamped"
+                                 << "-2147483648" << QVariant(0);
+    QTest::newRow("clamped high") << "clamped"
+                                  << "99999999999" << QVariant(8);
+    QTest::newRow("clamped word") << "clamped"
+                                  << "eight" << refused;
+    QTest::newRow("id largest") << "id"
+                                << "4294967295" << QVariant(quint32(4294967295u));
+    QTest::newRow("id overflow") << "id"
+                                 << "4294967296" << refused;
+    QTest::newRow("id negative") << "id"
+                                 << "-1" << refused;
+    QTest::newRow("id zero") << "id"
+                             << "0" << refused;
 }
 
 void tst_UFileNumbers::readsEachKind()

@@ -27,8 +27,8 @@ void tst_ULogger::loggingWritesNoFile()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QVERIFY(QDir().mkpath(documents));
-    const QStringList before = QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot
-                                                         | QDir::Hidden);
+    const QStringList before =
+        QDir(documents).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     ULogger::instance()->log(QStringLiteral("PQVXProtocol"), QStringLiteral("sent GS 1 2"));
     ULogger::instance()->logMessage(QStringLiteral("widget pressed"));
     QCoreApplication::processEvents();

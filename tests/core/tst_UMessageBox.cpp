@@ -73,11 +73,13 @@ void tst_UMessageBox::customBoxAnswersButtonIndex()
     const UMessageBox::CustomButtons buttons{{QStringLiteral("Slider"), QMessageBox::YesRole},
                                              {QStringLiteral("LevelButtons"), QMessageBox::NoRole}};
     hook.answerIndex(1);
-    QCOMPARE(UMessageBox::custom(nullptr, QMessageBox::Information, {}, QStringLiteral("pick"),
-                                 buttons), 1);
+    QCOMPARE(
+        UMessageBox::custom(nullptr, QMessageBox::Information, {}, QStringLiteral("pick"), buttons),
+        1);
     QCOMPARE(UMessageBox::custom(nullptr, QMessageBox::Information, {}, {}, buttons), -1);
     QCOMPARE(UMessageBox::custom(nullptr, QMessageBox::Information, {}, {},
-                                 {{QStringLiteral("Ok"), QMessageBox::YesRole}}), 0);
+                                 {{QStringLiteral("Ok"), QMessageBox::YesRole}}),
+             0);
     QCOMPARE(hook.shown().first().buttons, (QStringList{"Slider", "LevelButtons"}));
     QCOMPARE(hook.shown().first().text, QStringLiteral("pick"));
 }
@@ -92,9 +94,9 @@ void tst_UMessageBox::realBoxShowsPlainTextAndAnswersClick()
         format = box->textFormat();
         box->button(QMessageBox::No)->click();
     });
-    const auto answer = UMessageBox::warning(nullptr, QStringLiteral("T"),
-                                             QStringLiteral("<i>device</i>"),
-                                             QMessageBox::Yes | QMessageBox::No);
+    const auto answer =
+        UMessageBox::warning(nullptr, QStringLiteral("T"), QStringLiteral("<i>device</i>"),
+                             QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(answer, QMessageBox::No);
     QCOMPARE(format, Qt::PlainText);
 }

@@ -9,9 +9,9 @@
 
 namespace {
 
-constexpr QFileDevice::Permissions GroupOrOther =
-    QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-    | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+constexpr QFileDevice::Permissions GroupOrOther = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+                                                  | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                                                  | QFileDevice::WriteOther | QFileDevice::ExeOther;
 
 const QList<USettingsStores::Store> AllStores = {USettingsStores::Main, USettingsStores::Runtime,
                                                  USettingsStores::Proxy,
@@ -45,7 +45,8 @@ void tst_USettingsStores::init()
 void tst_USettingsStores::storesAreFourDistinctFiles()
 {
     QSet<QString> files;
-    const QString configHome = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString configHome =
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     for (USettingsStores::Store store : AllStores) {
         const auto settings = USettingsStores::open(store);
         QCOMPARE(settings->organizationName(), USettingsStores::organization(store));
@@ -80,11 +81,13 @@ void tst_USettingsStores::runtimeAndProxyKeepSeparateQrmIp()
 {
     USettingsStores::proxyStore()->setValue(QLatin1String(USettingsStores::ProxyQrmIp),
                                             QStringLiteral("127.0.0.5"));
-    QVERIFY(!USettingsStores::runtimeStore()->contains(QLatin1String(USettingsStores::RuntimeQrmIp)));
+    QVERIFY(
+        !USettingsStores::runtimeStore()->contains(QLatin1String(USettingsStores::RuntimeQrmIp)));
     USettingsStores::runtimeStore()->setValue(QLatin1String(USettingsStores::RuntimeQrmIp),
                                               QStringLiteral("127.0.0.6"));
-    QCOMPARE(USettingsStores::proxyStore()->value(QLatin1String(USettingsStores::ProxyQrmIp)).toString(),
-             QStringLiteral("127.0.0.5"));
+    QCOMPARE(
+        USettingsStores::proxyStore()->value(QLatin1String(USettingsStores::ProxyQrmIp)).toString(),
+        QStringLiteral("127.0.0.5"));
 }
 
 void tst_USettingsStores::storeFilesAreOwnerOnly()
@@ -142,25 +145,34 @@ void tst_USettingsStores::objectsOpenedOneAfterAnotherShareWrites()
 
 void tst_USettingsStores::credentialsLiveInMainStore()
 {
-    QVERIFY(QLatin1String(USettingsStores::AmplifierUser) != QLatin1String(USettingsStores::AmplifierPassword));
+    QVERIFY(QLatin1String(USettingsStores::AmplifierUser)
+            != QLatin1String(USettingsStores::AmplifierPassword));
     USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::AmplifierUser),
                                            QStringLiteral("admin"));
-    QCOMPARE(USettingsStores::mainStore()->value(QLatin1String(USettingsStores::AmplifierUser)).toString(),
+    QCOMPARE(USettingsStores::mainStore()
+                 ->value(QLatin1String(USettingsStores::AmplifierUser))
+                 .toString(),
              QStringLiteral("admin"));
-    for (USettingsStores::Store store : {USettingsStores::Runtime, USettingsStores::Proxy,
-                                         USettingsStores::Dashboard})
-        QVERIFY(!USettingsStores::open(store)->contains(QLatin1String(USettingsStores::AmplifierUser)));
+    for (USettingsStores::Store store :
+         {USettingsStores::Runtime, USettingsStores::Proxy, USettingsStores::Dashboard})
+        QVERIFY(
+            !USettingsStores::open(store)->contains(QLatin1String(USettingsStores::AmplifierUser)));
 }
 
 void tst_USettingsStores::folderOfKeepsUpToLastSlash_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("file") << "/home/u/designs/room.tkw" << "/home/u/designs/";
-    QTest::newRow("root file") << "/room.tkw" << "/";
-    QTest::newRow("no slash") << "room.tkw" << "";
-    QTest::newRow("folder") << "/home/u/" << "/home/u/";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("file") << "/home/u/designs/room.tkw"
+                          << "/home/u/designs/";
+    QTest::newRow("root file") << "/room.tkw"
+                               << "/";
+    QTest::newRow("no slash") << "room.tkw"
+                              << "";
+    QTest::newRow("folder") << "/home/u/"
+                            << "/home/u/";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_USettingsStores::folderOfKeepsUpToLastSlash()

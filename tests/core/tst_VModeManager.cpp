@@ -77,7 +77,7 @@ void tst_VModeManager::destroyedObjectsAreForgotten()
     delete canvas;
     QCOMPARE(VModeManager::instance()->modalObject(), nullptr);
     QCOMPARE(VModeManager::instance()->canvasObject(), nullptr);
-    VModeManager::instance()->cancel();   // must not reach the deleted object
+    VModeManager::instance()->cancel(); // must not reach the deleted object
 }
 
 void tst_VModeManager::deletedInstanceIsReplaced()

@@ -90,10 +90,14 @@ void tst_XmlHandler::attributeLookup_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("present") << "type" << "Slider";
-    QTest::newRow("missing") << "label" << "";
-    QTest::newRow("twice gives the first") << "name" << "first";
-    QTest::newRow("case-sensitive") << "Type" << "";
+    QTest::newRow("present") << "type"
+                             << "Slider";
+    QTest::newRow("missing") << "label"
+                             << "";
+    QTest::newRow("twice gives the first") << "name"
+                                           << "first";
+    QTest::newRow("case-sensitive") << "Type"
+                                    << "";
 }
 
 void tst_XmlHandler::attributeLookup()
@@ -120,7 +124,8 @@ void tst_XmlHandler::refusesDocumentTypeDeclaration()
 {
     XmlHandler handler;
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^Fatal error on line 1 , column \\d+ : \"document type declarations are not accepted\"$"));
+                         QRegularExpression("^Fatal error on line 1 , column \\d+ : \"document "
+                                            "type declarations are not accepted\"$"));
     QVERIFY(!parseText(handler, "<!DOCTYPE QVX><QVX/>"));
     QCOMPARE(handler.depth(), 0);
 }
@@ -131,8 +136,8 @@ void tst_XmlHandler::errorTextNamesWhereItBroke_data()
     QTest::addColumn<QString>("error");
     QTest::newRow("truncated") << QByteArray("<QVX>\n\t<Controls>\n\t\t<Control name=\"a\"")
                                << "unexpected end of file at line 3, column 20";
-    QTest::newRow("mismatched tag") << QByteArray("<QVX>\n  <a></b>\n</QVX>")
-                                    << "tag mismatch at line 2, column 9";
+    QTest::newRow("mismatched tag")
+        << QByteArray("<QVX>\n  <a></b>\n</QVX>") << "tag mismatch at line 2, column 9";
     QTest::newRow("refused by the handler")
         << QByteArray("<!DOCTYPE QVX><QVX/>")
         << "document type declarations are not accepted at line 1, column 14";
@@ -185,10 +190,12 @@ void tst_XmlHandler::everyReaderStopsPastTheNestingLimit()
     xml += "</" + root.left(root.indexOf(' ') < 0 ? root.size() : root.indexOf(' ')) + ">";
 
     const int line = XmlHandler::MaxNesting + 1;
-    const QString expected = QStringLiteral("^line %1, column \\d+: elements nested deeper than %2 levels$")
-                                 .arg(line)
-                                 .arg(XmlHandler::MaxNesting);
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Fatal error on line %1 ").arg(line)));
+    const QString expected =
+        QStringLiteral("^line %1, column \\d+: elements nested deeper than %2 levels$")
+            .arg(line)
+            .arg(XmlHandler::MaxNesting);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Fatal error on line %1 ").arg(line)));
     QString errorText;
     if (reader == QLatin1String("design")) {
         HRoot tree;
@@ -201,8 +208,9 @@ void tst_XmlHandler::everyReaderStopsPastTheNestingLimit()
         XParameterHandler parameters;
         QList<CParameter *> read;
         parameters.setTarget(&read);
-        XmlHandler &handler = reader == QLatin1String("panel") ? static_cast<XmlHandler &>(panel)
-                                                               : static_cast<XmlHandler &>(parameters);
+        XmlHandler &handler = reader == QLatin1String("panel")
+                                  ? static_cast<XmlHandler &>(panel)
+                                  : static_cast<XmlHandler &>(parameters);
         QVERIFY(!parseText(handler, xml));
         errorText = handler.errorText();
         QVERIFY(read.isEmpty());

@@ -47,16 +47,27 @@ void tst_XmlWriter::escapesText_data()
 {
     QTest::addColumn<QString>("input");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("four specials") << "a<b & \"c\">" << "a&#60;b &#38; &#34;c&#34;&#62;";
-    QTest::newRow("inserted ampersand not escaped again") << "&&" << "&#38;&#38;";
-    QTest::newRow("apostrophe and tab unchanged") << "it's\there" << "it's\there";
-    QTest::newRow("line feed and carriage return kept") << "a\nb\rc" << "a\nb\rc";
-    QTest::newRow("non-ascii kept as characters") << QString::fromUtf8("Küche €") << QString::fromUtf8("Küche €");
-    QTest::newRow("control characters dropped") << QString::fromUtf8("A\x01" "B\x0c" "C\x1f") << "ABC";
-    QTest::newRow("lone high surrogate dropped") << QString(QChar(0xD800)) + "x" << "x";
+    QTest::newRow("four specials") << "a<b & \"c\">"
+                                   << "a&#60;b &#38; &#34;c&#34;&#62;";
+    QTest::newRow("inserted ampersand not escaped again") << "&&"
+                                                          << "&#38;&#38;";
+    QTest::newRow("apostrophe and tab unchanged") << "it's\there"
+                                                  << "it's\there";
+    QTest::newRow("line feed and carriage return kept") << "a\nb\rc"
+                                                        << "a\nb\rc";
+    QTest::newRow("non-ascii kept as characters")
+        << QString::fromUtf8("Küche €") << QString::fromUtf8("Küche €");
+    QTest::newRow("control characters dropped") << QString::fromUtf8("A\x01"
+                                                                     "B\x0c"
+                                                                     "C\x1f")
+                                                << "ABC";
+    QTest::newRow("lone high surrogate dropped") << QString(QChar(0xD800)) + "x"
+                                                 << "x";
     QTest::newRow("lone low surrogate dropped") << "x" + QString(QChar(0xDC00)) << "x";
-    QTest::newRow("surrogate pair kept") << QString::fromUtf8("\xF0\x9F\x8E\xB5") << QString::fromUtf8("\xF0\x9F\x8E\xB5");
-    QTest::newRow("non-characters dropped") << QString(QChar(0xFFFE)) + QChar(0xFFFF) + "y" << "y";
+    QTest::newRow("surrogate pair kept")
+        << QString::fromUtf8("\xF0\x9F\x8E\xB5") << QString::fromUtf8("\xF0\x9F\x8E\xB5");
+    QTest::newRow("non-characters dropped") << QString(QChar(0xFFFE)) + QChar(0xFFFF) + "y"
+                                            << "y";
 }
 
 void tst_XmlWriter::escapesText()
@@ -68,9 +79,8 @@ void tst_XmlWriter::escapesText()
 
 void tst_XmlWriter::textElementAtTopLevel()
 {
-    const QByteArray out = writeOne([](XmlWriter &w) {
-        QVERIFY(w.writeTextElement("t", "a<b & \"c\""));
-    });
+    const QByteArray out =
+        writeOne([](XmlWriter &w) { QVERIFY(w.writeTextElement("t", "a<b & \"c\"")); });
     QCOMPARE(out, QByteArray("<t>a&#60;b &#38; &#34;c&#34;</t>\n"));
 }
 
@@ -145,10 +155,14 @@ void tst_XmlWriter::indexedName_data()
     QTest::addColumn<QString>("category");
     QTest::addColumn<int>("number");
     QTest::addColumn<QByteArray>("expected");
-    QTest::newRow("category and number") << "Chassis" << 3 << QByteArray("<Connection name=\"Chassis|||3\">\n");
-    QTest::newRow("number zero") << "Chassis" << 0 << QByteArray("<Connection name=\"Room &#38; Hall\">\n");
-    QTest::newRow("negative number") << "Chassis" << -2 << QByteArray("<Connection name=\"Room &#38; Hall\">\n");
-    QTest::newRow("empty category") << "" << 3 << QByteArray("<Connection name=\"Room &#38; Hall\">\n");
+    QTest::newRow("category and number")
+        << "Chassis" << 3 << QByteArray("<Connection name=\"Chassis|||3\">\n");
+    QTest::newRow("number zero") << "Chassis" << 0
+                                 << QByteArray("<Connection name=\"Room &#38; Hall\">\n");
+    QTest::newRow("negative number")
+        << "Chassis" << -2 << QByteArray("<Connection name=\"Room &#38; Hall\">\n");
+    QTest::newRow("empty category")
+        << "" << 3 << QByteArray("<Connection name=\"Room &#38; Hall\">\n");
 }
 
 void tst_XmlWriter::indexedName()
@@ -277,10 +291,18 @@ void tst_XmlWriter::archiveFilePathRegisters_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("name");
-    QTest::newRow("design") << "C:/d/plan.tkw" << "project" << "/project/plan.tkw";
-    QTest::newRow("panel at top") << "C:/p/panel.cpf" << "" << "/panel.cpf";
-    QTest::newRow("dot-dot refused") << "C:/d/../plan.tkw" << "project" << "";
-    QTest::newRow("empty refused") << "" << "image" << "";
+    QTest::newRow("design") << "C:/d/plan.tkw"
+                            << "project"
+                            << "/project/plan.tkw";
+    QTest::newRow("panel at top") << "C:/p/panel.cpf"
+                                  << ""
+                                  << "/panel.cpf";
+    QTest::newRow("dot-dot refused") << "C:/d/../plan.tkw"
+                                     << "project"
+                                     << "";
+    QTest::newRow("empty refused") << ""
+                                   << "image"
+                                   << "";
 }
 
 void tst_XmlWriter::archiveFilePathRegisters()

@@ -12,8 +12,8 @@
 
 namespace {
 
-using NodeTestSupport::designProperty;
 using NodeTestSupport::childTexts;
+using NodeTestSupport::designProperty;
 
 } // namespace
 
@@ -40,18 +40,42 @@ void tst_HAudioIO::moduleLookup_data()
     QTest::addColumn<int>("direction");
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("category");
-    QTest::newRow("analog input") << "NVA" << "4ch Mic/Line Input" << 1 << ":/data/NVA/Input_2.xml" << "Analog I/O";
-    QTest::newRow("digital output") << "NVA" << "8ch AES3 Out" << 2 << ":/data/NVA/Out_0.xml" << "Digital I/O";
-    QTest::newRow("VoIP with suffix") << "NVA" << "VOIP Rx 2" << 1 << ":/data/NVA/VoipIn.xml" << "VoIP I/O";
-    QTest::newRow("VoIP in other case") << "NVA" << "Voip" << 1 << "" << "Analog I/O";
-    QTest::newRow("PSTN output") << "NVA" << "PSTN" << 2 << ":/data/NVA/TelephonyOut.xml" << "PSTN I/O";
-    QTest::newRow("USB") << "NVA" << "USB" << 1 << ":/data/NVA/UsbIn.xml" << "USB I/O";
-    QTest::newRow("Dante line has no tab") << "NVA" << "Dante 64In64Out" << 1 << "" << "Analog I/O";
-    QTest::newRow("unknown card") << "NVA" << "8ch Mystery" << 1 << "" << "Analog I/O";
-    QTest::newRow("empty name skips blank lines") << "NVA" << "" << 1 << "" << "Analog I/O";
-    QTest::newRow("amplifier") << "VT" << "4x4 Mic/Line" << 2 << ":/data/VT/Amp_1.xml" << "Amp I/O";
-    QTest::newRow("amplifier digital") << "KD" << "4ch EDR Input" << 1 << ":/data/KD/Amp_In_1.xml" << "Digital I/O";
-    QTest::newRow("no direction") << "NVA" << "USB" << 0 << "" << "Analog I/O";
+    QTest::newRow("analog input") << "NVA"
+                                  << "4ch Mic/Line Input" << 1 << ":/data/NVA/Input_2.xml"
+                                  << "Analog I/O";
+    QTest::newRow("digital output") << "NVA"
+                                    << "8ch AES3 Out" << 2 << ":/data/NVA/Out_0.xml"
+                                    << "Digital I/O";
+    QTest::newRow("VoIP with suffix") << "NVA"
+                                      << "VOIP Rx 2" << 1 << ":/data/NVA/VoipIn.xml"
+                                      << "VoIP I/O";
+    QTest::newRow("VoIP in other case") << "NVA"
+                                        << "Voip" << 1 << ""
+                                        << "Analog I/O";
+    QTest::newRow("PSTN output") << "NVA"
+                                 << "PSTN" << 2 << ":/data/NVA/TelephonyOut.xml"
+                                 << "PSTN I/O";
+    QTest::newRow("USB") << "NVA"
+                         << "USB" << 1 << ":/data/NVA/UsbIn.xml"
+                         << "USB I/O";
+    QTest::newRow("Dante line has no tab") << "NVA"
+                                           << "Dante 64In64Out" << 1 << ""
+                                           << "Analog I/O";
+    QTest::newRow("unknown card") << "NVA"
+                                  << "8ch Mystery" << 1 << ""
+                                  << "Analog I/O";
+    QTest::newRow("empty name skips blank lines") << "NVA"
+                                                  << "" << 1 << ""
+                                                  << "Analog I/O";
+    QTest::newRow("amplifier") << "VT"
+                               << "4x4 Mic/Line" << 2 << ":/data/VT/Amp_1.xml"
+                               << "Amp I/O";
+    QTest::newRow("amplifier digital") << "KD"
+                                       << "4ch EDR Input" << 1 << ":/data/KD/Amp_In_1.xml"
+                                       << "Digital I/O";
+    QTest::newRow("no direction") << "NVA"
+                                  << "USB" << 0 << ""
+                                  << "Analog I/O";
 }
 
 void tst_HAudioIO::moduleLookup()
@@ -74,7 +98,8 @@ void tst_HAudioIO::collectByGroup_data()
 {
     QTest::addColumn<QString>("group");
     QTest::addColumn<QStringList>("collected");
-    QTest::newRow("analog takes every card") << "Analog I/O" << QStringList{"analog", "link", "dante"};
+    QTest::newRow("analog takes every card")
+        << "Analog I/O" << QStringList{"analog", "link", "dante"};
     QTest::newRow("digital") << "Digital I/O" << QStringList{"link"};
     QTest::newRow("dante") << "Dante I/O" << QStringList{"dante"};
     QTest::newRow("any dante text") << "Dante cards" << QStringList{"dante"};
@@ -105,8 +130,10 @@ void tst_HAudioIO::linkPorts()
     HChassis chassis;
     auto *pLink = new HNVALink;
     chassis.addChild(pLink);
-    for (const auto &[name, value] : {std::pair{"label", "Link 1"}, {"label1", "In A"},
-                                      {"label2", "In B"}, {"title", "NVALink Tx"}})
+    for (const auto &[name, value] : {std::pair{"label", "Link 1"},
+                                      {"label1", "In A"},
+                                      {"label2", "In B"},
+                                      {"title", "NVALink Tx"}})
         pLink->setAttributes(designProperty(name, value));
     QXmlAttributes level = designProperty("level3", "");
     level.append("max", QString(), "max", "12");
@@ -143,9 +170,13 @@ void tst_HAudioIO::danteLabelsAndPins()
     HChassis chassis;
     auto *pDante = new HDante("Dante 64In64Out", 1);
     chassis.addChild(pDante);
-    for (const auto &[name, value] : {std::pair{"label", "Dante"}, {"label1", "In A"},
-                                      {"label2", "In B"}, {"cardPin1", "3"}, {"cardPin2", "x"},
-                                      {"cardPin3", "5"}, {"cardPin4", "99999999999"}})
+    for (const auto &[name, value] : {std::pair{"label", "Dante"},
+                                      {"label1", "In A"},
+                                      {"label2", "In B"},
+                                      {"cardPin1", "3"},
+                                      {"cardPin2", "x"},
+                                      {"cardPin3", "5"},
+                                      {"cardPin4", "99999999999"}})
         pDante->setAttributes(designProperty(name, value));
     QCOMPARE(pDante->label(), QStringLiteral("Dante"));
     QCOMPARE(pDante->portLabel(1), QStringLiteral("In B"));

@@ -42,16 +42,21 @@ void tst_HBlock::keptKinds_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("script");
     QTest::addColumn<bool>("kept");
-    for (const char *title : {"Gain", "Selector", "Conference Room Router",
-                              "General Purpose Room Combiner", "Standard Room Combiner", "Tone EQ",
-                              "ToneEQ", "AMM-Gated", "Virtual GPI 1", "Logic Input 3",
-                              "Virtual GPO", "Logic Output", "KVL40R Array"})
+    for (const char *title :
+         {"Gain", "Selector", "Conference Room Router", "General Purpose Room Combiner",
+          "Standard Room Combiner", "Tone EQ", "ToneEQ", "AMM-Gated", "Virtual GPI 1",
+          "Logic Input 3", "Virtual GPO", "Logic Output", "KVL40R Array"})
         QTest::newRow(title) << title << "" << true;
-    QTest::newRow("toggling logic") << "Logic" << "lib/toggleff.js" << true;
-    QTest::newRow("other logic") << "Logic" << "lib/and.js" << false;
-    QTest::newRow("numbered tone EQ") << "ToneEQ 2" << "" << false;
-    QTest::newRow("unknown block") << "Delay" << "" << false;
-    QTest::newRow("case differs") << "gain" << "" << false;
+    QTest::newRow("toggling logic") << "Logic"
+                                    << "lib/toggleff.js" << true;
+    QTest::newRow("other logic") << "Logic"
+                                 << "lib/and.js" << false;
+    QTest::newRow("numbered tone EQ") << "ToneEQ 2"
+                                      << "" << false;
+    QTest::newRow("unknown block") << "Delay"
+                                   << "" << false;
+    QTest::newRow("case differs") << "gain"
+                                  << "" << false;
 }
 
 void tst_HBlock::keptKinds()
@@ -81,12 +86,13 @@ void tst_HBlock::labelList_data()
     QTest::addColumn<QStringList>("labels");
     QTest::addColumn<bool>("noneEntry");
     const QString list = "leftLabelList=In1,In2,BGM1,BGM2,BGM3|inputCount=2|";
-    QTest::newRow("sources after inputs") << list + "bgmCount=2" << QStringList{"None", "BGM1", "BGM2"} << true;
+    QTest::newRow("sources after inputs")
+        << list + "bgmCount=2" << QStringList{"None", "BGM1", "BGM2"} << true;
     QTest::newRow("no sources") << list + "bgmCount=0" << QStringList{"None"} << true;
-    QTest::newRow("count beyond the list") << list + "bgmCount=9"
-                                           << QStringList{"None", "BGM1", "BGM2", "BGM3"} << true;
-    QTest::newRow("count before list") << "bgmCount=2|leftLabelList=A,,B"
-                                       << QStringList{"A", "", "B"} << true;
+    QTest::newRow("count beyond the list")
+        << list + "bgmCount=9" << QStringList{"None", "BGM1", "BGM2", "BGM3"} << true;
+    QTest::newRow("count before list")
+        << "bgmCount=2|leftLabelList=A,,B" << QStringList{"A", "", "B"} << true;
     QTest::newRow("inputs only") << "leftLabelList=In1|inputCount=5|bgmCount=1"
                                  << QStringList{"In1"} << true;
     QTest::newRow("not a count") << "leftLabelList=X,Y|inputCount=x|bgmCount=1"
@@ -119,7 +125,8 @@ void tst_HBlock::roomRegistration_data()
     QTest::newRow("list") << router << "[1,3]" << 0 << QList<int>{1, 3};
     QTest::newRow("single") << router << "[7]" << 0 << QList<int>{7};
     QTest::newRow("junk pieces") << router << "{x|2}{2|3|4}[a,5]" << 0 << QList<int>{5};
-    QTest::newRow("general purpose") << "General Purpose Room Combiner" << "{1|2}" << 1 << QList<int>{};
+    QTest::newRow("general purpose") << "General Purpose Room Combiner"
+                                     << "{1|2}" << 1 << QList<int>{};
 }
 
 void tst_HBlock::roomRegistration()
@@ -129,7 +136,8 @@ void tst_HBlock::roomRegistration()
     QFETCH(int, mode);
     QFETCH(QList<int>, adjacent);
     HBlock block;
-    apply(block, "title=" + title + "|label=Router|roomName=West|roomNumber=2|rcGroupNumber=3|nodeID=11");
+    apply(block,
+          "title=" + title + "|label=Router|roomName=West|roomNumber=2|rcGroupNumber=3|nodeID=11");
     block.setAttributes(designProperty("roomCombine", roomCombine));
     HRCGroupInfo info;
     block.registerRoomCombiner(&info);
@@ -149,9 +157,11 @@ void tst_HBlock::roomRegistration()
 void tst_HBlock::copyFromAnnouncesChanges()
 {
     HBlock existing;
-    apply(existing, "title=AMM-Gated|label=Mixer|inputLabel1=Mic 1|inputLabel2=Mic 3|name1=A|bgmCount=0");
+    apply(existing,
+          "title=AMM-Gated|label=Mixer|inputLabel1=Mic 1|inputLabel2=Mic 3|name1=A|bgmCount=0");
     HBlock reread;
-    apply(reread, "title=AMM-Gated|label=Panel Mixer|inputLabel1=Mic 1|inputLabel2=Lectern|inputLabel3=New|name1=B");
+    apply(reread, "title=AMM-Gated|label=Panel Mixer|inputLabel1=Mic "
+                  "1|inputLabel2=Lectern|inputLabel3=New|name1=B");
     QSignalSpy labels(&existing, &HNode::labelChangedByReload);
     QSignalSpy lists(&existing, &HNode::listChangedByReload);
     existing.copyFrom(&reread);

@@ -17,8 +17,8 @@
 
 namespace {
 
-using NodeTestSupport::designProperty;
 using NodeTestSupport::childTexts;
+using NodeTestSupport::designProperty;
 
 // A transport that only counts how often it was closed.
 class CountingTransport : public IInterface
@@ -76,9 +76,15 @@ void tst_HChassis::constructors_data()
     QTest::addColumn<QString>("serialPort");
     QTest::addColumn<QString>("platform");
     QTest::addColumn<bool>("dashboard");
-    QTest::newRow("array") << "RXK" << "49494" << "KVL40R" << true;
-    QTest::newRow("array in lower case") << "rxk" << "10055" << "NVA" << false;
-    QTest::newRow("processor") << "NVA" << "10055" << "NVA" << false;
+    QTest::newRow("array") << "RXK"
+                           << "49494"
+                           << "KVL40R" << true;
+    QTest::newRow("array in lower case") << "rxk"
+                                         << "10055"
+                                         << "NVA" << false;
+    QTest::newRow("processor") << "NVA"
+                               << "10055"
+                               << "NVA" << false;
 }
 
 void tst_HChassis::constructors()
@@ -104,14 +110,22 @@ void tst_HChassis::setDeviceType_data()
     QTest::addColumn<QString>("platform");
     QTest::addColumn<bool>("veylink");
     QTest::addColumn<bool>("dashboard");
-    QTest::newRow("NVA") << "NVA-610" << "NVA" << false << false;
-    QTest::newRow("TKW") << "TKW-531" << "NVA" << false << false;
-    QTest::newRow("TDA") << "TDA128" << "NVA" << true << false;
-    QTest::newRow("IN") << "INX" << "NVA" << true << false;
-    QTest::newRow("VT") << "VT6370N" << "VT" << false << false;
-    QTest::newRow("QRM") << "QRM2305D" << "KD" << false << true;
-    QTest::newRow("KD") << "KD707D" << "KD" << false << false;
-    QTest::newRow("unknown") << "nva-610" << "" << false << false;
+    QTest::newRow("NVA") << "NVA-610"
+                         << "NVA" << false << false;
+    QTest::newRow("TKW") << "TKW-531"
+                         << "NVA" << false << false;
+    QTest::newRow("TDA") << "TDA128"
+                         << "NVA" << true << false;
+    QTest::newRow("IN") << "INX"
+                        << "NVA" << true << false;
+    QTest::newRow("VT") << "VT6370N"
+                        << "VT" << false << false;
+    QTest::newRow("QRM") << "QRM2305D"
+                         << "KD" << false << true;
+    QTest::newRow("KD") << "KD707D"
+                        << "KD" << false << false;
+    QTest::newRow("unknown") << "nva-610"
+                             << "" << false << false;
 }
 
 void tst_HChassis::setDeviceType()
@@ -156,7 +170,8 @@ void tst_HChassis::designAttributes()
 void tst_HChassis::connectionProperties()
 {
     HChassis chassis;
-    const QStringList names = {"title", "ipaddress", "ipport", "monitorport", "serialport", "platform"};
+    const QStringList names = {"title",       "ipaddress",  "ipport",
+                               "monitorport", "serialport", "platform"};
     for (const QString &name : names)
         chassis.setConnectionProperty(name, name + "-value");
     chassis.setConnectionProperty("ipAddress", "ignored");
@@ -172,15 +187,23 @@ void tst_HChassis::completeLoad_data()
     QTest::addColumn<QString>("deviceType");
     QTest::addColumn<QString>("title");
     QTest::addColumn<bool>("kept");
-    QTest::newRow("main processor") << "NVA" << "NVA-610 (Main)" << true;
-    QTest::newRow("bare title") << "NVA" << "NVA-930" << true;
-    QTest::newRow("unknown model") << "NVA" << "NVA-999" << false;
-    QTest::newRow("case differs") << "NVA" << "nva-610" << false;
-    QTest::newRow("last line without line end") << "VT" << "VT3160N" << true;
-    QTest::newRow("network amplifier") << "QRM" << "QRM2305D" << true;
+    QTest::newRow("main processor") << "NVA"
+                                    << "NVA-610 (Main)" << true;
+    QTest::newRow("bare title") << "NVA"
+                                << "NVA-930" << true;
+    QTest::newRow("unknown model") << "NVA"
+                                   << "NVA-999" << false;
+    QTest::newRow("case differs") << "NVA"
+                                  << "nva-610" << false;
+    QTest::newRow("last line without line end") << "VT"
+                                                << "VT3160N" << true;
+    QTest::newRow("network amplifier") << "QRM"
+                                       << "QRM2305D" << true;
     // The array needs no list, not even a folder.
-    QTest::newRow("array") << "unknown" << "KVL40R (Main)" << true;
-    QTest::newRow("no folder") << "unknown" << "NVA-610" << false;
+    QTest::newRow("array") << "unknown"
+                           << "KVL40R (Main)" << true;
+    QTest::newRow("no folder") << "unknown"
+                               << "NVA-610" << false;
 }
 
 void tst_HChassis::completeLoad()
@@ -197,7 +220,8 @@ void tst_HChassis::completeLoad()
                              qPrintable("Failed to find the chassis title in resource file "
                                         ":data/Chassis.dict. This can happen when a new device has "
                                         "been added to QVX but not MKB. Make sure the resurce file "
-                                        "has the string " + bare));
+                                        "has the string "
+                                        + bare));
     }
     QCOMPARE(chassis.completeLoad(), kept);
 }
@@ -366,15 +390,23 @@ void tst_HChassis::buildModelSections_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QStringList>("sections");
     const QStringList processor = {"Analog I/O", "Digital I/O", "Dante I/O", "Blocks"};
-    QTest::newRow("processor") << "NVA" << "NVA-610" << processor;
+    QTest::newRow("processor") << "NVA"
+                               << "NVA-610" << processor;
     QTest::newRow("conferencing with links")
-        << "TDA" << "QA-2070C"
-        << QStringList{"Analog I/O", "Digital I/O", "PSTN I/O", "VoIP I/O", "USB I/O", "Dante I/O", "Blocks"};
+        << "TDA"
+        << "QA-2070C" << QStringList{"Analog I/O", "Digital I/O", "PSTN I/O", "VoIP I/O",
+                                     "USB I/O",    "Dante I/O",   "Blocks"};
     QTest::newRow("conferencing without links")
-        << "NVA" << "QA-550C" << QStringList{"Analog I/O", "Digital I/O", "USB I/O", "Dante I/O", "Blocks"};
-    QTest::newRow("QA-2070") << "NVA" << "QA-2070" << QStringList{"Analog I/O", "Digital I/O", "USB I/O", "Dante I/O", "Blocks"};
-    QTest::newRow("amplifier") << "VT" << "VT6370N" << QStringList{"Amp I/O"};
-    QTest::newRow("network amplifier") << "QRM" << "QRM2305D" << QStringList{"Amp I/O", "Digital I/O"};
+        << "NVA"
+        << "QA-550C" << QStringList{"Analog I/O", "Digital I/O", "USB I/O", "Dante I/O", "Blocks"};
+    QTest::newRow("QA-2070") << "NVA"
+                             << "QA-2070"
+                             << QStringList{"Analog I/O", "Digital I/O", "USB I/O", "Dante I/O",
+                                            "Blocks"};
+    QTest::newRow("amplifier") << "VT"
+                               << "VT6370N" << QStringList{"Amp I/O"};
+    QTest::newRow("network amplifier") << "QRM"
+                                       << "QRM2305D" << QStringList{"Amp I/O", "Digital I/O"};
 }
 
 void tst_HChassis::buildModelSections()
@@ -426,7 +458,8 @@ void tst_HChassis::rootPaletteOrder()
     QCOMPARE(childTexts(pBlocks), QStringList{"Hall Gain"});
     QCOMPARE(childTexts(pBlocks->child(0)), (QStringList{"Level", "Mute"}));
 
-    QTest::ignoreMessage(QtDebugMsg, "HRoot::buildModel - pModel not defined. Skipping addModelItems.");
+    QTest::ignoreMessage(QtDebugMsg,
+                         "HRoot::buildModel - pModel not defined. Skipping addModelItems.");
     root.buildModel(nullptr);
 }
 
@@ -435,8 +468,11 @@ void tst_HChassis::attachedRoomCombinerRegistersItsRoom()
     HChassis chassis;
     auto *pBlock = new HBlock;
     for (const auto &[name, value] : {std::pair{"title", "Standard Room Combiner"},
-                                      {"label", "Combiner"}, {"roomName", "North"},
-                                      {"roomNumber", "2"}, {"rcGroupNumber", "1"}, {"nodeID", "40"}})
+                                      {"label", "Combiner"},
+                                      {"roomName", "North"},
+                                      {"roomNumber", "2"},
+                                      {"rcGroupNumber", "1"},
+                                      {"nodeID", "40"}})
         pBlock->setAttributes(designProperty(name, value));
     chassis.addChild(pBlock);
     chassis.onChildAttached(pBlock);

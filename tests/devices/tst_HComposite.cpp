@@ -44,9 +44,8 @@ class RemovalLog : public QObject
 public:
     void watch(HNode *pNode)
     {
-        connect(pNode, &HNode::removingNode, this, [this](HNode *pRemoved) {
-            removed.append(pRemoved->label());
-        });
+        connect(pNode, &HNode::removingNode, this,
+                [this](HNode *pRemoved) { removed.append(pRemoved->label()); });
     }
     QStringList removed;
 };
@@ -329,7 +328,7 @@ void tst_HComposite::indexedCounterpartMatchesCollection()
 
 namespace {
 
-template <class T>
+template<class T>
 T *titled(const QString &title, const QString &label, int number, const QString &id)
 {
     auto *pNode = new T;
@@ -377,13 +376,13 @@ void tst_HComposite::reloadMatchingWithIndexEqualsPlainSearch()
             if (!newLabel.isEmpty())
                 pFound->setLabel(newLabel);
         };
-        match(titled<HGroup>("Group", "B", 5, ""), "B2");      // by label, then renamed
-        match(titled<HGroup>("Group", "C", 5, ""));            // the last of number 5
-        match(titled<HGroup>("Group", "B", 0, ""));            // the old label names nothing
-        match(titled<HGroup>("Group", "B2", 0, ""));           // the new one does
-        match(titled<HParameterSet>(set, "P1", 0, ""));        // first of two twins
-        match(titled<HParameterSet>(set, "P1", 0, ""));        // then the other
-        match(titled<HParameterSet>(set, "P1", 7, ""));        // no such number
+        match(titled<HGroup>("Group", "B", 5, ""), "B2"); // by label, then renamed
+        match(titled<HGroup>("Group", "C", 5, ""));       // the last of number 5
+        match(titled<HGroup>("Group", "B", 0, ""));       // the old label names nothing
+        match(titled<HGroup>("Group", "B2", 0, ""));      // the new one does
+        match(titled<HParameterSet>(set, "P1", 0, ""));   // first of two twins
+        match(titled<HParameterSet>(set, "P1", 0, ""));   // then the other
+        match(titled<HParameterSet>(set, "P1", 7, ""));   // no such number
         match(block("again", 3));
         match(block("again", 3));
         pChassis->addChild(titled<HGroup>("Group", "C", 0, "g3"));
@@ -396,7 +395,16 @@ void tst_HComposite::reloadMatchingWithIndexEqualsPlainSearch()
         found << order.join(QLatin1Char(' '));
     }
     const QStringList expected = {
-        "B/g2", "B2/g2", "none", "B2/g2", "P1/s1", "P1/s2", "none", "b/", "b/", "C/g3",
+        "B/g2",
+        "B2/g2",
+        "none",
+        "B2/g2",
+        "P1/s1",
+        "P1/s2",
+        "none",
+        "b/",
+        "b/",
+        "C/g3",
         "A/g1 B2/g2 P1/s1 P1/s2 b/ b/ C/g3",
     };
     QCOMPARE(results[false], expected);
@@ -416,8 +424,8 @@ void tst_HComposite::buildModelSkipsArrayAndForeignAmplifierComponents()
 
     QTest::ignoreMessage(QtDebugMsg, "FOUND: Node is for QRM Component amp part");
     QTest::ignoreMessage(QtDebugMsg, "Node parent is not NVA: Holder");
-    QTest::ignoreMessage(QtDebugMsg,
-                         "QRM Device found in component amp part with no DSP. Skipping add to palette.");
+    QTest::ignoreMessage(
+        QtDebugMsg, "QRM Device found in component amp part with no DSP. Skipping add to palette.");
     composite.buildModel(&model);
     QVERIFY(composite.hasFlags(NodeListed));
     QVERIFY(!pArray->hasFlags(NodeListed));

@@ -18,7 +18,8 @@ QXmlAttributes assign(const QStringList &pairs)
 
 QXmlAttributes groupTypeProperty(const QString &value)
 {
-    return assign({QStringLiteral("name"), QStringLiteral("groupType"), QStringLiteral("value"), value});
+    return assign(
+        {QStringLiteral("name"), QStringLiteral("groupType"), QStringLiteral("value"), value});
 }
 
 // A group of the given kind under a device with the given title.
@@ -57,12 +58,18 @@ void tst_HGroup::typeNumberFromGroupType_data()
 {
     QTest::addColumn<QString>("groupType");
     QTest::addColumn<QString>("typeNumber");
-    QTest::newRow("level") << "Level" << "0";
-    QTest::newRow("level and mute") << "Level + Mute" << "1";
-    QTest::newRow("mute") << "Mute" << "2";
-    QTest::newRow("selector") << "Selector" << "3";
-    QTest::newRow("unknown keeps") << "Gain" << "kept";
-    QTest::newRow("case matters") << "level" << "kept";
+    QTest::newRow("level") << "Level"
+                           << "0";
+    QTest::newRow("level and mute") << "Level + Mute"
+                                    << "1";
+    QTest::newRow("mute") << "Mute"
+                          << "2";
+    QTest::newRow("selector") << "Selector"
+                              << "3";
+    QTest::newRow("unknown keeps") << "Gain"
+                                   << "kept";
+    QTest::newRow("case matters") << "level"
+                                  << "kept";
 }
 
 void tst_HGroup::typeNumberFromGroupType()
@@ -81,9 +88,12 @@ void tst_HGroup::selectorKeepsOnlyFirstTarget()
 {
     GroupUnderChassis g(QStringLiteral("NVA-610"), QStringLiteral("Selector"));
     QSignalSpy listChanged(g.pGroup, &HNode::listChangedByReload);
-    g.pGroup->setChildAttributes(assign({"targetID", "12", "targetProp", "name1", "targetValue", "Mic"}), false);
-    g.pGroup->setChildAttributes(assign({"targetID", "12", "targetProp", "name2", "targetValue", "Music"}), false);
-    g.pGroup->setChildAttributes(assign({"targetID", "14", "targetProp", "name1", "targetValue", "Other"}), true);
+    g.pGroup->setChildAttributes(
+        assign({"targetID", "12", "targetProp", "name1", "targetValue", "Mic"}), false);
+    g.pGroup->setChildAttributes(
+        assign({"targetID", "12", "targetProp", "name2", "targetValue", "Music"}), false);
+    g.pGroup->setChildAttributes(
+        assign({"targetID", "14", "targetProp", "name1", "targetValue", "Other"}), true);
     QCOMPARE(g.pGroup->selectorTarget(), 12);
     QCOMPARE(g.pGroup->selectorEntries(), QStringList({"Mic", "Music"}));
     // The ignored element announces nothing either.
@@ -97,15 +107,31 @@ void tst_HGroup::selectorRange_data()
     QTest::addColumn<QString>("step");
     QTest::addColumn<QStringList>("entries");
     QTest::addColumn<bool>("warns");
-    QTest::newRow("step 1") << "1" << "4" << "1" << QStringList{"<1>", "<2>", "<3>", "<4>"} << false;
-    QTest::newRow("step 2") << "1" << "4" << "2" << QStringList{"<1>", "<3>"} << false;
-    QTest::newRow("min above max") << "5" << "4" << "1" << QStringList{} << false;
-    QTest::newRow("single") << "4" << "4" << "3" << QStringList{"<4>"} << false;
-    QTest::newRow("not a number") << "1" << "x" << "1" << QStringList{} << false;
-    QTest::newRow("step 0") << "1" << "4" << "0" << QStringList{} << true;
-    QTest::newRow("negative step") << "1" << "4" << "-1" << QStringList{} << true;
+    QTest::newRow("step 1") << "1"
+                            << "4"
+                            << "1" << QStringList{"<1>", "<2>", "<3>", "<4>"} << false;
+    QTest::newRow("step 2") << "1"
+                            << "4"
+                            << "2" << QStringList{"<1>", "<3>"} << false;
+    QTest::newRow("min above max") << "5"
+                                   << "4"
+                                   << "1" << QStringList{} << false;
+    QTest::newRow("single") << "4"
+                            << "4"
+                            << "3" << QStringList{"<4>"} << false;
+    QTest::newRow("not a number") << "1"
+                                  << "x"
+                                  << "1" << QStringList{} << false;
+    QTest::newRow("step 0") << "1"
+                            << "4"
+                            << "0" << QStringList{} << true;
+    QTest::newRow("negative step") << "1"
+                                   << "4"
+                                   << "-1" << QStringList{} << true;
     // Counting in 32 bits would wrap past the top and never end.
-    QTest::newRow("ends at int max") << "2147483646" << "2147483647" << "5" << QStringList{"<2147483646>"} << false;
+    QTest::newRow("ends at int max") << "2147483646"
+                                     << "2147483647"
+                                     << "5" << QStringList{"<2147483646>"} << false;
 }
 
 void tst_HGroup::selectorRange()
@@ -117,9 +143,10 @@ void tst_HGroup::selectorRange()
     QFETCH(bool, warns);
     GroupUnderChassis g(QStringLiteral("NVA-610"), QStringLiteral("Selector"));
     if (warns)
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^Selector range .* ignored")));
-    g.pGroup->setChildAttributes(assign({"targetID", "12", "targetProp", "selector", "targetMin", min,
-                                         "targetMax", max, "targetStep", step}),
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^Selector range .* ignored")));
+    g.pGroup->setChildAttributes(assign({"targetID", "12", "targetProp", "selector", "targetMin",
+                                         min, "targetMax", max, "targetStep", step}),
                                  false);
     QCOMPARE(g.pGroup->selectorEntries(), entries);
 }
@@ -128,9 +155,10 @@ void tst_HGroup::hugeRangeIsCut()
 {
     GroupUnderChassis g(QStringLiteral("NVA-610"), QStringLiteral("Selector"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cut to 1024 entries")));
-    g.pGroup->setChildAttributes(assign({"targetID", "12", "targetProp", "selector", "targetMin", "-2147483648",
-                                         "targetMax", "2147483647", "targetStep", "1"}),
-                                 false);
+    g.pGroup->setChildAttributes(
+        assign({"targetID", "12", "targetProp", "selector", "targetMin", "-2147483648", "targetMax",
+                "2147483647", "targetStep", "1"}),
+        false);
     QCOMPARE(g.pGroup->selectorEntries().size(), HGroup::MaxRangeEntries);
     QCOMPARE(g.pGroup->selectorEntries().first(), QStringLiteral("<-2147483648>"));
 
@@ -138,11 +166,12 @@ void tst_HGroup::hugeRangeIsCut()
     GroupUnderChassis many(QStringLiteral("NVA-610"), QStringLiteral("Selector"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("cut to 1024 entries")));
     for (int i = 0; i < 560; ++i) {
-        many.pGroup->setChildAttributes(assign({"targetID", "12", "targetProp", "selector", "targetMin", "1",
-                                                "targetMax", "1000", "targetStep", "1"}),
-                                        false);
-        many.pGroup->setChildAttributes(assign({"targetID", "12", "targetProp", "name1", "targetValue", "A"}),
-                                        false);
+        many.pGroup->setChildAttributes(
+            assign({"targetID", "12", "targetProp", "selector", "targetMin", "1", "targetMax",
+                    "1000", "targetStep", "1"}),
+            false);
+        many.pGroup->setChildAttributes(
+            assign({"targetID", "12", "targetProp", "name1", "targetValue", "A"}), false);
     }
     QCOMPARE(many.pGroup->selectorEntries().size(), HGroup::MaxRangeEntries);
     QCOMPARE(many.pGroup->selectorEntries().at(1000), QStringLiteral("A"));
@@ -164,7 +193,8 @@ void tst_HGroup::memberIdsOnlyOnNetworkAmplifier()
     orphan.setAttributes(groupTypeProperty(QStringLiteral("Selector")));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^No chassis found")));
     QTest::ignoreMessage(QtWarningMsg, "No chassis for HGroup found.");
-    orphan.setChildAttributes(assign({"targetID", "5", "targetProp", "name1", "targetValue", "A"}), false);
+    orphan.setChildAttributes(assign({"targetID", "5", "targetProp", "name1", "targetValue", "A"}),
+                              false);
     QCOMPARE(orphan.selectorEntries(), QStringList{"A"});
 }
 
@@ -172,7 +202,8 @@ void tst_HGroup::reloadEmptiesAndAnnounces()
 {
     GroupUnderChassis g(QStringLiteral("QRM5905D"), QStringLiteral("Selector"));
     g.pGroup->setLabel(QStringLiteral("Old"));
-    g.pGroup->setChildAttributes(assign({"targetID", "12", "targetProp", "name1", "targetValue", "Mic"}), false);
+    g.pGroup->setChildAttributes(
+        assign({"targetID", "12", "targetProp", "name1", "targetValue", "Mic"}), false);
 
     HGroup twin;
     twin.setLabel(QStringLiteral("New"));
@@ -187,8 +218,10 @@ void tst_HGroup::reloadEmptiesAndAnnounces()
     QVERIFY(g.pGroup->selectorEntries().isEmpty());
     QCOMPARE(g.pGroup->memberIds(), QList<qint32>{12});
 
-    g.pGroup->setChildAttributes(assign({"targetID", "15", "targetProp", "name1", "targetValue", "Radio"}), true);
-    g.pGroup->setChildAttributes(assign({"targetID", "15", "targetProp", "name2", "targetValue", "TV"}), true);
+    g.pGroup->setChildAttributes(
+        assign({"targetID", "15", "targetProp", "name1", "targetValue", "Radio"}), true);
+    g.pGroup->setChildAttributes(
+        assign({"targetID", "15", "targetProp", "name2", "targetValue", "TV"}), true);
     QCOMPARE(g.pGroup->selectorEntries(), QStringList({"Radio", "TV"}));
     QCOMPARE(listChanged.count(), 2);
     QCOMPARE(listChanged.at(0).at(0).toString(), QStringLiteral("Group"));

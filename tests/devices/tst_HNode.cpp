@@ -17,7 +17,10 @@ namespace {
 class TemplateNode : public HBlock
 {
 public:
-    explicit TemplateNode(const QString &folder) : m_folder(folder) {}
+    explicit TemplateNode(const QString &folder)
+        : m_folder(folder)
+    {
+    }
     QString getPath(const QString &) override
     {
         QString title = m_title;
@@ -57,14 +60,26 @@ QVariantMap fields(const HNode &node)
     for (auto it = node.rangeMap().cbegin(); it != node.rangeMap().cend(); ++it)
         range.append(it.key() + '=' + it.value());
     return {
-        {"title", node.title()}, {"label", node.label()}, {"module", node.module()},
-        {"channel", node.channel()}, {"index", node.index()}, {"nodeID", node.nodeNumber()},
-        {"io", node.ioCount()}, {"logic", node.logicCount()}, {"channels", node.channelCount()},
-        {"room", node.roomNumber()}, {"rcGroup", node.rcGroupNumber()},
-        {"telecon", node.teleconInputs()}, {"mic", node.micInputs()},
-        {"roomCombine", node.roomCombine()}, {"max", node.maxText()}, {"min", node.minText()},
-        {"range", range.join(' ')}, {"ports", node.portLabels().join(',')},
-        {"inputs", node.inputLabels().join(',')}, {"perControl", node.perControlTransforms()},
+        {"title", node.title()},
+        {"label", node.label()},
+        {"module", node.module()},
+        {"channel", node.channel()},
+        {"index", node.index()},
+        {"nodeID", node.nodeNumber()},
+        {"io", node.ioCount()},
+        {"logic", node.logicCount()},
+        {"channels", node.channelCount()},
+        {"room", node.roomNumber()},
+        {"rcGroup", node.rcGroupNumber()},
+        {"telecon", node.teleconInputs()},
+        {"mic", node.micInputs()},
+        {"roomCombine", node.roomCombine()},
+        {"max", node.maxText()},
+        {"min", node.minText()},
+        {"range", range.join(' ')},
+        {"ports", node.portLabels().join(',')},
+        {"inputs", node.inputLabels().join(',')},
+        {"perControl", node.perControlTransforms()},
         {"levelRange", node.hasLevelRange()},
     };
 }
@@ -154,46 +169,74 @@ void tst_HNode::attributeTable_data()
 {
     QTest::addColumn<QStringList>("properties");
     QTest::addColumn<QVariantMap>("expected");
-    QTest::newRow("actionCount after title") << QStringList{"label=L", "title=Virtual GPO 1", "actionCount=4"}
+    QTest::newRow("actionCount after title")
+        << QStringList{"label=L", "title=Virtual GPO 1", "actionCount=4"}
         << QVariantMap{{"label", "L"}, {"io", 4}, {"perControl", true}};
     QTest::newRow("actionCount before title") << QStringList{"actionCount=4", "title=Virtual GPO 1"}
-        << QVariantMap{{"io", 0}, {"perControl", false}};
-    QTest::newRow("controlCount on logic input") << QStringList{"title=Logic Input 2", "controlCount=6"}
+                                              << QVariantMap{{"io", 0}, {"perControl", false}};
+    QTest::newRow("controlCount on logic input")
+        << QStringList{"title=Logic Input 2", "controlCount=6"}
         << QVariantMap{{"io", 6}, {"logic", 0}, {"perControl", true}};
-    QTest::newRow("controlCount on logic") << QStringList{"title=Logic", "controlCount=5"}
+    QTest::newRow("controlCount on logic")
+        << QStringList{"title=Logic", "controlCount=5"}
         << QVariantMap{{"io", 0}, {"logic", 5}, {"perControl", true}};
-    QTest::newRow("controlCount on gain") << QStringList{"title=Gain", "controlCount=5"}
+    QTest::newRow("controlCount on gain")
+        << QStringList{"title=Gain", "controlCount=5"}
         << QVariantMap{{"io", 0}, {"logic", 0}, {"perControl", false}};
     QTest::newRow("integers") << QStringList{"module=3", "channel=abc", "index=7", "nodeID=12"}
-        << QVariantMap{{"module", 3}, {"channel", 0}, {"index", 7}, {"nodeID", 12}};
-    QTest::newRow("level on gain") << QStringList{"title=Gain", "level=0;12;-60"}
+                              << QVariantMap{
+                                     {"module", 3}, {"channel", 0}, {"index", 7}, {"nodeID", 12}};
+    QTest::newRow("level on gain")
+        << QStringList{"title=Gain", "level=0;12;-60"}
         << QVariantMap{{"max", "12"}, {"min", "-60"}, {"range", ""}, {"levelRange", true}};
-    QTest::newRow("level on room combiner") << QStringList{"title=Standard Room Combiner", "level=0;12;-60"}
+    QTest::newRow("level on room combiner")
+        << QStringList{"title=Standard Room Combiner", "level=0;12;-60"}
         << QVariantMap{{"max", ""}, {"min", ""}, {"range", "level=12,-60"}, {"levelRange", true}};
-    QTest::newRow("low on room combiner") << QStringList{"title=Standard Room Combiner", "low=0;1;2"}
+    QTest::newRow("low on room combiner")
+        << QStringList{"title=Standard Room Combiner", "low=0;1;2"}
         << QVariantMap{{"range", ""}, {"levelRange", false}};
-    QTest::newRow("low mid high on tone eq") << QStringList{"title=Tone EQ", "low=0;1;2", "high=0;3;"}
+    QTest::newRow("low mid high on tone eq")
+        << QStringList{"title=Tone EQ", "low=0;1;2", "high=0;3;"}
         << QVariantMap{{"range", "high=3, low=1,2"}, {"levelRange", true}};
-    QTest::newRow("combiner room numbers") << QStringList{"title=General Purpose Room Combiner", "roomNumber=2", "rcGroupNumber=3", "teleconInputs=2"}
+    QTest::newRow("combiner room numbers")
+        << QStringList{"title=General Purpose Room Combiner", "roomNumber=2", "rcGroupNumber=3",
+                       "teleconInputs=2"}
         << QVariantMap{{"room", 2}, {"rcGroup", 3}, {"telecon", 0}};
-    QTest::newRow("router") << QStringList{"title=Conference Room Router", "teleconInputs=2", "micInputs=0", "roomCombine=yes", "masterVolume=0;10;-80", "level=0;1;2"}
-        << QVariantMap{{"telecon", 2}, {"mic", 0}, {"roomCombine", "yes"}, {"range", "level=1,2 masterVolume=10,-80"}};
-    QTest::newRow("router names on gain") << QStringList{"title=Gain", "teleconInputs=2", "masterVolume=0;1;2", "roomNumber=4"}
+    QTest::newRow("router") << QStringList{"title=Conference Room Router",
+                                           "teleconInputs=2",
+                                           "micInputs=0",
+                                           "roomCombine=yes",
+                                           "masterVolume=0;10;-80",
+                                           "level=0;1;2"}
+                            << QVariantMap{{"telecon", 2},
+                                           {"mic", 0},
+                                           {"roomCombine", "yes"},
+                                           {"range", "level=1,2 masterVolume=10,-80"}};
+    QTest::newRow("router names on gain")
+        << QStringList{"title=Gain", "teleconInputs=2", "masterVolume=0;1;2", "roomNumber=4"}
         << QVariantMap{{"telecon", 0}, {"range", ""}, {"room", 0}, {"levelRange", false}};
-    QTest::newRow("mixer takes channelCount only") << QStringList{"title=AMM 8", "channelCount=8", "level=0;1;2", "inputLabel1=Lectern"}
-        << QVariantMap{{"channels", 8}, {"perControl", true}, {"max", ""}, {"levelRange", false}, {"inputs", "Lectern"}};
+    QTest::newRow("mixer takes channelCount only")
+        << QStringList{"title=AMM 8", "channelCount=8", "level=0;1;2", "inputLabel1=Lectern"}
+        << QVariantMap{{"channels", 8},
+                       {"perControl", true},
+                       {"max", ""},
+                       {"levelRange", false},
+                       {"inputs", "Lectern"}};
     QTest::newRow("channelCount on gain") << QStringList{"title=Gain", "channelCount=8"}
-        << QVariantMap{{"channels", 0}, {"perControl", false}};
-    QTest::newRow("level2 on usb in") << QStringList{"title=USB In", "level2=0;6;-40", "outName1=PC", "outName2=Mac"}
+                                          << QVariantMap{{"channels", 0}, {"perControl", false}};
+    QTest::newRow("level2 on usb in")
+        << QStringList{"title=USB In", "level2=0;6;-40", "outName1=PC", "outName2=Mac"}
         << QVariantMap{{"max", "6"}, {"min", "-40"}, {"ports", "PC,Mac"}};
     QTest::newRow("level2 on gain") << QStringList{"title=Gain", "level2=0;6;-40"}
-        << QVariantMap{{"max", ""}, {"levelRange", false}};
-    QTest::newRow("label1 and label10 on usb out") << QStringList{"title=USB Out", "label1=Left", "label10=Ten"}
+                                    << QVariantMap{{"max", ""}, {"levelRange", false}};
+    QTest::newRow("label1 and label10 on usb out")
+        << QStringList{"title=USB Out", "label1=Left", "label10=Ten"}
         << QVariantMap{{"ports", "Left"}, {"label", ""}};
-    QTest::newRow("two inputLabel1") << QStringList{"inputLabel1=A", "inputLabel1=B", "inputLabel12=C"}
+    QTest::newRow("two inputLabel1")
+        << QStringList{"inputLabel1=A", "inputLabel1=B", "inputLabel12=C"}
         << QVariantMap{{"inputs", "A,B,C"}};
-    QTest::newRow("names compare case-sensitively") << QStringList{"Title=Gain", "LABEL=x"}
-        << QVariantMap{{"title", ""}, {"label", ""}};
+    QTest::newRow("names compare case-sensitively")
+        << QStringList{"Title=Gain", "LABEL=x"} << QVariantMap{{"title", ""}, {"label", ""}};
 }
 
 void tst_HNode::attributeTable()
@@ -216,10 +259,22 @@ void tst_HNode::getPath_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("typeNumber");
     QTest::addColumn<QString>("path");
-    QTest::newRow("conference router") << "NVA" << "Conference Room Router" << "0" << ":/data/NVA/ConferenceRoomRouter_0.xml";
-    QTest::newRow("tone eq") << "NVA" << "Tone EQ" << "0" << ":/data/NVA/ToneEQ_0.xml";
-    QTest::newRow("array folder") << "RXK" << "Array Gain" << "1" << ":/data/KVL40R/ArrayGain_1.xml";
-    QTest::newRow("no chassis") << "" << "Gain" << "0" << ":/data//Gain_0.xml";
+    QTest::newRow("conference router") << "NVA"
+                                       << "Conference Room Router"
+                                       << "0"
+                                       << ":/data/NVA/ConferenceRoomRouter_0.xml";
+    QTest::newRow("tone eq") << "NVA"
+                             << "Tone EQ"
+                             << "0"
+                             << ":/data/NVA/ToneEQ_0.xml";
+    QTest::newRow("array folder") << "RXK"
+                                  << "Array Gain"
+                                  << "1"
+                                  << ":/data/KVL40R/ArrayGain_1.xml";
+    QTest::newRow("no chassis") << ""
+                                << "Gain"
+                                << "0"
+                                << ":/data//Gain_0.xml";
 }
 
 void tst_HNode::getPath()
@@ -234,7 +289,8 @@ void tst_HNode::getPath()
     pBlock->setTypeNumber(typeNumber);
     if (!chassisType.isEmpty())
         chassis.addChild(pBlock);
-    QTest::ignoreMessage(QtDebugMsg, qPrintable("HNode::getPath returning " + path + ", control = Level"));
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable("HNode::getPath returning " + path + ", control = Level"));
     QCOMPARE(pBlock->getPath("Level"), path);
     if (chassisType.isEmpty())
         delete pBlock;
@@ -259,8 +315,10 @@ void tst_HNode::channelFromString()
     QFETCH(int, channel);
     HNode node;
     if (channel < 0)
-        QTest::ignoreMessage(QtWarningMsg, qPrintable("Failed to convert string attribute to channel number. "
-                                                      "Original value: " + text));
+        QTest::ignoreMessage(QtWarningMsg,
+                             qPrintable("Failed to convert string attribute to channel number. "
+                                        "Original value: "
+                                        + text));
     QCOMPARE(node.channelFromString(text), channel);
 }
 
@@ -270,39 +328,72 @@ void tst_HNode::moduleSlot_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<int>("portIndex");
     QTest::addColumn<int>("slot");
-    QTest::newRow("930A input 5") << "NVA-930A" << "Input 5" << -1 << 3;
-    QTest::newRow("930 output 5 keeps n") << "NVA-930" << "Output 5" << -1 << 5;
-    QTest::newRow("930 output 2") << "NVA-930" << "Output 2" << -1 << 2;
-    QTest::newRow("930AD link") << "NVA-930AD" << "Veylink" << -1 << 5;
-    QTest::newRow("930 one word, no rule") << "NVA-930" << "Gain" << -1 << -1;
-    QTest::newRow("930 not a number") << "NVA-930" << "Input x" << -1 << 0;
-    QTest::newRow("930 double blank") << "NVA-930" << "Input  5" << -1 << 0;
-    QTest::newRow("2070C input 9") << "QA-2070C" << "Input 9" << -1 << 5;
-    QTest::newRow("2070 output 6") << "QA-2070" << "Output 6" << -1 << 2;
-    QTest::newRow("2070 input 13 keeps n") << "QA-2070" << "Input 13" << -1 << 13;
-    QTest::newRow("2070 usb") << "QA-2070" << "USB In" << -1 << 10;
-    QTest::newRow("2070 pstn") << "QA-2070" << "PSTN Rx" << -1 << 11;
-    QTest::newRow("2070 voip") << "QA-2070" << "VoIP Rx" << -1 << 9;
-    QTest::newRow("2070 dante") << "QA-2070" << "Dante Rx" << -1 << 7;
-    QTest::newRow("610A input 5") << "NVA-610A" << "Input 5" << -1 << 3;
-    QTest::newRow("610 output 7") << "NVA-610" << "Output 7" << -1 << 4;
-    QTest::newRow("610AD link") << "NVA-610AD" << "NVALink 1" << -1 << 5;
-    QTest::newRow("610 dante") << "NVA-610" << "Dante Rx" << -1 << 6;
-    QTest::newRow("350 output 9") << "NVA-350" << "Output 9" << -1 << 4;
-    QTest::newRow("350 input 5 keeps n") << "NVA-350" << "Input 5" << -1 << 5;
-    QTest::newRow("970 input 14") << "NVA-970" << "Input 14" << -1 << 4;
-    QTest::newRow("970 output has no rule") << "NVA-970" << "Output 1" << -1 << 1;
-    QTest::newRow("550C input 2") << "QA-550C" << "Input 2" << -1 << 3;
-    QTest::newRow("550C output 3") << "QA-550C" << "Output 3" << -1 << 1;
-    QTest::newRow("23AEC dante") << "QA-23AEC" << "Dante Rx" << -1 << 7;
-    QTest::newRow("23AEC input keeps n") << "QA-23AEC" << "Input 2" << -1 << 2;
-    QTest::newRow("amp analog in, word not a number") << "VT6160N" << "Analog In 3" << -1 << 0;
-    QTest::newRow("amp analog in by port") << "VT6160N" << "Analog In 3" << 2 << 1;
-    QTest::newRow("amp port index") << "KD10" << "Analog In" << 0 << 1;
-    QTest::newRow("amp output by port") << "QRM-4" << "Amp Output 1" << 4 << 2;
-    QTest::newRow("amp beyond eight") << "QRM-4" << "Digital In" << 8 << 9;
-    QTest::newRow("amp parent out") << "VT Out Frame" << "Channel 2" << -1 << 2;
-    QTest::newRow("unknown device") << "Other" << "Input 3" << -1 << 3;
+    QTest::newRow("930A input 5") << "NVA-930A"
+                                  << "Input 5" << -1 << 3;
+    QTest::newRow("930 output 5 keeps n") << "NVA-930"
+                                          << "Output 5" << -1 << 5;
+    QTest::newRow("930 output 2") << "NVA-930"
+                                  << "Output 2" << -1 << 2;
+    QTest::newRow("930AD link") << "NVA-930AD"
+                                << "Veylink" << -1 << 5;
+    QTest::newRow("930 one word, no rule") << "NVA-930"
+                                           << "Gain" << -1 << -1;
+    QTest::newRow("930 not a number") << "NVA-930"
+                                      << "Input x" << -1 << 0;
+    QTest::newRow("930 double blank") << "NVA-930"
+                                      << "Input  5" << -1 << 0;
+    QTest::newRow("2070C input 9") << "QA-2070C"
+                                   << "Input 9" << -1 << 5;
+    QTest::newRow("2070 output 6") << "QA-2070"
+                                   << "Output 6" << -1 << 2;
+    QTest::newRow("2070 input 13 keeps n") << "QA-2070"
+                                           << "Input 13" << -1 << 13;
+    QTest::newRow("2070 usb") << "QA-2070"
+                              << "USB In" << -1 << 10;
+    QTest::newRow("2070 pstn") << "QA-2070"
+                               << "PSTN Rx" << -1 << 11;
+    QTest::newRow("2070 voip") << "QA-2070"
+                               << "VoIP Rx" << -1 << 9;
+    QTest::newRow("2070 dante") << "QA-2070"
+                                << "Dante Rx" << -1 << 7;
+    QTest::newRow("610A input 5") << "NVA-610A"
+                                  << "Input 5" << -1 << 3;
+    QTest::newRow("610 output 7") << "NVA-610"
+                                  << "Output 7" << -1 << 4;
+    QTest::newRow("610AD link") << "NVA-610AD"
+                                << "NVALink 1" << -1 << 5;
+    QTest::newRow("610 dante") << "NVA-610"
+                               << "Dante Rx" << -1 << 6;
+    QTest::newRow("350 output 9") << "NVA-350"
+                                  << "Output 9" << -1 << 4;
+    QTest::newRow("350 input 5 keeps n") << "NVA-350"
+                                         << "Input 5" << -1 << 5;
+    QTest::newRow("970 input 14") << "NVA-970"
+                                  << "Input 14" << -1 << 4;
+    QTest::newRow("970 output has no rule") << "NVA-970"
+                                            << "Output 1" << -1 << 1;
+    QTest::newRow("550C input 2") << "QA-550C"
+                                  << "Input 2" << -1 << 3;
+    QTest::newRow("550C output 3") << "QA-550C"
+                                   << "Output 3" << -1 << 1;
+    QTest::newRow("23AEC dante") << "QA-23AEC"
+                                 << "Dante Rx" << -1 << 7;
+    QTest::newRow("23AEC input keeps n") << "QA-23AEC"
+                                         << "Input 2" << -1 << 2;
+    QTest::newRow("amp analog in, word not a number") << "VT6160N"
+                                                      << "Analog In 3" << -1 << 0;
+    QTest::newRow("amp analog in by port") << "VT6160N"
+                                           << "Analog In 3" << 2 << 1;
+    QTest::newRow("amp port index") << "KD10"
+                                    << "Analog In" << 0 << 1;
+    QTest::newRow("amp output by port") << "QRM-4"
+                                        << "Amp Output 1" << 4 << 2;
+    QTest::newRow("amp beyond eight") << "QRM-4"
+                                      << "Digital In" << 8 << 9;
+    QTest::newRow("amp parent out") << "VT Out Frame"
+                                    << "Channel 2" << -1 << 2;
+    QTest::newRow("unknown device") << "Other"
+                                    << "Input 3" << -1 << 3;
 }
 
 void tst_HNode::moduleSlot()
@@ -386,9 +477,12 @@ void tst_HNode::connectionAndChassisName_data()
     QTest::addColumn<bool>("underChassis");
     QTest::addColumn<QString>("connection");
     QTest::addColumn<QString>("chassisName");
-    QTest::newRow("chassis number 0") << 0 << true << "Main DSP" << "Main DSP";
-    QTest::newRow("chassis number 3") << 3 << true << "Chassis|||3" << "Main DSP";
-    QTest::newRow("no chassis") << 3 << false << "???" << "???";
+    QTest::newRow("chassis number 0") << 0 << true << "Main DSP"
+                                      << "Main DSP";
+    QTest::newRow("chassis number 3") << 3 << true << "Chassis|||3"
+                                      << "Main DSP";
+    QTest::newRow("no chassis") << 3 << false << "???"
+                                << "???";
 }
 
 void tst_HNode::connectionAndChassisName()
@@ -447,12 +541,18 @@ void tst_HNode::getAttribute_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("value");
-    QTest::newRow("category") << "category" << "Groups";
-    QTest::newRow("id") << "id" << "17";
-    QTest::newRow("label") << "label" << "Zone";
-    QTest::newRow("title") << "title" << "Group";
-    QTest::newRow("typenum") << "typenum" << "2";
-    QTest::newRow("other") << "nodeID" << "";
+    QTest::newRow("category") << "category"
+                              << "Groups";
+    QTest::newRow("id") << "id"
+                        << "17";
+    QTest::newRow("label") << "label"
+                           << "Zone";
+    QTest::newRow("title") << "title"
+                           << "Group";
+    QTest::newRow("typenum") << "typenum"
+                             << "2";
+    QTest::newRow("other") << "nodeID"
+                           << "";
 }
 
 void tst_HNode::getAttribute()
@@ -594,9 +694,10 @@ void tst_HNode::conferenceRouterTrimming()
     QCOMPARE(node.parameters().size(), 26);
     node.applyConferenceRouterCounts();
     QVERIFY(node.perControlTransforms());
-    const QStringList expected = {"Master Volume", "Master Mute", "Program Level", "Program Mute",
-                                  "Mic Mix Level", "Mic Mix Mute", "Program Mix Level", "Program Mix Mute",
-                                  "Far End 1 Level", "Far End 1 Mute", "Far End 2 Level", "Far End 2 Mute"};
+    const QStringList expected = {"Master Volume",     "Master Mute",      "Program Level",
+                                  "Program Mute",      "Mic Mix Level",    "Mic Mix Mute",
+                                  "Program Mix Level", "Program Mix Mute", "Far End 1 Level",
+                                  "Far End 1 Mute",    "Far End 2 Level",  "Far End 2 Mute"};
     QCOMPARE(texts(node.parameters()), expected);
 
     node.truncateParameters(3);
@@ -609,11 +710,16 @@ void tst_HNode::teleconInputsOutsideTheirRange_data()
 {
     QTest::addColumn<QString>("inputs");
     QTest::addColumn<QString>("readsAs");
-    QTest::newRow("smallest int") << "-2147483648" << "0";
-    QTest::newRow("negative") << "-3" << "0";
-    QTest::newRow("nine") << "9" << "8";
-    QTest::newRow("largest int") << "2147483647" << "8";
-    QTest::newRow("beyond int") << "99999999999" << "8";
+    QTest::newRow("smallest int") << "-2147483648"
+                                  << "0";
+    QTest::newRow("negative") << "-3"
+                              << "0";
+    QTest::newRow("nine") << "9"
+                          << "8";
+    QTest::newRow("largest int") << "2147483647"
+                                 << "8";
+    QTest::newRow("beyond int") << "99999999999"
+                                << "8";
 }
 
 // The count sizes the router's list by arithmetic; outside 0..8 it is
@@ -624,8 +730,9 @@ void tst_HNode::teleconInputsOutsideTheirRange()
     QFETCH(QString, readsAs);
     auto trimmed = [](const QString &count) {
         TemplateNode node(QFINDTESTDATA("data"));
-        for (const QString &p : QStringList{QStringLiteral("title=Conference Room Router"), "teleconInputs=" + count,
-                                 QStringLiteral("micInputs=1")})
+        for (const QString &p :
+             QStringList{QStringLiteral("title=Conference Room Router"), "teleconInputs=" + count,
+                         QStringLiteral("micInputs=1")})
             node.setAttributes(designProperty(p));
         node.setTypeNumber("0");
         node.loadParameters();
@@ -654,7 +761,8 @@ void tst_HNode::buildModelListsControls()
     chassis.addChild(pPanel);
     HNode::addCategoryItem(&chassis, &model, model.invisibleRootItem(), "Blocks");
     QStandardItem *pFolder = model.item(0);
-    QCOMPARE(pFolder->data(PaletteNodeRole).toULongLong(), quint64(quintptr(static_cast<HNode *>(&chassis))));
+    QCOMPARE(pFolder->data(PaletteNodeRole).toULongLong(),
+             quint64(quintptr(static_cast<HNode *>(&chassis))));
     QCOMPARE(int(pFolder->flags()), 49);
 
     pGain->buildModel(&model);
@@ -669,7 +777,8 @@ void tst_HNode::buildModelListsControls()
     QStandardItem *pLevel = pGainItem->child(0);
     QCOMPARE(pLevel->text(), QStringLiteral("Level"));
     QCOMPARE(quint32(pLevel->flags()), quint32(49 | 0x404));
-    QCOMPARE(pLevel->data(PaletteNodeRole).toULongLong(), quint64(quintptr(static_cast<HNode *>(pGain))));
+    QCOMPARE(pLevel->data(PaletteNodeRole).toULongLong(),
+             quint64(quintptr(static_cast<HNode *>(pGain))));
     QCOMPARE(pGain->parameters().at(0)->item(), pLevel);
 
     QStandardItem *pPanelItem = pFolder->child(2);
@@ -752,13 +861,27 @@ void tst_HNode::buildModelFollowsDeviceModel_data()
     noMeters.removeAt(4);
     noMeters.removeAt(1);
     const QStringList gain = {"Level", "Mute"};
-    QTest::newRow("meters offered") << "NVA-610" << "Ports" << "Veylink" << all;
-    QTest::newRow("NVA-77 drops meters") << "NVA-770" << "Ports" << "Card" << noMeters;
-    QTest::newRow("QA-550C Veylink stops at twelve") << "QA-550C" << "Ports" << "Veylink" << all.mid(0, 12);
-    QTest::newRow("QA-550C other label lists all") << "QA-550C" << "Ports" << "Card" << all;
-    QTest::newRow("quiet amp hides unlabelled output") << "VT6160N" << "Amp Output" << "----" << QStringList();
-    QTest::newRow("quiet amp lists labelled output") << "VT3370N" << "Amp Output" << "Out 1" << gain;
-    QTest::newRow("other amp lists unlabelled output") << "VT6160" << "Amp Output" << "----" << gain;
+    QTest::newRow("meters offered") << "NVA-610"
+                                    << "Ports"
+                                    << "Veylink" << all;
+    QTest::newRow("NVA-77 drops meters") << "NVA-770"
+                                         << "Ports"
+                                         << "Card" << noMeters;
+    QTest::newRow("QA-550C Veylink stops at twelve") << "QA-550C"
+                                                     << "Ports"
+                                                     << "Veylink" << all.mid(0, 12);
+    QTest::newRow("QA-550C other label lists all") << "QA-550C"
+                                                   << "Ports"
+                                                   << "Card" << all;
+    QTest::newRow("quiet amp hides unlabelled output") << "VT6160N"
+                                                       << "Amp Output"
+                                                       << "----" << QStringList();
+    QTest::newRow("quiet amp lists labelled output") << "VT3370N"
+                                                     << "Amp Output"
+                                                     << "Out 1" << gain;
+    QTest::newRow("other amp lists unlabelled output") << "VT6160"
+                                                       << "Amp Output"
+                                                       << "----" << gain;
 }
 
 void tst_HNode::buildModelFollowsDeviceModel()

@@ -23,33 +23,87 @@ void tst_HNodeFactory::createsNodeOfType_data()
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("category");
-    QTest::newRow("NVA") << "NVA" << "HChassis" << "Chassis";
-    QTest::newRow("TundraNva") << "TundraNva" << "HChassis" << "Chassis";
-    QTest::newRow("Wembo") << "Wembo" << "HChassis" << "Chassis";
-    QTest::newRow("RXK") << "RXK" << "HChassis" << "Chassis";
-    QTest::newRow("Qa2070") << "Qa2070" << "HChassis" << "Chassis";
-    QTest::newRow("Qa23AEC") << "Qa23AEC" << "HChassis" << "Chassis";
-    QTest::newRow("Qa550c") << "Qa550c" << "HChassis" << "Chassis";
-    QTest::newRow("Input") << "Input" << "HAudioIO" << "Analog I/O";
-    QTest::newRow("Output") << "Output" << "HAudioIO" << "Analog I/O";
-    QTest::newRow("NVALinkTx") << "NVALinkTx" << "HNVALink" << "Digital I/O";
-    QTest::newRow("Veylink") << "Veylink" << "HNVALink" << "Digital I/O";
-    QTest::newRow("PstnRx") << "PstnRx" << "HAudioIO" << "Analog I/O";
-    QTest::newRow("PstnTx") << "PstnTx" << "HAudioIO" << "Analog I/O";
-    QTest::newRow("VoipRx") << "VoipRx" << "HAudioIO" << "Analog I/O";
-    QTest::newRow("VoipTx") << "VoipTx" << "HAudioIO" << "Analog I/O";
-    QTest::newRow("UsbRx") << "UsbRx" << "HAudioIO" << "Analog I/O";
-    QTest::newRow("UsbTx") << "UsbTx" << "HAudioIO" << "Analog I/O";
-    QTest::newRow("DanteRx") << "DanteRx" << "HDante" << "Dante I/O";
-    QTest::newRow("DanteTx") << "DanteTx" << "HDante" << "Dante I/O";
-    QTest::newRow("Group") << "Group" << "HGroup" << "Groups";
-    QTest::newRow("RCGroup") << "RCGroup" << "HRCGroup" << "RCGroups";
-    QTest::newRow("RCRoom") << "RCRoom" << "HRCRoom" << "RCRooms";
-    QTest::newRow("ParameterSet") << "ParameterSet" << "HParameterSet" << "ParameterSets";
-    QTest::newRow("PanelList") << "PanelList" << "HParameterSetList" << "ParameterSetLists";
-    QTest::newRow("lower-case input is a block") << "input" << "HBlock" << "Blocks";
-    QTest::newRow("unknown name is a block") << "Gain" << "HBlock" << "Blocks";
-    QTest::newRow("misspelt chassis is a block") << "Nva" << "HBlock" << "Blocks";
+    QTest::newRow("NVA") << "NVA"
+                         << "HChassis"
+                         << "Chassis";
+    QTest::newRow("TundraNva") << "TundraNva"
+                               << "HChassis"
+                               << "Chassis";
+    QTest::newRow("Wembo") << "Wembo"
+                           << "HChassis"
+                           << "Chassis";
+    QTest::newRow("RXK") << "RXK"
+                         << "HChassis"
+                         << "Chassis";
+    QTest::newRow("Qa2070") << "Qa2070"
+                            << "HChassis"
+                            << "Chassis";
+    QTest::newRow("Qa23AEC") << "Qa23AEC"
+                             << "HChassis"
+                             << "Chassis";
+    QTest::newRow("Qa550c") << "Qa550c"
+                            << "HChassis"
+                            << "Chassis";
+    QTest::newRow("Input") << "Input"
+                           << "HAudioIO"
+                           << "Analog I/O";
+    QTest::newRow("Output") << "Output"
+                            << "HAudioIO"
+                            << "Analog I/O";
+    QTest::newRow("NVALinkTx") << "NVALinkTx"
+                               << "HNVALink"
+                               << "Digital I/O";
+    QTest::newRow("Veylink") << "Veylink"
+                             << "HNVALink"
+                             << "Digital I/O";
+    QTest::newRow("PstnRx") << "PstnRx"
+                            << "HAudioIO"
+                            << "Analog I/O";
+    QTest::newRow("PstnTx") << "PstnTx"
+                            << "HAudioIO"
+                            << "Analog I/O";
+    QTest::newRow("VoipRx") << "VoipRx"
+                            << "HAudioIO"
+                            << "Analog I/O";
+    QTest::newRow("VoipTx") << "VoipTx"
+                            << "HAudioIO"
+                            << "Analog I/O";
+    QTest::newRow("UsbRx") << "UsbRx"
+                           << "HAudioIO"
+                           << "Analog I/O";
+    QTest::newRow("UsbTx") << "UsbTx"
+                           << "HAudioIO"
+                           << "Analog I/O";
+    QTest::newRow("DanteRx") << "DanteRx"
+                             << "HDante"
+                             << "Dante I/O";
+    QTest::newRow("DanteTx") << "DanteTx"
+                             << "HDante"
+                             << "Dante I/O";
+    QTest::newRow("Group") << "Group"
+                           << "HGroup"
+                           << "Groups";
+    QTest::newRow("RCGroup") << "RCGroup"
+                             << "HRCGroup"
+                             << "RCGroups";
+    QTest::newRow("RCRoom") << "RCRoom"
+                            << "HRCRoom"
+                            << "RCRooms";
+    QTest::newRow("ParameterSet") << "ParameterSet"
+                                  << "HParameterSet"
+                                  << "ParameterSets";
+    QTest::newRow("PanelList") << "PanelList"
+                               << "HParameterSetList"
+                               << "ParameterSetLists";
+    QTest::newRow("lower-case input is a block") << "input"
+                                                 << "HBlock"
+                                                 << "Blocks";
+    QTest::newRow("unknown name is a block") << "Gain"
+                                             << "HBlock"
+                                             << "Blocks";
+    QTest::newRow("misspelt chassis is a block") << "Nva"
+                                                 << "HBlock"
+                                                 << "Blocks";
 }
 
 void tst_HNodeFactory::createsNodeOfType()
@@ -63,7 +117,8 @@ void tst_HNodeFactory::createsNodeOfType()
     QCOMPARE(QString::fromLatin1(pNode->metaObject()->className()), className);
     QCOMPARE(pNode->category(), category);
     QVERIFY(!pNode->parentNode());
-    const quint32 expectedFlags = NodeTemporary | (className == "HChassis" ? quint32(NodeChassis) : 0u);
+    const quint32 expectedFlags =
+        NodeTemporary | (className == "HChassis" ? quint32(NodeChassis) : 0u);
     QCOMPARE(pNode->flags(), expectedFlags);
 }
 
@@ -87,9 +142,15 @@ void tst_HNodeFactory::chassisConnectionDefaults_data()
     QTest::addColumn<QString>("serialPort");
     QTest::addColumn<QString>("platform");
     QTest::addColumn<bool>("dashboard");
-    QTest::newRow("array") << "RXK" << "49494" << "KVL40R" << true;
-    QTest::newRow("processor") << "NVA" << "10055" << "NVA" << false;
-    QTest::newRow("conference processor") << "Qa550c" << "10055" << "NVA" << false;
+    QTest::newRow("array") << "RXK"
+                           << "49494"
+                           << "KVL40R" << true;
+    QTest::newRow("processor") << "NVA"
+                               << "10055"
+                               << "NVA" << false;
+    QTest::newRow("conference processor") << "Qa550c"
+                                          << "10055"
+                                          << "NVA" << false;
 }
 
 void tst_HNodeFactory::chassisConnectionDefaults()
@@ -114,12 +175,24 @@ void tst_HNodeFactory::audioNodesTakeLabelAndDirection_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<QString>("cardType");
     QTest::addColumn<int>("direction");
-    QTest::newRow("input") << "Input" << "4ch Mic/Line Input" << "4ch Mic/Line Input" << 1;
-    QTest::newRow("output") << "Output" << "8ch AES3 Out" << "8ch AES3 Out" << 2;
-    QTest::newRow("voip shortened") << "VoipRx" << "VOIP 2-line" << "VOIP" << 1;
-    QTest::newRow("voip lower case kept") << "VoipTx" << "Voip 2-line" << "Voip 2-line" << 2;
-    QTest::newRow("dante") << "DanteTx" << "Dante 16" << "Dante 16" << 2;
-    QTest::newRow("link ignores label") << "Veylink" << "anything" << "" << 3;
+    QTest::newRow("input") << "Input"
+                           << "4ch Mic/Line Input"
+                           << "4ch Mic/Line Input" << 1;
+    QTest::newRow("output") << "Output"
+                            << "8ch AES3 Out"
+                            << "8ch AES3 Out" << 2;
+    QTest::newRow("voip shortened") << "VoipRx"
+                                    << "VOIP 2-line"
+                                    << "VOIP" << 1;
+    QTest::newRow("voip lower case kept") << "VoipTx"
+                                          << "Voip 2-line"
+                                          << "Voip 2-line" << 2;
+    QTest::newRow("dante") << "DanteTx"
+                           << "Dante 16"
+                           << "Dante 16" << 2;
+    QTest::newRow("link ignores label") << "Veylink"
+                                        << "anything"
+                                        << "" << 3;
 }
 
 void tst_HNodeFactory::audioNodesTakeLabelAndDirection()

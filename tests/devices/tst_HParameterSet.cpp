@@ -169,8 +169,10 @@ void tst_HParameterSet::templatePaths_data()
 {
     QTest::addColumn<QString>("controlName");
     QTest::addColumn<QString>("path");
-    QTest::newRow("own entry") << "Lecture" << ":/data/Meridyn/ParamSet_0.xml";
-    QTest::newRow("drop-list entry") << "ParameterList" << ":/data/Meridyn/ParamList_0.xml";
+    QTest::newRow("own entry") << "Lecture"
+                               << ":/data/Meridyn/ParamSet_0.xml";
+    QTest::newRow("drop-list entry") << "ParameterList"
+                                     << ":/data/Meridyn/ParamList_0.xml";
     QTest::newRow("unknown entry") << "Concert" << QString();
 }
 
@@ -186,7 +188,8 @@ void tst_HParameterSet::templatePaths()
     QCOMPARE(pSet->title(), QStringLiteral("ParamSet"));
     if (!path.isEmpty())
         QVERIFY(QFile::exists(path));
-    QCOMPARE(tree.pList->getPath(QStringLiteral("Evening")), QStringLiteral(":/data/Meridyn/PSetList_0.xml"));
+    QCOMPARE(tree.pList->getPath(QStringLiteral("Evening")),
+             QStringLiteral(":/data/Meridyn/PSetList_0.xml"));
     QString name = controlName;
     pSet->adjustControlName(name);
     QVERIFY(name.isEmpty());
@@ -255,11 +258,16 @@ void tst_HParameterSet::reloadMatch_data()
     QTest::addColumn<QString>("label");
     QTest::addColumn<int>("number");
     QTest::addColumn<int>("expected"); // index into the tree's sets, -1 for none
-    QTest::newRow("no number: by label") << "ParamSet" << "Concert" << 0 << 1;
-    QTest::newRow("no number: unknown label") << "ParamSet" << "Brunch" << 0 << -1;
-    QTest::newRow("number: the last of that number") << "ParamSet" << "Renamed" << 5 << 2;
-    QTest::newRow("number nobody has") << "ParamSet" << "Lecture" << 9 << -1;
-    QTest::newRow("other title") << "Other" << "Lecture" << 0 << -1;
+    QTest::newRow("no number: by label") << "ParamSet"
+                                         << "Concert" << 0 << 1;
+    QTest::newRow("no number: unknown label") << "ParamSet"
+                                              << "Brunch" << 0 << -1;
+    QTest::newRow("number: the last of that number") << "ParamSet"
+                                                     << "Renamed" << 5 << 2;
+    QTest::newRow("number nobody has") << "ParamSet"
+                                       << "Lecture" << 9 << -1;
+    QTest::newRow("other title") << "Other"
+                                 << "Lecture" << 0 << -1;
 }
 
 void tst_HParameterSet::reloadMatch()

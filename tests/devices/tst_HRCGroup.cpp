@@ -93,7 +93,8 @@ void tst_HRCGroup::clickPaintsAndSends()
 {
     HChassis chassis;
     for (int room = 1; room <= 4; ++room)
-        chassis.roomCombineInfo()->registerRoom(room, QStringLiteral("R%1").arg(room), 5, 1, room, {});
+        chassis.roomCombineInfo()->registerRoom(room, QStringLiteral("R%1").arg(room), 5, 1, room,
+                                                {});
     HRCGroup *pGroup = addGroup(chassis, QStringLiteral("5"));
     HNodeFactory factory;
     pGroup->buildRooms(&factory, false);
@@ -132,7 +133,8 @@ void tst_HRCGroup::refusalAfterSplitSendsSplitAndShowsError()
     pGroup->setSelectedCombo(1);
     pRoom4->controlClicked();
     QTRY_COMPARE(error.count(), 1);
-    QCOMPARE(error.at(0).at(0).toString(), QStringLiteral("Cannot add 'R4' to the selected combination."));
+    QCOMPARE(error.at(0).at(0).toString(),
+             QStringLiteral("Cannot add 'R4' to the selected combination."));
     QCOMPARE(sent.count(), 1);
     QCOMPARE(sent.at(0).at(0).toString(), QStringLiteral("SRC 2,3,4,S\r"));
     QCOMPARE(color.count(), 0);
@@ -161,7 +163,8 @@ void tst_HRCGroup::lookupsReachGroupAndRooms()
     pGroup->setId(QStringLiteral("4"));
     pGroup->setNodeNumber(60);
     pGroup->setLabel(QStringLiteral("Hall"));
-    pGroup->setAttributes(NodeTestSupport::designProperty(QStringLiteral("index"), QStringLiteral("4")));
+    pGroup->setAttributes(
+        NodeTestSupport::designProperty(QStringLiteral("index"), QStringLiteral("4")));
     chassis.addChild(pGroup);
     // Attaching names the group in its chassis' state.
     QCOMPARE(pState->findGroup(4)->name, QStringLiteral("Hall"));

@@ -62,24 +62,27 @@ void tst_HRCGroupInfo::clickSequences_data()
 {
     QTest::addColumn<bool>("pairwise");
     QTest::addColumn<QList<Click>>("clicks");
-    const QString refusal = QStringLiteral("FAILURE::Cannot add 'Router-Room 4' to the selected combination.");
+    const QString refusal =
+        QStringLiteral("FAILURE::Cannot add 'Router-Room 4' to the selected combination.");
     QTest::newRow("pairwise") << true
-                              << QList<Click>{{1, 0, "", "crimson", ""},
-                                              {2, 0, "SRC 2,1,2,J\r", "crimson", ""},
-                                              {4, 0, "", "crimson", refusal},
-                                              {3, 0, "SRC 2,2,3,J\r", "crimson", ""},
-                                              {2, 0, "SRC 2,1,2,S\r;SRC 2,3,2,S\r", "lightgray", ""}};
-    QTest::newRow("whole group") << false
-                                 << QList<Click>{{1, 0, "", "crimson", ""},
-                                                 {2, 0, "SRC 5,[1,2]\r", "crimson", ""},
-                                                 {3, 1, "", "orange", ""},
-                                                 {4, 1, "SRC 5,[1,2][3,4]\r", "orange", ""},
-                                                 {2, 1, "SRC 5,[2,3,4]\r", "orange", ""},
-                                                 {3, 1, "SRC 5,[2,4]\r", "lightgray", ""},
-                                                 {4, 1, "SRC 5,2,4,S\r", "lightgray", ""},
-                                                 // Outside the group's combinations: refused, nothing changes.
-                                                 {2, 2, "", "orange", ""},
-                                                 {2, -1, "", "orange", ""}};
+                              << QList<Click>{
+                                     {1, 0, "", "crimson", ""},
+                                     {2, 0, "SRC 2,1,2,J\r", "crimson", ""},
+                                     {4, 0, "", "crimson", refusal},
+                                     {3, 0, "SRC 2,2,3,J\r", "crimson", ""},
+                                     {2, 0, "SRC 2,1,2,S\r;SRC 2,3,2,S\r", "lightgray", ""}};
+    QTest::newRow("whole group")
+        << false
+        << QList<Click>{{1, 0, "", "crimson", ""},
+                        {2, 0, "SRC 5,[1,2]\r", "crimson", ""},
+                        {3, 1, "", "orange", ""},
+                        {4, 1, "SRC 5,[1,2][3,4]\r", "orange", ""},
+                        {2, 1, "SRC 5,[2,3,4]\r", "orange", ""},
+                        {3, 1, "SRC 5,[2,4]\r", "lightgray", ""},
+                        {4, 1, "SRC 5,2,4,S\r", "lightgray", ""},
+                        // Outside the group's combinations: refused, nothing changes.
+                        {2, 2, "", "orange", ""},
+                        {2, -1, "", "orange", ""}};
 }
 
 void tst_HRCGroupInfo::clickSequences()
@@ -111,7 +114,8 @@ void tst_HRCGroupInfo::splitThenRefusalSendsOnlySplit()
     // Room 4 leaves [3,4] for [1], which it is not next to.
     info.handleRoomClick(4, 2, 1, message, color, &failure);
     QCOMPARE(message, QStringLiteral("SRC 2,3,4,S\r"));
-    QCOMPARE(failure, QStringLiteral("FAILURE::Cannot add 'Router-Room 4' to the selected combination."));
+    QCOMPARE(failure,
+             QStringLiteral("FAILURE::Cannot add 'Router-Room 4' to the selected combination."));
     QCOMPARE(comboRooms(info, 2, 0), QList<int>{3});
     QCOMPARE(comboRooms(info, 2, 1), QList<int>{1});
 }
@@ -123,9 +127,8 @@ void tst_HRCGroupInfo::combinationsFollowRoomCount_data()
     QTest::newRow("one room") << 1 << QStringList{};
     QTest::newRow("three rooms") << 3 << QStringList{"crimson"};
     QTest::newRow("five rooms") << 5 << QStringList{"crimson", "orange"};
-    QTest::newRow("twenty rooms") << 20
-                                  << QStringList{"crimson", "orange", "yellow", "lime",
-                                                 "skyblue", "cyan", "orchid", "sienna"};
+    QTest::newRow("twenty rooms") << 20 << QStringList{"crimson", "orange", "yellow", "lime",
+                                                       "skyblue", "cyan",   "orchid", "sienna"};
 }
 
 void tst_HRCGroupInfo::combinationsFollowRoomCount()
@@ -146,9 +149,12 @@ void tst_HRCGroupInfo::replyMerge_data()
     QTest::addColumn<QList<QList<int>>>("after");
     const QList<QList<int>> pairs = {{1, 2}, {3, 4}};
     QTest::newRow("takes over") << pairs << "GRC 5,[1,2,3]\r" << QList<QList<int>>{{1, 2, 3}, {}};
-    QTest::newRow("fills empty") << QList<QList<int>>{{1}, {}} << "GRC 5,[3,4]" << QList<QList<int>>{{1}, {3, 4}};
-    QTest::newRow("empty list") << QList<QList<int>>{{}, {}} << "GRC 5,[]" << QList<QList<int>>{{0}, {}};
-    QTest::newRow("no list clears pairs") << QList<QList<int>>{{1, 2}, {3}} << "GRC 5," << QList<QList<int>>{{}, {3}};
+    QTest::newRow("fills empty") << QList<QList<int>>{{1}, {}} << "GRC 5,[3,4]"
+                                 << QList<QList<int>>{{1}, {3, 4}};
+    QTest::newRow("empty list") << QList<QList<int>>{{}, {}} << "GRC 5,[]"
+                                << QList<QList<int>>{{0}, {}};
+    QTest::newRow("no list clears pairs")
+        << QList<QList<int>>{{1, 2}, {3}} << "GRC 5," << QList<QList<int>>{{}, {3}};
     QTest::newRow("no comma") << pairs << "GRC 5[1,2,3]" << pairs;
     QTest::newRow("blank before bracket") << pairs << "GRC 5, [1,2,3]" << pairs;
     QTest::newRow("group 0") << pairs << "GRC 0,[1,2,3]" << pairs;

@@ -66,7 +66,8 @@ void tst_XParameterHandler::readsOnlyDirectChildren()
     QVERIFY(parseFile(QFINDTESTDATA("data/parameters-odd-placement.xml"), &list.items));
     // Outside "Parameters" too; whitespace simplified; deeper "text" ignored;
     // an empty "parameter" still gives an entry.
-    const QList<Pair> expected = {{"Level", "Slider"}, {"Mute All", "Button"}, {"", "Meter"}, {"", ""}};
+    const QList<Pair> expected = {
+        {"Level", "Slider"}, {"Mute All", "Button"}, {"", "Meter"}, {"", ""}};
     QCOMPARE(list.pairs(), expected);
 }
 
@@ -83,7 +84,8 @@ void tst_XParameterHandler::appendsOnEveryRead()
 void tst_XParameterHandler::keepsWhatWasReadBeforeAnError()
 {
     ParameterList list;
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("^Fatal error on line \\d+ , column \\d+ : "));
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("^Fatal error on line \\d+ , column \\d+ : "));
     QVERIFY(!parseFile(QFINDTESTDATA("data/truncated-in-parameter.xml"), &list.items));
     const QList<Pair> expected = {{"Level", "Slider"}};
     QCOMPARE(list.pairs(), expected);
@@ -100,9 +102,10 @@ void tst_XParameterHandler::refusesDocumentType()
 {
     QFETCH(QString, file);
     ParameterList list;
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression("^Fatal error on line \\d+ , column \\d+ : \"document type "
-                                            "declarations are not accepted\"$"));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression("^Fatal error on line \\d+ , column \\d+ : \"document type "
+                           "declarations are not accepted\"$"));
     QTest::failOnWarning(QRegularExpression(".*"));
     QVERIFY(!parseFile(QFINDTESTDATA(file), &list.items));
     QVERIFY(list.items.isEmpty());
@@ -110,7 +113,8 @@ void tst_XParameterHandler::refusesDocumentType()
 
 void tst_XParameterHandler::writtenControlCharactersReadBack()
 {
-    const QString label = QString::fromUtf8("Mic\x01 Level\x0c") + QChar(0xD800) + QStringLiteral(" <1> & \"2\"");
+    const QString label =
+        QString::fromUtf8("Mic\x01 Level\x0c") + QChar(0xD800) + QStringLiteral(" <1> & \"2\"");
     QByteArray bytes;
     {
         XmlWriter writer;

@@ -18,10 +18,7 @@ public:
     Qt::WindowModality modalityAtInit = Qt::NonModal;
 
 public slots:
-    void pass()
-    {
-        setStatus(refuseInput ? StatusFailed : StatusPassed);
-    }
+    void pass() { setStatus(refuseInput ? StatusFailed : StatusPassed); }
     void fail() { setStatus(StatusFailed); }
 
 protected:
@@ -57,9 +54,11 @@ void tst_DModalDialog::answersExecResult_data()
     QTest::addColumn<int>("status");
     QTest::newRow("accepted") << Close::Accept << false << true << int(DModalDialog::StatusPassed);
     // The answer comes from exec alone, even when pass refuses the input.
-    QTest::newRow("accepted, input refused") << Close::Accept << true << true << int(DModalDialog::StatusFailed);
+    QTest::newRow("accepted, input refused")
+        << Close::Accept << true << true << int(DModalDialog::StatusFailed);
     QTest::newRow("escape") << Close::Escape << false << false << int(DModalDialog::StatusFailed);
-    QTest::newRow("window closed") << Close::CloseWindow << false << false << int(DModalDialog::StatusFailed);
+    QTest::newRow("window closed")
+        << Close::CloseWindow << false << false << int(DModalDialog::StatusFailed);
 }
 
 void tst_DModalDialog::answersExecResult()
@@ -73,9 +72,15 @@ void tst_DModalDialog::answersExecResult()
     dialog.refuseInput = refuseInput;
     ModalDriver::whenOpen(&dialog, [&dialog, how] {
         switch (how) {
-        case Close::Accept: dialog.accept(); break;
-        case Close::Escape: QTest::keyClick(&dialog, Qt::Key_Escape); break;
-        case Close::CloseWindow: dialog.close(); break;
+        case Close::Accept:
+            dialog.accept();
+            break;
+        case Close::Escape:
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            break;
+        case Close::CloseWindow:
+            dialog.close();
+            break;
         }
     });
 

@@ -26,7 +26,10 @@ struct Canvas
         SceneFixture::panel(model, QStringLiteral("B1"))->setName(QStringLiteral("Same"));
     }
     CComposite *scene(int i) const { return static_cast<CComposite *>(model.scenes()->at(i)); }
-    CComposite *panel(int scene, int i) const { return static_cast<CComposite *>(this->scene(scene)->at(i)); }
+    CComposite *panel(int scene, int i) const
+    {
+        return static_cast<CComposite *>(this->scene(scene)->at(i));
+    }
 };
 
 QPoint centreOf(DPanelSelectDialog &dialog, CComposite *composite)
@@ -58,8 +61,8 @@ private slots:
 void tst_DPanelSelectDialog::preselectsByWholePath_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<int>("scene");   // -1: nothing preselected
-    QTest::addColumn<int>("panel");   // -1: the scene itself
+    QTest::addColumn<int>("scene"); // -1: nothing preselected
+    QTest::addColumn<int>("panel"); // -1: the scene itself
     QTest::newRow("existing panel") << "..\\A\\A1" << 0 << 0;
     QTest::newRow("same name, second scene") << "..\\B\\Same" << 1 << 0;
     QTest::newRow("same name, first scene") << "..\\A\\Same" << 0 << 1;
@@ -76,7 +79,9 @@ void tst_DPanelSelectDialog::preselectsByWholePath()
     QFETCH(int, scene);
     QFETCH(int, panel);
     Canvas canvas;
-    CComposite *expected = scene < 0 ? nullptr : panel < 0 ? canvas.scene(scene) : canvas.panel(scene, panel);
+    CComposite *expected = scene < 0   ? nullptr
+                           : panel < 0 ? canvas.scene(scene)
+                                       : canvas.panel(scene, panel);
     DPanelSelectDialog dialog;
     dialog.setModel(&canvas.model);
     dialog.setPath(path);

@@ -31,13 +31,13 @@
 namespace {
 
 const char *const kButtons[] = {"m_pAddScene", "m_pDeleteScene", "m_pAddPanel", "m_pDeletePanel",
-                                "m_pMoveUp",   "m_pMoveDown",     "m_pEditTitle"};
+                                "m_pMoveUp",   "m_pMoveDown",    "m_pEditTitle"};
 
 // Runs the action once a modal dialog of that class is the active one;
 // nested dialogs of another class are answered by their own driver. The
 // wait ends with the context, so a dialog that never came leaves nothing
 // behind to answer a later test's dialog.
-template <typename T>
+template<typename T>
 void whenModal(QObject *context, std::function<void(T *)> action)
 {
     QTimer::singleShot(0, context, [context, action] {
@@ -179,7 +179,8 @@ QList<QPair<QString, int>> scenesOf(const QStringList &names, int panels)
 CControl *loadControl(MModel *model, CComposite *panel, const QString &path)
 {
     const int before = panel->count();
-    if (!panel->loadXml(model->rootNode(), nullptr, path, QString()) || panel->count() != before + 1)
+    if (!panel->loadXml(model->rootNode(), nullptr, path, QString())
+        || panel->count() != before + 1)
         return nullptr;
     panel->setModel(model);
     return panel->at(before);
@@ -264,15 +265,15 @@ void tst_DPanelSetupDialog::formAndOpeningState()
 
 void tst_DPanelSetupDialog::buttonsFollowSelection_data()
 {
-    QTest::addColumn<QList<int>>("panels");       // panel count of each scene A, B, ...
-    QTest::addColumn<QString>("select");          // "" nothing, ".." the canvas root
+    QTest::addColumn<QList<int>>("panels"); // panel count of each scene A, B, ...
+    QTest::addColumn<QString>("select");    // "" nothing, ".." the canvas root
     QTest::addColumn<bool>("deleteSelected");
-    QTest::addColumn<QString>("states");          // the seven buttons in form order
+    QTest::addColumn<QString>("states"); // the seven buttons in form order
     QTest::newRow("canvas root") << QList<int>{2, 1} << ".." << false << "0000000";
     QTest::newRow("scene") << QList<int>{2, 1} << "A" << false << "1110111";
     QTest::newRow("panel") << QList<int>{2, 1} << "A1" << false << "0011111";
-    QTest::newRow("six scenes, a scene") << QList<int>{1, 1, 1, 1, 1, 1} << "C" << false
-                                         << "0110111";
+    QTest::newRow("six scenes, a scene")
+        << QList<int>{1, 1, 1, 1, 1, 1} << "C" << false << "0110111";
     QTest::newRow("six panels, their scene") << QList<int>{6} << "A" << false << "1100111";
     QTest::newRow("six panels, one of them") << QList<int>{6} << "A3" << false << "0001111";
     QTest::newRow("six panels, one deleted") << QList<int>{6} << "A3" << true << "0011111";
@@ -290,8 +291,8 @@ void tst_DPanelSetupDialog::buttonsFollowSelection()
     Canvas canvas(scenes);
     canvas.run([&](DPanelSetupDialog *dialog) {
         CControl *item = select == QLatin1String("..") ? canvas.root()
-                         : select.size() == 1         ? canvas.scene(select)
-                                                      : canvas.panel(select);
+                         : select.size() == 1          ? canvas.scene(select)
+                                                       : canvas.panel(select);
         clickItem(dialog, item);
         if (deleteSelected)
             button(dialog, "m_pDeletePanel")->click();
@@ -306,9 +307,10 @@ void tst_DPanelSetupDialog::addCollectionTakesFreeNameAndShowsIt_data()
     QTest::addColumn<QStringList>("scenes");
     QTest::addColumn<bool>("deleteFirst");
     QTest::addColumn<QStringList>("names");
-    QTest::newRow("three scenes")
-        << QStringList{"COLLECTION1", "COLLECTION2", "COLLECTION3"} << false
-        << QStringList{"COLLECTION1", "COLLECTION2", "COLLECTION3", "COLLECTION4"};
+    QTest::newRow("three scenes") << QStringList{"COLLECTION1", "COLLECTION2", "COLLECTION3"}
+                                  << false
+                                  << QStringList{"COLLECTION1", "COLLECTION2", "COLLECTION3",
+                                                 "COLLECTION4"};
     QTest::newRow("first of two deleted") << QStringList{"COLLECTION1", "COLLECTION2"} << true
                                           << QStringList{"COLLECTION2", "COLLECTION1"};
 }
@@ -405,8 +407,10 @@ void tst_DPanelSetupDialog::deletingSceneSelectsNeighboursCurrentPanel_data()
 {
     QTest::addColumn<QString>("scene");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("at index 2") << "C" << "B3";
-    QTest::newRow("the first") << "A" << "B3";
+    QTest::newRow("at index 2") << "C"
+                                << "B3";
+    QTest::newRow("the first") << "A"
+                               << "B3";
 }
 
 void tst_DPanelSetupDialog::deletingSceneSelectsNeighboursCurrentPanel()
@@ -434,16 +438,16 @@ void tst_DPanelSetupDialog::moveReordersCanvasAndTreeAndStopsAtEnds_data()
     QTest::addColumn<QStringList>("panelsOfA");
     QTest::newRow("panel down") << "A1" << true << QStringList{"A", "B"}
                                 << QStringList{"A2", "A1", "A3"};
-    QTest::newRow("last panel up") << "A3" << false << QStringList{"A", "B"}
-                                   << QStringList{"A1", "A3", "A2"};
-    QTest::newRow("first panel up") << "A1" << false << QStringList{"A", "B"}
-                                    << QStringList{"A1", "A2", "A3"};
-    QTest::newRow("last panel down") << "A3" << true << QStringList{"A", "B"}
-                                     << QStringList{"A1", "A2", "A3"};
+    QTest::newRow("last panel up")
+        << "A3" << false << QStringList{"A", "B"} << QStringList{"A1", "A3", "A2"};
+    QTest::newRow("first panel up")
+        << "A1" << false << QStringList{"A", "B"} << QStringList{"A1", "A2", "A3"};
+    QTest::newRow("last panel down")
+        << "A3" << true << QStringList{"A", "B"} << QStringList{"A1", "A2", "A3"};
     QTest::newRow("scene up") << "B" << false << QStringList{"B", "A"}
                               << QStringList{"A1", "A2", "A3"};
-    QTest::newRow("last scene down") << "B" << true << QStringList{"A", "B"}
-                                     << QStringList{"A1", "A2", "A3"};
+    QTest::newRow("last scene down")
+        << "B" << true << QStringList{"A", "B"} << QStringList{"A1", "A2", "A3"};
 }
 
 void tst_DPanelSetupDialog::moveReordersCanvasAndTreeAndStopsAtEnds()
@@ -453,8 +457,8 @@ void tst_DPanelSetupDialog::moveReordersCanvasAndTreeAndStopsAtEnds()
     QFETCH(QStringList, scenes);
     QFETCH(QStringList, panelsOfA);
     Canvas canvas({{"A", 3}, {"B", 1}});
-    CControl *item = select.size() == 1 ? static_cast<CControl *>(canvas.scene(select))
-                                        : canvas.panel(select);
+    CControl *item =
+        select.size() == 1 ? static_cast<CControl *>(canvas.scene(select)) : canvas.panel(select);
     canvas.run([&](DPanelSetupDialog *dialog) {
         clickItem(dialog, item);
         button(dialog, down ? "m_pMoveDown" : "m_pMoveUp")->click();
@@ -467,7 +471,8 @@ void tst_DPanelSetupDialog::moveReordersCanvasAndTreeAndStopsAtEnds()
     });
     QCOMPARE(namesOf(canvas.root()), scenes);
     QCOMPARE(namesOf(canvas.scene(QStringLiteral("A"))), panelsOfA);
-    const bool moved = scenes != QStringList({"A", "B"}) || panelsOfA != QStringList({"A1", "A2", "A3"});
+    const bool moved =
+        scenes != QStringList({"A", "B"}) || panelsOfA != QStringList({"A1", "A2", "A3"});
     QCOMPARE(canvas.changed, moved);
     if (item->kind() == QLatin1String("Panel")) {
         // The moved panel stays the one shown.
@@ -483,14 +488,27 @@ void tst_DPanelSetupDialog::editTitleRenamesOrRefusesDuplicate_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("panel") << "A2" << false << "Lobby" << "Lobby" << "";
-    QTest::newRow("scene by double-click") << "B" << true << "Hall" << "Hall" << "";
-    QTest::newRow("unchanged") << "A2" << false << "A2" << "A2" << "";
-    QTest::newRow("case differs") << "A2" << false << "a1" << "a1" << "";
-    QTest::newRow("name of another scene's panel") << "A2" << false << "B1" << "B1" << "";
-    QTest::newRow("sibling's name") << "A2" << false << "A1" << "A2"
+    QTest::newRow("panel") << "A2" << false << "Lobby"
+                           << "Lobby"
+                           << "";
+    QTest::newRow("scene by double-click") << "B" << true << "Hall"
+                                           << "Hall"
+                                           << "";
+    QTest::newRow("unchanged") << "A2" << false << "A2"
+                               << "A2"
+                               << "";
+    QTest::newRow("case differs") << "A2" << false << "a1"
+                                  << "a1"
+                                  << "";
+    QTest::newRow("name of another scene's panel") << "A2" << false << "B1"
+                                                   << "B1"
+                                                   << "";
+    QTest::newRow("sibling's name") << "A2" << false << "A1"
+                                    << "A2"
                                     << "Error: A1 is a duplicate title.";
-    QTest::newRow("sibling's name, markup") << "B" << true << "<b>A</b>" << "<b>A</b>" << "";
+    QTest::newRow("sibling's name, markup") << "B" << true << "<b>A</b>"
+                                            << "<b>A</b>"
+                                            << "";
 }
 
 void tst_DPanelSetupDialog::editTitleRenamesOrRefusesDuplicate()
@@ -502,8 +520,8 @@ void tst_DPanelSetupDialog::editTitleRenamesOrRefusesDuplicate()
     QFETCH(QString, warning);
     UMessageBox::TestHook boxes;
     Canvas canvas({{"A", 2}, {"B", 1}});
-    CControl *item = select.size() == 1 ? static_cast<CControl *>(canvas.scene(select))
-                                        : canvas.panel(select);
+    CControl *item =
+        select.size() == 1 ? static_cast<CControl *>(canvas.scene(select)) : canvas.panel(select);
     QString offered;
     canvas.run([&](DPanelSetupDialog *dialog) {
         whenModal<DTitleDialog>(dialog, [&](DTitleDialog *title) {
@@ -513,7 +531,8 @@ void tst_DPanelSetupDialog::editTitleRenamesOrRefusesDuplicate()
         });
         if (doubleClick) {
             QTreeView *view = dialog->treeView();
-            const QPoint at = view->visualRect(static_cast<CComposite *>(item)->treeIndex()).center();
+            const QPoint at =
+                view->visualRect(static_cast<CComposite *>(item)->treeIndex()).center();
             // A double-click begins with the press of a first click.
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, at);
             QTest::mouseDClick(view->viewport(), Qt::LeftButton, {}, at);
@@ -562,13 +581,15 @@ void tst_DPanelSetupDialog::layoutFromToolsMenuRenamesLinkTargets()
     CComposite *target = model->createPanel(blankTemplate(), scene, nullptr);
     target->setTitle(QStringLiteral("Target"));
     CControl *linkControl = loadControl(model, home, QStringLiteral(":/data/Meridyn/Link.xml"));
-    CControl *regionControl = loadControl(model, home, QStringLiteral(":/data/Graphics/Region.xml"));
+    CControl *regionControl =
+        loadControl(model, home, QStringLiteral(":/data/Graphics/Region.xml"));
     QVERIFY(linkControl && regionControl);
     auto *link = qobject_cast<WPanelLink *>(linkControl->findWidget(QStringLiteral("panellink")));
     WWidget *region = regionControl->findWidget(QStringLiteral("region"));
     QVERIFY(link && region);
     linkControl->moveBy(QPointF(50, 50));
-    region->setPropertyValue(PropertyIds::TargetPanelPath, QStringLiteral("..\\COLLECTION1\\Target"));
+    region->setPropertyValue(PropertyIds::TargetPanelPath,
+                             QStringLiteral("..\\COLLECTION1\\Target"));
     // Set as a property edit, so the history holds one entry.
     auto *edit = new BEditPropCommand(BCommand::Record);
     edit->setWidget(link);
@@ -614,7 +635,8 @@ void tst_DPanelSetupDialog::layoutFromToolsMenuRenamesLinkTargets()
     QVERIFY(model->jumpToPanel(model->scenes()->pathOf(home)));
     QCOMPARE(model->currentPanel(), home);
     VQmlFrame *frame = model->qmlFrame();
-    const QPoint at = qobject_cast<QQuickItem *>(link->rootItem())->mapToScene(QPointF(10, 10)).toPoint();
+    const QPoint at =
+        qobject_cast<QQuickItem *>(link->rootItem())->mapToScene(QPointF(10, 10)).toPoint();
     QTest::mouseClick(frame, Qt::LeftButton, {}, at);
     QTRY_COMPARE(model->currentPanel(), target);
     QCOMPARE(boxes.shown().size(), 0);
@@ -629,7 +651,8 @@ void tst_DPanelSetupDialog::cancelKeepsCanvasChangesDropsSiteNameAndExitAsks()
     model->setModified(false);
     auto *scene = static_cast<CComposite *>(model->scenes()->at(0));
     whenModal<DPanelSetupDialog>(app.window(), [&](DPanelSetupDialog *dialog) {
-        dialog->findChild<QLineEdit *>(QStringLiteral("m_pHeaderEdit"))->setText(QStringLiteral("New"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("m_pHeaderEdit"))
+            ->setText(QStringLiteral("New"));
         clickItem(dialog, scene);
         answerChooser(dialog, true);
         button(dialog, "m_pAddPanel")->click();
@@ -664,14 +687,16 @@ void tst_DPanelSetupDialog::siteNameWaitsForOk()
     MModel *model = app.model.get();
     model->setModified(false);
     whenModal<DPanelSetupDialog>(app.window(), [accept](DPanelSetupDialog *dialog) {
-        dialog->findChild<QLineEdit *>(QStringLiteral("m_pHeaderEdit"))->setText(QStringLiteral("Grand Hall"));
+        dialog->findChild<QLineEdit *>(QStringLiteral("m_pHeaderEdit"))
+            ->setText(QStringLiteral("Grand Hall"));
         if (accept)
             dialog->accept();
     });
     app.action(ActionPanelSetup)->trigger();
     const QString site = accept ? QStringLiteral("Grand Hall") : QStringLiteral("SITE NAME");
     QCOMPARE(model->project()->facilityName(), site);
-    QObject *header = model->qmlFrame()->rootObject()->findChild<QObject *>(QStringLiteral("facilityTitle"));
+    QObject *header =
+        model->qmlFrame()->rootObject()->findChild<QObject *>(QStringLiteral("facilityTitle"));
     QVERIFY(header);
     QCOMPARE(header->property("text").toString(), site);
     // OK marks the file modified even without a canvas change; Cancel

@@ -44,8 +44,10 @@ struct Form
         , selectAll(dialog->findChild<QCheckBox *>(QStringLiteral("m_pSelectBox")))
         , moveUp(dialog->findChild<QPushButton *>(QStringLiteral("m_pMoveUp")))
         , moveDown(dialog->findChild<QPushButton *>(QStringLiteral("m_pMoveDown")))
-        , ok(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Ok))
-        , cancel(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Cancel))
+        , ok(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+                 ->button(QDialogButtonBox::Ok))
+        , cancel(dialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
+                     ->button(QDialogButtonBox::Cancel))
     {
     }
 
@@ -65,11 +67,15 @@ struct Form
         }
         return texts;
     }
-    void tick(int row, bool on) { list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked); }
+    void tick(int row, bool on)
+    {
+        list->item(row)->setCheckState(on ? Qt::Checked : Qt::Unchecked);
+    }
     // A click on the row's text, away from its tick box.
     void clickRow(int row)
     {
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualItemRect(list->item(row)).center());
     }
     // As a user's click: does nothing while the button is disabled.
     static void click(QAbstractButton *button) { button->click(); }
@@ -188,7 +194,8 @@ void tst_DParameterSetDialog::reopenedDialogShowsRowsUntickedInCallerOrder()
         QVERIFY(first.doModal());
     }
 
-    QList<HNode *> callerOrder{set(QStringLiteral("C")), set(QStringLiteral("A")), set(QStringLiteral("B"))};
+    QList<HNode *> callerOrder{set(QStringLiteral("C")), set(QStringLiteral("A")),
+                               set(QStringLiteral("B"))};
     DParameterSetDialog dialog;
     dialog.setParameterSets(&callerOrder);
     QString title;
@@ -206,9 +213,15 @@ void tst_DParameterSetDialog::reopenedDialogShowsRowsUntickedInCallerOrder()
             addresses << reinterpret_cast<HNode *>(quintptr(address));
         }
         switch (how) {
-        case Close::CancelButton: Form::click(form.cancel); break;
-        case Close::Escape: QTest::keyClick(&dialog, Qt::Key_Escape); break;
-        case Close::CloseWindow: dialog.close(); break;
+        case Close::CancelButton:
+            Form::click(form.cancel);
+            break;
+        case Close::Escape:
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+            break;
+        case Close::CloseWindow:
+            dialog.close();
+            break;
         }
     });
 
@@ -265,16 +278,16 @@ void tst_DParameterSetDialog::movesFollowLastClickedRow()
     whenOpen(&dialog, [&] {
         Form form(&dialog);
         seen << form.state();
-        Form::click(form.moveDown);   // no row clicked yet
+        Form::click(form.moveDown); // no row clicked yet
         seen << form.state();
-        form.list->setCurrentRow(0);  // reached without a click
+        form.list->setCurrentRow(0); // reached without a click
         Form::click(form.moveDown);
         seen << form.state();
         form.clickRow(1);
         seen << form.state();
         Form::click(form.moveDown);
         seen << form.state();
-        Form::click(form.moveDown);   // disabled on the last row
+        Form::click(form.moveDown); // disabled on the last row
         seen << form.state();
         Form::click(form.moveUp);
         Form::click(form.moveUp);

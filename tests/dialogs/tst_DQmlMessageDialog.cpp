@@ -21,7 +21,8 @@ private slots:
     void initTestCase() { QmlWarnings::install(); }
     void cleanup()
     {
-        QVERIFY2(QmlWarnings::recorded().isEmpty(), qPrintable(QmlWarnings::recorded().join(QLatin1Char('\n'))));
+        QVERIFY2(QmlWarnings::recorded().isEmpty(),
+                 qPrintable(QmlWarnings::recorded().join(QLatin1Char('\n'))));
         QmlWarnings::recorded().clear();
     }
     void showsPlainBoxUntilOk_data();
@@ -68,8 +69,9 @@ void tst_DQmlMessageDialog::showsPlainBoxUntilOk_data()
 {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
-    QTest::newRow("project information") << QStringLiteral("Project Information...")
-                                         << QStringLiteral("Facility: <b>Hall</b>\nDesigner: A & B");
+    QTest::newRow("project information")
+        << QStringLiteral("Project Information...")
+        << QStringLiteral("Facility: <b>Hall</b>\nDesigner: A & B");
     QTest::newRow("empty text") << QStringLiteral("Network Status...") << QString();
 }
 
@@ -141,7 +143,8 @@ void tst_DQmlMessageDialog::qmlBoxClosesOnButtonOrCancel()
         seenParent = shown->parentItem();
         if (byButton) {
             auto *button = shown->findChild<QQuickItem *>(QStringLiteral("messageButton"));
-            const QPointF centre = button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
+            const QPointF centre =
+                button->mapToScene(QPointF(button->width() / 2, button->height() / 2));
             QTest::mouseClick(&frame, Qt::LeftButton, {}, centre.toPoint());
         } else {
             VModeManager::instance()->cancel();

@@ -27,13 +27,14 @@ void tst_DTKWReloadWarningDialog::formTextsAndSettings()
     QCOMPARE(dialog.contextMenuPolicy(), Qt::PreventContextMenu);
     auto *label = dialog.findChild<QLabel *>(QStringLiteral("label"));
     QVERIFY(label);
-    QCOMPARE(label->text(),
-             QStringLiteral("A TKW file is already loaded.  Loading an updated version of  that file is "
-                            "OK, but you should not load an unrelated TKW file.\n\nAlso, you will need "
-                            "to manually check and re-place parameter set controls, which may be "
-                            "deleted or may not be fully updated as part of the reload process.\n\n"
-                            "You should save and back up your Remote App (.cpz) File before "
-                            "proceeding.\n\nDo you want to proceed?"));
+    QCOMPARE(
+        label->text(),
+        QStringLiteral("A TKW file is already loaded.  Loading an updated version of  that file is "
+                       "OK, but you should not load an unrelated TKW file.\n\nAlso, you will need "
+                       "to manually check and re-place parameter set controls, which may be "
+                       "deleted or may not be fully updated as part of the reload process.\n\n"
+                       "You should save and back up your Remote App (.cpz) File before "
+                       "proceeding.\n\nDo you want to proceed?"));
     QVERIFY(label->wordWrap());
     auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("m_pDoNotShowAgainCheckbox"));
     QCOMPARE(box->text(), QStringLiteral("Do not show again"));
@@ -62,10 +63,12 @@ void tst_DTKWReloadWarningDialog::answersFollowButtonsAndBox()
         if (tick)
             dialog.findChild<QCheckBox *>(QStringLiteral("m_pDoNotShowAgainCheckbox"))->click();
         dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
-            ->button(QDialogButtonBox::StandardButton(button))->click();
+            ->button(QDialogButtonBox::StandardButton(button))
+            ->click();
     });
     const int result = dialog.exec();
-    QCOMPARE(result, button == QDialogButtonBox::Yes ? int(QDialog::Accepted) : int(QDialog::Rejected));
+    QCOMPARE(result,
+             button == QDialogButtonBox::Yes ? int(QDialog::Accepted) : int(QDialog::Rejected));
     QCOMPARE(dialog.doNotShow(), tick);
 }
 

@@ -48,8 +48,8 @@ void tst_DTemplateDialog::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     m_folder = m_dir->path() + QLatin1Char('/');
-    for (const char *name : {"Blank Panel.tpl", "apple.tpl", "Zone.tpl", "Zebra.tpl",
-                             "2nd floor.tpl", "notes.txt"}) {
+    for (const char *name :
+         {"Blank Panel.tpl", "apple.tpl", "Zone.tpl", "Zebra.tpl", "2nd floor.tpl", "notes.txt"}) {
         QFile f(m_folder + QLatin1String(name));
         QVERIFY(f.open(QIODevice::WriteOnly));
     }
@@ -65,13 +65,13 @@ void tst_DTemplateDialog::listsLettersFirstThenOthersSortedCaseSensitively()
     whenOpen(&dialog, [&] { shown = rows(dialog.fileList()); });
     dialog.doModal();
     // Zone has four characters; other entries keep their full names.
-    QCOMPARE(shown, QStringList({"Blank Panel", "Zebra", "apple", "notes.txt", "subfolder",
-                                 "2nd floor"}));
+    QCOMPARE(shown,
+             QStringList({"Blank Panel", "Zebra", "apple", "notes.txt", "subfolder", "2nd floor"}));
 }
 
 void tst_DTemplateDialog::answersFolderNameAndExtension_data()
 {
-    QTest::addColumn<int>("clickRow");   // -1: OK without a click
+    QTest::addColumn<int>("clickRow"); // -1: OK without a click
     QTest::addColumn<QString>("name");
     QTest::newRow("first without a click") << -1 << "Blank Panel";
     QTest::newRow("clicked") << 2 << "apple";
@@ -90,7 +90,8 @@ void tst_DTemplateDialog::answersFolderNameAndExtension()
         if (clickRow >= 0)
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, centreOf(list, clickRow));
         dialog.findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"))
-            ->button(QDialogButtonBox::Ok)->click();
+            ->button(QDialogButtonBox::Ok)
+            ->click();
     });
     QVERIFY(dialog.doModal());
     QCOMPARE(dialog.chosenName(), name);

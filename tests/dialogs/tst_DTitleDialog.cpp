@@ -53,20 +53,39 @@ void tst_DTitleDialog::init()
 
 void tst_DTitleDialog::acceptedTitle_data()
 {
-    QTest::addColumn<bool>("ownerIsScene");   // else panel A2
+    QTest::addColumn<bool>("ownerIsScene"); // else panel A2
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("warning");
-    QTest::newRow("unchanged") << false << "A2" << "A2" << "";
-    QTest::newRow("new name") << false << "Lobby" << "Lobby" << "";
-    QTest::newRow("case differs from sibling") << false << "a1" << "a1" << "";
-    QTest::newRow("panel name of another scene") << false << "X" << "X" << "";
-    QTest::newRow("scene takes a panel's name") << true << "A1" << "A1" << "";
-    QTest::newRow("empty") << false << "" << "" << "";
-    QTest::newRow("blanks kept") << false << " A1 " << " A1 " << "";
-    QTest::newRow("sibling's name") << false << "A1" << "A2" << "Error: A1 is a duplicate title.";
-    QTest::newRow("sibling scene") << true << "A" << "B" << "Error: A is a duplicate title.";
-    QTest::newRow("sibling with markup") << false << "<b>Hall</b>" << "A2"
+    QTest::newRow("unchanged") << false << "A2"
+                               << "A2"
+                               << "";
+    QTest::newRow("new name") << false << "Lobby"
+                              << "Lobby"
+                              << "";
+    QTest::newRow("case differs from sibling") << false << "a1"
+                                               << "a1"
+                                               << "";
+    QTest::newRow("panel name of another scene") << false << "X"
+                                                 << "X"
+                                                 << "";
+    QTest::newRow("scene takes a panel's name") << true << "A1"
+                                                << "A1"
+                                                << "";
+    QTest::newRow("empty") << false << ""
+                           << ""
+                           << "";
+    QTest::newRow("blanks kept") << false << " A1 "
+                                 << " A1 "
+                                 << "";
+    QTest::newRow("sibling's name") << false << "A1"
+                                    << "A2"
+                                    << "Error: A1 is a duplicate title.";
+    QTest::newRow("sibling scene") << true << "A"
+                                   << "B"
+                                   << "Error: A is a duplicate title.";
+    QTest::newRow("sibling with markup") << false << "<b>Hall</b>"
+                                         << "A2"
                                          << "Error: <b>Hall</b> is a duplicate title.";
 }
 
@@ -138,8 +157,7 @@ void tst_DTitleDialog::form()
     QCOMPARE(dialog.focusPolicy(), Qt::NoFocus);
     QVERIFY(!(dialog.windowFlags() & Qt::WindowContextHelpButtonHint));
     QCOMPARE(dialog.lineEdit()->echoMode(), QLineEdit::Normal);
-    QCOMPARE(dialog.lineEdit()->nextInFocusChain()->objectName(),
-             QStringLiteral("buttonBox"));
+    QCOMPARE(dialog.lineEdit()->nextInFocusChain()->objectName(), QStringLiteral("buttonBox"));
 }
 
 QTEST_MAIN(tst_DTitleDialog)

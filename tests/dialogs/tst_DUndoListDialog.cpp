@@ -78,8 +78,10 @@ void tst_DUndoListDialog::undoListActionShowsHistoryAndStepsByRow()
         QCOMPARE(dialog->size(), QSize(330, 300));
         QCOMPARE(dialog->minimumSize(), dialog->maximumSize());
         QVERIFY(!(dialog->windowFlags() & Qt::WindowContextHelpButtonHint));
-        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label"))->text(), QStringLiteral("Undo List"));
-        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label_2"))->text(), QStringLiteral("Redo List"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label"))->text(),
+                 QStringLiteral("Undo List"));
+        QCOMPARE(dialog->findChild<QLabel *>(QStringLiteral("label_2"))->text(),
+                 QStringLiteral("Redo List"));
         auto *undoList = dialog->findChild<QListWidget *>(QStringLiteral("m_pUndoList"));
         auto *redoList = dialog->findChild<QListWidget *>(QStringLiteral("m_pRedoList"));
         QCOMPARE(rows(undoList), (QStringList{"Align Left", "Resize", "Drag"}));

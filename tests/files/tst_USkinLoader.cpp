@@ -26,7 +26,10 @@ private slots:
     void everyImageNamedIsCompiledIn();
 
 private:
-    static QColor color(QObject *root, const char *name) { return root->property(name).value<QColor>(); }
+    static QColor color(QObject *root, const char *name)
+    {
+        return root->property(name).value<QColor>();
+    }
 };
 
 void tst_USkinLoader::skinThenAccentSetTheirOwnEntries()
@@ -42,11 +45,13 @@ void tst_USkinLoader::skinThenAccentSetTheirOwnEntries()
     QCOMPARE(color(root, "textColor"), QColor("#FFFFFF"));
     QCOMPARE(color(root, "canvasColor"), QColor("#464949"));
     QCOMPARE(color(root, "nullRegionColor"), QColor("#C0231F20"));
-    QCOMPARE(root->property("connectInd").toString(), QStringLiteral("../../images/skins/Dark/indicator_red.png"));
+    QCOMPARE(root->property("connectInd").toString(),
+             QStringLiteral("../../images/skins/Dark/indicator_red.png"));
 
     QVERIFY(loader.loadSkin(QStringLiteral("Green")));
     QCOMPARE(color(root, "accentColor"), QColor("#8BC34A"));
-    QCOMPARE(root->property("downArrow").toString(), QStringLiteral("../../images/skins/Accent/Green/arrow_down.png"));
+    QCOMPARE(root->property("downArrow").toString(),
+             QStringLiteral("../../images/skins/Accent/Green/arrow_down.png"));
     // The accent leaves the skin's entries alone.
     QCOMPARE(color(root, "textColor"), QColor("#FFFFFF"));
     QCOMPARE(color(root, "canvasColor"), QColor("#464949"));
@@ -94,12 +99,17 @@ void tst_USkinLoader::onlyStringEntriesAreSet_data()
 {
     QTest::addColumn<QByteArray>("xml");
     QTest::addColumn<QStringList>("set");
-    QTest::newRow("int section") << QByteArray("<Skin><int><a>5</a></int><string><b>x</b></string></Skin>")
+    QTest::newRow("int section") << QByteArray(
+        "<Skin><int><a>5</a></int><string><b>x</b></string></Skin>")
                                  << QStringList{"b"};
-    QTest::newRow("other section") << QByteArray("<Skin><colour><a>5</a></colour></Skin>") << QStringList{};
-    QTest::newRow("empty entry") << QByteArray("<Skin><string><a></a><b>y</b></string></Skin>") << QStringList{"b"};
-    QTest::newRow("outside Skin") << QByteArray("<Other><string><a>5</a></string></Other>") << QStringList{};
-    QTest::newRow("two sections") << QByteArray("<Skin><string><a>1</a></string><string><b>2</b></string></Skin>")
+    QTest::newRow("other section")
+        << QByteArray("<Skin><colour><a>5</a></colour></Skin>") << QStringList{};
+    QTest::newRow("empty entry") << QByteArray("<Skin><string><a></a><b>y</b></string></Skin>")
+                                 << QStringList{"b"};
+    QTest::newRow("outside Skin") << QByteArray("<Other><string><a>5</a></string></Other>")
+                                  << QStringList{};
+    QTest::newRow("two sections") << QByteArray(
+        "<Skin><string><a>1</a></string><string><b>2</b></string></Skin>")
                                   << QStringList{"a", "b"};
 }
 
@@ -142,7 +152,8 @@ void tst_USkinLoader::everyImageNamedIsCompiledIn()
             ++images;
             // Paths are relative to the QML files in ":/qml/objects/".
             QVERIFY2(value.startsWith(QLatin1String("../../images/")), qPrintable(value));
-            QVERIFY2(QFile::exists(QStringLiteral(":/") + value.mid(6)), qPrintable(name + ": " + value));
+            QVERIFY2(QFile::exists(QStringLiteral(":/") + value.mid(6)),
+                     qPrintable(name + ": " + value));
         }
         QVERIFY(images >= 2);
     }

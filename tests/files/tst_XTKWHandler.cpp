@@ -93,7 +93,8 @@ QStringList assignments(HNode *pRoot)
 {
     QStringList out;
     for (HNode *pNode : allNodes(pRoot)) {
-        if (auto *pGroup = qobject_cast<HGroup *>(pNode); pGroup && !pGroup->selectorEntries().isEmpty())
+        if (auto *pGroup = qobject_cast<HGroup *>(pNode);
+            pGroup && !pGroup->selectorEntries().isEmpty())
             out.append(pGroup->id() + ':' + pGroup->selectorEntries().join('|'));
         if (auto *pList = qobject_cast<HParameterSetList *>(pNode)) {
             QStringList numbers;
@@ -186,7 +187,8 @@ void tst_XTKWHandler::versionCheck()
     QFETCH(bool, accepted);
     QFETCH(QString, shownVersion);
     QTemporaryDir dir;
-    const QString path = writeDesign(dir, "version.tkw", "<Project" + attribute + "><Nodes/></Project>");
+    const QString path =
+        writeDesign(dir, "version.tkw", "<Project" + attribute + "><Nodes/></Project>");
     UMessageBox::TestHook hook;
     HRoot root;
     if (!accepted)
@@ -200,8 +202,9 @@ void tst_XTKWHandler::versionCheck()
     QCOMPARE(box.title, QStringLiteral("Open Meridyn Designer File Error"));
     QCOMPARE(box.buttons.size(), 1);
     QVERIFY(box.text.startsWith("Meridyn Remote builder cannot open this file. (version: "
-                                + shownVersion + ")\n\nMeridyn Designer files saved in a version "
-                                                 "earlier than Meridyn v4.2 can't be opened.\n\n"));
+                                + shownVersion
+                                + ")\n\nMeridyn Designer files saved in a version "
+                                  "earlier than Meridyn v4.2 can't be opened.\n\n"));
     QVERIFY(box.text.endsWith("(System->Update Firmware). "));
 }
 
@@ -227,8 +230,8 @@ void tst_XTKWHandler::importBuildsDevicesCardsAndBlocks()
     auto *pStage = qobject_cast<HChassis *>(root.childAt(0));
     auto *pHall = qobject_cast<HChassis *>(root.childAt(1));
     QVERIFY(pStage && pHall);
-    QCOMPARE(labels(pStage), (QStringList{"Mics", "AES Out", "Link", "Dante", "Lectern Gain",
-                                          "Source", "Toggle"}));
+    QCOMPARE(labels(pStage),
+             (QStringList{"Mics", "AES Out", "Link", "Dante", "Lectern Gain", "Source", "Toggle"}));
     QCOMPARE(labels(pHall), (QStringList{"Hall Gain", "Combiner"}));
 
     QCOMPARE(pStage->ipAddress(), QStringLiteral("127.0.0.11"));
@@ -348,7 +351,8 @@ void tst_XTKWHandler::reloadOfChangedFile()
     QVERIFY(source.isNull());
     QCOMPARE(root.childAt(0), pStage);
     QCOMPARE(pStage->childAt(4), pGain);
-    QCOMPARE(labels(pStage), (QStringList{"Mics", "AES Out", "Link", "Dante", "Pulpit Gain", "Toggle"}));
+    QCOMPARE(labels(pStage),
+             (QStringList{"Mics", "AES Out", "Link", "Dante", "Pulpit Gain", "Toggle"}));
     QCOMPARE(labelSpy.count(), 1);
     QCOMPARE(labelSpy.at(0), (QVariantList{"Lectern Gain", "Pulpit Gain"}));
     QCOMPARE(labels(pHall), (QStringList{"Hall Gain", "Combiner", "Hall EQ"}));
@@ -369,10 +373,10 @@ void tst_XTKWHandler::proxySettings()
 {
     QTemporaryDir dir;
     const QString first = writeDesign(dir, "a.tkw",
-        "<Project version=\"4.2\"><RunQRMProxyOnPC value=\"No\"/>"
-        "<QRMProxyIpOnPC value=\"127.0.0.60\"/></Project>");
-    const QString second = writeDesign(dir, "b.tkw",
-        "<Project version=\"4.2\"><QRMProxyIpOnPC value=\"127.0.0.61\"/></Project>");
+                                      "<Project version=\"4.2\"><RunQRMProxyOnPC value=\"No\"/>"
+                                      "<QRMProxyIpOnPC value=\"127.0.0.60\"/></Project>");
+    const QString second = writeDesign(
+        dir, "b.tkw", "<Project version=\"4.2\"><QRMProxyIpOnPC value=\"127.0.0.61\"/></Project>");
     {
         QSettings store = proxyStore();
         store.setValue("proxyInfo", "stale");
@@ -382,8 +386,9 @@ void tst_XTKWHandler::proxySettings()
     QVERIFY(readDesign(&root, first, false));
     {
         QSettings store = proxyStore();
-        QCOMPARE(store.value("proxyInfo").toString(),
-                 QStringLiteral("Builder needs to Go Online before initializing the Proxy connection."));
+        QCOMPARE(
+            store.value("proxyInfo").toString(),
+            QStringLiteral("Builder needs to Go Online before initializing the Proxy connection."));
         QCOMPARE(store.value("proxyType").toString(), QStringLiteral("qpd"));
         QCOMPARE(store.value("qrmIp").toString(), QStringLiteral("127.0.0.60"));
         QVERIFY(store.value("isQrmIpSet").toBool());
@@ -405,10 +410,12 @@ void tst_XTKWHandler::proxySettings()
 void tst_XTKWHandler::proxyAddressMustBeIPv4()
 {
     QTemporaryDir dir;
-    const QString path = writeDesign(dir, "bad.tkw",
+    const QString path = writeDesign(
+        dir, "bad.tkw",
         "<Project version=\"4.2\"><QRMProxyIpOnPC value=\"127.0.0.1; rm -rf\"/></Project>");
-    QTest::ignoreMessage(QtWarningMsg,
-                         "Ignoring QRMProxyIpOnPC value that is not an IPv4 address: 127.0.0.1; rm -rf");
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        "Ignoring QRMProxyIpOnPC value that is not an IPv4 address: 127.0.0.1; rm -rf");
     HRoot root;
     QVERIFY(readDesign(&root, path, false));
     QSettings store = proxyStore();
@@ -454,9 +461,11 @@ void tst_XTKWHandler::importDesignFileEntry()
     UMessageBox::TestHook hook;
     QTest::ignoreMessage(QtWarningMsg, FatalError);
     QString error;
-    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), false, nullptr, &error));
+    QVERIFY(
+        !importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), false, nullptr, &error));
     QCOMPARE(hook.shown().size(), 1);
-    QVERIFY2(error.startsWith("design file version 4.1 is older than 4.2 at line 2, column "), qPrintable(error));
+    QVERIFY2(error.startsWith("design file version 4.1 is older than 4.2 at line 2, column "),
+             qPrintable(error));
 }
 
 void tst_XTKWHandler::importNamesWhereTheFileBroke()
@@ -474,8 +483,10 @@ void tst_XTKWHandler::importNamesWhereTheFileBroke()
     // A refusal by the reader itself is placed too.
     UMessageBox::TestHook hook;
     QTest::ignoreMessage(QtWarningMsg, FatalError);
-    QVERIFY(!importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), false, nullptr, &error));
-    QVERIFY2(error.startsWith(QLatin1String("design file version 4.1 is older than 4.2 at line 2, column ")),
+    QVERIFY(
+        !importDesignFile(&root, QFINDTESTDATA("data/version-4.1.tkw"), false, nullptr, &error));
+    QVERIFY2(error.startsWith(
+                 QLatin1String("design file version 4.1 is older than 4.2 at line 2, column ")),
              qPrintable(error));
 
     QVERIFY(importDesignFile(&root, QFINDTESTDATA("data/groups.tkw"), false, nullptr, &error));
@@ -490,8 +501,8 @@ void tst_XTKWHandler::groupsParameterSetsAndLists()
     QVERIFY(pMain && pMain->hasFlags(NodeMainChassis));
 
     auto group = [&](const char *id) {
-        return qobject_cast<HGroup *>(root.findByCategoryAndAttribute(QStringLiteral("Groups"),
-                                                                      QStringLiteral("id"), QString::fromLatin1(id)));
+        return qobject_cast<HGroup *>(root.findByCategoryAndAttribute(
+            QStringLiteral("Groups"), QStringLiteral("id"), QString::fromLatin1(id)));
     };
     HGroup *pLevel = group("1");
     HGroup *pMute = group("2");
@@ -514,8 +525,8 @@ void tst_XTKWHandler::groupsParameterSetsAndLists()
     QCOMPARE(pSelector->selectorEntries(), QStringList({"Mic", "Music", "<1>", "<3>"}));
     QVERIFY(pLevel->selectorEntries().isEmpty());
 
-    HNode *pSet = root.findByCategoryAndAttribute(QStringLiteral("ParameterSets"), QStringLiteral("id"),
-                                                  QStringLiteral("7"));
+    HNode *pSet = root.findByCategoryAndAttribute(QStringLiteral("ParameterSets"),
+                                                  QStringLiteral("id"), QStringLiteral("7"));
     QVERIFY(pSet);
     QCOMPARE(pSet->parentNode(), pMain);
     QVERIFY(!pSet->hasFlags(NodeTemporary));
@@ -533,8 +544,8 @@ void tst_XTKWHandler::groupsReadAgainHoldOnlyNewEntries()
     HRoot root;
     const QString path = QFINDTESTDATA("data/groups.tkw");
     QVERIFY(readDesign(&root, path, false));
-    QPointer<HGroup> pSelector = qobject_cast<HGroup *>(
-        root.findByCategoryAndAttribute(QStringLiteral("Groups"), QStringLiteral("id"), QStringLiteral("3")));
+    QPointer<HGroup> pSelector = qobject_cast<HGroup *>(root.findByCategoryAndAttribute(
+        QStringLiteral("Groups"), QStringLiteral("id"), QStringLiteral("3")));
     QVERIFY(pSelector);
     QSignalSpy listChanged(pSelector.data(), &HNode::listChangedByReload);
 
@@ -578,7 +589,8 @@ void tst_XTKWHandler::listReadAgainNamesOnlyTheNewSets()
 void tst_XTKWHandler::roomCombineEntriesNeedPositiveId()
 {
     QTemporaryDir dir;
-    const QString path = writeDesign(dir, QStringLiteral("rc.tkw"), QStringLiteral(R"design(<?xml version="1.0"?>
+    const QString path =
+        writeDesign(dir, QStringLiteral("rc.tkw"), QStringLiteral(R"design(<?xml version="1.0"?>
 <Project version="4.2">
   <Nodes>
     <Node className="Korvane.Forge.Nodes.Devices.NVA" typeNumber="0">
@@ -605,8 +617,10 @@ void tst_XTKWHandler::roomCombineEntriesNeedPositiveId()
     QVERIFY(!path.isEmpty());
     HRoot root;
     QVERIFY(readDesign(&root, path, false));
-    HNode *pHall = root.findByCategoryAndAttribute(QStringLiteral("RCGroups"), QStringLiteral("id"), QStringLiteral("3"));
-    HNode *pZero = root.findByCategoryAndAttribute(QStringLiteral("RCGroups"), QStringLiteral("id"), QStringLiteral("0"));
+    HNode *pHall = root.findByCategoryAndAttribute(QStringLiteral("RCGroups"), QStringLiteral("id"),
+                                                   QStringLiteral("3"));
+    HNode *pZero = root.findByCategoryAndAttribute(QStringLiteral("RCGroups"), QStringLiteral("id"),
+                                                   QStringLiteral("0"));
     QVERIFY(pHall && pZero);
     // Building the rooms takes the group out of the temporary state.
     QVERIFY(!pHall->hasFlags(NodeTemporary));
@@ -663,8 +677,9 @@ void tst_XTKWHandler::roomCombinersRegisterRoomsOfTheirGroups()
     QStringList entries;
     for (int i = 0; i < pGroupItem->rowCount(); ++i)
         entries.append(pGroupItem->child(i)->text());
-    QCOMPARE(entries, QStringList({"RCGroup Name", "Combination Control", "[Ballroom A-West]",
-                                   "[Ballroom B-East]", "[Ballroom C-Foyer]", "[Ballroom D-Terrace]"}));
+    QCOMPARE(entries,
+             QStringList({"RCGroup Name", "Combination Control", "[Ballroom A-West]",
+                          "[Ballroom B-East]", "[Ballroom C-Foyer]", "[Ballroom D-Terrace]"}));
     QStandardItem *pRoomItem = pGroupItem->child(2);
     QCOMPARE(pRoomItem->rowCount(), 3);
     QCOMPARE(pRoomItem->child(0)->data(PaletteNodeRole).toULongLong(),
@@ -682,8 +697,8 @@ void tst_XTKWHandler::reloadKeepsRoomsAndRenamesThem()
     auto *pBallroom = qobject_cast<HRCGroup *>(root.findByCategoryAndAttribute(
         QStringLiteral("RCGroups"), QStringLiteral("id"), QStringLiteral("5")));
     QVERIFY(pBallroom);
-    const QList<HNode *> rooms = {pBallroom->childAt(0), pBallroom->childAt(1), pBallroom->childAt(2),
-                                  pBallroom->childAt(3)};
+    const QList<HNode *> rooms = {pBallroom->childAt(0), pBallroom->childAt(1),
+                                  pBallroom->childAt(2), pBallroom->childAt(3)};
     QSignalSpy renamed(rooms.at(2), &HNode::labelChangedByReload);
     QSignalSpy groupRenamed(pBallroom, &HNode::labelChangedByReload);
     QSignalSpy combos(pBallroom, &HNode::updateComboColorList);
@@ -717,12 +732,14 @@ void tst_XTKWHandler::hostileReloadTouchesOnlyLiveNodes_data()
     // Each once made a reload delete nodes the reader still pointed at: a
     // second "Nodes" unmarked what the first had read, and "Assignment"
     // removed it while it was still the active chassis, group or list.
-    QTest::newRow("card after second nodes") << "nodes-twice-then-card.tkw" << "Stage[G]" << QStringList();
-    QTest::newRow("group after second nodes") << "nodes-twice-then-group.tkw" << "Stage[Zone]" << QStringList();
-    QTest::newRow("assign inside group entry")
-        << "assignment-inside-group-entry.tkw" << "Stage[Source]" << QStringList{"3:Mic"};
-    QTest::newRow("assign inside list entry")
-        << "assignment-inside-list-entry.tkw" << "Stage[Lecture,Scenes]" << QStringList{"9:7"};
+    QTest::newRow("card after second nodes") << "nodes-twice-then-card.tkw"
+                                             << "Stage[G]" << QStringList();
+    QTest::newRow("group after second nodes") << "nodes-twice-then-group.tkw"
+                                              << "Stage[Zone]" << QStringList();
+    QTest::newRow("assign inside group entry") << "assignment-inside-group-entry.tkw"
+                                               << "Stage[Source]" << QStringList{"3:Mic"};
+    QTest::newRow("assign inside list entry") << "assignment-inside-list-entry.tkw"
+                                              << "Stage[Lecture,Scenes]" << QStringList{"9:7"};
 }
 
 void tst_XTKWHandler::hostileReloadTouchesOnlyLiveNodes()
@@ -730,7 +747,8 @@ void tst_XTKWHandler::hostileReloadTouchesOnlyLiveNodes()
     QFETCH(QString, file);
     QFETCH(QString, tree);
     QFETCH(QStringList, assigned);
-    const QByteArray design = readBytes(QFINDTESTDATA("../../fuzz/regressions/design_reload/" + file));
+    const QByteArray design =
+        readBytes(QFINDTESTDATA("../../fuzz/regressions/design_reload/" + file));
     QVERIFY(!design.isEmpty());
     HRoot root;
     QVERIFY(importDesignContent(&root, design, false, nullptr));
@@ -746,20 +764,24 @@ void tst_XTKWHandler::repeatedRoomCombineEntriesMakeEachRoomOnce()
     // 30 rooms of one group named by 300 assignment entries: rooms were made
     // again for each entry, and each room searched the whole palette.
     constexpr int Rooms = 30;
-    QByteArray design = "<Project version=\"4.2\"><Nodes><Node className=\"NVA\">"
-                        "<Property name=\"title\" value=\"NVA-610 (Main)\"/><Property name=\"label\" value=\"S\"/>"
-                        "<Property name=\"isMainNVA\" value=\"True\"/></Node>";
+    QByteArray design =
+        "<Project version=\"4.2\"><Nodes><Node className=\"NVA\">"
+        "<Property name=\"title\" value=\"NVA-610 (Main)\"/><Property name=\"label\" value=\"S\"/>"
+        "<Property name=\"isMainNVA\" value=\"True\"/></Node>";
     for (int room = 1; room <= Rooms; ++room) {
-        design += "<Node className=\"StandardRoomCombiner\"><Property name=\"title\" value=\"Standard Room "
-                  "Combiner\"/><Property name=\"label\" value=\"C" + QByteArray::number(room)
-            + "\"/><Property name=\"nodeID\" value=\"" + QByteArray::number(100 + room)
-            + "\"/><Property name=\"roomName\" value=\"R" + QByteArray::number(room)
-            + "\"/><Property name=\"roomNumber\" value=\"" + QByteArray::number(room)
-            + "\"/><Property name=\"rcGroupNumber\" value=\"5\"/></Node>";
+        design += "<Node className=\"StandardRoomCombiner\"><Property name=\"title\" "
+                  "value=\"Standard Room "
+                  "Combiner\"/><Property name=\"label\" value=\"C"
+                  + QByteArray::number(room) + "\"/><Property name=\"nodeID\" value=\""
+                  + QByteArray::number(100 + room) + "\"/><Property name=\"roomName\" value=\"R"
+                  + QByteArray::number(room) + "\"/><Property name=\"roomNumber\" value=\""
+                  + QByteArray::number(room)
+                  + "\"/><Property name=\"rcGroupNumber\" value=\"5\"/></Node>";
     }
-    design += "</Nodes><RCGroups><RCGroup id=\"5\"><Property name=\"title\" value=\"RCGroup\"/>"
-              "<Property name=\"label\" value=\"Hall\"/><Property name=\"index\" value=\"5\"/></RCGroup>"
-              "</RCGroups><Assignment>";
+    design +=
+        "</Nodes><RCGroups><RCGroup id=\"5\"><Property name=\"title\" value=\"RCGroup\"/>"
+        "<Property name=\"label\" value=\"Hall\"/><Property name=\"index\" value=\"5\"/></RCGroup>"
+        "</RCGroups><Assignment>";
     for (int entry = 0; entry < 300; ++entry)
         design += "<RCGroup id=\"5\"/>";
     design += "</Assignment></Project>";
@@ -787,12 +809,15 @@ void tst_XTKWHandler::teleconInputsAtTheIntegerLimitAreBounded()
     auto routerParameters = [](const QByteArray &inputs) {
         const QByteArray design =
             "<Project version=\"4.2\"><Nodes><Node className=\"NVA\" typeNumber=\"0\">"
-            "<Property name=\"title\" value=\"NVA-610 (Main)\"/><Property name=\"label\" value=\"S\"/>"
+            "<Property name=\"title\" value=\"NVA-610 (Main)\"/><Property name=\"label\" "
+            "value=\"S\"/>"
             "<Property name=\"isMainNVA\" value=\"True\"/></Node>"
             "<Node className=\"ConferenceRoomRouter\" typeNumber=\"0\"><Property name=\"title\" "
             "value=\"Conference Room Router\"/><Property name=\"label\" value=\"R\"/><Property "
-            "name=\"teleconInputs\" value=\"" + inputs + "\"/><Property name=\"micInputs\" value=\"1\"/>"
-            "</Node></Nodes></Project>";
+            "name=\"teleconInputs\" value=\""
+            + inputs
+            + "\"/><Property name=\"micInputs\" value=\"1\"/>"
+              "</Node></Nodes></Project>";
         HRoot root;
         QStandardItemModel model;
         HNode *pRouter = nullptr;

@@ -36,7 +36,8 @@ bool ProcessorPeer::isLoopback(const QHostAddress &address)
 bool ProcessorPeer::listen(const QHostAddress &address, quint16 port)
 {
     if (!isLoopback(address)) {
-        qWarning("ProcessorPeer: %s is outside 127.0.0.0/8, refused", qPrintable(address.toString()));
+        qWarning("ProcessorPeer: %s is outside 127.0.0.0/8, refused",
+                 qPrintable(address.toString()));
         return false;
     }
     return m_server.listen(address, port);

@@ -22,11 +22,12 @@ public:
         IgnoreFirstAttempt, // the first copy of each distinct command is not answered
         Refuse,             // every command answered with the refusal byte 0x15
         CloseOnAccept,      // connections are closed right after they are accepted
-        WrongFirstByte,     // the first byte of every answer is replaced by '?', and a lone byte ends its line
-        Garbage,            // every answer is replaced by bytes no device sends
-        SplitReply,         // every answer is written in two writes, a moment apart
+        WrongFirstByte, // the first byte of every answer is replaced by '?', and a lone byte ends
+                        // its line
+        Garbage,        // every answer is replaced by bytes no device sends
+        SplitReply,     // every answer is written in two writes, a moment apart
         TwoRepliesInOneWrite, // every answer is written twice in one write
-        DropMidReply,       // half an answer is written, then the connection is dropped
+        DropMidReply,         // half an answer is written, then the connection is dropped
     };
     Q_ENUM(FailureMode)
 

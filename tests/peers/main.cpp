@@ -60,13 +60,15 @@ QList<Endpoint> processorsOf(HRoot *pRoot, QString *pError)
         endpoint.label = pChassis->label();
         bool portOk = false;
         const uint port = pChassis->serialPort().toUInt(&portOk);
-        if (!endpoint.address.setAddress(pChassis->ipAddress()) || !ProcessorPeer::isLoopback(endpoint.address)) {
+        if (!endpoint.address.setAddress(pChassis->ipAddress())
+            || !ProcessorPeer::isLoopback(endpoint.address)) {
             *pError = QStringLiteral("refused: %1 has the address \"%2\", outside 127.0.0.0/8")
                           .arg(endpoint.label, pChassis->ipAddress());
             return {};
         }
         if (!portOk || port == 0 || port > 65535) {
-            *pError = QStringLiteral("refused: %1 has the port \"%2\"").arg(endpoint.label, pChassis->serialPort());
+            *pError = QStringLiteral("refused: %1 has the port \"%2\"")
+                          .arg(endpoint.label, pChassis->serialPort());
             return {};
         }
         endpoint.port = quint16(port);
@@ -84,8 +86,8 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("builder-peers"));
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Simulated processors, one per processor of a design file, on loopback addresses."));
+    parser.setApplicationDescription(QStringLiteral(
+        "Simulated processors, one per processor of a design file, on loopback addresses."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("design"),
                                  QStringLiteral("The design file (.tkw)."),
@@ -150,11 +152,12 @@ int main(int argc, char *argv[])
     for (const Endpoint &endpoint : endpoints) {
         auto *pPeer = new ProcessorPeer(&app);
         if (!pPeer->listen(endpoint.address, endpoint.port)) {
-            err << "builder-peers: cannot listen on " << endpoint.address.toString() << ':' << endpoint.port
-                << Qt::endl;
+            err << "builder-peers: cannot listen on " << endpoint.address.toString() << ':'
+                << endpoint.port << Qt::endl;
             return 1;
         }
-        out << endpoint.label << ' ' << endpoint.address.toString() << ':' << endpoint.port << Qt::endl;
+        out << endpoint.label << ' ' << endpoint.address.toString() << ':' << endpoint.port
+            << Qt::endl;
         peers.append(pPeer);
     }
     out << "ready" << Qt::endl;

@@ -33,7 +33,8 @@ void tst_BuilderPeers::answersOnEveryProcessorOfTheDesign()
     QVERIFY2(out.contains("ready\n"), program.readAllStandardError().constData());
     QCOMPARE(out, QByteArray("Stage 127.0.19.51:10055\nHall 127.0.19.52:10077\nready\n"));
 
-    for (const auto &[address, port] : {std::pair{"127.0.19.51", 10055}, std::pair{"127.0.19.52", 10077}}) {
+    for (const auto &[address, port] :
+         {std::pair{"127.0.19.51", 10055}, std::pair{"127.0.19.52", 10077}}) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress(QString::fromLatin1(address)), quint16(port));
         QVERIFY2(socket.waitForConnected(2000), address);
@@ -54,11 +55,13 @@ void tst_BuilderPeers::answersOnEveryProcessorOfTheDesign()
 void tst_BuilderPeers::refusesAddressOutsideLoopback()
 {
     QProcess program;
-    program.start(QStringLiteral(BUILDER_PEERS_PATH), {QFINDTESTDATA("data/address-outside-loopback.tkw")});
+    program.start(QStringLiteral(BUILDER_PEERS_PATH),
+                  {QFINDTESTDATA("data/address-outside-loopback.tkw")});
     QVERIFY(program.waitForFinished(10000));
     QCOMPARE(program.exitCode(), 2);
     const QByteArray err = program.readAllStandardError();
-    QVERIFY2(err.contains("refused: Hall has the address \"192.168.0.1\", outside 127.0.0.0/8"), err.constData());
+    QVERIFY2(err.contains("refused: Hall has the address \"192.168.0.1\", outside 127.0.0.0/8"),
+             err.constData());
     QVERIFY(!program.readAllStandardOutput().contains("127.0.19.53"));
     // Nothing was left listening on the loopback processor either.
     QTcpSocket socket;

@@ -16,7 +16,8 @@ QByteArrayList exchange(ProcessorPeer &peer, const QByteArrayList &commands)
         socket.write(command + '\r');
         QByteArray answer;
         // An answer is one acknowledge byte or one line.
-        while (!(answer.size() == 1 && (answer.at(0) == 0x06 || answer.at(0) == 0x15)) && !answer.endsWith('\r')) {
+        while (!(answer.size() == 1 && (answer.at(0) == 0x06 || answer.at(0) == 0x15))
+               && !answer.endsWith('\r')) {
             if (!QTest::qWaitFor([&] { return socket.bytesAvailable() > 0; }, 2000))
                 return answers;
             answer += socket.readAll();
@@ -47,12 +48,15 @@ void tst_ProcessorPeer::answersAsTheDevice_data()
     const QByteArray ack(1, 0x06), nak(1, 0x15);
     QTest::newRow("subscription, confirmed with the value, and withdrawal")
         << L{"SUB", "SA \"g\">1=4", "SUB \"GA\"g\">1\"", "UNS \"GA\"g\">1\""}
-        << L{"SUB,yes\r", ack, "SUB \"GA\"g\">1\",yes\rGA\"g\">1=4\r", "UNS \"GA\"g\">1\",yes\r"} << true;
-    QTest::newRow("subscriptions not supported") << L{"SUB", "SUB \"GA\"g\">1\""}
-                                                 << L{"SUB,no\r", "SUB \"GA\"g\">1\",no\r"} << false;
+        << L{"SUB,yes\r", ack, "SUB \"GA\"g\">1\",yes\rGA\"g\">1=4\r", "UNS \"GA\"g\">1\",yes\r"}
+        << true;
+    QTest::newRow("subscriptions not supported")
+        << L{"SUB", "SUB \"GA\"g\">1\""} << L{"SUB,no\r", "SUB \"GA\"g\">1\",no\r"} << false;
     QTest::newRow("room combining")
-        << L{"SRC 5,[1,2]", "GRC 5", "SRC 5,2,3,J", "GRC 5", "SRC 5,1,2,S", "GRC 5", "SRC 5,", "GRC 5"}
-        << L{ack, "GRC 5,[1,2]\r", ack, "GRC 5,[1,2,3]\r", ack, "GRC 5,[1,3]\r", ack, "GRC 5,\r"} << false;
+        << L{"SRC 5,[1,2]", "GRC 5", "SRC 5,2,3,J", "GRC 5",
+             "SRC 5,1,2,S", "GRC 5", "SRC 5,",      "GRC 5"}
+        << L{ack, "GRC 5,[1,2]\r", ack, "GRC 5,[1,2,3]\r", ack, "GRC 5,[1,3]\r", ack, "GRC 5,\r"}
+        << false;
     QTest::newRow("block parameter reads back")
         << L{"SA \"Gain 1\">3=-10.0", "GA\"Gain 1\">3", "GA\"Gain 1\">4"}
         << L{ack, "GA\"Gain 1\">3=-10.0\r", "GA\"Gain 1\">4=0\r"} << false;
@@ -65,7 +69,8 @@ void tst_ProcessorPeer::answersAsTheDevice_data()
         << L{"SG 1a,-20", "GG 1a", "SN 1a,1", "GN 1a", "GG 2"}
         << L{ack, "GG 1a,-20\r", ack, "GN 1a,1\r", "GG 2,0\r"} << false;
     QTest::newRow("parameter set") << L{"SS 1f ", "GS "} << L{ack, "S 1f\r"} << false;
-    QTest::newRow("dialer") << L{"MA \"Phone\">0=5551234", "GA\"Phone\">0"} << L{ack, "GA\"Phone\">0=5551234\r"} << false;
+    QTest::newRow("dialer") << L{"MA \"Phone\">0=5551234", "GA\"Phone\">0"}
+                            << L{ack, "GA\"Phone\">0=5551234\r"} << false;
     QTest::newRow("meter") << L{"GL 1A"} << L{"GL 1A [0,0,0,0]\r"} << false;
     QTest::newRow("subscription probe") << L{"SUB"} << L{"SUB,no\r"} << false;
     QTest::newRow("unknown command") << L{"XYZ", "SA \"g\">1"} << L{nak, nak} << false;
@@ -88,7 +93,8 @@ void tst_ProcessorPeer::countsWhatCrossedTheWire()
     QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.19.42"))));
     peer.setMeters(0x1a, {"-3", "-40"});
     QSignalSpy requests(&peer, &ProcessorPeer::requestReceived);
-    QCOMPARE(exchange(peer, {"GL 1a", "GL 1a"}), (QByteArrayList{"GL 1a [-3,-40]\r", "GL 1a [-3,-40]\r"}));
+    QCOMPARE(exchange(peer, {"GL 1a", "GL 1a"}),
+             (QByteArrayList{"GL 1a [-3,-40]\r", "GL 1a [-3,-40]\r"}));
     QCOMPARE(requests.count(), 2);
     QCOMPARE(peer.count("GL 1a"), 2);
     QCOMPARE(peer.bytesReceived(), 12);

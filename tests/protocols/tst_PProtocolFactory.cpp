@@ -17,22 +17,33 @@ void tst_PProtocolFactory::protocolByDeviceType_data()
 {
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("typeName"); // empty: no protocol
-    QTest::newRow("processor family") << "NVA" << "QVX";
-    QTest::newRow("processor model") << "NVA-610" << "QVX";
-    QTest::newRow("maker's name") << "Meridyn" << "QVX";
-    QTest::newRow("VT amplifier line") << "VT" << "QVX";
-    QTest::newRow("KD amplifier line") << "KD" << "QVX";
-    QTest::newRow("lower-case family") << "nva" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("family word later in the text") << "xNVA" << "";
+    QTest::newRow("processor family") << "NVA"
+                                      << "QVX";
+    QTest::newRow("processor model") << "NVA-610"
+                                     << "QVX";
+    QTest::newRow("maker's name") << "Meridyn"
+                                  << "QVX";
+    QTest::newRow("VT amplifier line") << "VT"
+                                       << "QVX";
+    QTest::newRow("KD amplifier line") << "KD"
+                                       << "QVX";
+    QTest::newRow("lower-case family") << "nva"
+                                       << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("family word later in the text") << "xNVA"
+                                                   << "";
     QTest::newRow("file transfer") << "File"
                                    << "File";
     // Not built yet: the array protocol.
     QTest::newRow("array") << "KVL40R"
                            << "";
-    QTest::newRow("File with a suffix") << "Files" << "";
-    QTest::newRow("File with a digit") << "File2" << "";
-    QTest::newRow("unknown") << "QRM" << "";
+    QTest::newRow("File with a suffix") << "Files"
+                                        << "";
+    QTest::newRow("File with a digit") << "File2"
+                                       << "";
+    QTest::newRow("unknown") << "QRM"
+                             << "";
 }
 
 void tst_PProtocolFactory::protocolByDeviceType()

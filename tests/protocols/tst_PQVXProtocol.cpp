@@ -115,37 +115,74 @@ void tst_PQVXProtocol::writes_data()
     QTest::addColumn<bool>("result");
     using L = QByteArrayList;
     // Index 1 is 3, index 2 is 2 in every row.
-    QTest::newRow("block parameter") << "0" << "Gain 1" << "-10.0" << false << L{"SA \"Gain 1\">3=-10.0\r"}
-                                     << int(WaitAck) << 200 << true;
-    QTest::newRow("block parameter, subscribed") << "0" << "Gain 1" << "-10.0" << true
-                                                 << L{"SA \"Gain 1\">3=-10.0\r"} << int(NoReply) << 200 << true;
-    QTest::newRow("parameter-set list") << "1" << "Gain 1" << "2" << false << L{"SA \"Gain 1\">3=2\r"} << int(WaitAck)
-                                        << 200 << true;
-    QTest::newRow("two indices") << "2" << "Mix" << "x" << false << L{"SA \"Mix\">3>2=x\r"} << int(WaitAck) << 200
+    QTest::newRow("block parameter")
+        << "0"
+        << "Gain 1"
+        << "-10.0" << false << L{"SA \"Gain 1\">3=-10.0\r"} << int(WaitAck) << 200 << true;
+    QTest::newRow("block parameter, subscribed")
+        << "0"
+        << "Gain 1"
+        << "-10.0" << true << L{"SA \"Gain 1\">3=-10.0\r"} << int(NoReply) << 200 << true;
+    QTest::newRow("parameter-set list")
+        << "1"
+        << "Gain 1"
+        << "2" << false << L{"SA \"Gain 1\">3=2\r"} << int(WaitAck) << 200 << true;
+    QTest::newRow("two indices") << "2"
+                                 << "Mix"
+                                 << "x" << false << L{"SA \"Mix\">3>2=x\r"} << int(WaitAck) << 200
                                  << true;
-    QTest::newRow("linked control without link") << "3" << "Mix" << "on" << false << L{"SA \"Mix\">>2=on\r"}
-                                                  << int(WaitAck) << 200 << true;
-    QTest::newRow("group level") << "5" << "Group" << "5" << false << L{"SG 3,5\r"} << int(NoReply) << 200 << true;
-    QTest::newRow("group mute") << "6" << "Group" << "1" << false << L{"SN 3,1\r"} << int(NoReply) << 200 << true;
-    QTest::newRow("dialer without value") << "8" << "Phone" << "" << false << L{"MA \"Phone\">3\r"} << int(WaitAck)
-                                          << 1000 << true;
-    QTest::newRow("dialer key") << "8" << "Phone" << "#" << false << L{"MA \"Phone\">3=#\r"} << int(WaitAck) << 1000
+    QTest::newRow("linked control without link")
+        << "3"
+        << "Mix"
+        << "on" << false << L{"SA \"Mix\">>2=on\r"} << int(WaitAck) << 200 << true;
+    QTest::newRow("group level") << "5"
+                                 << "Group"
+                                 << "5" << false << L{"SG 3,5\r"} << int(NoReply) << 200 << true;
+    QTest::newRow("group mute") << "6"
+                                << "Group"
+                                << "1" << false << L{"SN 3,1\r"} << int(NoReply) << 200 << true;
+    QTest::newRow("dialer without value")
+        << "8"
+        << "Phone"
+        << "" << false << L{"MA \"Phone\">3\r"} << int(WaitAck) << 1000 << true;
+    QTest::newRow("dialer key") << "8"
+                                << "Phone"
+                                << "#" << false << L{"MA \"Phone\">3=#\r"} << int(WaitAck) << 1000
                                 << true;
-    QTest::newRow("dialer number") << "8" << "Phone" << "\"555,1234\"" << false << L{"MA \"Phone\">3=\"555,1234\"\r"}
+    QTest::newRow("dialer number") << "8"
+                                   << "Phone"
+                                   << "\"555,1234\"" << false << L{"MA \"Phone\">3=\"555,1234\"\r"}
                                    << int(WaitAck) << 1000 << true;
-    QTest::newRow("raw commands") << "9" << "Rooms" << "a;b;;c" << false << L{"a", "b", "", "c"} << int(WaitAck)
+    QTest::newRow("raw commands") << "9"
+                                  << "Rooms"
+                                  << "a;b;;c" << false << L{"a", "b", "", "c"} << int(WaitAck)
                                   << 200 << true;
-    QTest::newRow("meter on a node without parent") << "10" << "Meter" << "" << false << L{"GL -1\r"}
-                                                    << int(WaitText) << 200 << true;
-    QTest::newRow("form 11") << "11" << "Gain 1" << "1" << false << L{} << 0 << 0 << false;
-    QTest::newRow("form -1") << "0xffffffff" << "Gain 1" << "1" << false << L{} << 0 << 0 << false;
+    QTest::newRow("meter on a node without parent")
+        << "10"
+        << "Meter"
+        << "" << false << L{"GL -1\r"} << int(WaitText) << 200 << true;
+    QTest::newRow("form 11") << "11"
+                             << "Gain 1"
+                             << "1" << false << L{} << 0 << 0 << false;
+    QTest::newRow("form -1") << "0xffffffff"
+                             << "Gain 1"
+                             << "1" << false << L{} << 0 << 0 << false;
     // The protocol has no escape: these would end the command early.
-    QTest::newRow("label with a quote") << "0" << "Gain \"1" << "1" << false << L{} << 0 << 0 << false;
-    QTest::newRow("label with CR") << "0" << "Gain\r1" << "1" << false << L{} << 0 << 0 << false;
-    QTest::newRow("value with a semicolon") << "0" << "Gain 1" << "1;SA \"x\">1=2" << false << L{} << 0 << 0
-                                            << false;
-    QTest::newRow("group value with CR") << "5" << "Group" << "5\rSS 1 " << false << L{} << 0 << 0 << false;
-    QTest::newRow("dialer with letters") << "8" << "Phone" << "call" << false << L{} << 0 << 0 << false;
+    QTest::newRow("label with a quote") << "0"
+                                        << "Gain \"1"
+                                        << "1" << false << L{} << 0 << 0 << false;
+    QTest::newRow("label with CR") << "0"
+                                   << "Gain\r1"
+                                   << "1" << false << L{} << 0 << 0 << false;
+    QTest::newRow("value with a semicolon") << "0"
+                                            << "Gain 1"
+                                            << "1;SA \"x\">1=2" << false << L{} << 0 << 0 << false;
+    QTest::newRow("group value with CR") << "5"
+                                         << "Group"
+                                         << "5\rSS 1 " << false << L{} << 0 << 0 << false;
+    QTest::newRow("dialer with letters") << "8"
+                                         << "Phone"
+                                         << "call" << false << L{} << 0 << 0 << false;
 }
 
 void tst_PQVXProtocol::writes()
@@ -183,19 +220,28 @@ void tst_PQVXProtocol::requests_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<QByteArray>("prefix");
     QTest::addColumn<bool>("result");
-    QTest::newRow("block parameter") << "0" << "Gain 1" << QByteArray("GA\"Gain 1\">3\r")
-                                     << QByteArray("GA\"Gain 1\">3=") << true;
-    QTest::newRow("two indices") << "2" << "Mix" << QByteArray("GA\"Mix\">3>26\r") << QByteArray("GA\"Mix\">3>26=")
-                                 << true;
-    QTest::newRow("linked control") << "3" << "Mix" << QByteArray("GA \"Mix\">>26\r")
-                                    << QByteArray("GA \"Mix\">>26=") << true;
-    QTest::newRow("parameter set") << "4" << "Sets" << QByteArray("GS \r") << QByteArray("S ") << false;
-    QTest::newRow("group level") << "5" << "Group" << QByteArray("GG 3\r") << QByteArray("GG 3") << false;
-    QTest::newRow("group mute") << "6" << "Group" << QByteArray("GN 3\r") << QByteArray("GN 3") << false;
-    QTest::newRow("dialer") << "8" << "Phone" << QByteArray("GA\"Phone\">0>26\r") << QByteArray("GA\"Phone\">0>26=")
-                            << true;
-    QTest::newRow("raw query") << "9" << "Rooms" << QByteArray("GRC 5\r") << QByteArray("GRC 5,") << true;
-    QTest::newRow("meter") << "10" << "Meter" << QByteArray("GL -1\r") << QByteArray("GL -1") << true;
+    QTest::newRow("block parameter")
+        << "0"
+        << "Gain 1" << QByteArray("GA\"Gain 1\">3\r") << QByteArray("GA\"Gain 1\">3=") << true;
+    QTest::newRow("two indices") << "2"
+                                 << "Mix" << QByteArray("GA\"Mix\">3>26\r")
+                                 << QByteArray("GA\"Mix\">3>26=") << true;
+    QTest::newRow("linked control")
+        << "3"
+        << "Mix" << QByteArray("GA \"Mix\">>26\r") << QByteArray("GA \"Mix\">>26=") << true;
+    QTest::newRow("parameter set") << "4"
+                                   << "Sets" << QByteArray("GS \r") << QByteArray("S ") << false;
+    QTest::newRow("group level") << "5"
+                                 << "Group" << QByteArray("GG 3\r") << QByteArray("GG 3") << false;
+    QTest::newRow("group mute") << "6"
+                                << "Group" << QByteArray("GN 3\r") << QByteArray("GN 3") << false;
+    QTest::newRow("dialer") << "8"
+                            << "Phone" << QByteArray("GA\"Phone\">0>26\r")
+                            << QByteArray("GA\"Phone\">0>26=") << true;
+    QTest::newRow("raw query") << "9"
+                               << "Rooms" << QByteArray("GRC 5\r") << QByteArray("GRC 5,") << true;
+    QTest::newRow("meter") << "10"
+                           << "Meter" << QByteArray("GL -1\r") << QByteArray("GL -1") << true;
 }
 
 void tst_PQVXProtocol::requests()
@@ -227,24 +273,42 @@ void tst_PQVXProtocol::replies_data()
     QTest::addColumn<QByteArray>("line");
     QTest::addColumn<QStringList>("replies");
     QTest::addColumn<QStringList>("replyTexts");
-    QTest::newRow("block parameter") << "0" << "Gain 1" << "" << QByteArray("GA\"Gain 1\">3=-10.0")
-                                     << QStringList{"-10.0"} << QStringList{};
-    QTest::newRow("block parameter with CR") << "0" << "Gain 1" << "" << QByteArray("GA\"Gain 1\">3=-10.0\r")
-                                             << QStringList{"-10.0"} << QStringList{};
-    QTest::newRow("value cut at a semicolon") << "0" << "Gain 1" << "" << QByteArray("GA\"Gain 1\">3=-1;x")
-                                              << QStringList{"-1"} << QStringList{};
-    QTest::newRow("another block") << "0" << "Gain 1" << "" << QByteArray("GA\"Gain 2\">3=-10.0") << QStringList{}
-                                   << QStringList{};
-    QTest::newRow("two > before =") << "0" << "Gain 1" << "" << QByteArray("GA\"Gain 1\">3>1=-10.0")
-                                    << QStringList{} << QStringList{};
-    QTest::newRow("group level") << "5" << "Group" << "" << QByteArray("GG 3,-20") << QStringList{"-20"}
+    QTest::newRow("block parameter")
+        << "0"
+        << "Gain 1"
+        << "" << QByteArray("GA\"Gain 1\">3=-10.0") << QStringList{"-10.0"} << QStringList{};
+    QTest::newRow("block parameter with CR")
+        << "0"
+        << "Gain 1"
+        << "" << QByteArray("GA\"Gain 1\">3=-10.0\r") << QStringList{"-10.0"} << QStringList{};
+    QTest::newRow("value cut at a semicolon")
+        << "0"
+        << "Gain 1"
+        << "" << QByteArray("GA\"Gain 1\">3=-1;x") << QStringList{"-1"} << QStringList{};
+    QTest::newRow("another block")
+        << "0"
+        << "Gain 1"
+        << "" << QByteArray("GA\"Gain 2\">3=-10.0") << QStringList{} << QStringList{};
+    QTest::newRow("two > before =")
+        << "0"
+        << "Gain 1"
+        << "" << QByteArray("GA\"Gain 1\">3>1=-10.0") << QStringList{} << QStringList{};
+    QTest::newRow("group level") << "5"
+                                 << "Group"
+                                 << "" << QByteArray("GG 3,-20") << QStringList{"-20"}
                                  << QStringList{};
-    QTest::newRow("parameter set") << "4" << "Sets" << "" << QByteArray("S 3") << QStringList{"0x3"}
-                                   << QStringList{};
-    QTest::newRow("room state") << "9" << "Rooms" << "GRC 5\r" << QByteArray("GRC 5,[1,2]") << QStringList{}
+    QTest::newRow("parameter set")
+        << "4"
+        << "Sets"
+        << "" << QByteArray("S 3") << QStringList{"0x3"} << QStringList{};
+    QTest::newRow("room state") << "9"
+                                << "Rooms"
+                                << "GRC 5\r" << QByteArray("GRC 5,[1,2]") << QStringList{}
                                 << QStringList{"GRC 5,[1,2]"};
-    QTest::newRow("line of another key") << "5" << "Group" << "" << QByteArray("GG 4,-20") << QStringList{}
-                                         << QStringList{};
+    QTest::newRow("line of another key")
+        << "5"
+        << "Group"
+        << "" << QByteArray("GG 4,-20") << QStringList{} << QStringList{};
 }
 
 void tst_PQVXProtocol::replies()
@@ -277,22 +341,36 @@ void tst_PQVXProtocol::meterRules_data()
     QTest::addColumn<QString>("list");
     QTest::addColumn<QStringList>("replies");
     // "<line>" stands for the whole reply line.
-    QTest::newRow("USB Out with offset 1") << "USB Out" << "" << -1 << -1 << 1 << "[a,b,c,d]" << QStringList{"d"};
-    QTest::newRow("USB Out past the list") << "USB Out" << "" << -1 << -1 << 3 << "[a,b,c,d]" << QStringList{};
-    QTest::newRow("USB In") << "USB In" << "" << -1 << -1 << 2 << "[a,b,c,d]" << QStringList{"c"};
-    QTest::newRow("PSTN Out") << "PSTN Out" << "" << -1 << -1 << 0 << "[a,b]" << QStringList{"b"};
-    QTest::newRow("VoIP out, pin 1") << "VoIP 2 Out" << "" << -1 << 1 << 0 << "[a,b,c,d]" << QStringList{"d"};
-    QTest::newRow("VoIP out, pin 2") << "VoIP 2 Out" << "" << -1 << 2 << 0 << "[a,b,c,d]" << QStringList{"0"};
-    QTest::newRow("VoIP in, pin 0") << "VoIP 2 In" << "" << -1 << 0 << 0 << "[a,b,c,d]" << QStringList{"a"};
-    QTest::newRow("amplifier input by pin") << "Analog In" << "VT-4" << -1 << 2 << 0 << "[a,b,c,d,e]"
-                                            << QStringList{"c"};
-    QTest::newRow("amplifier input past the list") << "Analog In" << "VT-4" << -1 << 7 << 0 << "[a,b,c,d,e]"
-                                                   << QStringList{};
-    QTest::newRow("port 6 of four") << "Input 1" << "" << 6 << -1 << 0 << "[a,b,c,d]" << QStringList{"c"};
-    QTest::newRow("port past 15 of four") << "Input 1" << "" << 16 << -1 << 0 << "[a,b,c,d]"
-                                          << QStringList{"<line>"};
-    QTest::newRow("three entries") << "Input 1" << "" << 0 << -1 << 0 << "[a,b,c]" << QStringList{"<line>"};
-    QTest::newRow("no brackets") << "Input 1" << "" << 0 << -1 << 0 << "a,b,c,d" << QStringList{};
+    QTest::newRow("USB Out with offset 1")
+        << "USB Out"
+        << "" << -1 << -1 << 1 << "[a,b,c,d]" << QStringList{"d"};
+    QTest::newRow("USB Out past the list") << "USB Out"
+                                           << "" << -1 << -1 << 3 << "[a,b,c,d]" << QStringList{};
+    QTest::newRow("USB In") << "USB In"
+                            << "" << -1 << -1 << 2 << "[a,b,c,d]" << QStringList{"c"};
+    QTest::newRow("PSTN Out") << "PSTN Out"
+                              << "" << -1 << -1 << 0 << "[a,b]" << QStringList{"b"};
+    QTest::newRow("VoIP out, pin 1") << "VoIP 2 Out"
+                                     << "" << -1 << 1 << 0 << "[a,b,c,d]" << QStringList{"d"};
+    QTest::newRow("VoIP out, pin 2") << "VoIP 2 Out"
+                                     << "" << -1 << 2 << 0 << "[a,b,c,d]" << QStringList{"0"};
+    QTest::newRow("VoIP in, pin 0") << "VoIP 2 In"
+                                    << "" << -1 << 0 << 0 << "[a,b,c,d]" << QStringList{"a"};
+    QTest::newRow("amplifier input by pin")
+        << "Analog In"
+        << "VT-4" << -1 << 2 << 0 << "[a,b,c,d,e]" << QStringList{"c"};
+    QTest::newRow("amplifier input past the list")
+        << "Analog In"
+        << "VT-4" << -1 << 7 << 0 << "[a,b,c,d,e]" << QStringList{};
+    QTest::newRow("port 6 of four") << "Input 1"
+                                    << "" << 6 << -1 << 0 << "[a,b,c,d]" << QStringList{"c"};
+    QTest::newRow("port past 15 of four")
+        << "Input 1"
+        << "" << 16 << -1 << 0 << "[a,b,c,d]" << QStringList{"<line>"};
+    QTest::newRow("three entries") << "Input 1"
+                                   << "" << 0 << -1 << 0 << "[a,b,c]" << QStringList{"<line>"};
+    QTest::newRow("no brackets") << "Input 1"
+                                 << "" << 0 << -1 << 0 << "a,b,c,d" << QStringList{};
 }
 
 void tst_PQVXProtocol::meterRules()
@@ -431,7 +509,8 @@ void tst_PQVXProtocol::formsOnTheWire()
     for (const Binding *pBinding : {&level, &group, &set})
         QVERIFY(link.protocol.sendValue(pBinding->transform.get()));
     QTRY_COMPARE(link.peer.received().size(), 4);
-    QCOMPARE(link.peer.received(), (QByteArrayList{"SUB", "SA \"Gain 1\">3=-10.0", "SG 1a,5", "SS 1f "}));
+    QCOMPARE(link.peer.received(),
+             (QByteArrayList{"SUB", "SA \"Gain 1\">3=-10.0", "SG 1a,5", "SS 1f "}));
     QCOMPARE(link.peer.bytesReceived(), 4 + 20 + 8 + 7);
     // The device took the values.
     QCOMPARE(link.peer.attribute(QStringLiteral("\"Gain 1\">3")), QStringLiteral("-10.0"));
@@ -647,8 +726,11 @@ QList<TemplateControl> templateControls(const QString &path)
         if (!xml.isStartElement())
             continue;
         if (xml.name() == QLatin1String("Control")) {
-            controls.append({xml.attributes().value(QLatin1String("name")).toString(), QString(), {}});
-        } else if (!controls.isEmpty() && (xml.name() == QLatin1String("list") || xml.name() == QLatin1String("range"))) {
+            controls.append(
+                {xml.attributes().value(QLatin1String("name")).toString(), QString(), {}});
+        } else if (!controls.isEmpty()
+                   && (xml.name() == QLatin1String("list")
+                       || xml.name() == QLatin1String("range"))) {
             controls.last().kind = xml.name().toString();
             while (xml.readNextStartElement()) {
                 const QString name = xml.name().toString();
@@ -685,7 +767,8 @@ void tst_PQVXProtocol::everyTemplateControlSpeaksItsForm_data()
     QTest::addColumn<QString>("path");
     QStringList paths;
     for (const char *family : {"NVA", "Meridyn", "VT", "KD"}) {
-        QDirIterator it(QStringLiteral(":/data/") + QString::fromLatin1(family), {QStringLiteral("*.xml")});
+        QDirIterator it(QStringLiteral(":/data/") + QString::fromLatin1(family),
+                        {QStringLiteral("*.xml")});
         while (it.hasNext())
             paths.append(it.next());
     }
@@ -701,9 +784,11 @@ void tst_PQVXProtocol::everyTemplateControlSpeaksItsForm()
     const QString family = path.section(QLatin1Char('/'), 2, 2);
     // The device and the block the template serves, named as designs name them.
     HComposite device;
-    device.setTitle(family == QLatin1String("Meridyn") ? QStringLiteral("NVA-610") : family + QStringLiteral("-4"));
-    HNode *pBlock = makeNode(QStringLiteral("Block 1"), QFileInfo(path).baseName().section(QLatin1Char('_'), 0, 0)
-                                                            + QStringLiteral(" 1"), &device);
+    device.setTitle(family == QLatin1String("Meridyn") ? QStringLiteral("NVA-610")
+                                                       : family + QStringLiteral("-4"));
+    HNode *pBlock = makeNode(
+        QStringLiteral("Block 1"),
+        QFileInfo(path).baseName().section(QLatin1Char('_'), 0, 0) + QStringLiteral(" 1"), &device);
     RecordingTransport transport;
     PQVXProtocol protocol;
     protocol.setInterface(&transport);
@@ -726,14 +811,19 @@ void tst_PQVXProtocol::everyTemplateControlSpeaksItsForm()
         protocol.requestValue(&transform);
         protocol.sendValue(&transform);
         QVERIFY2(transport.sent.size() == 2, qPrintable(where));
-        const QRegularExpression request(QRegularExpression::anchoredPattern(formShapes().value(form).first));
-        const QRegularExpression write(QRegularExpression::anchoredPattern(formShapes().value(form).second));
+        const QRegularExpression request(
+            QRegularExpression::anchoredPattern(formShapes().value(form).first));
+        const QRegularExpression write(
+            QRegularExpression::anchoredPattern(formShapes().value(form).second));
         QVERIFY2(request.match(QString::fromUtf8(transport.sent.at(0).bytes)).hasMatch(),
-                 qPrintable(where + QStringLiteral(": ") + QString::fromUtf8(transport.sent.at(0).bytes)));
+                 qPrintable(where + QStringLiteral(": ")
+                            + QString::fromUtf8(transport.sent.at(0).bytes)));
         QVERIFY2(write.match(QString::fromUtf8(transport.sent.at(1).bytes)).hasMatch(),
-                 qPrintable(where + QStringLiteral(": ") + QString::fromUtf8(transport.sent.at(1).bytes)));
+                 qPrintable(where + QStringLiteral(": ")
+                            + QString::fromUtf8(transport.sent.at(1).bytes)));
         for (const RecordingTransport::Sent &sent : std::as_const(transport.sent))
-            QVERIFY2(peer.recognises(sent.bytes.chopped(1)), qPrintable(where + QStringLiteral(": ") + sent.bytes));
+            QVERIFY2(peer.recognises(sent.bytes.chopped(1)),
+                     qPrintable(where + QStringLiteral(": ") + sent.bytes));
     }
 }
 

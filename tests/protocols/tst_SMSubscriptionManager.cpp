@@ -54,7 +54,8 @@ void tst_SMSubscriptionManager::newestOfTwoTransformsPolls()
     QCOMPARE(registry.subscribe(Request, 0, &b, QString()), QString());
     QCOMPARE(registry.subscribe(Request, 0, &a, QString()), QString());
     QCOMPARE(registry.subscribe(Request, 0, &b, QString()), QStringLiteral("POLL"));
-    QCOMPARE(targets(registry.dispatchReply(QStringLiteral("GA\"g\">1=5"))), (QList<TTransform *>{&b, &a}));
+    QCOMPARE(targets(registry.dispatchReply(QStringLiteral("GA\"g\">1=5"))),
+             (QList<TTransform *>{&b, &a}));
 }
 
 void tst_SMSubscriptionManager::subscriptionModeSubscribesOnce()
@@ -63,11 +64,14 @@ void tst_SMSubscriptionManager::subscriptionModeSubscribesOnce()
     registry.setMode(true);
     TestTransform a;
     QCOMPARE(registry.subscribe(Request, 0, &a, QString()), QStringLiteral("SUB"));
-    QCOMPARE(registry.subscribe(Request, 0, &a, QString()), QStringLiteral("SUB")); // not yet subscribed
-    QCOMPARE(registry.subscribe(QStringLiteral("SUB \"GA\"g\">1\""), 0, &a, QString()), QStringLiteral("SUB"));
+    QCOMPARE(registry.subscribe(Request, 0, &a, QString()),
+             QStringLiteral("SUB")); // not yet subscribed
+    QCOMPARE(registry.subscribe(QStringLiteral("SUB \"GA\"g\">1\""), 0, &a, QString()),
+             QStringLiteral("SUB"));
     QCOMPARE(registry.subscribe(Request, 0, &a, QString()), QString());
     // Parameter sets subscribe under their own key.
-    QCOMPARE(registry.subscribe(QStringLiteral("S"), 4, &a, QStringLiteral("GS \r")), QStringLiteral("SUB"));
+    QCOMPARE(registry.subscribe(QStringLiteral("S"), 4, &a, QStringLiteral("GS \r")),
+             QStringLiteral("SUB"));
     registry.subscribe(QStringLiteral("SUB \"GS\""), 4, &a, QString());
     QCOMPARE(registry.subscribe(QStringLiteral("S"), 4, &a, QStringLiteral("GS \r")), QString());
 }
@@ -76,18 +80,30 @@ void tst_SMSubscriptionManager::replyKeys_data()
 {
     QTest::addColumn<QString>("line");
     QTest::addColumn<QString>("key");
-    QTest::newRow("value") << "GA\"Gain 1\">3=-10.0" << "GA\"Gain 1\">3";
-    QTest::newRow("probe") << "SUB,yes" << "SUB";
-    QTest::newRow("group") << "GG 1a,-20" << "GG 1a";
-    QTest::newRow("parameter set") << "S 1f" << "S";
-    QTest::newRow("meter") << "GL 1a [1,2,3,4]" << "GL 1a";
-    QTest::newRow("room combining") << "GRC 2,[1,2]" << "GRC 2,";
-    QTest::newRow("room combining without comma") << "GRC 2" << "GRC 2,";
-    QTest::newRow("subscription confirmed") << "SUB \"GA\"g\">1\",yes" << "SUB \"GA\"g\">1\"";
-    QTest::newRow("two equals") << "a=b=c" << "";
-    QTest::newRow("three commas") << "a,b,c" << "";
-    QTest::newRow("one word") << "word" << "";
-    QTest::newRow("meter without slot") << "GL" << "";
+    QTest::newRow("value") << "GA\"Gain 1\">3=-10.0"
+                           << "GA\"Gain 1\">3";
+    QTest::newRow("probe") << "SUB,yes"
+                           << "SUB";
+    QTest::newRow("group") << "GG 1a,-20"
+                           << "GG 1a";
+    QTest::newRow("parameter set") << "S 1f"
+                                   << "S";
+    QTest::newRow("meter") << "GL 1a [1,2,3,4]"
+                           << "GL 1a";
+    QTest::newRow("room combining") << "GRC 2,[1,2]"
+                                    << "GRC 2,";
+    QTest::newRow("room combining without comma") << "GRC 2"
+                                                  << "GRC 2,";
+    QTest::newRow("subscription confirmed") << "SUB \"GA\"g\">1\",yes"
+                                            << "SUB \"GA\"g\">1\"";
+    QTest::newRow("two equals") << "a=b=c"
+                                << "";
+    QTest::newRow("three commas") << "a,b,c"
+                                  << "";
+    QTest::newRow("one word") << "word"
+                              << "";
+    QTest::newRow("meter without slot") << "GL"
+                                        << "";
 }
 
 void tst_SMSubscriptionManager::replyKeys()
@@ -102,8 +118,10 @@ void tst_SMSubscriptionManager::meterReplyInLowerCaseFindsUpperCase()
     SMSubscriptionManager registry;
     TestTransform meter;
     registry.subscribe(QStringLiteral("GL 1A\r"), 10, &meter, QString());
-    QCOMPARE(targets(registry.dispatchReply(QStringLiteral("GL 1a [1,2,3,4]"))), QList<TTransform *>{&meter});
-    QCOMPARE(targets(registry.dispatchReply(QStringLiteral("GL 1A [1,2,3,4]"))), QList<TTransform *>{&meter});
+    QCOMPARE(targets(registry.dispatchReply(QStringLiteral("GL 1a [1,2,3,4]"))),
+             QList<TTransform *>{&meter});
+    QCOMPARE(targets(registry.dispatchReply(QStringLiteral("GL 1A [1,2,3,4]"))),
+             QList<TTransform *>{&meter});
 }
 
 void tst_SMSubscriptionManager::resetSendsOneUnsubscribe()
@@ -148,7 +166,8 @@ void tst_SMSubscriptionManager::destroyedTransformLeavesTheRegistry()
     registry.subscribe(Request, 0, pGone, QString());
     registry.subscribe(QStringLiteral("GG 1\r"), 5, pGone, QString());
     delete pGone;
-    QCOMPARE(targets(registry.dispatchReply(QStringLiteral("GA\"g\">1=5"))), QList<TTransform *>{&kept});
+    QCOMPARE(targets(registry.dispatchReply(QStringLiteral("GA\"g\">1=5"))),
+             QList<TTransform *>{&kept});
     QVERIFY(!registry.isFiled(QStringLiteral("GG 1")));
     QVERIFY(registry.dispatchReply(QStringLiteral("GG 1,5")).isEmpty());
 }

@@ -73,7 +73,8 @@ void tst_TBin8::sourceListNoneIsN()
     QFETCH(QString, valueText);
     HBlock block;
     if (sourceList)
-        block.setAttributes(NodeTestSupport::designProperty(QStringLiteral("bgmCount"), QStringLiteral("2")));
+        block.setAttributes(
+            NodeTestSupport::designProperty(QStringLiteral("bgmCount"), QStringLiteral("2")));
     TBin8 transform;
     transform.setNode(&block);
     transform.setIntValue(value);

@@ -28,13 +28,20 @@ void tst_TChrL::wordsAndPositions_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("readBack");
-    QTest::newRow("O") << "F,O,T" << "O" << 1 << "O";
-    QTest::newRow("T") << "F,O,T" << "T" << 2 << "T";
-    QTest::newRow("case matters") << "F,O,T" << "o" << 0 << "F";
-    QTest::newRow("unknown word") << "F,O,T" << "X" << 0 << "F";
-    QTest::newRow("first of two equal") << "U,M,M" << "M" << 1 << "M";
-    QTest::newRow("empty middle word is not found") << "A,,B" << "" << 0 << "A";
-    QTest::newRow("empty set is one empty word") << "" << "" << 0 << "";
+    QTest::newRow("O") << "F,O,T"
+                       << "O" << 1 << "O";
+    QTest::newRow("T") << "F,O,T"
+                       << "T" << 2 << "T";
+    QTest::newRow("case matters") << "F,O,T"
+                                  << "o" << 0 << "F";
+    QTest::newRow("unknown word") << "F,O,T"
+                                  << "X" << 0 << "F";
+    QTest::newRow("first of two equal") << "U,M,M"
+                                        << "M" << 1 << "M";
+    QTest::newRow("empty middle word is not found") << "A,,B"
+                                                    << "" << 0 << "A";
+    QTest::newRow("empty set is one empty word") << ""
+                                                 << "" << 0 << "";
 }
 
 void tst_TChrL::wordsAndPositions()

@@ -40,7 +40,8 @@ void tst_TGrpV::levelToCode_data()
     QTest::newRow("3.7 cut to 3.5") << 3.7f << "7f" << 3 << 3.5f << 3;
     QTest::newRow("12 is the top") << 12.0f << "90" << 12 << 12.0f << 12;
     QTest::newRow("20 stays at the top") << 20.0f << "90" << 12 << 12.0f << 12;
-    QTest::newRow("NaN is off") << std::numeric_limits<float>::quiet_NaN() << "FF" << 67 << 67.5f << 67;
+    QTest::newRow("NaN is off") << std::numeric_limits<float>::quiet_NaN() << "FF" << 67 << 67.5f
+                                << 67;
 }
 
 void tst_TGrpV::levelToCode()
@@ -93,15 +94,23 @@ void tst_TGrpV::decimalTextToCode_data()
 {
     QTest::addColumn<QString>("decibels");
     QTest::addColumn<QString>("code");
-    QTest::newRow("6") << "6" << "84";
-    QTest::newRow("-60") << "-60" << "0";
+    QTest::newRow("6") << "6"
+                       << "84";
+    QTest::newRow("-60") << "-60"
+                         << "0";
     // Below the range the code -1 is written as a number, not as "FF".
-    QTest::newRow("-61 gives -1") << "-61" << "-1";
-    QTest::newRow("lowest 32-bit") << "-2147483648" << "-1";
-    QTest::newRow("100") << "100" << "90";
-    QTest::newRow("not a number") << "loud" << "78";
-    QTest::newRow("fraction is not a whole number") << "2.5" << "78";
-    QTest::newRow("beyond 32 bits") << "3000000000" << "78";
+    QTest::newRow("-61 gives -1") << "-61"
+                                  << "-1";
+    QTest::newRow("lowest 32-bit") << "-2147483648"
+                                   << "-1";
+    QTest::newRow("100") << "100"
+                         << "90";
+    QTest::newRow("not a number") << "loud"
+                                  << "78";
+    QTest::newRow("fraction is not a whole number") << "2.5"
+                                                    << "78";
+    QTest::newRow("beyond 32 bits") << "3000000000"
+                                    << "78";
 }
 
 void tst_TGrpV::decimalTextToCode()
@@ -174,12 +183,18 @@ void tst_TGrpV::replyCodeOnTypeThreeOrWithoutNode_data()
     QTest::addColumn<QString>("typeNumber"); // "-": no node
     QTest::addColumn<QString>("reply");
     QTest::addColumn<int>("replyInt");
-    QTest::newRow("type 2 node gives dB") << "2" << "90" << 12;
-    QTest::newRow("node without type gives dB") << "" << "77" << 0;
-    QTest::newRow("type 3 node gives the code") << "3" << "90" << 144;
-    QTest::newRow("no node gives the code") << "-" << "90" << 144;
-    QTest::newRow("unreadable is code 0") << "-" << "zz" << 0;
-    QTest::newRow("unreadable is -60 dB") << "2" << "zz" << -60;
+    QTest::newRow("type 2 node gives dB") << "2"
+                                          << "90" << 12;
+    QTest::newRow("node without type gives dB") << ""
+                                                << "77" << 0;
+    QTest::newRow("type 3 node gives the code") << "3"
+                                                << "90" << 144;
+    QTest::newRow("no node gives the code") << "-"
+                                            << "90" << 144;
+    QTest::newRow("unreadable is code 0") << "-"
+                                          << "zz" << 0;
+    QTest::newRow("unreadable is -60 dB") << "2"
+                                          << "zz" << -60;
 }
 
 void tst_TGrpV::replyCodeOnTypeThreeOrWithoutNode()

@@ -34,11 +34,16 @@ void tst_TNumberText::displayFollowsFormatAndUnits_data()
     QTest::addColumn<QString>("shown");
     for (const char *kind : {"grpV", "strV"}) {
         const QString k = QString::fromLatin1(kind);
-        QTest::addRow("%s one digit, percent", kind) << k << "nn.n" << "pct" << 42.5f << "42.5%";
-        QTest::addRow("%s whole number", kind) << k << "nn" << "" << 42.0f << "42";
-        QTest::addRow("%s whole number rounds", kind) << k << "nn" << "dB" << 41.6f << "42";
-        QTest::addRow("%s two digits, negative", kind) << k << "nn.nn" << "dB" << -3.14159f << "-3.14";
-        QTest::addRow("%s units are case-sensitive", kind) << k << "nn.n" << "Pct" << 1.0f << "1.0";
+        QTest::addRow("%s one digit, percent", kind) << k << "nn.n"
+                                                     << "pct" << 42.5f << "42.5%";
+        QTest::addRow("%s whole number", kind) << k << "nn"
+                                               << "" << 42.0f << "42";
+        QTest::addRow("%s whole number rounds", kind) << k << "nn"
+                                                      << "dB" << 41.6f << "42";
+        QTest::addRow("%s two digits, negative", kind) << k << "nn.nn"
+                                                       << "dB" << -3.14159f << "-3.14";
+        QTest::addRow("%s units are case-sensitive", kind) << k << "nn.n"
+                                                           << "Pct" << 1.0f << "1.0";
     }
 }
 
@@ -71,8 +76,10 @@ void tst_TNumberText::displayFollowsFormatAndUnits()
 void tst_TNumberText::displayKeptWithoutAttributes()
 {
     CAttributes attributes;
-    attributes.setAttribute(QStringLiteral("range"), QStringLiteral("format"), QStringLiteral("n.nn"));
-    attributes.setAttribute(QStringLiteral("range"), QStringLiteral("units"), QStringLiteral("pct"));
+    attributes.setAttribute(QStringLiteral("range"), QStringLiteral("format"),
+                            QStringLiteral("n.nn"));
+    attributes.setAttribute(QStringLiteral("range"), QStringLiteral("units"),
+                            QStringLiteral("pct"));
     attributes.computeDecimals();
     TStrV transform;
     transform.setAttributes(&attributes);
@@ -91,8 +98,10 @@ void tst_TNumberText::wireNumbersIgnoreDecimalCommaLocale()
     QCOMPARE(QLocale().decimalPoint(), QStringLiteral(","));
 
     CAttributes attributes;
-    attributes.setAttribute(QStringLiteral("range"), QStringLiteral("format"), QStringLiteral("nnnn.n"));
-    attributes.setAttribute(QStringLiteral("range"), QStringLiteral("units"), QStringLiteral("pct"));
+    attributes.setAttribute(QStringLiteral("range"), QStringLiteral("format"),
+                            QStringLiteral("nnnn.n"));
+    attributes.setAttribute(QStringLiteral("range"), QStringLiteral("units"),
+                            QStringLiteral("pct"));
     attributes.computeDecimals();
     TStrV decimal;
     decimal.setAttributes(&attributes);

@@ -32,7 +32,8 @@ void tst_TStrL::textsAndPositions_data()
     QTest::newRow("past the places") << levels << "Mid" << 1 << 8 << "?";
     QTest::newRow("ten keep eight, last") << ten.join(',') << "t7" << 7 << 7 << "t7";
     QTest::newRow("ten keep eight, ninth unknown") << ten.join(',') << "t8" << 0 << 0 << "t0";
-    QTest::newRow("stops at empty field") << "a,,b" << "b" << 0 << 2 << "";
+    QTest::newRow("stops at empty field") << "a,,b"
+                                          << "b" << 0 << 2 << "";
 }
 
 void tst_TStrL::textsAndPositions()
@@ -56,7 +57,8 @@ void tst_TStrL::textsAndPositions()
     transform.replyByte(byte);
     QCOMPARE(int(byte), found);
 
-    QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("TStrL::setData( %1 )").arg(readIndex)));
+    QTest::ignoreMessage(QtDebugMsg,
+                         qPrintable(QStringLiteral("TStrL::setData( %1 )").arg(readIndex)));
     transform.setData(quint8(readIndex));
     QString value;
     transform.valueText(value);

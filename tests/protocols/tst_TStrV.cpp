@@ -35,7 +35,8 @@ void tst_TStrV::valueWrites()
     } else if (setter == 1) {
         transform.setIntValue(int(value));
     } else {
-        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("TStrV::setData( %1 )").arg(int(value))));
+        QTest::ignoreMessage(QtDebugMsg,
+                             qPrintable(QStringLiteral("TStrV::setData( %1 )").arg(int(value))));
         transform.setData(quint8(value));
     }
     QString written;

@@ -32,9 +32,12 @@ void tst_TText::errorOfReplyIsSeenInReplySlot_data()
 {
     QTest::addColumn<QString>("error");
     QTest::addColumn<QString>("reply");
-    QTest::newRow("no answer") << "IDS_NETWORK_ERROR" << "";
-    QTest::newRow("refused") << "IDS_NACK_RECEIVED" << "";
-    QTest::newRow("answered") << "" << "OK 12";
+    QTest::newRow("no answer") << "IDS_NETWORK_ERROR"
+                               << "";
+    QTest::newRow("refused") << "IDS_NACK_RECEIVED"
+                             << "";
+    QTest::newRow("answered") << ""
+                              << "OK 12";
 }
 
 void tst_TText::errorOfReplyIsSeenInReplySlot()

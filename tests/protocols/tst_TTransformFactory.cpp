@@ -20,19 +20,32 @@ void tst_TTransformFactory::createsKindForKey_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("typeName"); // empty: no transform
-    QTest::newRow("bin8") << "bin8" << "Bin8";
-    QTest::newRow("idx8") << "idx8" << "Bin8";
-    QTest::newRow("strV") << "strV" << "StrV";
-    QTest::newRow("grpV") << "grpV" << "GrpV";
-    QTest::newRow("chrL") << "chrL" << "ChrL";
-    QTest::newRow("hexL") << "hexL" << "HexL";
-    QTest::newRow("strL") << "strL" << "StrL";
-    QTest::newRow("text") << "text" << "Text";
-    QTest::newRow("passThrough") << "passThrough" << "PassThrough";
-    QTest::newRow("type name is no key") << "Bin8" << "";
-    QTest::newRow("lower-case grpv") << "grpv" << "";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("trailing blank") << "text " << "";
+    QTest::newRow("bin8") << "bin8"
+                          << "Bin8";
+    QTest::newRow("idx8") << "idx8"
+                          << "Bin8";
+    QTest::newRow("strV") << "strV"
+                          << "StrV";
+    QTest::newRow("grpV") << "grpV"
+                          << "GrpV";
+    QTest::newRow("chrL") << "chrL"
+                          << "ChrL";
+    QTest::newRow("hexL") << "hexL"
+                          << "HexL";
+    QTest::newRow("strL") << "strL"
+                          << "StrL";
+    QTest::newRow("text") << "text"
+                          << "Text";
+    QTest::newRow("passThrough") << "passThrough"
+                                 << "PassThrough";
+    QTest::newRow("type name is no key") << "Bin8"
+                                         << "";
+    QTest::newRow("lower-case grpv") << "grpv"
+                                     << "";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("trailing blank") << "text "
+                                    << "";
 }
 
 void tst_TTransformFactory::createsKindForKey()

@@ -24,8 +24,8 @@ struct TemplateControl
     QString type;
     QStringList preElements;
     QList<WidgetElement> widgets;
-    QString kind;   // "list", "range" or empty
-    Pairs attrs;    // in file order
+    QString kind; // "list", "range" or empty
+    Pairs attrs;  // in file order
 
     QString attr(const QString &name) const
     {
@@ -55,7 +55,7 @@ struct Template
     QString error;
     QString encoding;
     QStringList rootChildren;
-    QStringList parameters;   // "text|type"
+    QStringList parameters; // "text|type"
     QList<TemplateControl> controls;
 };
 
@@ -170,7 +170,7 @@ QStringList variantOf(const QStringList &parameters)
             out << name + QStringLiteral("|LevelButton");
         else if (type == QLatin1String("Meter"))
             out << QString(name).replace(QStringLiteral("Meter"), QStringLiteral("MeterImage"))
-                    + QStringLiteral("|MeterImage");
+                       + QStringLiteral("|MeterImage");
         else
             out << p;
     }
@@ -181,8 +181,9 @@ QStringList levelMute(const QStringList &names)
 {
     QStringList out;
     for (const QString &n : names)
-        out << n + (n.endsWith(QLatin1String("Mute")) ? QStringLiteral("|Button")
-                                                       : QStringLiteral("|Slider"));
+        out << n
+                   + (n.endsWith(QLatin1String("Mute")) ? QStringLiteral("|Button")
+                                                        : QStringLiteral("|Slider"));
     return out;
 }
 
@@ -192,19 +193,19 @@ const QStringList kTransformKeys = {
     QStringLiteral("strL"), QStringLiteral("text"), QStringLiteral("passThrough")};
 
 const QStringList kAttributeKeys = {
-    QStringLiteral("index1"), QStringLiteral("index2"), QStringLiteral("link"),
-    QStringLiteral("field"), QStringLiteral("struct"), QStringLiteral("set"),
-    QStringLiteral("format"), QStringLiteral("transform"), QStringLiteral("units"),
-    QStringLiteral("callType"), QStringLiteral("minimum"), QStringLiteral("maximum"),
-    QStringLiteral("step"), QStringLiteral("minLimit"), QStringLiteral("maxLimit"),
+    QStringLiteral("index1"),     QStringLiteral("index2"),    QStringLiteral("link"),
+    QStringLiteral("field"),      QStringLiteral("struct"),    QStringLiteral("set"),
+    QStringLiteral("format"),     QStringLiteral("transform"), QStringLiteral("units"),
+    QStringLiteral("callType"),   QStringLiteral("minimum"),   QStringLiteral("maximum"),
+    QStringLiteral("step"),       QStringLiteral("minLimit"),  QStringLiteral("maxLimit"),
     QStringLiteral("enableEdit"), QStringLiteral("doNotPoll"), QStringLiteral("channelLabel"),
-    QStringLiteral("cardPin"), QStringLiteral("action")};
+    QStringLiteral("cardPin"),    QStringLiteral("action")};
 
 // Widget elements and allowed attribute kinds per control type.
 struct KindRule
 {
     QStringList widgets;
-    QStringList attributeKinds;   // empty entry: no attributes element
+    QStringList attributeKinds; // empty entry: no attributes element
 };
 
 QMap<QString, KindRule> kindRules()
@@ -227,8 +228,10 @@ QMap<QString, KindRule> kindRules()
          {{QStringLiteral("bounds"), QStringLiteral("dialer")}, {QStringLiteral("range")}}},
         {QStringLiteral("Label"), {{QStringLiteral("label")}, {none}}},
         {QStringLiteral("ComboSelector"), {{QStringLiteral("comboselector")}, {none}}},
-        {QStringLiteral("ActiveRoomCombo"), {{QStringLiteral("activeroomcombo")}, {QStringLiteral("list")}}},
-        {QStringLiteral("RoomSelector"), {{QStringLiteral("roomselector")}, {QStringLiteral("list")}}},
+        {QStringLiteral("ActiveRoomCombo"),
+         {{QStringLiteral("activeroomcombo")}, {QStringLiteral("list")}}},
+        {QStringLiteral("RoomSelector"),
+         {{QStringLiteral("roomselector")}, {QStringLiteral("list")}}},
         {QStringLiteral("TextLink"), {{QStringLiteral("textlink")}, {QStringLiteral("list")}}},
         {QStringLiteral("PanelLink"), {{QStringLiteral("panellink")}, {none}}},
         {QStringLiteral("Frame"), {{QStringLiteral("frame")}, {none}}},
@@ -243,7 +246,8 @@ QStringList allTemplatePaths()
     for (const QString &folder : {QStringLiteral("NVA"), QStringLiteral("VT"), QStringLiteral("KD"),
                                   QStringLiteral("Meridyn"), QStringLiteral("Graphics")}) {
         const QDir dir(QStringLiteral(":/data/") + folder);
-        for (const QString &name : dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
+        for (const QString &name :
+             dir.entryList({QStringLiteral("*.xml")}, QDir::Files, QDir::Name))
             out << dir.filePath(name);
     }
     return out;
@@ -286,35 +290,70 @@ void tst_ControlTemplates::folderHoldsExactlyItsFiles_data()
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QStringList>("files");
 
-    QStringList nva = {
-        "AMM-GainShare_0.xml", "AMM-Gated_0.xml", "Chassis.dict", "Conference Room Router_0.xml",
-        "Conference Room Router_01.xml", "ConferenceRoomRouter_0.xml", "ConferenceRoomRouter_01.xml",
-        "Dante_0.xml", "Dante_01.xml", "NVALink_0.xml", "NVALink_01.xml", "Gain_0.xml", "Gain_01.xml",
-        "GeneralPurposeRoomCombiner_0.xml", "GeneralPurposeRoomCombiner_01.xml", "In_0.xml",
-        "In_01.xml", "InputModules.dict", "Input_2.xml", "Input_21.xml", "LogicInput_0.xml",
-        "LogicOutput_0.xml", "Logic_1.xml", "Out_0.xml", "Out_01.xml", "OutputModules.dict",
-        "Output_2.xml", "Output_21.xml", "PstnIn.xml", "PstnIn1.xml",
-        "StandardRoomCombiner_0.xml", "StandardRoomCombiner_01.xml", "TelephonyOut.xml",
-        "TelephonyOut1.xml", "ToneEQ_0.xml", "ToneEQ_01.xml", "UsbIn.xml", "UsbIn1.xml",
-        "VirtualGPI_0.xml", "VirtualGPO_0.xml", "VoipIn.xml", "VoipIn1.xml"};
+    QStringList nva = {"AMM-GainShare_0.xml",
+                       "AMM-Gated_0.xml",
+                       "Chassis.dict",
+                       "Conference Room Router_0.xml",
+                       "Conference Room Router_01.xml",
+                       "ConferenceRoomRouter_0.xml",
+                       "ConferenceRoomRouter_01.xml",
+                       "Dante_0.xml",
+                       "Dante_01.xml",
+                       "NVALink_0.xml",
+                       "NVALink_01.xml",
+                       "Gain_0.xml",
+                       "Gain_01.xml",
+                       "GeneralPurposeRoomCombiner_0.xml",
+                       "GeneralPurposeRoomCombiner_01.xml",
+                       "In_0.xml",
+                       "In_01.xml",
+                       "InputModules.dict",
+                       "Input_2.xml",
+                       "Input_21.xml",
+                       "LogicInput_0.xml",
+                       "LogicOutput_0.xml",
+                       "Logic_1.xml",
+                       "Out_0.xml",
+                       "Out_01.xml",
+                       "OutputModules.dict",
+                       "Output_2.xml",
+                       "Output_21.xml",
+                       "PstnIn.xml",
+                       "PstnIn1.xml",
+                       "StandardRoomCombiner_0.xml",
+                       "StandardRoomCombiner_01.xml",
+                       "TelephonyOut.xml",
+                       "TelephonyOut1.xml",
+                       "ToneEQ_0.xml",
+                       "ToneEQ_01.xml",
+                       "UsbIn.xml",
+                       "UsbIn1.xml",
+                       "VirtualGPI_0.xml",
+                       "VirtualGPO_0.xml",
+                       "VoipIn.xml",
+                       "VoipIn1.xml"};
     for (int t = 0; t <= 6; ++t)
         nva << QStringLiteral("Selector_%1.xml").arg(t);
     QCOMPARE(nva.size(), 49);
-    const QStringList amplifier = {"Amp_1.xml", "Amp_11.xml", "Amp_In_1.xml", "Amp_In_11.xml",
-                                   "Analog_1.xml", "Analog_11.xml", "Chassis.dict",
-                                   "InputModules.dict", "OutputModules.dict"};
+    const QStringList amplifier = {"Amp_1.xml",     "Amp_11.xml",        "Amp_In_1.xml",
+                                   "Amp_In_11.xml", "Analog_1.xml",      "Analog_11.xml",
+                                   "Chassis.dict",  "InputModules.dict", "OutputModules.dict"};
 
     QTest::newRow("NVA") << "NVA" << nva;
     QTest::newRow("VT") << "VT" << amplifier;
     QTest::newRow("KD") << "KD" << amplifier;
     QTest::newRow("Meridyn") << "Meridyn"
-                             << QStringList{"Group_0.xml", "Group_01.xml", "Group_1.xml",
-                                            "Group_11.xml", "Group_2.xml", "Group_3.xml",
+                             << QStringList{"Group_0.xml",    "Group_01.xml",    "Group_1.xml",
+                                            "Group_11.xml",   "Group_2.xml",     "Group_3.xml",
                                             "PSetList_0.xml", "ParamList_0.xml", "ParamSet_0.xml",
-                                            "RCGroup_0.xml", "RCRoom_0.xml", "Link.xml", "Devices.txt"};
-    QTest::newRow("Graphics") << "Graphics"
-                              << QStringList{"Label.xml", "Image.xml", "Frame.xml", "Region.xml",
-                                             "ConnectionIndicator.xml", "SettingsButton.xml"};
+                                            "RCGroup_0.xml",  "RCRoom_0.xml",    "Link.xml",
+                                            "Devices.txt"};
+    QTest::newRow("Graphics") << "Graphics" << QStringList{"Label.xml",
+                                                           "Image.xml",
+                                                           "Frame.xml",
+                                                           "Region.xml",
+                                                           "ConnectionIndicator.xml",
+                                                           "SettingsButton.xml"};
 }
 
 void tst_ControlTemplates::folderHoldsExactlyItsFiles()
@@ -322,11 +361,13 @@ void tst_ControlTemplates::folderHoldsExactlyItsFiles()
     QFETCH(QString, folder);
     QFETCH(QStringList, files);
 
-    QStringList folders = QDir(QStringLiteral(":/data")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    QStringList folders =
+        QDir(QStringLiteral(":/data")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     folders.sort();
     QCOMPARE(folders, (QStringList{"Graphics", "KD", "Meridyn", "NVA", "VT"}));
 
-    QStringList found = QDir(QStringLiteral(":/data/") + folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    QStringList found =
+        QDir(QStringLiteral(":/data/") + folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     found.sort();
     files.sort();
     QCOMPARE(found, files);
@@ -347,7 +388,8 @@ void tst_ControlTemplates::templateParsesWithItsControlList_data()
                         const QStringList &extra = {}) {
         QTest::newRow(qPrintable(path)) << path << parameters << extra;
     };
-    const auto both = [&row](const QString &folder, const QString &base, const QStringList &parameters) {
+    const auto both = [&row](const QString &folder, const QString &base,
+                             const QStringList &parameters) {
         row(QStringLiteral(":/data/%1/%2.xml").arg(folder, base), parameters);
         const QString variant = base.section(QLatin1Char('.'), 0, 0) + QStringLiteral("1");
         row(QStringLiteral(":/data/%1/%2.xml").arg(folder, variant), variantOf(parameters));
@@ -356,38 +398,47 @@ void tst_ControlTemplates::templateParsesWithItsControlList_data()
     both("NVA", "Gain_0", {"Level|Slider", "Mute|Button"});
     for (int t = 0; t <= 6; ++t)
         row(QStringLiteral(":/data/NVA/Selector_%1.xml").arg(t), {"List|DropList"});
-    const QStringList amm = QStringList{"All Mute|Button"} + numbered("Mic %1 Mute", 1, 32, "Button");
+    const QStringList amm =
+        QStringList{"All Mute|Button"} + numbered("Mic %1 Mute", 1, 32, "Button");
     row(":/data/NVA/AMM-GainShare_0.xml", amm);
     row(":/data/NVA/AMM-Gated_0.xml", amm);
 
     QStringList router = levelMute({"Program Level", "Program Mute", "Non-Mic Mix Level",
                                     "Non-Mic Mix Mute", "Mic Mix Level", "Mic Mix Mute"});
-    router << "Master Volume|Slider" << "Master Mute|Button"
-           << levelMute({"Pre-AEC Mic Mix Level", "Pre-AEC Mic Mix Mute"});
+    router << "Master Volume|Slider"
+           << "Master Mute|Button" << levelMute({"Pre-AEC Mic Mix Level", "Pre-AEC Mic Mix Mute"});
     for (int n = 1; n <= 8; ++n)
-        router << levelMute({QStringLiteral("Far End %1 Level").arg(n), QStringLiteral("Far End %1 Mute").arg(n)});
+        router << levelMute(
+            {QStringLiteral("Far End %1 Level").arg(n), QStringLiteral("Far End %1 Mute").arg(n)});
     QCOMPARE(router.size(), 26);
     both("NVA", "ConferenceRoomRouter_0", router);
 
     QStringList oldRouter = levelMute({"Program Level", "Program Mute", "Non-Mic Mix Level",
                                        "Non-Mic Mix Mute", "Mic Mix Level", "Mic Mix Mute"});
-    oldRouter << "Master Volume|Slider" << "Master Mute|Button";
+    oldRouter << "Master Volume|Slider"
+              << "Master Mute|Button";
     for (int n = 1; n <= 8; ++n)
-        oldRouter << levelMute({QStringLiteral("Phone%1 Level").arg(n), QStringLiteral("Phone%1 Mute").arg(n)});
+        oldRouter << levelMute(
+            {QStringLiteral("Phone%1 Level").arg(n), QStringLiteral("Phone%1 Mute").arg(n)});
     QCOMPARE(oldRouter.size(), 24);
     both("NVA", "Conference Room Router_0", oldRouter);
 
-    const QStringList combiner = {"Input Level|Slider", "Input Mute|Button",
-                                  "Background Music Level|Slider", "Background Music Mute|Button",
-                                  "Background Music Source|DropList", "Output Level|Slider",
+    const QStringList combiner = {"Input Level|Slider",
+                                  "Input Mute|Button",
+                                  "Background Music Level|Slider",
+                                  "Background Music Mute|Button",
+                                  "Background Music Source|DropList",
+                                  "Output Level|Slider",
                                   "Output Mute|Button"};
     both("NVA", "GeneralPurposeRoomCombiner_0", combiner);
     both("NVA", "StandardRoomCombiner_0", combiner);
-    both("NVA", "ToneEQ_0", {"Level 1|Slider", "Bypass 1|Button", "Level 2|Slider",
-                             "Bypass 2|Button", "Level 3|Slider", "Bypass 3|Button"});
+    both("NVA", "ToneEQ_0",
+         {"Level 1|Slider", "Bypass 1|Button", "Level 2|Slider", "Bypass 2|Button",
+          "Level 3|Slider", "Bypass 3|Button"});
     row(":/data/NVA/Logic_1.xml", {"Toggle Channel|Button", "Set All|Button", "Reset All|Button"});
     for (const char *logic : {"LogicInput_0", "LogicOutput_0", "VirtualGPI_0", "VirtualGPO_0"})
-        row(QStringLiteral(":/data/NVA/%1.xml").arg(QLatin1String(logic)), numbered("Ch%1", 1, 16, "Button"));
+        row(QStringLiteral(":/data/NVA/%1.xml").arg(QLatin1String(logic)),
+            numbered("Ch%1", 1, 16, "Button"));
 
     QStringList link;
     for (int n = 1; n <= 8; ++n)
@@ -420,9 +471,10 @@ void tst_ControlTemplates::templateParsesWithItsControlList_data()
     row(":/data/Meridyn/ParamSet_0.xml", {}, {"Set"});
     row(":/data/Meridyn/ParamList_0.xml", {}, {"Select"});
     row(":/data/Meridyn/PSetList_0.xml", {"List|DropList"});
-    row(":/data/Meridyn/RCGroup_0.xml", {"RCGroup Name|Label", "Combination Control|ComboSelector"});
-    row(":/data/Meridyn/RCRoom_0.xml", {"Room Name|Label", "Active Combination|ActiveRoomCombo",
-                                        "Room Layout|RoomSelector"});
+    row(":/data/Meridyn/RCGroup_0.xml",
+        {"RCGroup Name|Label", "Combination Control|ComboSelector"});
+    row(":/data/Meridyn/RCRoom_0.xml",
+        {"Room Name|Label", "Active Combination|ActiveRoomCombo", "Room Layout|RoomSelector"});
     row(":/data/Meridyn/Link.xml", {}, {"Link"});
 
     for (const char *graphic : {"Label", "Image", "Frame", "Region"})
@@ -460,17 +512,21 @@ void tst_ControlTemplates::templateParsesWithItsControlList()
         const QString where = path + QStringLiteral(": ") + c.name;
         if (i < parameters.size())
             QCOMPARE(c.type, parameters.at(i).section(QLatin1Char('|'), 1));
-        QVERIFY2(rules.contains(c.type), qPrintable(where + QStringLiteral(" unknown type ") + c.type));
+        QVERIFY2(rules.contains(c.type),
+                 qPrintable(where + QStringLiteral(" unknown type ") + c.type));
         QStringList keys;
         for (const WidgetElement &w : c.widgets) {
             keys << w.key;
             for (const char *g : {"x", "y", "width", "height"})
-                QVERIFY2(w.props.contains(QLatin1String(g)), qPrintable(where + QStringLiteral(" lacks ") + QLatin1String(g)));
+                QVERIFY2(w.props.contains(QLatin1String(g)),
+                         qPrintable(where + QStringLiteral(" lacks ") + QLatin1String(g)));
         }
         QCOMPARE(keys, rules.value(c.type).widgets);
-        QVERIFY2(rules.value(c.type).attributeKinds.contains(c.kind),
-                 qPrintable(where + QStringLiteral(" has attributes '") + c.kind + QLatin1Char('\'')));
-        QVERIFY2(c.preElements.isEmpty() || c.preElements == QStringList{"block"}, qPrintable(where));
+        QVERIFY2(
+            rules.value(c.type).attributeKinds.contains(c.kind),
+            qPrintable(where + QStringLiteral(" has attributes '") + c.kind + QLatin1Char('\'')));
+        QVERIFY2(c.preElements.isEmpty() || c.preElements == QStringList{"block"},
+                 qPrintable(where));
 
         if (c.type == QLatin1String("Slider")) {
             // The fader and its value text pass values to each other.
@@ -478,8 +534,10 @@ void tst_ControlTemplates::templateParsesWithItsControlList()
             const WidgetElement *text = c.widget(QStringLiteral("textedit"));
             QVERIFY(slider && text);
             QVERIFY(!slider->props.value(QStringLiteral("id")).isEmpty());
-            QCOMPARE(slider->props.value(QStringLiteral("link")), text->props.value(QStringLiteral("id")));
-            QCOMPARE(text->props.value(QStringLiteral("link")), slider->props.value(QStringLiteral("id")));
+            QCOMPARE(slider->props.value(QStringLiteral("link")),
+                     text->props.value(QStringLiteral("id")));
+            QCOMPARE(text->props.value(QStringLiteral("link")),
+                     slider->props.value(QStringLiteral("id")));
         }
     }
 }
@@ -506,7 +564,8 @@ void tst_ControlTemplates::everyControlHasAWorkableBinding()
         QVERIFY2(!c.attrs.isEmpty(), qPrintable(where + QStringLiteral(" has an empty binding")));
         QStringList names;
         for (const auto &a : c.attrs) {
-            QVERIFY2(kAttributeKeys.contains(a.first), qPrintable(where + QStringLiteral(" unknown key ") + a.first));
+            QVERIFY2(kAttributeKeys.contains(a.first),
+                     qPrintable(where + QStringLiteral(" unknown key ") + a.first));
             names << a.first;
         }
         // index1 is read before the keys that look up the channel by it.
@@ -518,10 +577,13 @@ void tst_ControlTemplates::everyControlHasAWorkableBinding()
         }
 
         const QString transform = c.attr(QStringLiteral("transform"));
-        QVERIFY2(kTransformKeys.contains(transform), qPrintable(where + QStringLiteral(" transform '") + transform + QLatin1Char('\'')));
+        QVERIFY2(
+            kTransformKeys.contains(transform),
+            qPrintable(where + QStringLiteral(" transform '") + transform + QLatin1Char('\'')));
 
         bool ok = true;
-        const int form = c.hasAttr(QStringLiteral("struct")) ? c.attr(QStringLiteral("struct")).toInt(&ok) : 0;
+        const int form =
+            c.hasAttr(QStringLiteral("struct")) ? c.attr(QStringLiteral("struct")).toInt(&ok) : 0;
         QVERIFY2(ok && form >= 0 && form <= 10, qPrintable(where));
         const int index1 = c.attr(QStringLiteral("index1")).toInt();
         const int index2 = c.attr(QStringLiteral("index2")).toInt();
@@ -533,37 +595,44 @@ void tst_ControlTemplates::everyControlHasAWorkableBinding()
         if (QList<int>{2, 3, 7, 8}.contains(form))
             QVERIFY2(index2 > 0, qPrintable(where + QStringLiteral(" needs index2")));
         if (form == 5 || form == 6)
-            QVERIFY2(!c.hasAttr(QStringLiteral("index1")), qPrintable(where + QStringLiteral(" must take the group's index")));
+            QVERIFY2(!c.hasAttr(QStringLiteral("index1")),
+                     qPrintable(where + QStringLiteral(" must take the group's index")));
         if (form == 7)
             QVERIFY2(!c.attr(QStringLiteral("channelLabel")).isEmpty(), qPrintable(where));
         if (form == 8) {
             QCOMPARE(transform, QStringLiteral("text"));
-            QVERIFY2(QStringList({"PSTN", "VoIP"}).contains(c.attr(QStringLiteral("callType"))), qPrintable(where));
+            QVERIFY2(QStringList({"PSTN", "VoIP"}).contains(c.attr(QStringLiteral("callType"))),
+                     qPrintable(where));
         }
         if (form == 9)
             QCOMPARE(transform, QStringLiteral("passThrough"));
         if (form == 10)
-            QVERIFY2(c.type == QLatin1String("Meter") || c.type == QLatin1String("MeterImage"), qPrintable(where));
+            QVERIFY2(c.type == QLatin1String("Meter") || c.type == QLatin1String("MeterImage"),
+                     qPrintable(where));
         if (c.type == QLatin1String("Meter") || c.type == QLatin1String("MeterImage"))
             QCOMPARE(form, 10);
         if (form == 4)
             QCOMPARE(transform, QStringLiteral("bin8"));
 
         // A list value needs its words: buttons send positions in the set.
-        if (c.type == QLatin1String("Button") || QStringList({"chrL", "hexL", "strL"}).contains(transform)) {
+        if (c.type == QLatin1String("Button")
+            || QStringList({"chrL", "hexL", "strL"}).contains(transform)) {
             const QStringList words = c.attr(QStringLiteral("set")).split(QLatin1Char(','));
-            QVERIFY2(words.size() >= 2 && !words.contains(QString()), qPrintable(where + QStringLiteral(" needs a set")));
+            QVERIFY2(words.size() >= 2 && !words.contains(QString()),
+                     qPrintable(where + QStringLiteral(" needs a set")));
         }
         if (c.kind == QLatin1String("range")) {
             bool okMin = false, okMax = false, okStep = false;
             const double minimum = c.attr(QStringLiteral("minimum")).toDouble(&okMin);
             const double maximum = c.attr(QStringLiteral("maximum")).toDouble(&okMax);
             const double step = c.attr(QStringLiteral("step")).toDouble(&okStep);
-            QVERIFY2(okMin && okMax && minimum < maximum, qPrintable(where + QStringLiteral(" range")));
+            QVERIFY2(okMin && okMax && minimum < maximum,
+                     qPrintable(where + QStringLiteral(" range")));
             QVERIFY2(okStep && step >= 0.02, qPrintable(where + QStringLiteral(" step")));
             const double minLimit = c.attr(QStringLiteral("minLimit")).toDouble();
             const double maxLimit = c.attr(QStringLiteral("maxLimit")).toDouble();
-            QVERIFY2(minLimit <= minimum && maximum <= maxLimit, qPrintable(where + QStringLiteral(" limits")));
+            QVERIFY2(minLimit <= minimum && maximum <= maxLimit,
+                     qPrintable(where + QStringLiteral(" limits")));
         }
     }
 }
@@ -573,64 +642,121 @@ void tst_ControlTemplates::bindingMatchesTheDocumentedValues_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("control");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QStringList>("attributes");   // "name=value", in file order
+    QTest::addColumn<QStringList>("attributes"); // "name=value", in file order
 
-    QTest::newRow("gain level") << ":/data/NVA/Gain_0.xml" << "Level" << "range"
-        << QStringList{"index1=1", "minLimit=-60", "maxLimit=12", "minimum=-60", "maximum=12",
-                       "step=0.5", "units=pct", "format=nn.n", "transform=strV"};
-    QTest::newRow("gain mute") << ":/data/NVA/Gain_0.xml" << "Mute" << "list"
-        << QStringList{"index1=2", "set=F,O,T", "format=s", "transform=chrL"};
-    QTest::newRow("gain level buttons") << ":/data/NVA/Gain_01.xml" << "Level" << "range"
-        << QStringList{"index1=1", "minLimit=-60", "maxLimit=12", "minimum=-60", "maximum=12",
-                       "step=0.5", "units=pct", "format=nn.n", "transform=strV"};
-    QTest::newRow("selector type 0") << ":/data/NVA/Selector_0.xml" << "List" << "range"
-        << QStringList{"index1=1", "minLimit=1", "maxLimit=16", "minimum=1", "maximum=16", "step=1",
-                       "units=0", "format=nn", "transform=bin8"};
-    QTest::newRow("selector type 1") << ":/data/NVA/Selector_1.xml" << "List" << "range"
-        << QStringList{"index1=1", "minLimit=1", "maxLimit=4", "minimum=1", "maximum=4", "step=1",
-                       "units=0", "format=nn", "transform=bin8"};
-    QTest::newRow("selector type 2") << ":/data/NVA/Selector_2.xml" << "List" << "range"
-        << QStringList{"index1=1", "minLimit=1", "maxLimit=8", "minimum=1", "maximum=8", "step=1",
-                       "units=0", "format=nn", "transform=bin8"};
-    QTest::newRow("group level") << ":/data/Meridyn/Group_0.xml" << "Level" << "range"
-        << QStringList{"struct=5", "minLimit=-60.5", "maxLimit=12", "minimum=-60.5", "maximum=12",
-                       "step=0.5", "units=dB", "format=nn.n", "transform=grpV"};
-    QTest::newRow("group mute") << ":/data/Meridyn/Group_1.xml" << "Mute" << "list"
-        << QStringList{"struct=6", "set=U,M,T", "format=s", "transform=chrL"};
-    QTest::newRow("group selector") << ":/data/Meridyn/Group_3.xml" << "Selector" << "range"
-        << QStringList{"struct=5", "minLimit=1", "maxLimit=16", "minimum=1", "maximum=16", "step=1",
-                       "units=0", "format=nn", "transform=grpV"};
-    QTest::newRow("pstn dialer") << ":/data/NVA/PstnIn.xml" << "Dialer" << "range"
-        << QStringList{"index2=1", "struct=8", "minLimit=0", "maxLimit=1", "minimum=0", "maximum=1",
-                       "step=1", "units=0", "format=s", "transform=text", "callType=PSTN"};
-    QTest::newRow("voip dialer") << ":/data/NVA/VoipIn1.xml" << "Dialer" << "range"
-        << QStringList{"index2=1", "struct=8", "minLimit=0", "maxLimit=1", "minimum=0", "maximum=1",
-                       "step=1", "units=0", "format=s", "transform=text", "callType=VoIP"};
-    QTest::newRow("dante channel 15") << ":/data/NVA/Dante_0.xml" << "Meter 15" << "range"
-        << QStringList{"index1=15", "struct=10", "minLimit=-60", "maxLimit=0", "minimum=-60",
-                       "maximum=0", "step=1", "units=dB", "format=nn", "transform=grpV",
-                       "channelLabel=?", "cardPin=-1"};
-    QTest::newRow("link channel 3 mute") << ":/data/NVA/NVALink_0.xml" << "Mute 3" << "list"
-        << QStringList{"index1=3", "index2=2", "struct=7", "set=F,O,T", "format=s",
-                       "transform=chrL", "channelLabel=?"};
-    QTest::newRow("parameter set") << ":/data/Meridyn/ParamSet_0.xml" << "Set" << "list"
-        << QStringList{"struct=4", "format=nn", "transform=bin8"};
-    QTest::newRow("parameter set list") << ":/data/Meridyn/PSetList_0.xml" << "List" << "list"
-        << QStringList{"index1=1", "struct=1", "format=nn", "transform=bin8"};
-    QTest::newRow("room tile") << ":/data/Meridyn/RCRoom_0.xml" << "Room Layout" << "list"
-        << QStringList{"struct=9", "format=s", "transform=passThrough"};
-    QTest::newRow("active combination") << ":/data/Meridyn/RCRoom_0.xml" << "Active Combination" << "list"
-        << QStringList{"struct=9", "format=s", "transform=passThrough"};
-    QTest::newRow("logic set all") << ":/data/NVA/Logic_1.xml" << "Set All" << "list"
-        << QStringList{"index1=1", "index2=17", "struct=2", "set=F,O", "format=s", "transform=chrL",
-                       "action=SET"};
-    QTest::newRow("setup button") << ":/data/Graphics/SettingsButton.xml" << "SettingsButton" << "list"
+    QTest::newRow("gain level") << ":/data/NVA/Gain_0.xml"
+                                << "Level"
+                                << "range"
+                                << QStringList{"index1=1",    "minLimit=-60", "maxLimit=12",
+                                               "minimum=-60", "maximum=12",   "step=0.5",
+                                               "units=pct",   "format=nn.n",  "transform=strV"};
+    QTest::newRow("gain mute") << ":/data/NVA/Gain_0.xml"
+                               << "Mute"
+                               << "list"
+                               << QStringList{"index1=2", "set=F,O,T", "format=s",
+                                              "transform=chrL"};
+    QTest::newRow("gain level buttons")
+        << ":/data/NVA/Gain_01.xml"
+        << "Level"
+        << "range"
+        << QStringList{"index1=1", "minLimit=-60", "maxLimit=12", "minimum=-60",   "maximum=12",
+                       "step=0.5", "units=pct",    "format=nn.n", "transform=strV"};
+    QTest::newRow("selector type 0")
+        << ":/data/NVA/Selector_0.xml"
+        << "List"
+        << "range"
+        << QStringList{"index1=1", "minLimit=1", "maxLimit=16", "minimum=1",     "maximum=16",
+                       "step=1",   "units=0",    "format=nn",   "transform=bin8"};
+    QTest::newRow("selector type 1")
+        << ":/data/NVA/Selector_1.xml"
+        << "List"
+        << "range"
+        << QStringList{"index1=1", "minLimit=1", "maxLimit=4", "minimum=1",     "maximum=4",
+                       "step=1",   "units=0",    "format=nn",  "transform=bin8"};
+    QTest::newRow("selector type 2")
+        << ":/data/NVA/Selector_2.xml"
+        << "List"
+        << "range"
+        << QStringList{"index1=1", "minLimit=1", "maxLimit=8", "minimum=1",     "maximum=8",
+                       "step=1",   "units=0",    "format=nn",  "transform=bin8"};
+    QTest::newRow("group level") << ":/data/Meridyn/Group_0.xml"
+                                 << "Level"
+                                 << "range" << QStringList{"struct=5",      "minLimit=-60.5",
+                                                           "maxLimit=12",   "minimum=-60.5",
+                                                           "maximum=12",    "step=0.5",
+                                                           "units=dB",      "format=nn.n",
+                                                           "transform=grpV"};
+    QTest::newRow("group mute") << ":/data/Meridyn/Group_1.xml"
+                                << "Mute"
+                                << "list"
+                                << QStringList{"struct=6", "set=U,M,T", "format=s",
+                                               "transform=chrL"};
+    QTest::newRow("group selector")
+        << ":/data/Meridyn/Group_3.xml"
+        << "Selector"
+        << "range"
+        << QStringList{"struct=5", "minLimit=1", "maxLimit=16", "minimum=1",     "maximum=16",
+                       "step=1",   "units=0",    "format=nn",   "transform=grpV"};
+    QTest::newRow("pstn dialer") << ":/data/NVA/PstnIn.xml"
+                                 << "Dialer"
+                                 << "range"
+                                 << QStringList{"index2=1",       "struct=8",     "minLimit=0",
+                                                "maxLimit=1",     "minimum=0",    "maximum=1",
+                                                "step=1",         "units=0",      "format=s",
+                                                "transform=text", "callType=PSTN"};
+    QTest::newRow("voip dialer") << ":/data/NVA/VoipIn1.xml"
+                                 << "Dialer"
+                                 << "range"
+                                 << QStringList{"index2=1",       "struct=8",     "minLimit=0",
+                                                "maxLimit=1",     "minimum=0",    "maximum=1",
+                                                "step=1",         "units=0",      "format=s",
+                                                "transform=text", "callType=VoIP"};
+    QTest::newRow("dante channel 15")
+        << ":/data/NVA/Dante_0.xml"
+        << "Meter 15"
+        << "range" << QStringList{"index1=15",   "struct=10",      "minLimit=-60",   "maxLimit=0",
+                                  "minimum=-60", "maximum=0",      "step=1",         "units=dB",
+                                  "format=nn",   "transform=grpV", "channelLabel=?", "cardPin=-1"};
+    QTest::newRow("link channel 3 mute")
+        << ":/data/NVA/NVALink_0.xml"
+        << "Mute 3"
+        << "list" << QStringList{"index1=3", "index2=2",       "struct=7",      "set=F,O,T",
+                                 "format=s", "transform=chrL", "channelLabel=?"};
+    QTest::newRow("parameter set")
+        << ":/data/Meridyn/ParamSet_0.xml"
+        << "Set"
+        << "list" << QStringList{"struct=4", "format=nn", "transform=bin8"};
+    QTest::newRow("parameter set list")
+        << ":/data/Meridyn/PSetList_0.xml"
+        << "List"
+        << "list" << QStringList{"index1=1", "struct=1", "format=nn", "transform=bin8"};
+    QTest::newRow("room tile") << ":/data/Meridyn/RCRoom_0.xml"
+                               << "Room Layout"
+                               << "list"
+                               << QStringList{"struct=9", "format=s", "transform=passThrough"};
+    QTest::newRow("active combination")
+        << ":/data/Meridyn/RCRoom_0.xml"
+        << "Active Combination"
+        << "list" << QStringList{"struct=9", "format=s", "transform=passThrough"};
+    QTest::newRow("logic set all")
+        << ":/data/NVA/Logic_1.xml"
+        << "Set All"
+        << "list" << QStringList{"index1=1", "index2=17",      "struct=2",  "set=F,O",
+                                 "format=s", "transform=chrL", "action=SET"};
+    QTest::newRow("setup button") << ":/data/Graphics/SettingsButton.xml"
+                                  << "SettingsButton"
+                                  << "list"
+                                  << QStringList{"index1=4", "set=F,O", "format=s",
+                                                 "transform=chrL", "doNotPoll=1"};
+    QTest::newRow("connection indicator")
+        << ":/data/Graphics/ConnectionIndicator.xml"
+        << "ConnectionIndicator"
+        << "list"
         << QStringList{"index1=4", "set=F,O", "format=s", "transform=chrL", "doNotPoll=1"};
-    QTest::newRow("connection indicator") << ":/data/Graphics/ConnectionIndicator.xml"
-        << "ConnectionIndicator" << "list"
-        << QStringList{"index1=4", "set=F,O", "format=s", "transform=chrL", "doNotPoll=1"};
-    QTest::newRow("kd bar meter kept by name") << ":/data/KD/Analog_11.xml" << "Meter" << "list"
-        << QStringList{"struct=10", "format=nn", "transform=grpV"};
+    QTest::newRow("kd bar meter kept by name")
+        << ":/data/KD/Analog_11.xml"
+        << "Meter"
+        << "list" << QStringList{"struct=10", "format=nn", "transform=grpV"};
 }
 
 void tst_ControlTemplates::bindingMatchesTheDocumentedValues()
@@ -662,43 +788,51 @@ void tst_ControlTemplates::moduleListHoldsItsExactLines_data()
     QTest::addColumn<bool>("lastLineEnded");
 
     QTest::newRow("NVA inputs") << ":/data/NVA/InputModules.dict"
-        << QStringList{"4ch Mic/Line Input\tInput_2.xml\tAnalog I/O",
-                       "4ch Mic/Line Input II\tInput_2.xml\tAnalog I/O",
-                       "4x4 Mic/Line\tInput_2.xml\tAnalog I/O",
-                       "4ch EDR Input\tInput_2.xml\tAnalog I/O",
-                       "8ch AES3 In\tIn_0.xml\tDigital I/O",
-                       "PSTN\tPstnIn.xml\tPSTN I/O",
-                       "VOIP\tVoipIn.xml\tVoIP I/O",
-                       "USB\tUsbIn.xml\tUSB I/O",
-                       "Dante 64In64Out Dante_0.xml\tDante I/O"} << 7 << true;
+                                << QStringList{"4ch Mic/Line Input\tInput_2.xml\tAnalog I/O",
+                                               "4ch Mic/Line Input II\tInput_2.xml\tAnalog I/O",
+                                               "4x4 Mic/Line\tInput_2.xml\tAnalog I/O",
+                                               "4ch EDR Input\tInput_2.xml\tAnalog I/O",
+                                               "8ch AES3 In\tIn_0.xml\tDigital I/O",
+                                               "PSTN\tPstnIn.xml\tPSTN I/O",
+                                               "VOIP\tVoipIn.xml\tVoIP I/O",
+                                               "USB\tUsbIn.xml\tUSB I/O",
+                                               "Dante 64In64Out Dante_0.xml\tDante I/O"}
+                                << 7 << true;
     QTest::newRow("NVA outputs") << ":/data/NVA/OutputModules.dict"
-        << QStringList{"4ch Line Output II\tOutput_2.xml\tAnalog I/O",
-                       "4x4 Mic/Line\tOutput_2.xml\tAnalog I/O",
-                       "4ch EDR Output\tOutput_2.xml\tAnalog I/O",
-                       "4ch SDR Output\tOutput_2.xml\tAnalog I/O",
-                       "8ch AES3 Out\tOut_0.xml\tDigital I/O",
-                       "NVALink Output\tOut_0.xml\tDigital I/O",
-                       "PSTN\tTelephonyOut.xml\tPSTN I/O",
-                       "VOIP\tTelephonyOut.xml\tVoIP I/O",
-                       "USB\tUsbIn.xml\tUSB I/O"} << 8 << true;
+                                 << QStringList{"4ch Line Output II\tOutput_2.xml\tAnalog I/O",
+                                                "4x4 Mic/Line\tOutput_2.xml\tAnalog I/O",
+                                                "4ch EDR Output\tOutput_2.xml\tAnalog I/O",
+                                                "4ch SDR Output\tOutput_2.xml\tAnalog I/O",
+                                                "8ch AES3 Out\tOut_0.xml\tDigital I/O",
+                                                "NVALink Output\tOut_0.xml\tDigital I/O",
+                                                "PSTN\tTelephonyOut.xml\tPSTN I/O",
+                                                "VOIP\tTelephonyOut.xml\tVoIP I/O",
+                                                "USB\tUsbIn.xml\tUSB I/O"}
+                                 << 8 << true;
     QTest::newRow("VT inputs") << ":/data/VT/InputModules.dict"
-        << QStringList{"4x4 Mic/Line\tAmp_In_1.xml\tAmp I/O"} << 11 << true;
+                               << QStringList{"4x4 Mic/Line\tAmp_In_1.xml\tAmp I/O"} << 11 << true;
     QTest::newRow("VT outputs") << ":/data/VT/OutputModules.dict"
-        << QStringList{"4x4 Mic/Line\tAmp_1.xml\tAmp I/O"} << 10 << true;
+                                << QStringList{"4x4 Mic/Line\tAmp_1.xml\tAmp I/O"} << 10 << true;
     QTest::newRow("KD inputs") << ":/data/KD/InputModules.dict"
-        << QStringList{"4x4 Mic/Line\tAmp_In_1.xml\tAmp I/O",
-                       "4ch EDR Input\tAmp_In_1.xml\tDigital I/O"} << 11 << true;
+                               << QStringList{"4x4 Mic/Line\tAmp_In_1.xml\tAmp I/O",
+                                              "4ch EDR Input\tAmp_In_1.xml\tDigital I/O"}
+                               << 11 << true;
     QTest::newRow("KD outputs") << ":/data/KD/OutputModules.dict"
-        << QStringList{"4x4 Mic/Line\tAmp_1.xml\tAmp I/O"} << 10 << true;
+                                << QStringList{"4x4 Mic/Line\tAmp_1.xml\tAmp I/O"} << 10 << true;
     QTest::newRow("NVA models") << ":/data/NVA/Chassis.dict"
-        << QStringList{"NVA-61", "NVA-77 II", "NVA-610", "NVA-350", "NVA-930", "NVA-970", "TDA128",
-                       "QA-2070", "QA-23AEC", "QA-2070C", "QA-550C", "NVA-610A", "NVA-930A",
-                       "NVA-610AD", "NVA-930AD", "TKW-2359", "TKW-0531", "TKW-531"} << 0 << true;
+                                << QStringList{"NVA-61",   "NVA-77 II", "NVA-610",   "NVA-350",
+                                               "NVA-930",  "NVA-970",   "TDA128",    "QA-2070",
+                                               "QA-23AEC", "QA-2070C",  "QA-550C",   "NVA-610A",
+                                               "NVA-930A", "NVA-610AD", "NVA-930AD", "TKW-2359",
+                                               "TKW-0531", "TKW-531"}
+                                << 0 << true;
     QTest::newRow("VT models") << ":/data/VT/Chassis.dict"
-        << QStringList{"VT6370N", "VT6160N", "VT3370N", "VT3160N"} << 0 << false;
+                               << QStringList{"VT6370N", "VT6160N", "VT3370N", "VT3160N"} << 0
+                               << false;
     QTest::newRow("KD models") << ":/data/KD/Chassis.dict"
-        << QStringList{"KD707D", "KD505D", "KD-707D", "KD-505D", "QRM2305D", "QRM3505D",
-                       "QRM5905D"} << 0 << true;
+                               << QStringList{"KD707D",   "KD505D",   "KD-707D", "KD-505D",
+                                              "QRM2305D", "QRM3505D", "QRM5905D"}
+                               << 0 << true;
 }
 
 void tst_ControlTemplates::moduleListHoldsItsExactLines()
@@ -731,18 +865,32 @@ void tst_ControlTemplates::moduleListLookupFindsTemplate_data()
     QTest::addColumn<QString>("templateFile");
     QTest::addColumn<QString>("category");
 
-    QTest::newRow("dante card matches nothing") << ":/data/NVA/InputModules.dict" << "Dante 64In64Out"
-                                                << QString() << QString();
-    QTest::newRow("digital output") << ":/data/NVA/OutputModules.dict" << "8ch AES3 Out"
-                                    << "Out_0.xml" << "Digital I/O";
-    QTest::newRow("voip input") << ":/data/NVA/InputModules.dict" << "VOIP" << "VoipIn.xml" << "VoIP I/O";
-    QTest::newRow("usb output") << ":/data/NVA/OutputModules.dict" << "USB" << "UsbIn.xml" << "USB I/O";
-    QTest::newRow("lower-case voip") << ":/data/NVA/InputModules.dict" << "Voip" << QString() << QString();
-    QTest::newRow("amplifier input") << ":/data/KD/InputModules.dict" << "4ch EDR Input"
-                                     << "Amp_In_1.xml" << "Digital I/O";
-    QTest::newRow("amplifier output") << ":/data/VT/OutputModules.dict" << "4x4 Mic/Line"
-                                      << "Amp_1.xml" << "Amp I/O";
-    QTest::newRow("unknown card") << ":/data/VT/InputModules.dict" << "8ch AES3 In" << QString() << QString();
+    QTest::newRow("dante card matches nothing") << ":/data/NVA/InputModules.dict"
+                                                << "Dante 64In64Out" << QString() << QString();
+    QTest::newRow("digital output") << ":/data/NVA/OutputModules.dict"
+                                    << "8ch AES3 Out"
+                                    << "Out_0.xml"
+                                    << "Digital I/O";
+    QTest::newRow("voip input") << ":/data/NVA/InputModules.dict"
+                                << "VOIP"
+                                << "VoipIn.xml"
+                                << "VoIP I/O";
+    QTest::newRow("usb output") << ":/data/NVA/OutputModules.dict"
+                                << "USB"
+                                << "UsbIn.xml"
+                                << "USB I/O";
+    QTest::newRow("lower-case voip") << ":/data/NVA/InputModules.dict"
+                                     << "Voip" << QString() << QString();
+    QTest::newRow("amplifier input") << ":/data/KD/InputModules.dict"
+                                     << "4ch EDR Input"
+                                     << "Amp_In_1.xml"
+                                     << "Digital I/O";
+    QTest::newRow("amplifier output") << ":/data/VT/OutputModules.dict"
+                                      << "4x4 Mic/Line"
+                                      << "Amp_1.xml"
+                                      << "Amp I/O";
+    QTest::newRow("unknown card") << ":/data/VT/InputModules.dict"
+                                  << "8ch AES3 In" << QString() << QString();
 }
 
 void tst_ControlTemplates::moduleListLookupFindsTemplate()
@@ -777,13 +925,20 @@ void tst_ControlTemplates::modelListMatchesModelTitle_data()
     QTest::addColumn<QString>("model");
     QTest::addColumn<bool>("listed");
 
-    QTest::newRow("VT last line without line end") << "VT" << "VT3160N" << true;
-    QTest::newRow("VT first line") << "VT" << "VT6370N" << true;
-    QTest::newRow("VT prefix only") << "VT" << "VT3160" << false;
-    QTest::newRow("KD network amplifier") << "KD" << "QRM5905D" << true;
-    QTest::newRow("NVA model with blank") << "NVA" << "NVA-77 II" << true;
-    QTest::newRow("NVA last line") << "NVA" << "TKW-531" << true;
-    QTest::newRow("NVA other case") << "NVA" << "nva-61" << false;
+    QTest::newRow("VT last line without line end") << "VT"
+                                                   << "VT3160N" << true;
+    QTest::newRow("VT first line") << "VT"
+                                   << "VT6370N" << true;
+    QTest::newRow("VT prefix only") << "VT"
+                                    << "VT3160" << false;
+    QTest::newRow("KD network amplifier") << "KD"
+                                          << "QRM5905D" << true;
+    QTest::newRow("NVA model with blank") << "NVA"
+                                          << "NVA-77 II" << true;
+    QTest::newRow("NVA last line") << "NVA"
+                                   << "TKW-531" << true;
+    QTest::newRow("NVA other case") << "NVA"
+                                    << "nva-61" << false;
     QTest::newRow("empty title") << "KD" << QString() << false;
 }
 

@@ -32,9 +32,11 @@ struct ProcessorLink
                && QTest::qWaitFor([this] { return peer.openConnections() == 1; });
     }
 
-    int send(const QByteArray &bytes, int mode, const QByteArray &prefix = QByteArray(), int timeoutMs = 200)
+    int send(const QByteArray &bytes, int mode, const QByteArray &prefix = QByteArray(),
+             int timeoutMs = 200)
     {
-        return client.send(bytes.constData(), int(bytes.size()), mode, prefix.constData(), timeoutMs);
+        return client.send(bytes.constData(), int(bytes.size()), mode, prefix.constData(),
+                           timeoutMs);
     }
 
     QHostAddress address;

@@ -24,7 +24,8 @@ inline void record(QtMsgType type, const QMessageLogContext &context, const QStr
 {
     const QByteArray category(context.category ? context.category : "");
     const bool fromQml = category.startsWith("qml") || category.startsWith("js")
-        || message.contains(QLatin1String("qrc:/")) || message.contains(QLatin1String(".qml"));
+                         || message.contains(QLatin1String("qrc:/"))
+                         || message.contains(QLatin1String(".qml"));
     if ((type == QtWarningMsg || type == QtCriticalMsg) && fromQml)
         recorded() << message;
     if (previousHandler())

@@ -22,7 +22,8 @@ public:
         setAttribute(QStringLiteral("index1"), QString::number(index1));
         setAttribute(QStringLiteral("index2"), QString::number(index2));
     }
-    void setAttribute(const QString &name, const QString &value, const QString &kind = QStringLiteral("range"))
+    void setAttribute(const QString &name, const QString &value,
+                      const QString &kind = QStringLiteral("range"))
     {
         m_attributes.setAttribute(kind, name, value);
     }
@@ -65,7 +66,8 @@ private:
 };
 
 // A node labelled as a processing block, optionally under a card or device.
-inline HNode *makeNode(const QString &label, const QString &title = QString(), HComposite *pParent = nullptr)
+inline HNode *makeNode(const QString &label, const QString &title = QString(),
+                       HComposite *pParent = nullptr)
 {
     auto *pNode = new HNode;
     pNode->setLabel(label);

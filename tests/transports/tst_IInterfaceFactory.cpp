@@ -18,10 +18,18 @@ void tst_IInterfaceFactory::transportByFamily_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<QString>("typeName");
     QTest::addColumn<QString>("stateText");
-    QTest::newRow("processor") << "NVA" << "TcpClient Interface" << " - Offline - Idle";
-    QTest::newRow("amplifier") << "QRM" << "TcpClient Interface" << " - Offline - Idle";
-    QTest::newRow("array in another case") << "kvl40r" << "TcpClient Interface" << " - Offline - Idle";
-    QTest::newRow("array") << "KVL40R" << "Null Interface" << "?";
+    QTest::newRow("processor") << "NVA"
+                               << "TcpClient Interface"
+                               << " - Offline - Idle";
+    QTest::newRow("amplifier") << "QRM"
+                               << "TcpClient Interface"
+                               << " - Offline - Idle";
+    QTest::newRow("array in another case") << "kvl40r"
+                                           << "TcpClient Interface"
+                                           << " - Offline - Idle";
+    QTest::newRow("array") << "KVL40R"
+                           << "Null Interface"
+                           << "?";
 }
 
 void tst_IInterfaceFactory::transportByFamily()
@@ -30,7 +38,8 @@ void tst_IInterfaceFactory::transportByFamily()
     QFETCH(QString, typeName);
     QFETCH(QString, stateText);
     if (family == QLatin1String("KVL40R"))
-        QTest::ignoreMessage(QtWarningMsg, "No datagram transport for \"KVL40R\" - the device stays offline");
+        QTest::ignoreMessage(QtWarningMsg,
+                             "No datagram transport for \"KVL40R\" - the device stays offline");
     std::unique_ptr<IInterface> transport(IInterfaceFactory().createInterface(family));
     QVERIFY(transport);
     QCOMPARE(transport->typeName(), typeName);

@@ -45,7 +45,9 @@ void tst_ITcpClient::connectingThenRunning_data()
         << 100 << true << QStringList{" - Offline - Connecting", " - Online - Running"};
     // A wait that runs out ends the attempt; the retry connects.
     QTest::newRow("open does not wait")
-        << 0 << false << QStringList{" - Offline - Connecting", " - Offline - Reconnecting", " - Online - Running"};
+        << 0 << false
+        << QStringList{" - Offline - Connecting", " - Offline - Reconnecting",
+                       " - Online - Running"};
 }
 
 void tst_ITcpClient::connectingThenRunning()
@@ -88,8 +90,10 @@ void tst_ITcpClient::droppedConnectionComesBack()
     QVERIFY(!link.client.isConnected());
     QTRY_COMPARE_WITH_TIMEOUT(link.client.state(), Running, 4000);
     // One retry period, not the first tick.
-    QVERIFY2(clock.elapsed() > 1000 && clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
-    QCOMPARE(stateTexts(entered), (QStringList{" - Offline - Reconnecting", " - Online - Running"}));
+    QVERIFY2(clock.elapsed() > 1000 && clock.elapsed() < 3000,
+             qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(stateTexts(entered),
+             (QStringList{" - Offline - Reconnecting", " - Online - Running"}));
     QCOMPARE(link.peer.connectionCount(), 2);
     QCOMPARE(active.count(), 1); // a reconnection is not announced
     QCOMPARE(online.count(), 2);
@@ -121,9 +125,8 @@ void tst_ITcpClient::refusedConnectionKeepsRetrying()
     sinceTick.start();
     qint64 longestBlock = 0;
     QTimer ticker;
-    connect(&ticker, &QTimer::timeout, this, [&] {
-        longestBlock = qMax(longestBlock, sinceTick.restart());
-    });
+    connect(&ticker, &QTimer::timeout, this,
+            [&] { longestBlock = qMax(longestBlock, sinceTick.restart()); });
     ticker.start(1);
 
     link.client.open();
@@ -131,12 +134,14 @@ void tst_ITcpClient::refusedConnectionKeepsRetrying()
     QList<qint64> attempts;
     QElapsedTimer clock;
     clock.start();
-    connect(link.client.socket(), &QAbstractSocket::stateChanged, this, [&](QAbstractSocket::SocketState s) {
-        if (s == QAbstractSocket::ConnectingState)
-            attempts.append(clock.elapsed());
-    });
+    connect(link.client.socket(), &QAbstractSocket::stateChanged, this,
+            [&](QAbstractSocket::SocketState s) {
+                if (s == QAbstractSocket::ConnectingState)
+                    attempts.append(clock.elapsed());
+            });
     QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 2, 6000);
-    QVERIFY2(attempts.at(1) - attempts.at(0) >= 1300, qPrintable(QString::number(attempts.at(1) - attempts.at(0))));
+    QVERIFY2(attempts.at(1) - attempts.at(0) >= 1300,
+             qPrintable(QString::number(attempts.at(1) - attempts.at(0))));
     QVERIFY2(longestBlock < 150, qPrintable(QString::number(longestBlock)));
     if (!listening)
         QCOMPARE(link.client.stateText(), QStringLiteral(" - Offline - Reconnecting"));
@@ -146,7 +151,8 @@ void tst_ITcpClient::refusedConnectionKeepsRetrying()
         link.peer.setFailureMode(ProcessorPeer::Healthy);
     else
         QVERIFY(link.peer.listen(link.address, port));
-    QTRY_VERIFY_WITH_TIMEOUT(link.client.state() == Running && link.peer.openConnections() == 1, 4000);
+    QTRY_VERIFY_WITH_TIMEOUT(link.client.state() == Running && link.peer.openConnections() == 1,
+                             4000);
 }
 
 void tst_ITcpClient::repliesAreSplitAtLineEnds_data()
@@ -162,7 +168,8 @@ void tst_ITcpClient::repliesAreSplitAtLineEnds_data()
     QTest::newRow("two semicolons") << L{"a;;b\r"} << L{"a", "b"};
     QTest::newRow("reply split across two writes") << L{"GA\"g\">1", "=5\r"} << L{"GA\"g\">1=5"};
     QTest::newRow("two replies in one write") << L{"GG 1,2\rGG 3,4\r"} << L{"GG 1,2", "GG 3,4"};
-    QTest::newRow("70 KiB without a line end") << L{QByteArray(70 * 1024, 'x'), "\rGS 1\r"} << L{"GS 1"};
+    QTest::newRow("70 KiB without a line end")
+        << L{QByteArray(70 * 1024, 'x'), "\rGS 1\r"} << L{"GS 1"};
 }
 
 void tst_ITcpClient::repliesAreSplitAtLineEnds()
@@ -264,7 +271,8 @@ void tst_ITcpClient::hostCheckProbesSilentDevice()
     // Every outcome re-arms the check.
     QTRY_VERIFY(FakeHostProbe::launches().size() >= 2);
     QCOMPARE(FakeHostProbe::launches().first().program, QStringLiteral("ping"));
-    QCOMPARE(FakeHostProbe::launches().first().arguments, (QStringList{"-c", "1", "-W", "1", "127.0.19.9"}));
+    QCOMPARE(FakeHostProbe::launches().first().arguments,
+             (QStringList{"-c", "1", "-W", "1", "127.0.19.9"}));
     if (probeSent) {
         QTRY_VERIFY(!link.peer.received().isEmpty());
         QCOMPARE(link.peer.received().first(), QByteArray("SUB"));
@@ -301,7 +309,8 @@ void tst_ITcpClient::repeatedFailuresResetTheConnection()
     QTRY_COMPARE(link.client.state(), Running);
     QTRY_COMPARE(link.peer.connectionCount(), 2);
     QCOMPARE(stateTexts(entered),
-             (QStringList{" - Offline - Resetting", " - Offline - Reconnecting", " - Online - Running"}));
+             (QStringList{" - Offline - Resetting", " - Offline - Reconnecting",
+                          " - Online - Running"}));
     QCOMPARE(online.count(), 2);
     link.send("GS \r", WaitText, "S ");
     QTRY_COMPARE(link.protocol.lines, QByteArrayList{"S 0"});

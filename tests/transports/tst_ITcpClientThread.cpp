@@ -39,7 +39,8 @@ void tst_ITcpClientThread::acknowledgedRequestFreesTheNextWithinOneTick()
     QElapsedTimer clock;
     clock.start();
     QList<qint64> arrivals;
-    connect(&link.peer, &ProcessorPeer::requestReceived, this, [&] { arrivals.append(clock.elapsed()); });
+    connect(&link.peer, &ProcessorPeer::requestReceived, this,
+            [&] { arrivals.append(clock.elapsed()); });
 
     link.send(Write, WaitAck);
     link.send(Request, WaitText, RequestPrefix);
@@ -92,7 +93,8 @@ void tst_ITcpClientThread::silenceTimesOutOncePerAttempt()
     QTRY_COMPARE_WITH_TIMEOUT(link.peer.count(command(Marker)), 1, 3000);
     QCOMPARE(link.protocol.timeouts, QStringList(3, QString::fromUtf8(RequestPrefix)));
     for (int i = 1; i < 3; ++i) {
-        const qint64 apart = link.protocol.timeoutTimes.at(i) - link.protocol.timeoutTimes.at(i - 1);
+        const qint64 apart =
+            link.protocol.timeoutTimes.at(i) - link.protocol.timeoutTimes.at(i - 1);
         QVERIFY2(apart >= 200, qPrintable(QString::number(apart)));
     }
     QCOMPARE(link.peer.count(command(Request)), 3);

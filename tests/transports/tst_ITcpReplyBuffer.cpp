@@ -42,11 +42,15 @@ void tst_ITcpReplyBuffer::readsBecomeReplies_data()
     QTest::addColumn<QByteArrayList>("reads");
     QTest::addColumn<QByteArrayList>("replies");
     QTest::addColumn<int>("pending");
-    QTest::newRow("reply split across two reads") << Chunks{"GA\"g\">1", "=5\r"} << Chunks{"GA\"g\">1=5"} << 0;
-    QTest::newRow("two replies in one read") << Chunks{"GG 1,2;GG 3,4\r"} << Chunks{"GG 1,2", "GG 3,4"} << 0;
+    QTest::newRow("reply split across two reads")
+        << Chunks{"GA\"g\">1", "=5\r"} << Chunks{"GA\"g\">1=5"} << 0;
+    QTest::newRow("two replies in one read")
+        << Chunks{"GG 1,2;GG 3,4\r"} << Chunks{"GG 1,2", "GG 3,4"} << 0;
     QTest::newRow("rest waits for the next read") << Chunks{"a\rb"} << Chunks{"a"} << 1;
-    QTest::newRow("acknowledge bytes need no line end") << Chunks{"\x06\x15"} << Chunks{"\x06\x15"} << 0;
-    QTest::newRow("acknowledge before text waits for the line") << Chunks{"\x06GS", " 1\r"} << Chunks{"\x06GS 1"} << 0;
+    QTest::newRow("acknowledge bytes need no line end")
+        << Chunks{"\x06\x15"} << Chunks{"\x06\x15"} << 0;
+    QTest::newRow("acknowledge before text waits for the line")
+        << Chunks{"\x06GS", " 1\r"} << Chunks{"\x06GS 1"} << 0;
 }
 
 void tst_ITcpReplyBuffer::readsBecomeReplies()

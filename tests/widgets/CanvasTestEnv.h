@@ -51,7 +51,8 @@ public:
     CControl *load(const QString &path)
     {
         const int before = home->count();
-        if (!home->loadXml(model.rootNode(), nullptr, path, QString()) || home->count() != before + 1)
+        if (!home->loadXml(model.rootNode(), nullptr, path, QString())
+            || home->count() != before + 1)
             return nullptr;
         home->setModel(&model);
         CControl *control = home->at(before);

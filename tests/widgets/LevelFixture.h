@@ -42,8 +42,8 @@ public:
 };
 
 // A design-file property with optional range texts.
-inline QXmlAttributes property(const QString &name, const QString &value, const QString &max = QString(),
-                               const QString &min = QString())
+inline QXmlAttributes property(const QString &name, const QString &value,
+                               const QString &max = QString(), const QString &min = QString())
 {
     QXmlAttributes attributes;
     attributes.append(QStringLiteral("name"), QString(), QStringLiteral("name"), name);
@@ -62,7 +62,8 @@ struct Block
         node = new HBlock;
         node->setLabel(label);
         // The gain range the design file gives a level block.
-        node->setAttributes(property(QStringLiteral("level"), QString(), QStringLiteral("12"), QStringLiteral("-60")));
+        node->setAttributes(property(QStringLiteral("level"), QString(), QStringLiteral("12"),
+                                     QStringLiteral("-60")));
         chassis = new HChassis;
         chassis->setLabel(QStringLiteral("Main Rack"));
         root.addChild(chassis);
@@ -72,7 +73,8 @@ struct Block
     ~Block() { node->setProtocol(nullptr); }
 
     // The named control of a template, read and bound as a drop reads it.
-    CControl *load(const QString &templatePath, const QString &controlName = QStringLiteral("Level"))
+    CControl *load(const QString &templatePath,
+                   const QString &controlName = QStringLiteral("Level"))
     {
         if (!panel.loadFile(templatePath, &root, node, controlName, &model) || panel.count() != 1)
             return nullptr;

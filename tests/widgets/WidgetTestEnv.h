@@ -45,7 +45,10 @@ public:
     }
     ~Env() { WDelegate::instance()->setFactory(nullptr); }
 
-    QObject *intrf() const { return frame.rootContext()->contextProperty(QStringLiteral("intrf")).value<QObject *>(); }
+    QObject *intrf() const
+    {
+        return frame.rootContext()->contextProperty(QStringLiteral("intrf")).value<QObject *>();
+    }
 
     VQmlFrame frame;
     WWidgetFactory *factory = nullptr;

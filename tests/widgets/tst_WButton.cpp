@@ -82,7 +82,8 @@ private slots:
 
 private:
     // A button on the shown panel, read from these elements and bound.
-    WButton *makeButton(const Elements &elements, const QString &set = QString(), HNode *node = nullptr)
+    WButton *makeButton(const Elements &elements, const QString &set = QString(),
+                        HNode *node = nullptr)
     {
         auto *control = new CControl;
         control->setModel(&m_pCanvas->model);
@@ -91,7 +92,8 @@ private:
             control->setNode(node);
         }
         m_pCanvas->home->addChild(control);
-        auto *button = qobject_cast<WButton *>(WidgetTest::feedWidget(*control, QStringLiteral("button"), elements));
+        auto *button = qobject_cast<WButton *>(
+            WidgetTest::feedWidget(*control, QStringLiteral("button"), elements));
         if (!button)
             return nullptr;
         control->setVisible(true);
@@ -106,14 +108,18 @@ private:
     {
         QVERIFY(QTest::qWaitForWindowExposed(&m_pCanvas->env.frame));
         auto *root = qobject_cast<QQuickItem *>(button->rootItem());
-        const QPoint centre = root->mapToScene(QPointF(root->width() / 2, root->height() / 2)).toPoint();
+        const QPoint centre =
+            root->mapToScene(QPointF(root->width() / 2, root->height() / 2)).toPoint();
         QTest::mousePress(&m_pCanvas->env.frame, Qt::LeftButton, {}, centre);
         if (release)
             QTest::mouseRelease(&m_pCanvas->env.frame, Qt::LeftButton, {}, centre);
     }
     static bool shownOn(WButton *button) { return button->rootProperty("checked").toBool(); }
     // As if the 5 s after the last touch had passed.
-    static void endGuard(WButton *button) { const_cast<QTimer &>(button->replyGuardTimer()).stop(); }
+    static void endGuard(WButton *button)
+    {
+        const_cast<QTimer &>(button->replyGuardTimer()).stop();
+    }
 
     Canvas *m_pCanvas = nullptr;
     HRoot m_root;
@@ -138,8 +144,12 @@ void tst_WButton::cleanup()
 
 void tst_WButton::alternatingClicksSendAndShow()
 {
-    WButton *button = makeButton({{"width", "80"}, {"height", "40"}, {"ontext", "ON"}, {"offtext", "OFF"},
-                                  {"action", "alternating"}, {"buttonType", "mute"}},
+    WButton *button = makeButton({{"width", "80"},
+                                  {"height", "40"},
+                                  {"ontext", "ON"},
+                                  {"offtext", "OFF"},
+                                  {"action", "alternating"},
+                                  {"buttonType", "mute"}},
                                  QStringLiteral("F,O,T"));
     QVERIFY(button);
     auto *caption = button->rootItem()->findChild<QQuickItem *>(QStringLiteral("caption"));
@@ -190,17 +200,39 @@ void tst_WButton::pressAndReleaseByType_data()
     QTest::addColumn<QList<int>>("releaseSends");
     QTest::addColumn<bool>("onAfter");
     using L = QList<int>;
-    QTest::newRow("sequence") << "sequence" << "logicSet" << "F,O" << false << L{1} << true << L{0} << false;
-    QTest::newRow("sequence, on before") << "sequence" << "logicSet" << "F,O" << true << L{0} << false << L{1} << true;
-    QTest::newRow("logic channel, off before") << "sendOthenF" << "logicChannel" << "F,O" << false << L{1} << true << L{0} << true;
-    QTest::newRow("logic channel, on before") << "sendOthenF" << "logicChannel" << "F,O" << true << L{1} << true << L{0} << false;
-    QTest::newRow("send on then off") << "sendOthenF" << "virtualGPI" << "F,O" << false << L{1} << true << L{0} << false;
-    QTest::newRow("toggle") << "toggle" << "mute" << "F,O,T" << false << L{2} << true << L{} << true;
-    QTest::newRow("toggle without T") << "toggle" << "mute" << "F,O" << false << L{} << false << L{} << false;
-    QTest::newRow("pulse without P") << "pulse" << "mute" << "F,O,T" << false << L{} << false << L{} << false;
-    QTest::newRow("none") << "none" << "mute" << "F,O" << false << L{} << false << L{} << false;
-    QTest::newRow("setup menu") << "showSetupMenu" << "setup" << "F,O" << false << L{} << false << L{} << false;
-    QTest::newRow("connection status") << "showConnectionStatus" << "connectionIndicator" << "F,O" << false << L{} << false << L{} << false;
+    QTest::newRow("sequence") << "sequence"
+                              << "logicSet"
+                              << "F,O" << false << L{1} << true << L{0} << false;
+    QTest::newRow("sequence, on before") << "sequence"
+                                         << "logicSet"
+                                         << "F,O" << true << L{0} << false << L{1} << true;
+    QTest::newRow("logic channel, off before") << "sendOthenF"
+                                               << "logicChannel"
+                                               << "F,O" << false << L{1} << true << L{0} << true;
+    QTest::newRow("logic channel, on before") << "sendOthenF"
+                                              << "logicChannel"
+                                              << "F,O" << true << L{1} << true << L{0} << false;
+    QTest::newRow("send on then off") << "sendOthenF"
+                                      << "virtualGPI"
+                                      << "F,O" << false << L{1} << true << L{0} << false;
+    QTest::newRow("toggle") << "toggle"
+                            << "mute"
+                            << "F,O,T" << false << L{2} << true << L{} << true;
+    QTest::newRow("toggle without T") << "toggle"
+                                      << "mute"
+                                      << "F,O" << false << L{} << false << L{} << false;
+    QTest::newRow("pulse without P") << "pulse"
+                                     << "mute"
+                                     << "F,O,T" << false << L{} << false << L{} << false;
+    QTest::newRow("none") << "none"
+                          << "mute"
+                          << "F,O" << false << L{} << false << L{} << false;
+    QTest::newRow("setup menu") << "showSetupMenu"
+                                << "setup"
+                                << "F,O" << false << L{} << false << L{} << false;
+    QTest::newRow("connection status") << "showConnectionStatus"
+                                       << "connectionIndicator"
+                                       << "F,O" << false << L{} << false << L{} << false;
 }
 
 void tst_WButton::pressAndReleaseByType()
@@ -274,21 +306,26 @@ void tst_WButton::logicSetAndResetTakeChannelFromActions_data()
 {
     QTest::addColumn<QString>("action");
     QTest::addColumn<QString>("channel");
-    QTest::newRow("set all") << "logicSet" << "17";
-    QTest::newRow("reset all") << "logicReset" << "18";
-    QTest::newRow("logic channel keeps its own") << "logicChannel" << "5";
-    QTest::newRow("unknown action is mute") << "LogicSet" << "5";
+    QTest::newRow("set all") << "logicSet"
+                             << "17";
+    QTest::newRow("reset all") << "logicReset"
+                               << "18";
+    QTest::newRow("logic channel keeps its own") << "logicChannel"
+                                                 << "5";
+    QTest::newRow("unknown action is mute") << "LogicSet"
+                                            << "5";
 }
 
 void tst_WButton::logicSetAndResetTakeChannelFromActions()
 {
     QFETCH(QString, action);
     QFETCH(QString, channel);
-    WButton *button = makeButton({{"channel", "5"}, {"buttonType", action}}, QStringLiteral("F,O"), new LogicNode(16));
+    WButton *button = makeButton({{"channel", "5"}, {"buttonType", action}}, QStringLiteral("F,O"),
+                                 new LogicNode(16));
     QVERIFY(button);
     QCOMPARE(button->channel(), channel);
     const bool logic = action == QLatin1String("logicSet") || action == QLatin1String("logicReset")
-        || action == QLatin1String("logicChannel");
+                       || action == QLatin1String("logicChannel");
     QCOMPARE(button->propertyValue(PropertyIds::ButtonAction).toInt() != 0, logic);
     QCOMPARE(m_transform.attributes()->index2(), logic ? channel.toInt() : 0);
     QCOMPARE(button->propertyValue(PropertyIds::ChannelCount).toInt(), 16);
@@ -296,8 +333,11 @@ void tst_WButton::logicSetAndResetTakeChannelFromActions()
 
 void tst_WButton::channelPlaceholderFollowsChannel()
 {
-    WButton *button = makeButton({{"channel", "3"}, {"ontext", "*Channel* Toggle"}, {"offtext", "*Channel* Toggle"},
-                                  {"buttonType", "logicChannel"}, {"action", "sendOthenF"}},
+    WButton *button = makeButton({{"channel", "3"},
+                                  {"ontext", "*Channel* Toggle"},
+                                  {"offtext", "*Channel* Toggle"},
+                                  {"buttonType", "logicChannel"},
+                                  {"action", "sendOthenF"}},
                                  QStringLiteral("F,O"), new LogicNode(8));
     QVERIFY(button);
     QCOMPARE(button->propertyValue(PropertyIds::OnText).toString(), QStringLiteral("Ch3 Toggle"));
@@ -319,12 +359,30 @@ void tst_WButton::textsTakeNodeLabelsAndInputLabels_data()
     QTest::addColumn<QString>("element");
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("label") << "Logic" << "ontext" << "*LABEL* Ch1 ON" << "Logic 2 Ch1 ON";
-    QTest::newRow("input label, on") << "AMM-Gated" << "ontext" << "Mic 3 UNMUTE" << "Chair UNMUTE";
-    QTest::newRow("input label, off") << "AMM-Gated" << "offtext" << "Mic 1 MUTE" << "Left MUTE";
-    QTest::newRow("no number") << "AMM-Gated" << "ontext" << "Mic" << " UNMUTE";
-    QTest::newRow("beyond the labels") << "AMM-Gated" << "ontext" << "Mic 9 UNMUTE" << " UNMUTE";
-    QTest::newRow("other block") << "Gain" << "ontext" << "Mic 3 UNMUTE" << "Mic 3 UNMUTE";
+    QTest::newRow("label") << "Logic"
+                           << "ontext"
+                           << "*LABEL* Ch1 ON"
+                           << "Logic 2 Ch1 ON";
+    QTest::newRow("input label, on") << "AMM-Gated"
+                                     << "ontext"
+                                     << "Mic 3 UNMUTE"
+                                     << "Chair UNMUTE";
+    QTest::newRow("input label, off") << "AMM-Gated"
+                                      << "offtext"
+                                      << "Mic 1 MUTE"
+                                      << "Left MUTE";
+    QTest::newRow("no number") << "AMM-Gated"
+                               << "ontext"
+                               << "Mic"
+                               << " UNMUTE";
+    QTest::newRow("beyond the labels") << "AMM-Gated"
+                                       << "ontext"
+                                       << "Mic 9 UNMUTE"
+                                       << " UNMUTE";
+    QTest::newRow("other block") << "Gain"
+                                 << "ontext"
+                                 << "Mic 3 UNMUTE"
+                                 << "Mic 3 UNMUTE";
 }
 
 void tst_WButton::textsTakeNodeLabelsAndInputLabels()
@@ -348,17 +406,29 @@ void tst_WButton::textsTakeNodeLabelsAndInputLabels()
 
 void tst_WButton::savedElementKeepsTypeAndAction()
 {
-    const Elements file{{"x", "10"}, {"y", "20"}, {"width", "80"}, {"height", "40"}, {"ontext", "On"},
-                        {"offtext", "Off"}, {"onimage", "mute_on"}, {"offimage", "mute_off"}, {"imagesize", "0.8"},
-                        {"hasBorder", "1"}, {"action", "sequence"}, {"buttonType", "virtualGPO"},
-                        {"channel", "2"}, {"index1ForQuery", "7"}};
+    const Elements file{{"x", "10"},
+                        {"y", "20"},
+                        {"width", "80"},
+                        {"height", "40"},
+                        {"ontext", "On"},
+                        {"offtext", "Off"},
+                        {"onimage", "mute_on"},
+                        {"offimage", "mute_off"},
+                        {"imagesize", "0.8"},
+                        {"hasBorder", "1"},
+                        {"action", "sequence"},
+                        {"buttonType", "virtualGPO"},
+                        {"channel", "2"},
+                        {"index1ForQuery", "7"}};
     WButton *button = makeButton(file, QStringLiteral("F,O"));
     QVERIFY(button);
     const QByteArray xml = WidgetTest::widgetXml(button);
     QCOMPARE(WidgetTest::elementTexts(xml, "action"), QStringList{"sequence"});
     QCOMPARE(WidgetTest::elementTexts(xml, "buttonType"), QStringList{"virtualGPO"});
-    QCOMPARE(WidgetTest::elementTexts(xml, "onimage"), QStringList{"../images/skins/Accent/Blue/mute_on.png"});
-    QCOMPARE(WidgetTest::elementTexts(xml, "offimage"), QStringList{"../images/skins/Light/mute_off.png"});
+    QCOMPARE(WidgetTest::elementTexts(xml, "onimage"),
+             QStringList{"../images/skins/Accent/Blue/mute_on.png"});
+    QCOMPARE(WidgetTest::elementTexts(xml, "offimage"),
+             QStringList{"../images/skins/Light/mute_off.png"});
     QCOMPARE(WidgetTest::elementTexts(xml, "imageSet"), QStringList{"Mute/Unmute"});
     QCOMPARE(WidgetTest::elementTexts(xml, "imagesize"), QStringList{"0.8"});
     QCOMPARE(WidgetTest::elementTexts(xml, "hasBorder"), QStringList{"1"});
@@ -385,9 +455,12 @@ void tst_WButton::connectionIndicatorFollowsStatus_data()
     QTest::addColumn<bool>("on");
     QTest::addColumn<bool>("partial");
     QTest::addColumn<QString>("image");
-    QTest::newRow("all connected") << "../../images/skins/Light/indicator_grn.png" << true << false << "indicator_grn";
-    QTest::newRow("some connected") << "../../images/skins/Light/indicator_ylw.png" << false << true << "indicator_ylw";
-    QTest::newRow("none connected") << "../../images/skins/Light/indicator_red.png" << false << false << "indicator_red";
+    QTest::newRow("all connected")
+        << "../../images/skins/Light/indicator_grn.png" << true << false << "indicator_grn";
+    QTest::newRow("some connected")
+        << "../../images/skins/Light/indicator_ylw.png" << false << true << "indicator_ylw";
+    QTest::newRow("none connected")
+        << "../../images/skins/Light/indicator_red.png" << false << false << "indicator_red";
     QTest::newRow("no status yet") << "" << false << false << "indicator_red";
 }
 
@@ -403,7 +476,7 @@ void tst_WButton::connectionIndicatorFollowsStatus()
     QVERIFY(button);
     QCOMPARE(button->imageSet(), QStringLiteral("Connection Status Icon"));
     QVERIFY(button->rootProperty("isTristateButton").toBool());
-    button->setAttributes(nullptr);   // binds to the model's status
+    button->setAttributes(nullptr); // binds to the model's status
     m_pCanvas->model.setQmlRootProperty("connectInd", status);
     emit m_pCanvas->model.changedStatusIndicator();
     QCOMPARE(shownOn(button), on);
@@ -419,16 +492,26 @@ void tst_WButton::imageTextsResolve_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("path");
-    QTest::newRow("mute on") << "mute_on" << "../images/skins/Accent/Blue/mute_on.png";
-    QTest::newRow("mute off") << "mute_off" << "../images/skins/Light/mute_off.png";
-    QTest::newRow("reset all before set all") << "reset_all" << "../images/skins/Light/resetAll.png";
-    QTest::newRow("set all") << "set_all" << "../images/skins/Light/setAll.png";
-    QTest::newRow("green before red off") << "green_led_off" << "../images/ledOffGreen.png";
-    QTest::newRow("stored path keeps its key") << "../images/skins/Dark/mute_off.png" << "../images/skins/Light/mute_off.png";
-    QTest::newRow("fixed LED path") << "../images/ledOn.png" << "../images/ledOn.png";
-    QTest::newRow("resource") << ":/images/ledRed.png" << "qrc:/images/ledRed.png";
-    QTest::newRow("network") << "http://127.0.0.1:1/x.png" << "";
-    QTest::newRow("missing resource") << "../images/none.png" << "";
+    QTest::newRow("mute on") << "mute_on"
+                             << "../images/skins/Accent/Blue/mute_on.png";
+    QTest::newRow("mute off") << "mute_off"
+                              << "../images/skins/Light/mute_off.png";
+    QTest::newRow("reset all before set all") << "reset_all"
+                                              << "../images/skins/Light/resetAll.png";
+    QTest::newRow("set all") << "set_all"
+                             << "../images/skins/Light/setAll.png";
+    QTest::newRow("green before red off") << "green_led_off"
+                                          << "../images/ledOffGreen.png";
+    QTest::newRow("stored path keeps its key") << "../images/skins/Dark/mute_off.png"
+                                               << "../images/skins/Light/mute_off.png";
+    QTest::newRow("fixed LED path") << "../images/ledOn.png"
+                                    << "../images/ledOn.png";
+    QTest::newRow("resource") << ":/images/ledRed.png"
+                              << "qrc:/images/ledRed.png";
+    QTest::newRow("network") << "http://127.0.0.1:1/x.png"
+                             << "";
+    QTest::newRow("missing resource") << "../images/none.png"
+                                      << "";
 }
 
 void tst_WButton::imageTextsResolve()
@@ -446,8 +529,17 @@ void tst_WButton::everyKeyedImageIsCompiledIn()
 {
     WButton *button = makeButton({{"action", "alternating"}});
     QVERIFY(button);
-    const QStringList keys{"mute_on", "mute_off", "green_led_off", "led_off", "led_on", "red_led", "reset_all",
-                           "set_all", "setup_button", "connection_indicator_off", "connection_indicator_on",
+    const QStringList keys{"mute_on",
+                           "mute_off",
+                           "green_led_off",
+                           "led_off",
+                           "led_on",
+                           "red_led",
+                           "reset_all",
+                           "set_all",
+                           "setup_button",
+                           "connection_indicator_off",
+                           "connection_indicator_on",
                            "connection_indicator_partial"};
     QStringList skins;
     QStringList accents;
@@ -469,16 +561,22 @@ void tst_WButton::imageSetNameFollowsImages_data()
 {
     QTest::addColumn<Elements>("elements");
     QTest::addColumn<QString>("set");
-    QTest::newRow("mute") << Elements{{"onimage", "mute_on"}, {"offimage", "mute_off"}} << "Mute/Unmute";
-    QTest::newRow("green LED") << Elements{{"onimage", "led_on"}, {"offimage", "led_off"}} << "Green LED";
-    QTest::newRow("red LED is custom") << Elements{{"onimage", "red_led"}, {"offimage", "green_led_off"}} << "Custom";
-    QTest::newRow("indicator before partial")
-        << Elements{{"onimage", "connection_indicator_on"}, {"offimage", "connection_indicator_off"}} << "Custom";
+    QTest::newRow("mute") << Elements{{"onimage", "mute_on"}, {"offimage", "mute_off"}}
+                          << "Mute/Unmute";
+    QTest::newRow("green LED") << Elements{{"onimage", "led_on"}, {"offimage", "led_off"}}
+                               << "Green LED";
+    QTest::newRow("red LED is custom")
+        << Elements{{"onimage", "red_led"}, {"offimage", "green_led_off"}} << "Custom";
+    QTest::newRow("indicator before partial") << Elements{{"onimage", "connection_indicator_on"},
+                                                          {"offimage", "connection_indicator_off"}}
+                                              << "Custom";
     QTest::newRow("reset all") << Elements{{"offimage", "reset_all"}} << "Reset All";
     QTest::newRow("stored paths") << Elements{{"onimage", "../images/skins/Accent/Red/mute_on.png"},
-                                              {"offimage", "../images/skins/Dark/mute_off.png"}} << "Mute/Unmute";
-    QTest::newRow("later element wins") << Elements{{"onimage", "led_on"}, {"offimage", "led_off"},
-                                                    {"imageSet", "Red LED"}} << "Red LED";
+                                              {"offimage", "../images/skins/Dark/mute_off.png"}}
+                                  << "Mute/Unmute";
+    QTest::newRow("later element wins")
+        << Elements{{"onimage", "led_on"}, {"offimage", "led_off"}, {"imageSet", "Red LED"}}
+        << "Red LED";
 }
 
 void tst_WButton::imageSetNameFollowsImages()
@@ -501,7 +599,8 @@ void tst_WButton::modesAndSetsChangeImages()
     QCOMPARE(button->rootProperty("onImage").toString(), QString());
 
     button->setPropertyValue(PropertyIds::ImageSet, QStringLiteral("Set All"));
-    QCOMPARE(button->rootProperty("onImage").toString(), QStringLiteral("../images/skins/Light/setAll.png"));
+    QCOMPARE(button->rootProperty("onImage").toString(),
+             QStringLiteral("../images/skins/Light/setAll.png"));
     button->setPropertyValue(PropertyIds::DisplayMode, QStringLiteral("Text+Image"));
     QCOMPARE(button->mode(), QStringLiteral("Text+Image"));
     button->setPropertyValue(PropertyIds::ImageSet, QStringLiteral("Custom"));
@@ -516,16 +615,23 @@ void tst_WButton::modesAndSetsChangeImages()
 
 void tst_WButton::skinAndAccentRetargetShownImages()
 {
-    WButton *button = makeButton({{"width", "60"}, {"height", "60"}, {"onimage", "mute_on"}, {"offimage", "mute_off"},
-                                  {"partialImage", "led_on"}, {"action", "alternating"}},
+    WButton *button = makeButton({{"width", "60"},
+                                  {"height", "60"},
+                                  {"onimage", "mute_on"},
+                                  {"offimage", "mute_off"},
+                                  {"partialImage", "led_on"},
+                                  {"action", "alternating"}},
                                  QStringLiteral("F,O"));
     QVERIFY(button);
     m_pCanvas->settings.setAttribute(QStringLiteral("skin"), QStringLiteral("Dark"));
     m_pCanvas->settings.setAttribute(QStringLiteral("accent"), QStringLiteral("Red"));
     m_pCanvas->settings.applySkin();
-    QCOMPARE(button->rootProperty("offImage").toString(), QStringLiteral("../images/skins/Dark/mute_off.png"));
-    QCOMPARE(button->rootProperty("onImage").toString(), QStringLiteral("../images/skins/Accent/Red/mute_on.png"));
-    QCOMPARE(button->rootProperty("partialImage").toString(), QStringLiteral("../images/ledOn.png"));
+    QCOMPARE(button->rootProperty("offImage").toString(),
+             QStringLiteral("../images/skins/Dark/mute_off.png"));
+    QCOMPARE(button->rootProperty("onImage").toString(),
+             QStringLiteral("../images/skins/Accent/Red/mute_on.png"));
+    QCOMPARE(button->rootProperty("partialImage").toString(),
+             QStringLiteral("../images/ledOn.png"));
 
     // Pressed, the button shows the red mute symbol.
     click(button);
@@ -547,7 +653,8 @@ void tst_WButton::skinAndAccentRetargetShownImages()
 
 void tst_WButton::answersItsPropertyIds()
 {
-    WButton *button = makeButton({{"action", "toggle"}, {"buttonType", "logicChannel"}}, QStringLiteral("F,O,T,P"));
+    WButton *button = makeButton({{"action", "toggle"}, {"buttonType", "logicChannel"}},
+                                 QStringLiteral("F,O,T,P"));
     QVERIFY(button);
     QCOMPARE(button->propertyValue(PropertyIds::ToggleOffered).toBool(), true);
     QCOMPARE(button->propertyValue(PropertyIds::PulseOffered).toBool(), true);
@@ -561,9 +668,11 @@ void tst_WButton::answersItsPropertyIds()
     QCOMPARE(button->action(), int(WButton::LogicChannel));
 
     button->setPropertyValue(PropertyIds::PartialImage, QStringLiteral("/tmp/x.png"));
-    QCOMPARE(button->propertyValue(PropertyIds::PartialImage).toString(), QStringLiteral("file:///tmp/x.png"));
+    QCOMPARE(button->propertyValue(PropertyIds::PartialImage).toString(),
+             QStringLiteral("file:///tmp/x.png"));
     button->setPropertyValue(PropertyIds::PartialImage, QString());
-    QCOMPARE(button->propertyValue(PropertyIds::PartialImage).toString(), QStringLiteral("file:///tmp/x.png"));
+    QCOMPARE(button->propertyValue(PropertyIds::PartialImage).toString(),
+             QStringLiteral("file:///tmp/x.png"));
     button->setPropertyValue(PropertyIds::PartialText, QStringLiteral("Half"));
     QCOMPARE(button->propertyValue(PropertyIds::PartialText).toString(), QStringLiteral("Half"));
 

@@ -25,8 +25,10 @@ private:
     CControl *loadSite()
     {
         m_pSiteControl = m_pCanvas->load(QFINDTESTDATA("data/one-site.tpl"));
-        m_pSite = m_pSiteControl ? qobject_cast<WDropSite *>(m_pSiteControl->findWidget(QStringLiteral("dropsite")))
-                                 : nullptr;
+        m_pSite =
+            m_pSiteControl
+                ? qobject_cast<WDropSite *>(m_pSiteControl->findWidget(QStringLiteral("dropsite")))
+                : nullptr;
         return m_pSiteControl;
     }
     CControl *loadChild() { return m_pCanvas->load(QStringLiteral(":/data/Graphics/Label.xml")); }

@@ -73,9 +73,9 @@ void tst_WFrame::borderFollowsWidthAndPixelScale()
 void tst_WFrame::noBorderKeepsFill()
 {
     CControl control;
-    WFrame *frame = makeFrame(control, "frame", {{"fieldcolor", "#40808080"},
-                                                 {"bordercolor", "#ff112233"},
-                                                 {"hasBorder", "0"}});
+    WFrame *frame =
+        makeFrame(control, "frame",
+                  {{"fieldcolor", "#40808080"}, {"bordercolor", "#ff112233"}, {"hasBorder", "0"}});
     QVERIFY(frame);
     QObject *root = frame->rootItem();
     QObject *border = root->property("border").value<QObject *>();
@@ -90,17 +90,24 @@ void tst_WFrame::noBorderKeepsFill()
 void tst_WFrame::savesShapeShadowAndColours()
 {
     CControl control;
-    WFrame *frame = makeFrame(control, "frame", {{"x", "10"}, {"y", "20"}, {"width", "120"},
-                                                 {"height", "30"}, {"z", "1"},
-                                                 {"shape", "panel"}, {"shadow", "raised"},
-                                                 {"fieldcolor", "#40808080"},
-                                                 {"bordercolor", "#FF808080"},
-                                                 {"borderwidth", "2"}, {"hasBorder", "1"}});
+    WFrame *frame = makeFrame(control, "frame",
+                              {{"x", "10"},
+                               {"y", "20"},
+                               {"width", "120"},
+                               {"height", "30"},
+                               {"z", "1"},
+                               {"shape", "panel"},
+                               {"shadow", "raised"},
+                               {"fieldcolor", "#40808080"},
+                               {"bordercolor", "#FF808080"},
+                               {"borderwidth", "2"},
+                               {"hasBorder", "1"}});
     QVERIFY(frame);
     const QString expected = QStringLiteral(
         "<frame>\n"
         "\t<x>10</x>\n\t<y>20</y>\n\t<width>120</width>\n\t<height>30</height>\n\t<z>1</z>\n"
-        "\t<xfract>0</xfract>\n\t<yfract>0</yfract>\n\t<widthfract>1</widthfract>\n\t<heightfract>1</heightfract>\n"
+        "\t<xfract>0</xfract>\n\t<yfract>0</yfract>\n\t<widthfract>1</"
+        "widthfract>\n\t<heightfract>1</heightfract>\n"
         "\t<shape>box</shape>\n\t<shadow>plain</shadow>\n"
         "\t<fieldcolor>#40808080</fieldcolor>\n\t<bordercolor>#ff808080</bordercolor>\n"
         "\t<borderwidth>2</borderwidth>\n\t<hasBorder>1</hasBorder>\n"
@@ -123,11 +130,13 @@ void tst_WFrame::boundsSavesNeutralLook()
     QCOMPARE(bounds->rootProperty("selEnable").toBool(), false);
 
     // Reading a look into it changes nothing that is drawn.
-    WFrame *read = makeFrame(control, "bounds", {{"fieldcolor", "#ffffffff"}, {"hasBorder", "1"},
-                                                 {"bordercolor", "#ff0000ff"}});
+    WFrame *read =
+        makeFrame(control, "bounds",
+                  {{"fieldcolor", "#ffffffff"}, {"hasBorder", "1"}, {"bordercolor", "#ff0000ff"}});
     QObject *root = read->rootItem();
     QCOMPARE(root->property("color").value<QColor>().alpha(), 0);
-    QCOMPARE(root->property("border").value<QObject *>()->property("color").value<QColor>().alpha(), 0);
+    QCOMPARE(root->property("border").value<QObject *>()->property("color").value<QColor>().alpha(),
+             0);
 }
 
 void tst_WFrame::elementNamesAreCaseSensitive()

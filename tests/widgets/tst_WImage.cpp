@@ -10,7 +10,6 @@
 #include "WImage.h"
 #include "support/StartedApp.h"
 
-
 using WidgetTest::Canvas;
 using WidgetTest::Elements;
 
@@ -54,7 +53,8 @@ private:
     WImage *loadImage()
     {
         CControl *control = m_pCanvas->load(kImageTemplate);
-        return control ? qobject_cast<WImage *>(control->findWidget(QStringLiteral("image"))) : nullptr;
+        return control ? qobject_cast<WImage *>(control->findWidget(QStringLiteral("image")))
+                       : nullptr;
     }
 
     Canvas *m_pCanvas = nullptr;
@@ -77,7 +77,8 @@ void tst_WImage::newImageShowsTheDefaultPicture()
 {
     WImage *image = loadImage();
     QVERIFY(image);
-    QCOMPARE(image->propertyValue(PropertyIds::ImagePath).toString(), QStringLiteral("../images/default.png"));
+    QCOMPARE(image->propertyValue(PropertyIds::ImagePath).toString(),
+             QStringLiteral("../images/default.png"));
     QCOMPARE(image->propertyValue(PropertyIds::BackgroundFillMode).toInt(), -1);
     QCOMPARE(image->propertyValue(PropertyIds::Opacity).toDouble(), 1.0);
     QCOMPARE(image->propertyValue(PropertyIds::MaxCachedWidth).toInt(), 2048);
@@ -114,7 +115,8 @@ void tst_WImage::pictureComesOnlyFromLocalPlaces()
     WImage *image = loadImage();
     QVERIFY(image);
     if (source.isEmpty())
-        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("Image picture ignored")));
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("Image picture ignored")));
     if (viaProperty)
         image->setPropertyValue(PropertyIds::ImagePath, text);
     else
@@ -178,7 +180,8 @@ void tst_WImage::backgroundFillsParentAndGivesRectangleBack()
     image->setPropertyValue(PropertyIds::BackgroundFillMode, 3);
     QCOMPARE(picture(image)->property("fillMode").toInt(), 3);
     image->setPropertyValue(PropertyIds::BackgroundFillMode, -1);
-    QCOMPARE(image->pixelRect(), QRectF(0, 0, root->parentItem()->width(), root->parentItem()->height()));
+    QCOMPARE(image->pixelRect(),
+             QRectF(0, 0, root->parentItem()->width(), root->parentItem()->height()));
     QCOMPARE(image->rememberedRect(), QRect(-999, -999, -999, -999));
     QCOMPARE(root->z(), 1.0);
 
@@ -221,7 +224,8 @@ void tst_WImage::measuringAidFollowsFileName()
     QVERIFY(!aid->isVisible() && !aid->property("visible").toBool());
     image->processAttribute(QStringLiteral("path"), measure);
     QVERIFY(aid->property("visible").toBool());
-    image->processAttribute(QStringLiteral("path"), writePicture(dir, QStringLiteral("plain.png"), Qt::blue));
+    image->processAttribute(QStringLiteral("path"),
+                            writePicture(dir, QStringLiteral("plain.png"), Qt::blue));
     QVERIFY(!aid->property("visible").toBool());
 }
 
@@ -259,20 +263,25 @@ void tst_WImage::backgroundIsDrawnBehindAndPackedInArchive()
     };
     const auto drawn = [&](CComposite *shownPanel) {
         const QImage shot = app.grabCanvas();
-        auto *root = qobject_cast<QQuickItem *>(shownPanel->findWidget(QStringLiteral("image"))->rootItem());
-        auto *frameItem = qobject_cast<QQuickItem *>(shownPanel->findWidget(QStringLiteral("frame"))->rootItem());
+        auto *root =
+            qobject_cast<QQuickItem *>(shownPanel->findWidget(QStringLiteral("image"))->rootItem());
+        auto *frameItem =
+            qobject_cast<QQuickItem *>(shownPanel->findWidget(QStringLiteral("frame"))->rootItem());
         const auto at = [&](QQuickItem *item, QPointF p) {
             const QPointF s = item->mapToScene(p) * shot.devicePixelRatio();
             return shot.pixelColor(int(s.x()), int(s.y()));
         };
         const QSizeF area = root->parentItem()->size();
-        const QRectF box = frameItem->mapRectToItem(root, QRectF(0, 0, frameItem->width(), frameItem->height()));
+        const QRectF box =
+            frameItem->mapRectToItem(root, QRectF(0, 0, frameItem->width(), frameItem->height()));
         const qreal beside = box.left() > 6 ? box.left() / 2 : (box.right() + area.width()) / 2;
-        return Drawn{at(root, QPointF(beside, area.height() / 2)), at(root, QPointF(area.width() / 2, 4)),
+        return Drawn{at(root, QPointF(beside, area.height() / 2)),
+                     at(root, QPointF(area.width() / 2, 4)),
                      at(frameItem, QPointF(frameItem->width() / 2, frameItem->height() / 2))};
     };
     const auto check = [&](CComposite *shownPanel) {
-        auto *root = qobject_cast<QQuickItem *>(shownPanel->findWidget(QStringLiteral("image"))->rootItem());
+        auto *root =
+            qobject_cast<QQuickItem *>(shownPanel->findWidget(QStringLiteral("image"))->rootItem());
         QCOMPARE(root->size(), root->parentItem()->size());
         // Fit mode: a band of red across the whole width, centred; beside the
         // frame it shows once the picture is loaded.
@@ -294,7 +303,8 @@ void tst_WImage::backgroundIsDrawnBehindAndPackedInArchive()
     QVERIFY(reopened);
     auto *again = qobject_cast<WImage *>(reopened->findWidget(QStringLiteral("image")));
     const QUrl source(again->propertyValue(PropertyIds::ImagePath).toString());
-    QVERIFY2(source.isLocalFile() && QFile::exists(source.toLocalFile()), qPrintable(source.toString()));
+    QVERIFY2(source.isLocalFile() && QFile::exists(source.toLocalFile()),
+             qPrintable(source.toString()));
     QCOMPARE(again->propertyValue(PropertyIds::BackgroundFillMode).toInt(), 1);
     check(reopened);
 }

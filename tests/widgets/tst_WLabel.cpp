@@ -35,7 +35,8 @@ private slots:
 private:
     WLabel *makeLabel(CControl &control, const Elements &elements)
     {
-        return qobject_cast<WLabel *>(WidgetTest::feedWidget(control, QStringLiteral("label"), elements));
+        return qobject_cast<WLabel *>(
+            WidgetTest::feedWidget(control, QStringLiteral("label"), elements));
     }
 
     WidgetTest::Env *m_pEnv = nullptr;
@@ -60,11 +61,16 @@ void tst_WLabel::placeholderTakesNodeLabel_data()
     QTest::addColumn<QString>("nodeLabel");
     QTest::addColumn<bool>("withNode");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("node label") << "Level" << "Mic 1" << true << "Mic 1 Gain";
-    QTest::newRow("room name takes second part") << "Room Name" << "Mixer-Main" << true << "[Main Gain";
-    QTest::newRow("other control keeps whole label") << "Level" << "Mixer-Main" << true << "Mixer-Main Gain";
-    QTest::newRow("room name with three parts") << "Room Name" << "A-B-C" << true << "A-B-C Gain";
-    QTest::newRow("no node") << "Level" << "" << false << " Gain";
+    QTest::newRow("node label") << "Level"
+                                << "Mic 1" << true << "Mic 1 Gain";
+    QTest::newRow("room name takes second part") << "Room Name"
+                                                 << "Mixer-Main" << true << "[Main Gain";
+    QTest::newRow("other control keeps whole label") << "Level"
+                                                     << "Mixer-Main" << true << "Mixer-Main Gain";
+    QTest::newRow("room name with three parts") << "Room Name"
+                                                << "A-B-C" << true << "A-B-C Gain";
+    QTest::newRow("no node") << "Level"
+                             << "" << false << " Gain";
 }
 
 void tst_WLabel::placeholderTakesNodeLabel()
@@ -93,10 +99,12 @@ void tst_WLabel::facesAreShownAndSavedOnePerFace_data()
 {
     QTest::addColumn<QStringList>("faces");
     QTest::addColumn<QStringList>("saved");
-    QTest::newRow("bold then underline") << QStringList{"bold", "underline"} << QStringList{"bold", "underline"};
-    QTest::newRow("bold and italic") << QStringList{"bold", "italic"} << QStringList{"bold", "italic"};
-    QTest::newRow("all three, any order") << QStringList{"underline", "italic", "bold"}
-                                          << QStringList{"bold", "italic", "underline"};
+    QTest::newRow("bold then underline")
+        << QStringList{"bold", "underline"} << QStringList{"bold", "underline"};
+    QTest::newRow("bold and italic")
+        << QStringList{"bold", "italic"} << QStringList{"bold", "italic"};
+    QTest::newRow("all three, any order")
+        << QStringList{"underline", "italic", "bold"} << QStringList{"bold", "italic", "underline"};
     QTest::newRow("unknown and capitalised faces") << QStringList{"Bold", "heavy"} << QStringList{};
 }
 
@@ -126,10 +134,14 @@ void tst_WLabel::alignmentIsReadInAnyCaseAndSavedLowerCase_data()
     QTest::addColumn<int>("horizontal");
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("CENTER") << "CENTER" << 4 << "Center" << "center";
-    QTest::newRow("Right") << "Right" << 2 << "Right" << "right";
-    QTest::newRow("left") << "left" << 1 << "Left" << "left";
-    QTest::newRow("anything else") << "middle" << 1 << "Left" << "left";
+    QTest::newRow("CENTER") << "CENTER" << 4 << "Center"
+                            << "center";
+    QTest::newRow("Right") << "Right" << 2 << "Right"
+                           << "right";
+    QTest::newRow("left") << "left" << 1 << "Left"
+                          << "left";
+    QTest::newRow("anything else") << "middle" << 1 << "Left"
+                                   << "left";
 }
 
 void tst_WLabel::alignmentIsReadInAnyCaseAndSavedLowerCase()
@@ -173,9 +185,12 @@ void tst_WLabel::textIsShownAndSavedAsPlainText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("saved");
-    QTest::newRow("greater-than") << "Level > 5" << "Level &#62; 5";
-    QTest::newRow("markup stays text") << "<b>Gain</b>" << "&#60;b&#62;Gain&#60;/b&#62;";
-    QTest::newRow("quote and ampersand") << "a<b & \"c\"" << "a&#60;b &#38; &#34;c&#34;";
+    QTest::newRow("greater-than") << "Level > 5"
+                                  << "Level &#62; 5";
+    QTest::newRow("markup stays text") << "<b>Gain</b>"
+                                       << "&#60;b&#62;Gain&#60;/b&#62;";
+    QTest::newRow("quote and ampersand") << "a<b & \"c\""
+                                         << "a&#60;b &#38; &#34;c&#34;";
 }
 
 void tst_WLabel::textIsShownAndSavedAsPlainText()
@@ -197,13 +212,18 @@ void tst_WLabel::optionalElementsAreWrittenOnlyWhenRead()
     CControl control;
     WLabel *plain = makeLabel(control, {{"text", "A"}});
     const QByteArray plainXml = WidgetTest::widgetXml(plain);
-    for (const char *name : {"rotation", "scale", "edit", "select", "autosize", "face", "id", "link"})
+    for (const char *name :
+         {"rotation", "scale", "edit", "select", "autosize", "face", "id", "link"})
         QVERIFY2(WidgetTest::elementTexts(plainXml, name).isEmpty(), name);
     QCOMPARE(WidgetTest::elementTexts(plainXml, "color"), QStringList{"#ff231f20"});
 
-    WLabel *read = makeLabel(control, {{"text", "B"}, {"rotation", "90"}, {"edit", "false"},
-                                       {"select", "false"}, {"autosize", "true"},
-                                       {"color", "#80ff0000"}, {"scale", "0.5"}});
+    WLabel *read = makeLabel(control, {{"text", "B"},
+                                       {"rotation", "90"},
+                                       {"edit", "false"},
+                                       {"select", "false"},
+                                       {"autosize", "true"},
+                                       {"color", "#80ff0000"},
+                                       {"scale", "0.5"}});
     const QByteArray xml = WidgetTest::widgetXml(read);
     QCOMPARE(WidgetTest::elementTexts(xml, "rotation"), QStringList{"90"});
     QCOMPARE(WidgetTest::elementTexts(xml, "edit"), QStringList{"false"});
@@ -219,9 +239,12 @@ void tst_WLabel::reloadRenamesLabel_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("same label") << "Input 1" << "Mic 1";
-    QTest::newRow("starts with label") << "Input 10" << "Mic 10";
-    QTest::newRow("other text") << "Output 1" << "Output 1";
+    QTest::newRow("same label") << "Input 1"
+                                << "Mic 1";
+    QTest::newRow("starts with label") << "Input 10"
+                                       << "Mic 10";
+    QTest::newRow("other text") << "Output 1"
+                                << "Output 1";
 }
 
 void tst_WLabel::reloadRenamesLabel()
@@ -264,8 +287,8 @@ void tst_WLabel::labelOfSliderIsMarked()
 void tst_WLabel::readsNeitherIdNorLink()
 {
     CControl control;
-    WLabel *label = makeLabel(control, {{"text", "x"}, {"id", "5"}, {"link", "7"}, {"X", "30"},
-                                        {"xfract", "0.3"}});
+    WLabel *label = makeLabel(
+        control, {{"text", "x"}, {"id", "5"}, {"link", "7"}, {"X", "30"}, {"xfract", "0.3"}});
     QVERIFY(label);
     QCOMPARE(label->widgetId(), 0u);
     QCOMPARE(label->link(), 0u);

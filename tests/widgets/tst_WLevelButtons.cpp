@@ -15,7 +15,9 @@ const QString kGainButtons = QStringLiteral(":/data/NVA/Gain_01.xml");
 
 WLevelButtons *buttonsOf(CControl *control)
 {
-    return control ? qobject_cast<WLevelButtons *>(control->findWidget(QStringLiteral("levelbutton"))) : nullptr;
+    return control
+               ? qobject_cast<WLevelButtons *>(control->findWidget(QStringLiteral("levelbutton")))
+               : nullptr;
 }
 } // namespace
 
@@ -125,10 +127,18 @@ void tst_WLevelButtons::valueTextOfPosition_data()
     QTest::addColumn<QString>("units");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("percent -48") << "-60" << "12" << "pct" << -48 << "50%";
-    QTest::newRow("dB -13") << "-60" << "12" << "dB" << -13 << "-6.5";
-    QTest::newRow("dB 0") << "-60" << "12" << "" << 0 << "0.0";
-    QTest::newRow("percent without width") << "0" << "0" << "pct" << 0 << "0%";
+    QTest::newRow("percent -48") << "-60"
+                                 << "12"
+                                 << "pct" << -48 << "50%";
+    QTest::newRow("dB -13") << "-60"
+                            << "12"
+                            << "dB" << -13 << "-6.5";
+    QTest::newRow("dB 0") << "-60"
+                          << "12"
+                          << "" << 0 << "0.0";
+    QTest::newRow("percent without width") << "0"
+                                           << "0"
+                                           << "pct" << 0 << "0%";
 }
 
 void tst_WLevelButtons::valueTextOfPosition()
@@ -139,7 +149,8 @@ void tst_WLevelButtons::valueTextOfPosition()
     QFETCH(int, position);
     QFETCH(QString, shown);
     CControl control;
-    auto *buttons = qobject_cast<WLevelButtons *>(WidgetTest::feedWidget(control, "levelbutton", {{"z", "1"}}));
+    auto *buttons =
+        qobject_cast<WLevelButtons *>(WidgetTest::feedWidget(control, "levelbutton", {{"z", "1"}}));
     QVERIFY(buttons);
     control.setAttribute("range", "minimum", minimum);
     control.setAttribute("range", "maximum", maximum);
@@ -198,7 +209,8 @@ void tst_WLevelButtons::placeholderAndReloadRename()
     WLevelButtons *buttons = buttonsOf(control);
     QVERIFY(buttons);
     QCOMPARE(buttons->text(), QStringLiteral("Mic 1"));
-    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(buttons), "text"), QStringList{"Mic 1"});
+    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(buttons), "text"),
+             QStringList{"Mic 1"});
 
     buttons->setText(QStringLiteral("Mic 1 Gain"));
     emit block.node->labelChangedByReload(QStringLiteral("Mic 1"), QStringLiteral("Lectern"));
@@ -250,10 +262,14 @@ void tst_WLevelButtons::circularShowsCircles()
 void tst_WLevelButtons::savesItsElements()
 {
     CControl control;
-    auto *buttons = qobject_cast<WLevelButtons *>(WidgetTest::feedWidget(
-        control, "levelbutton",
-        {{"id", "3"}, {"knobcolor", "#ff00ff00"}, {"text", "Zone"}, {"hasBorder", "1"}, {"isCircularEnabled", "x"},
-         {"rotation", "90"}}));
+    auto *buttons =
+        qobject_cast<WLevelButtons *>(WidgetTest::feedWidget(control, "levelbutton",
+                                                             {{"id", "3"},
+                                                              {"knobcolor", "#ff00ff00"},
+                                                              {"text", "Zone"},
+                                                              {"hasBorder", "1"},
+                                                              {"isCircularEnabled", "x"},
+                                                              {"rotation", "90"}}));
     QVERIFY(buttons);
     QVERIFY(!control.sizeLock());
     const QByteArray xml = WidgetTest::widgetXml(buttons);

@@ -86,8 +86,10 @@ void tst_WMeter::bandsOnScreen_data()
     QTest::addColumn<QList<double>>("points");
     QTest::addColumn<QStringList>("colours");
     const QList<double> points{0.3, 0.8, 0.905};
-    QTest::newRow("at the minimum all grey") << -60.0 << points << QStringList{"#c3c3c3", "#c3c3c3", "#c3c3c3"};
-    QTest::newRow("at break 1 green only") << -20.0 << points << QStringList{"#21f321", "#c3c3c3", "#c3c3c3"};
+    QTest::newRow("at the minimum all grey")
+        << -60.0 << points << QStringList{"#c3c3c3", "#c3c3c3", "#c3c3c3"};
+    QTest::newRow("at break 1 green only")
+        << -20.0 << points << QStringList{"#21f321", "#c3c3c3", "#c3c3c3"};
     QTest::newRow("just above break 2 orange starts")
         << -5.5 << points << QStringList{"#21f321", "#fff780", "#ff8000"};
 }
@@ -110,7 +112,8 @@ void tst_WMeter::bandsOnScreen()
     const QImage shot = m_pEnv->frame.grabWindow();
     for (int i = 0; i < points.size(); ++i) {
         // The middle of the bar's width, clear of the peak line.
-        const QPointF at = bar->mapToScene(QPointF(bar->width() / 2, bar->height() * (1 - points.at(i))));
+        const QPointF at =
+            bar->mapToScene(QPointF(bar->width() / 2, bar->height() * (1 - points.at(i))));
         QCOMPARE(shot.pixelColor(at.toPoint()).name(), colours.at(i));
     }
 }
@@ -189,11 +192,13 @@ void tst_WMeter::pollRate()
     QFETCH(QString, rate);
     QFETCH(int, interval);
     CControl control;
-    auto *meter = qobject_cast<WMeter *>(WidgetTest::feedWidget(control, "meter", {{"meterRate", rate}}));
+    auto *meter =
+        qobject_cast<WMeter *>(WidgetTest::feedWidget(control, "meter", {{"meterRate", rate}}));
     QVERIFY(meter);
     QCOMPARE(meter->pollTimer().interval(), interval);
     QCOMPARE(meter->propertyValue(PropertyIds::PollRate).toString(), rate);
-    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(meter), "meterRate"), QStringList{rate});
+    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(meter), "meterRate"),
+             QStringList{rate});
 }
 
 void tst_WMeter::hiddenMeterStopsPolling()
@@ -224,10 +229,12 @@ void tst_WMeter::offlineResetsDisplay()
     WMeter *meter = meterOf(block.load(kInputModule, QStringLiteral("Meter")));
     QVERIFY(meter);
     meter->transform()->receiveReply(code(-3));
-    QCOMPARE(meter->rootItem()->property("colorAtPoint3").value<QColor>().name(), QStringLiteral("#ff8000"));
+    QCOMPARE(meter->rootItem()->property("colorAtPoint3").value<QColor>().name(),
+             QStringLiteral("#ff8000"));
     emit block.protocol.onlineStateChanged(false);
     for (const char *band : {"colorAtPoint1", "colorAtPoint2", "colorAtPoint3"})
-        QCOMPARE(meter->rootItem()->property(band).value<QColor>().name(), QStringLiteral("#c3c3c3"));
+        QCOMPARE(meter->rootItem()->property(band).value<QColor>().name(),
+                 QStringLiteral("#c3c3c3"));
     QCOMPARE(meter->rootItem()->property("isPeakEnabled").toBool(), false);
     QCOMPARE(meter->peakLevel(), -60.0);
 }
@@ -237,9 +244,12 @@ void tst_WMeter::outputsOfTypeTwoReadHigher_data()
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("typeNumber");
     QTest::addColumn<double>("peak");
-    QTest::newRow("Output of type 2") << "Output 1" << "2" << -6.0;
-    QTest::newRow("other type") << "Output 1" << "3" << -30.0;
-    QTest::newRow("lower-case title") << "output 1" << "2" << -30.0;
+    QTest::newRow("Output of type 2") << "Output 1"
+                                      << "2" << -6.0;
+    QTest::newRow("other type") << "Output 1"
+                                << "3" << -30.0;
+    QTest::newRow("lower-case title") << "output 1"
+                                      << "2" << -30.0;
 }
 
 void tst_WMeter::outputsOfTypeTwoReadHigher()
@@ -261,14 +271,15 @@ void tst_WMeter::zeroWidthRangeShowsEmptyBar()
     Block block;
     CControl control;
     control.setNode(block.node);
-    auto *meter = qobject_cast<WMeter *>(
-        WidgetTest::feedWidget(control, "meter", {{"minimum", "-10"}, {"maximum", "-10"}, {"markerLevelPoint", "-3"}}));
+    auto *meter = qobject_cast<WMeter *>(WidgetTest::feedWidget(
+        control, "meter", {{"minimum", "-10"}, {"maximum", "-10"}, {"markerLevelPoint", "-3"}}));
     QVERIFY(meter);
     control.setAttribute("range", "transform", "grpV");
     control.refresh();
     QVERIFY(meter->transform());
     meter->transform()->receiveReply(code(-5));
-    QCOMPARE(meter->rootItem()->property("colorAtPoint1").value<QColor>().name(), QStringLiteral("#c3c3c3"));
+    QCOMPARE(meter->rootItem()->property("colorAtPoint1").value<QColor>().name(),
+             QStringLiteral("#c3c3c3"));
     QCOMPARE(meter->rootItem()->property("isPeakEnabled").toBool(), false);
     QCOMPARE(meter->rootItem()->property("markerLevelPoint").toDouble(), 0.0);
     auto *scale = meter->rootItem()->findChild<QObject *>(QStringLiteral("scale"));
@@ -281,16 +292,20 @@ void tst_WMeter::wideRangeDrawsAtMostTwoHundredTicks()
     Block block;
     CControl control;
     control.setNode(block.node);
-    auto *meter = qobject_cast<WMeter *>(WidgetTest::feedWidget(control, "meter", {{"minimum", "-1e9"}, {"maximum", "1e9"}}));
+    auto *meter = qobject_cast<WMeter *>(
+        WidgetTest::feedWidget(control, "meter", {{"minimum", "-1e9"}, {"maximum", "1e9"}}));
     QVERIFY(meter);
     auto *scale = meter->rootItem()->findChild<QObject *>(QStringLiteral("scale"));
     QVERIFY(scale);
     QCOMPARE(scale->property("count").toInt(), 200);
 
     // The usual range keeps a tick every 6 dB.
-    auto *usual = qobject_cast<WMeter *>(WidgetTest::feedWidget(control, "meter", {{"minimum", "-60"}, {"maximum", "0"}}));
+    auto *usual = qobject_cast<WMeter *>(
+        WidgetTest::feedWidget(control, "meter", {{"minimum", "-60"}, {"maximum", "0"}}));
     QVERIFY(usual);
-    QCOMPARE(usual->rootItem()->findChild<QObject *>(QStringLiteral("scale"))->property("count").toInt(), 11);
+    QCOMPARE(
+        usual->rootItem()->findChild<QObject *>(QStringLiteral("scale"))->property("count").toInt(),
+        11);
 }
 
 void tst_WMeter::markerIsClampedAndSaved()
@@ -298,7 +313,8 @@ void tst_WMeter::markerIsClampedAndSaved()
     Block block;
     CControl control;
     control.setNode(block.node);
-    auto *meter = qobject_cast<WMeter *>(WidgetTest::feedWidget(control, "meter", {{"markerLevelPoint", "-12"}}));
+    auto *meter = qobject_cast<WMeter *>(
+        WidgetTest::feedWidget(control, "meter", {{"markerLevelPoint", "-12"}}));
     QVERIFY(meter);
     QCOMPARE(meter->propertyValue(PropertyIds::MarkerOn).toBool(), true);
     QCOMPARE(meter->propertyValue(PropertyIds::MarkerLevel).toFloat(), -12.0f);
@@ -306,19 +322,25 @@ void tst_WMeter::markerIsClampedAndSaved()
     QCOMPARE(meter->markerLevel(), 0.0f);
     meter->setPropertyValue(PropertyIds::MarkerLevel, -80.0f);
     QCOMPARE(meter->markerLevel(), -60.0f);
-    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(meter), "markerLevelPoint"), QStringList{"-60"});
+    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(meter), "markerLevelPoint"),
+             QStringList{"-60"});
     meter->setPropertyValue(PropertyIds::MarkerOn, false);
-    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(meter), "markerLevelPoint"), QStringList{});
+    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(meter), "markerLevelPoint"),
+             QStringList{});
 }
 
 void tst_WMeter::elementsOfLooseMeter()
 {
     // Without a node the scale elements are not taken.
     CControl control;
-    auto *meter = qobject_cast<WMeter *>(WidgetTest::feedWidget(
-        control, "meter",
-        {{"text", "*LABEL* In"}, {"minimum", "-40"}, {"unitsText", "dBu"}, {"channelName", "Ch 2"},
-         {"indexOffset", "3"}, {"id", "9"}, {"color", "#ff101010"}}));
+    auto *meter = qobject_cast<WMeter *>(WidgetTest::feedWidget(control, "meter",
+                                                                {{"text", "*LABEL* In"},
+                                                                 {"minimum", "-40"},
+                                                                 {"unitsText", "dBu"},
+                                                                 {"channelName", "Ch 2"},
+                                                                 {"indexOffset", "3"},
+                                                                 {"id", "9"},
+                                                                 {"color", "#ff101010"}}));
     QVERIFY(meter);
     QCOMPARE(meter->minimum(), -60.0f);
     QCOMPARE(meter->unitsText(), QStringLiteral("dBu"));
@@ -360,8 +382,12 @@ void tst_WMeter::inputModulePanelOnScreen_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("levelKey");
     QTest::addColumn<QString>("meterKey");
-    QTest::newRow("fader and meter bar") << ":/data/NVA/In_0.xml" << "slider" << "meter";
-    QTest::newRow("level buttons and image meter") << ":/data/NVA/In_01.xml" << "levelbutton" << "meterimage";
+    QTest::newRow("fader and meter bar") << ":/data/NVA/In_0.xml"
+                                         << "slider"
+                                         << "meter";
+    QTest::newRow("level buttons and image meter") << ":/data/NVA/In_01.xml"
+                                                   << "levelbutton"
+                                                   << "meterimage";
 }
 
 void tst_WMeter::inputModulePanelOnScreen()
@@ -419,11 +445,13 @@ void tst_WMeter::inputModulePanelOnScreen()
         meterPoint = picture->mapToScene(origin + QPointF(side * 5 / 49, side * 24 / 49));
     }
     const auto near = [](const QColor &a, const QColor &b) {
-        return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40 && qAbs(a.blue() - b.blue()) < 40;
+        return qAbs(a.red() - b.red()) < 40 && qAbs(a.green() - b.green()) < 40
+               && qAbs(a.blue() - b.blue()) < 40;
     };
     QTRY_VERIFY(near(m_pEnv->frame.grabWindow().pixelColor(levelPoint.toPoint()), accent));
     const QImage shot = m_pEnv->frame.grabWindow();
-    QVERIFY2(near(shot.pixelColor(meterPoint.toPoint()), grey), qPrintable(shot.pixelColor(meterPoint.toPoint()).name()));
+    QVERIFY2(near(shot.pixelColor(meterPoint.toPoint()), grey),
+             qPrintable(shot.pixelColor(meterPoint.toPoint()).name()));
     // The level and the meter do not overlap.
     QVERIFY(!levelItem->mapRectToScene(levelItem->boundingRect())
                  .intersects(meterItem->mapRectToScene(meterItem->boundingRect())));

@@ -14,7 +14,8 @@ const QString kInputModule = QStringLiteral(":/data/NVA/In_01.xml");
 
 WMeterImage *meterOf(CControl *control)
 {
-    return control ? qobject_cast<WMeterImage *>(control->findWidget(QStringLiteral("meterimage"))) : nullptr;
+    return control ? qobject_cast<WMeterImage *>(control->findWidget(QStringLiteral("meterimage")))
+                   : nullptr;
 }
 } // namespace
 
@@ -57,12 +58,24 @@ void tst_WMeterImage::pictureOfBand_data()
     QTest::addColumn<QString>("reply"); // level codes: 120 + 2 x dB
     QTest::addColumn<QString>("picture");
     QTest::addColumn<QString>("colour");
-    QTest::newRow("below the minimum") << "FF" << "../images/meterGrey.png" << "#c3c3c3";
-    QTest::newRow("at the minimum") << "0" << "../images/meterGrey.png" << "#c3c3c3";
-    QTest::newRow("at break 1") << "50" << "../images/meterGreen.png" << "#21f321";
-    QTest::newRow("just above break 1") << "51" << "../images/meterYellow.png" << "#fff780";
-    QTest::newRow("at break 2") << "6c" << "../images/meterYellow.png" << "#fff780";
-    QTest::newRow("above break 2") << "6d" << "../images/meterOrange.png" << "#ff8000";
+    QTest::newRow("below the minimum") << "FF"
+                                       << "../images/meterGrey.png"
+                                       << "#c3c3c3";
+    QTest::newRow("at the minimum") << "0"
+                                    << "../images/meterGrey.png"
+                                    << "#c3c3c3";
+    QTest::newRow("at break 1") << "50"
+                                << "../images/meterGreen.png"
+                                << "#21f321";
+    QTest::newRow("just above break 1") << "51"
+                                        << "../images/meterYellow.png"
+                                        << "#fff780";
+    QTest::newRow("at break 2") << "6c"
+                                << "../images/meterYellow.png"
+                                << "#fff780";
+    QTest::newRow("above break 2") << "6d"
+                                   << "../images/meterOrange.png"
+                                   << "#ff8000";
 }
 
 void tst_WMeterImage::pictureOfBand()
@@ -88,7 +101,8 @@ void tst_WMeterImage::pictureOfBand()
     QCOMPARE(image->property("sourceSize").toSize(), QSize(49, 49));
     // Inside the tile, left of its level bars.
     const qreal side = image->property("paintedWidth").toReal();
-    const QPointF origin((image->width() - side) / 2, (image->height() - image->property("paintedHeight").toReal()) / 2);
+    const QPointF origin((image->width() - side) / 2,
+                         (image->height() - image->property("paintedHeight").toReal()) / 2);
     const QPointF at = image->mapToScene(origin + QPointF(side * 5 / 49, side * 24 / 49));
     QTRY_COMPARE(m_pEnv->frame.grabWindow().pixelColor(at.toPoint()).name(), colour);
 }
@@ -122,7 +136,8 @@ void tst_WMeterImage::picturesComeOnlyFromLocalPlaces_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("taken");
-    QTest::newRow("resource") << ":/images/meterGreen.png" << true; // shown as qrc:/images/meterGreen.png
+    QTest::newRow("resource") << ":/images/meterGreen.png"
+                              << true; // shown as qrc:/images/meterGreen.png
     QTest::newRow("qrc url") << "qrc:/images/meterGreen.png" << true;
     QTest::newRow("beside the QML files") << "../images/meterYellow.png" << true;
     QTest::newRow("local file url") << "file:///tmp/level.png" << true;
@@ -138,12 +153,14 @@ void tst_WMeterImage::picturesComeOnlyFromLocalPlaces()
     CControl control;
     if (!taken)
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a local file")));
-    auto *meter = qobject_cast<WMeterImage *>(WidgetTest::feedWidget(control, "meterimage", {{"path", path}}));
+    auto *meter = qobject_cast<WMeterImage *>(
+        WidgetTest::feedWidget(control, "meterimage", {{"path", path}}));
     QVERIFY(meter);
     QString shown = path;
     if (shown.startsWith(QLatin1String(":/")))
         shown.prepend(QLatin1String("qrc"));
-    QCOMPARE(meter->rootItem()->property("path").toString(), taken ? shown : QStringLiteral("../images/meterGrey.png"));
+    QCOMPARE(meter->rootItem()->property("path").toString(),
+             taken ? shown : QStringLiteral("../images/meterGrey.png"));
 }
 
 void tst_WMeterImage::pollsOnceOnlineEvenHidden()
@@ -161,7 +178,8 @@ void tst_WMeterImage::pollsOnceOnlineEvenHidden()
 
     meter->transform()->receiveReply(QStringLiteral("6d"));
     emit block.protocol.onlineStateChanged(false);
-    QCOMPARE(meter->rootItem()->property("path").toString(), QStringLiteral("../images/meterGrey.png"));
+    QCOMPARE(meter->rootItem()->property("path").toString(),
+             QStringLiteral("../images/meterGrey.png"));
     QVERIFY(meter->pollTimer().isActive());
 }
 
@@ -176,7 +194,8 @@ void tst_WMeterImage::elementsAndPlaceholder()
     QCOMPARE(meter->xFraction(), 0.0);
     QVERIFY(meter->processAttribute(QStringLiteral("colorBreakValue1"), QStringLiteral("-30")));
     meter->transform()->receiveReply(QStringLiteral("50")); // -20 dB, above the new break 1
-    QCOMPARE(meter->rootItem()->property("path").toString(), QStringLiteral("../images/meterYellow.png"));
+    QCOMPARE(meter->rootItem()->property("path").toString(),
+             QStringLiteral("../images/meterYellow.png"));
 
     emit block.node->labelChangedByReload(QStringLiteral("Mic 1"), QStringLiteral("Lectern"));
     QCOMPARE(meter->text(), QStringLiteral("Lectern"));

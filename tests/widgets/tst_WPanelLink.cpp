@@ -69,7 +69,9 @@ private:
     WPanelLink *loadLink()
     {
         m_pControl = m_pCanvas->load(kLinkTemplate);
-        return m_pControl ? qobject_cast<WPanelLink *>(m_pControl->findWidget(QStringLiteral("panellink"))) : nullptr;
+        return m_pControl
+                   ? qobject_cast<WPanelLink *>(m_pControl->findWidget(QStringLiteral("panellink")))
+                   : nullptr;
     }
     QPoint windowPoint(WWidget *widget, QPointF local) const
     {
@@ -137,7 +139,8 @@ void tst_WPanelLink::clickJumpsOnlyOutsideEditMode()
     m_pControl->moveBy(QPointF(50, 50));
     m_pCanvas->setEditMode(editMode);
     QVERIFY(QTest::qWaitForWindowExposed(&m_pCanvas->env.frame));
-    QTest::mouseClick(&m_pCanvas->env.frame, Qt::LeftButton, {}, windowPoint(link, QPointF(60, 15)));
+    QTest::mouseClick(&m_pCanvas->env.frame, Qt::LeftButton, {},
+                      windowPoint(link, QPointF(60, 15)));
     QCOMPARE(m_pCanvas->model.currentPanel(), m_pCanvas->home);
     QCOMPARE(link->jumpTimer().isActive(), !editMode);
     if (editMode)
@@ -166,28 +169,39 @@ void tst_WPanelLink::modeOtherThanTextIsImage()
     QVERIFY(link->processAttribute(QStringLiteral("imagevalid"), mode));
     QCOMPARE(link->rootProperty("imageValid").toBool(), image);
     QCOMPARE(link->propertyValue(PropertyIds::DisplayMode).toString(), shown);
-    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(link), "imagevalid"), QStringList{shown});
+    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(link), "imagevalid"),
+             QStringList{shown});
     // The text shows exactly when the picture does not.
     auto *caption = link->rootItem()->findChild<QQuickItem *>(QStringLiteral("caption"));
     QCOMPARE(caption->isVisible(), !image);
 
-    link->setPropertyValue(PropertyIds::DisplayMode, image ? QStringLiteral("Text") : QStringLiteral("Image"));
+    link->setPropertyValue(PropertyIds::DisplayMode,
+                           image ? QStringLiteral("Text") : QStringLiteral("Image"));
     QCOMPARE(link->rootProperty("imageValid").toBool(), !image);
 }
 
 void tst_WPanelLink::pictureComesOnlyFromLocalPlaces_data()
 {
-    QTest::addColumn<QString>("text");     // "@" stands for a picture in a temporary folder
-    QTest::addColumn<QString>("source");   // empty: ignored with a warning
-    QTest::newRow("network address") << "http://127.0.0.1:1/x.png" << "";
-    QTest::newRow("secure network address") << "https://127.0.0.1/x.png" << "";
-    QTest::newRow("file on another host") << "file://host/share/x.png" << "";
-    QTest::newRow("share path") << "\\\\host\\share\\x.png" << "";
-    QTest::newRow("missing resource") << ":/images/none.png" << "";
-    QTest::newRow("resource") << ":/images/polygon.png" << "qrc:/images/polygon.png";
-    QTest::newRow("resource URL") << "qrc:/images/polygon.png" << "qrc:/images/polygon.png";
-    QTest::newRow("local file") << "@" << "file://@";
-    QTest::newRow("local file URL") << "file://@" << "file://@";
+    QTest::addColumn<QString>("text");   // "@" stands for a picture in a temporary folder
+    QTest::addColumn<QString>("source"); // empty: ignored with a warning
+    QTest::newRow("network address") << "http://127.0.0.1:1/x.png"
+                                     << "";
+    QTest::newRow("secure network address") << "https://127.0.0.1/x.png"
+                                            << "";
+    QTest::newRow("file on another host") << "file://host/share/x.png"
+                                          << "";
+    QTest::newRow("share path") << "\\\\host\\share\\x.png"
+                                << "";
+    QTest::newRow("missing resource") << ":/images/none.png"
+                                      << "";
+    QTest::newRow("resource") << ":/images/polygon.png"
+                              << "qrc:/images/polygon.png";
+    QTest::newRow("resource URL") << "qrc:/images/polygon.png"
+                                  << "qrc:/images/polygon.png";
+    QTest::newRow("local file") << "@"
+                                << "file://@";
+    QTest::newRow("local file URL") << "file://@"
+                                    << "file://@";
 }
 
 void tst_WPanelLink::pictureComesOnlyFromLocalPlaces()
@@ -234,11 +248,17 @@ void tst_WPanelLink::keptInBoundsLooksSameAfterReopen()
     QTemporaryDir dir;
     const QString picture = writeWidePicture(dir);
     QVERIFY(!picture.isEmpty());
-    const Elements file{{"x", "50"}, {"y", "50"}, {"width", "120"}, {"height", "30"},
-                        {"text", "Wide"}, {"imagepath", picture}, {"imagevalid", "Image"},
+    const Elements file{{"x", "50"},
+                        {"y", "50"},
+                        {"width", "120"},
+                        {"height", "30"},
+                        {"text", "Wide"},
+                        {"imagepath", picture},
+                        {"imagevalid", "Image"},
                         {"keepImageInBounds", "0"}};
     CControl first;
-    auto *link = qobject_cast<WPanelLink *>(WidgetTest::feedWidget(first, QStringLiteral("panellink"), file));
+    auto *link = qobject_cast<WPanelLink *>(
+        WidgetTest::feedWidget(first, QStringLiteral("panellink"), file));
     QVERIFY(link);
     first.setVisible(true);
     QCOMPARE(link->keepImageInBounds(), 0);
@@ -274,17 +294,20 @@ void tst_WPanelLink::answersItsPropertyIds()
     QVERIFY(link);
 
     link->setPropertyValue(PropertyIds::ImagePath, picture);
-    QCOMPARE(link->propertyValue(PropertyIds::ImagePath).toString(), QUrl::fromLocalFile(picture).toString());
+    QCOMPARE(link->propertyValue(PropertyIds::ImagePath).toString(),
+             QUrl::fromLocalFile(picture).toString());
 
     QCOMPARE(link->propertyValue(PropertyIds::ButtonMode).toString(), QStringLiteral("Blank"));
     link->setPropertyValue(PropertyIds::ButtonMode, QStringLiteral("Button"));
     QCOMPARE(link->propertyValue(PropertyIds::ButtonMode).toString(), QStringLiteral("Button"));
-    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(link), "buttonmode"), QStringList{"Button"});
+    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(link), "buttonmode"),
+             QStringList{"Button"});
     link->setPropertyValue(PropertyIds::ButtonMode, QStringLiteral("button"));
     QCOMPARE(link->propertyValue(PropertyIds::ButtonMode).toString(), QStringLiteral("Blank"));
 
     link->setPropertyValue(PropertyIds::TargetPanelPath, QStringLiteral("..\\Main\\Other"));
-    QCOMPARE(link->propertyValue(PropertyIds::TargetPanelPath).toString(), QStringLiteral("..\\Main\\Other"));
+    QCOMPARE(link->propertyValue(PropertyIds::TargetPanelPath).toString(),
+             QStringLiteral("..\\Main\\Other"));
 
     // The label's own ids do not reach a panel link.
     QCOMPARE(link->propertyValue(PropertyIds::Alignment).toString(), QString());
@@ -295,11 +318,16 @@ void tst_WPanelLink::sceneRenameRewritesPathsAtSegments_data()
 {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("renamed");
-    QTest::newRow("panel of the scene") << "..\\Main\\Home" << "..\\X\\Home";
-    QTest::newRow("the scene itself") << "..\\Main" << "..\\X";
-    QTest::newRow("scene with a longer name") << "..\\Main2\\Home" << "..\\Main2\\Home";
-    QTest::newRow("prefix later in the path") << "x..\\Main\\Home" << "x..\\Main\\Home";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("panel of the scene") << "..\\Main\\Home"
+                                        << "..\\X\\Home";
+    QTest::newRow("the scene itself") << "..\\Main"
+                                      << "..\\X";
+    QTest::newRow("scene with a longer name") << "..\\Main2\\Home"
+                                              << "..\\Main2\\Home";
+    QTest::newRow("prefix later in the path") << "x..\\Main\\Home"
+                                              << "x..\\Main\\Home";
+    QTest::newRow("empty") << ""
+                           << "";
 }
 
 void tst_WPanelLink::sceneRenameRewritesPathsAtSegments()
@@ -313,7 +341,8 @@ void tst_WPanelLink::sceneRenameRewritesPathsAtSegments()
     link->setPropertyValue(PropertyIds::TargetPanelPath, path);
     shape->setPropertyValue(PropertyIds::TargetPanelPath, path);
 
-    m_pCanvas->model.scenes()->replacePathPrefix(QStringLiteral("..\\Main"), QStringLiteral("..\\X"));
+    m_pCanvas->model.scenes()->replacePathPrefix(QStringLiteral("..\\Main"),
+                                                 QStringLiteral("..\\X"));
     QCOMPARE(link->targetPath(), renamed);
     QCOMPARE(shape->propertyValue(PropertyIds::TargetPanelPath).toString(), renamed);
 }

@@ -28,7 +28,8 @@ public:
         int phase;
         bool operator==(const Gesture &o) const
         {
-            return point == o.point && handle == o.handle && commandId == o.commandId && phase == o.phase;
+            return point == o.point && handle == o.handle && commandId == o.commandId
+                   && phase == o.phase;
         }
     };
 
@@ -45,8 +46,11 @@ protected:
 char *toString(const RecordingPolygon::Gesture &g)
 {
     return QTest::toString(QStringLiteral("(%1,%2) handle %3 id %4 phase %5")
-                               .arg(g.point.x()).arg(g.point.y()).arg(g.handle)
-                               .arg(g.commandId, 0, 16).arg(g.phase));
+                               .arg(g.point.x())
+                               .arg(g.point.y())
+                               .arg(g.handle)
+                               .arg(g.commandId, 0, 16)
+                               .arg(g.phase));
 }
 
 // The vertices the QML path draws.
@@ -175,7 +179,8 @@ void tst_WPolygon::vertexPickWindow_data()
     QTest::newRow("high corner of the window") << one << QPointF(34, 34) << 1;
     QTest::newRow("just below") << one << QPointF(25.5, 30) << -1;
     QTest::newRow("just above") << one << QPointF(30, 34.5) << -1;
-    QTest::newRow("two match, earlier wins") << Points{{0, 0}, {22, 22}, {20, 20}} << QPointF(31, 31) << 1;
+    QTest::newRow("two match, earlier wins")
+        << Points{{0, 0}, {22, 22}, {20, 20}} << QPointF(31, 31) << 1;
 }
 
 void tst_WPolygon::vertexPickWindow()
@@ -191,8 +196,9 @@ void tst_WPolygon::parsesPanelFileForm_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<Points>("vertices");
-    QTest::newRow("room template") << "0,0 90,0 90,60 90,90 60,90 0,90"
-                                   << Points{{0, 0}, {90, 0}, {90, 60}, {90, 90}, {60, 90}, {0, 90}};
+    QTest::newRow("room template")
+        << "0,0 90,0 90,60 90,90 60,90 0,90"
+        << Points{{0, 0}, {90, 0}, {90, 60}, {90, 90}, {60, 90}, {0, 90}};
     QTest::newRow("one pair among words") << "1,2 a b" << Points{{1, 2}};
     QTest::newRow("no comma") << "12 34 56" << Points{};
     QTest::newRow("comma first is skipped") << ",5 3,4" << Points{{3, 4}};
@@ -241,14 +247,18 @@ void tst_WPolygon::bodyPressDragsAndVertexPressReshapes()
     QVERIFY(polygon.editWidget(60, 40, 0, 1));
     QVERIFY(polygon.editWidget(72, 33, 0, 2));
     QVERIFY(polygon.editWidget(75, 33, 0, 3));
-    QCOMPARE(polygon.sent, (QList<G>{{{0, 0}, -1, 0x2001, 1}, {{12, -7}, -1, 0x2001, 2}, {{15, -7}, -1, 0x2001, 3}}));
+    QCOMPARE(
+        polygon.sent,
+        (QList<G>{{{0, 0}, -1, 0x2001, 1}, {{12, -7}, -1, 0x2001, 2}, {{15, -7}, -1, 0x2001, 3}}));
 
     // A vertex: its own position, then where the pointer takes it.
     polygon.sent.clear();
     QVERIFY(polygon.editWidget(31, 29, 0, 1));
     QVERIFY(polygon.editWidget(36, 27, 0, 2));
     QVERIFY(polygon.editWidget(36, 27, 0, 3));
-    QCOMPARE(polygon.sent, (QList<G>{{{20, 20}, 3, 0x2003, 1}, {{25, 18}, 3, 0x2003, 2}, {{25, 18}, 3, 0x2003, 3}}));
+    QCOMPARE(
+        polygon.sent,
+        (QList<G>{{{20, 20}, 3, 0x2003, 1}, {{25, 18}, 3, 0x2003, 2}, {{25, 18}, 3, 0x2003, 3}}));
 
     // Beside the shape and its vertices: not taken, nothing dragged.
     polygon.sent.clear();
@@ -261,17 +271,19 @@ void tst_WPolygon::bodyPressDragsAndVertexPressReshapes()
 void tst_WPolygon::controlPressInsertsOnNearestEdge_data()
 {
     QTest::addColumn<Points>("vertices");
-    QTest::addColumn<QPointF>("press");   // in the shape's frame
+    QTest::addColumn<QPointF>("press"); // in the shape's frame
     QTest::addColumn<uint>("state");
-    QTest::addColumn<int>("handle");     // -1: nothing sent
+    QTest::addColumn<int>("handle"); // -1: nothing sent
     QTest::addColumn<QPointF>("point");
     const Points square{{0, 0}, {100, 0}, {100, 100}, {0, 100}};
     QTest::newRow("closing edge appends") << square << QPointF(2, 50) << 1u << 4 << QPointF(0, 50);
     QTest::newRow("first edge") << square << QPointF(40, 3) << 1u << 1 << QPointF(40, 0);
-    QTest::newRow("tie keeps the earlier edge") << square << QPointF(50, 50) << 1u << 1 << QPointF(50, 0);
+    QTest::newRow("tie keeps the earlier edge")
+        << square << QPointF(50, 50) << 1u << 1 << QPointF(50, 0);
     QTest::newRow("move does not insert") << square << QPointF(2, 50) << 2u << -1 << QPointF();
     QTest::newRow("release does not insert") << square << QPointF(2, 50) << 3u << -1 << QPointF();
-    QTest::newRow("every projection misses") << Points{{0, 0}, {10, 0}} << QPointF(50, 0) << 1u << -1 << QPointF();
+    QTest::newRow("every projection misses")
+        << Points{{0, 0}, {10, 0}} << QPointF(50, 0) << 1u << -1 << QPointF();
 }
 
 void tst_WPolygon::controlPressInsertsOnNearestEdge()
@@ -285,7 +297,8 @@ void tst_WPolygon::controlPressInsertsOnNearestEdge()
     if (handle < 0 && state == 1)
         QTest::ignoreMessage(QtDebugMsg, "No valid insert point found for clicked coordinates.");
     // The zone reaches 7 pixels further than the shape.
-    const bool sent = polygon.editWidget(float(press.x() + 7), float(press.y() + 7), Qt::ControlModifier, state);
+    const bool sent =
+        polygon.editWidget(float(press.x() + 7), float(press.y() + 7), Qt::ControlModifier, state);
     QCOMPARE(sent, handle >= 0);
     if (handle < 0) {
         QVERIFY(polygon.sent.isEmpty());
@@ -370,12 +383,17 @@ void tst_WPolygon::nativeChangesRedrawShape_data()
 {
     QTest::addColumn<QString>("change");
     QTest::addColumn<Points>("vertices");
-    QTest::newRow("insert") << "insert" << Points{{0, 0}, {120, 0}, {120, 60}, {90, 60}, {60, 60}, {60, 120}, {0, 120}};
+    QTest::newRow("insert") << "insert" << Points{{0, 0},   {120, 0},  {120, 60}, {90, 60},
+                                                  {60, 60}, {60, 120}, {0, 120}};
     QTest::newRow("remove") << "remove" << Points{{0, 0}, {120, 0}, {120, 60}, {60, 120}, {0, 120}};
-    QTest::newRow("width") << "width" << Points{{0, 0}, {60, 0}, {60, 60}, {30, 60}, {30, 120}, {0, 120}};
-    QTest::newRow("height") << "height" << Points{{0, 0}, {120, 0}, {120, 120}, {60, 120}, {60, 240}, {0, 240}};
-    QTest::newRow("scale") << "scale" << Points{{0, 0}, {240, 0}, {240, 120}, {120, 120}, {120, 240}, {0, 240}};
-    QTest::newRow("scale dividing x") << "divide" << Points{{0, 0}, {60, 0}, {60, 120}, {30, 120}, {30, 240}, {0, 240}};
+    QTest::newRow("width") << "width"
+                           << Points{{0, 0}, {60, 0}, {60, 60}, {30, 60}, {30, 120}, {0, 120}};
+    QTest::newRow("height") << "height"
+                            << Points{{0, 0}, {120, 0}, {120, 120}, {60, 120}, {60, 240}, {0, 240}};
+    QTest::newRow("scale") << "scale" << Points{{0, 0},     {240, 0},   {240, 120},
+                                                {120, 120}, {120, 240}, {0, 240}};
+    QTest::newRow("scale dividing x")
+        << "divide" << Points{{0, 0}, {60, 0}, {60, 120}, {30, 120}, {30, 240}, {0, 240}};
 }
 
 void tst_WPolygon::nativeChangesRedrawShape()
@@ -412,7 +430,9 @@ void tst_WPolygon::deleteAndInsertShowOnScreenAndSurviveHandleRelease()
     QVERIFY(QTest::qWaitForWindowExposed(&m_pCanvas->env.frame));
     auto *root = qobject_cast<QQuickItem *>(region->rootItem());
     // Window position of a point of the shape's frame.
-    auto at = [root](qreal x, qreal y) { return root->mapToScene(QPointF(x - 3, y - 3)).toPoint(); };
+    auto at = [root](qreal x, qreal y) {
+        return root->mapToScene(QPointF(x - 3, y - 3)).toPoint();
+    };
     auto shade = [&](qreal x, qreal y) {
         const QImage shot = m_pCanvas->env.frame.grabWindow();
         const qreal ratio = shot.width() / qreal(m_pCanvas->env.frame.width());
@@ -452,8 +472,10 @@ void tst_WPolygon::ctrlShiftOnHandleGoesToTool()
     region->setVis(true);
     auto *root = qobject_cast<QQuickItem *>(region->rootItem());
     const QPoint grip = root->mapToScene(QPointF(120 - 3, 60 - 3)).toPoint();
-    QTest::mousePress(&m_pCanvas->env.frame, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, grip);
-    QTest::mouseRelease(&m_pCanvas->env.frame, Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, grip);
+    QTest::mousePress(&m_pCanvas->env.frame, Qt::LeftButton,
+                      Qt::ControlModifier | Qt::ShiftModifier, grip);
+    QTest::mouseRelease(&m_pCanvas->env.frame, Qt::LeftButton,
+                        Qt::ControlModifier | Qt::ShiftModifier, grip);
     // The tool got the gesture for this control; nothing was deleted behind its back.
     QCOMPARE(tool->control(), control);
     QCOMPARE(region->vertices(), kLShape);
@@ -479,11 +501,16 @@ void tst_WPolygon::draggedHandleReshapesWidgetList()
     // The release saves the drawn path and moves the item so that the
     // polygon stays where it is drawn.
     const QPointF moved = root->position() - topLeft;
-    QVERIFY2(moved.x() <= -16 && moved.y() <= -8, qPrintable(QStringLiteral("%1 %2").arg(moved.x()).arg(moved.y())));
+    QVERIFY2(moved.x() <= -16 && moved.y() <= -8,
+             qPrintable(QStringLiteral("%1 %2").arg(moved.x()).arg(moved.y())));
     const qreal dx = -moved.x();
     const qreal dy = -moved.y();
-    QCOMPARE(region->vertices(), (Points{{0, 0}, {120 + dx, dy}, {120 + dx, 60 + dy}, {60 + dx, 60 + dy},
-                                         {60 + dx, 120 + dy}, {dx, 120 + dy}}));
+    QCOMPARE(region->vertices(), (Points{{0, 0},
+                                         {120 + dx, dy},
+                                         {120 + dx, 60 + dy},
+                                         {60 + dx, 60 + dy},
+                                         {60 + dx, 120 + dy},
+                                         {dx, 120 + dy}}));
     QCOMPARE(drawnPoints(region), region->vertices());
 }
 

@@ -31,7 +31,9 @@ private:
     WRegion *loadRegion(const QString &path)
     {
         m_pControl = m_pCanvas->load(QStringLiteral(":/data/Graphics/Region.xml"));
-        auto *region = m_pControl ? qobject_cast<WRegion *>(m_pControl->findWidget(QStringLiteral("region"))) : nullptr;
+        auto *region =
+            m_pControl ? qobject_cast<WRegion *>(m_pControl->findWidget(QStringLiteral("region")))
+                       : nullptr;
         if (region)
             region->setPropertyValue(PropertyIds::TargetPanelPath, path);
         return region;
@@ -109,7 +111,7 @@ void tst_WRegion::emptyPathWarnsAndStays()
 
 void tst_WRegion::zonePressesFollowDrawnShape_data()
 {
-    QTest::addColumn<QPointF>("point");   // in the frame of the drawn shape
+    QTest::addColumn<QPointF>("point"); // in the frame of the drawn shape
     QTest::addColumn<bool>("hit");
     QTest::newRow("just inside the lower-right edge") << QPointF(118, 58) << true;
     QTest::newRow("just inside the bottom edge") << QPointF(30, 118) << true;
@@ -166,8 +168,10 @@ void tst_WRegion::pathTravelsThroughFileAndProperty()
 {
     WRegion *region = loadRegion(QStringLiteral("..\\Main\\Other"));
     QVERIFY(region);
-    QCOMPARE(region->propertyValue(PropertyIds::TargetPanelPath).toString(), QStringLiteral("..\\Main\\Other"));
-    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(region), "path"), QStringList{"..\\Main\\Other"});
+    QCOMPARE(region->propertyValue(PropertyIds::TargetPanelPath).toString(),
+             QStringLiteral("..\\Main\\Other"));
+    QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(region), "path"),
+             QStringList{"..\\Main\\Other"});
     QVERIFY(region->processAttribute(QStringLiteral("path"), QStringLiteral("..\\Main\\Home")));
     QCOMPARE(region->targetPath(), QStringLiteral("..\\Main\\Home"));
     region->setPropertyValue(PropertyIds::FillColor, QColor(Qt::red));

@@ -15,7 +15,8 @@ const QString kGainFader = QStringLiteral(":/data/NVA/Gain_0.xml");
 
 WSlider *faderOf(CControl *control)
 {
-    return control ? qobject_cast<WSlider *>(control->findWidget(QStringLiteral("slider"))) : nullptr;
+    return control ? qobject_cast<WSlider *>(control->findWidget(QStringLiteral("slider")))
+                   : nullptr;
 }
 
 QString valueText(TTransform *transform)
@@ -175,10 +176,14 @@ void tst_WSlider::percentDisplayOfPosition_data()
     QTest::addColumn<QString>("maximum");
     QTest::addColumn<int>("position");
     QTest::addColumn<float>("shown");
-    QTest::newRow("-48 of -120..24") << "-60" << "12" << -48 << 50.0f;
-    QTest::newRow("bottom") << "-60" << "12" << -120 << 0.0f;
-    QTest::newRow("top") << "-60" << "12" << 24 << 100.0f;
-    QTest::newRow("range without width") << "0" << "0" << 0 << 0.0f;
+    QTest::newRow("-48 of -120..24") << "-60"
+                                     << "12" << -48 << 50.0f;
+    QTest::newRow("bottom") << "-60"
+                            << "12" << -120 << 0.0f;
+    QTest::newRow("top") << "-60"
+                         << "12" << 24 << 100.0f;
+    QTest::newRow("range without width") << "0"
+                                         << "0" << 0 << 0.0f;
 }
 
 void tst_WSlider::percentDisplayOfPosition()
@@ -188,7 +193,8 @@ void tst_WSlider::percentDisplayOfPosition()
     QFETCH(int, position);
     QFETCH(float, shown);
     CControl control;
-    WSlider *fader = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
+    WSlider *fader =
+        qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
     QVERIFY(fader);
     control.setAttribute("range", "minimum", minimum);
     control.setAttribute("range", "maximum", maximum);
@@ -210,11 +216,26 @@ void tst_WSlider::rangeFromAttributes_data()
     QTest::addColumn<bool>("percent");
     QTest::addColumn<bool>("bipolar");
     QTest::addColumn<int>("decimals");
-    QTest::newRow("gain in percent") << "-60" << "12" << "0.5" << "pct" << -120.0f << 24.0f << true << false << 0;
-    QTest::newRow("bipolar trim") << "-15" << "15" << "0.1" << "dB" << -150.0f << 150.0f << false << true << 1;
-    QTest::newRow("tiny step is 1") << "-10" << "10" << "0.01" << "" << -10.0f << 10.0f << false << true << 1;
-    QTest::newRow("step 0.02 stays") << "0" << "1" << "0.02" << "" << 0.0f << 50.0f << false << false << 1;
-    QTest::newRow("units are case-sensitive") << "0" << "1" << "1" << "PCT" << 0.0f << 1.0f << false << false << 1;
+    QTest::newRow("gain in percent") << "-60"
+                                     << "12"
+                                     << "0.5"
+                                     << "pct" << -120.0f << 24.0f << true << false << 0;
+    QTest::newRow("bipolar trim") << "-15"
+                                  << "15"
+                                  << "0.1"
+                                  << "dB" << -150.0f << 150.0f << false << true << 1;
+    QTest::newRow("tiny step is 1") << "-10"
+                                    << "10"
+                                    << "0.01"
+                                    << "" << -10.0f << 10.0f << false << true << 1;
+    QTest::newRow("step 0.02 stays") << "0"
+                                     << "1"
+                                     << "0.02"
+                                     << "" << 0.0f << 50.0f << false << false << 1;
+    QTest::newRow("units are case-sensitive") << "0"
+                                              << "1"
+                                              << "1"
+                                              << "PCT" << 0.0f << 1.0f << false << false << 1;
 }
 
 void tst_WSlider::rangeFromAttributes()
@@ -229,7 +250,8 @@ void tst_WSlider::rangeFromAttributes()
     QFETCH(bool, bipolar);
     QFETCH(int, decimals);
     CControl control;
-    WSlider *fader = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
+    WSlider *fader =
+        qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
     QVERIFY(fader);
     control.setAttribute("range", "minimum", minimum);
     control.setAttribute("range", "maximum", maximum);
@@ -259,7 +281,8 @@ void tst_WSlider::toneEqLimitsFromBandRange()
     CControl control;
     control.setNode(block.node);
     WidgetTest::feedWidget(control, "label", {{"text", "MID"}});
-    WSlider *fader = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
+    WSlider *fader =
+        qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
     QVERIFY(fader);
     QVERIFY(fader->isToneEqControl());
     control.setAttribute("range", "minimum", "-12");
@@ -321,9 +344,15 @@ void tst_WSlider::labelPlaceholderTakesBlockName_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("controlName");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("whole placeholder") << "*LABEL*" << "Level" << "Mic 1";
-    QTest::newRow("placeholder and word") << "*LABEL* Gain" << "Level" << "Mic 1 Gain";
-    QTest::newRow("title on a plain block") << "*TITLE*" << "Level 3" << "*TITLE*";
+    QTest::newRow("whole placeholder") << "*LABEL*"
+                                       << "Level"
+                                       << "Mic 1";
+    QTest::newRow("placeholder and word") << "*LABEL* Gain"
+                                          << "Level"
+                                          << "Mic 1 Gain";
+    QTest::newRow("title on a plain block") << "*TITLE*"
+                                            << "Level 3"
+                                            << "*TITLE*";
 }
 
 void tst_WSlider::labelPlaceholderTakesBlockName()
@@ -347,8 +376,10 @@ void tst_WSlider::linkedFadersFollowOnceAround()
     CControl control;
     control.setName(QStringLiteral("Level"));
     control.setNode(block.node);
-    auto *first = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"id", "1"}, {"link", "2"}}));
-    auto *second = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"id", "2"}, {"link", "1"}}));
+    auto *first = qobject_cast<WSlider *>(
+        WidgetTest::feedWidget(control, "slider", {{"id", "1"}, {"link", "2"}}));
+    auto *second = qobject_cast<WSlider *>(
+        WidgetTest::feedWidget(control, "slider", {{"id", "2"}, {"link", "1"}}));
     QVERIFY(first && second);
     control.setAttribute("range", "minimum", "-60");
     control.setAttribute("range", "maximum", "12");
@@ -389,8 +420,12 @@ void tst_WSlider::rotationElementLocksSize()
     QFETCH(bool, locked);
     QFETCH(QStringList, saved);
     CControl control;
-    WSlider *fader = qobject_cast<WSlider *>(WidgetTest::feedWidget(
-        control, "slider", {{"id", "1"}, {"link", "2"}, {"orient", "horizontal"}, {"knobcolor", "#ff112233"}, {"rotation", rotation}}));
+    WSlider *fader = qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider",
+                                                                    {{"id", "1"},
+                                                                     {"link", "2"},
+                                                                     {"orient", "horizontal"},
+                                                                     {"knobcolor", "#ff112233"},
+                                                                     {"rotation", rotation}}));
     QVERIFY(fader);
     QCOMPARE(control.sizeLock(), locked);
     const QByteArray xml = WidgetTest::widgetXml(fader);

@@ -127,7 +127,8 @@ private slots:
 private:
     WLabel *makeLabel(CControl &control, const Elements &elements)
     {
-        return qobject_cast<WLabel *>(WidgetTest::feedWidget(control, QStringLiteral("label"), elements));
+        return qobject_cast<WLabel *>(
+            WidgetTest::feedWidget(control, QStringLiteral("label"), elements));
     }
 
     WidgetTest::Env *m_pEnv = nullptr;
@@ -149,8 +150,9 @@ void tst_WWidget::cleanup()
 void tst_WWidget::layoutPlacesItemFromFractions()
 {
     CControl control;
-    WLabel *label = makeLabel(control, {{"xfract", "0.25"}, {"yfract", "0.5"},
-                                        {"widthfract", "0.5"}, {"heightfract", "0.25"}});
+    WLabel *label = makeLabel(
+        control,
+        {{"xfract", "0.25"}, {"yfract", "0.5"}, {"widthfract", "0.5"}, {"heightfract", "0.25"}});
     QVERIFY(label);
     control.setRect(QRectF(10, 20, 200, 100));
     QCOMPARE(label->geometry(), QRectF(60, 70, 100, 25));
@@ -163,9 +165,12 @@ void tst_WWidget::relayoutMovesOnlyChangedAxes_data()
     QTest::addColumn<QRectF>("to");
     QTest::addColumn<QRectF>("expected");
     // The item starts at (5, 6, 7, 8), away from its fractions.
-    QTest::newRow("wider") << QRectF(0, 0, 100, 50) << QRectF(0, 0, 200, 50) << QRectF(0, 6, 200, 8);
-    QTest::newRow("lower") << QRectF(0, 0, 100, 50) << QRectF(0, 10, 100, 50) << QRectF(5, 10, 7, 50);
-    QTest::newRow("unchanged") << QRectF(0, 0, 100, 50) << QRectF(0, 0, 100, 50) << QRectF(5, 6, 7, 8);
+    QTest::newRow("wider") << QRectF(0, 0, 100, 50) << QRectF(0, 0, 200, 50)
+                           << QRectF(0, 6, 200, 8);
+    QTest::newRow("lower") << QRectF(0, 0, 100, 50) << QRectF(0, 10, 100, 50)
+                           << QRectF(5, 10, 7, 50);
+    QTest::newRow("unchanged") << QRectF(0, 0, 100, 50) << QRectF(0, 0, 100, 50)
+                               << QRectF(5, 6, 7, 8);
 }
 
 void tst_WWidget::relayoutMovesOnlyChangedAxes()
@@ -207,7 +212,8 @@ void tst_WWidget::scaleByScalesAxes()
 void tst_WWidget::fractionEdgesKeepOppositeEdge()
 {
     CControl control;
-    WLabel *label = makeLabel(control, {{"xfract", "0.1"}, {"widthfract", "0.8"}, {"xfract", "0.3"}});
+    WLabel *label =
+        makeLabel(control, {{"xfract", "0.1"}, {"widthfract", "0.8"}, {"xfract", "0.3"}});
     QCOMPARE(float(label->xFraction()), 0.3f);
     QCOMPARE(float(label->widthFraction()), 0.6f);
     label->processAttribute("widthfract", "0.2");
@@ -222,8 +228,13 @@ void tst_WWidget::fractionEdgesKeepOppositeEdge()
 void tst_WWidget::commonElementsWrittenInOrder()
 {
     CControl control;
-    WLabel *label = makeLabel(control, {{"x", "1.5"}, {"y", "2"}, {"width", "3"}, {"height", "4"},
-                                        {"z", "7"}, {"widthfract", "0.5"}, {"text", "t"}});
+    WLabel *label = makeLabel(control, {{"x", "1.5"},
+                                        {"y", "2"},
+                                        {"width", "3"},
+                                        {"height", "4"},
+                                        {"z", "7"},
+                                        {"widthfract", "0.5"},
+                                        {"text", "t"}});
     label->setWidgetId(3);
     label->setLink(0x8001);
     const QString xml = QString::fromUtf8(WidgetTest::widgetXml(label));
@@ -239,12 +250,14 @@ void tst_WWidget::commonElementsWrittenInOrder()
 void tst_WWidget::commonPropertyIds()
 {
     CControl control;
-    WLabel *label = makeLabel(control, {{"x", "10.9"}, {"y", "20"}, {"width", "30.7"}, {"height", "5"},
-                                        {"text", "Gain"}});
+    WLabel *label = makeLabel(
+        control,
+        {{"x", "10.9"}, {"y", "20"}, {"width", "30.7"}, {"height", "5"}, {"text", "Gain"}});
     QCOMPARE(label->propertyValue(PropertyIds::X), QVariant(10));
     QCOMPARE(label->propertyValue(PropertyIds::Width), QVariant(30));
     QCOMPARE(label->propertyValue(PropertyIds::LabelText), QVariant(QStringLiteral("Gain")));
-    QCOMPARE(label->propertyValue(PropertyIds::TextColor).value<QColor>(), QColor::fromString("#231F20"));
+    QCOMPARE(label->propertyValue(PropertyIds::TextColor).value<QColor>(),
+             QColor::fromString("#231F20"));
 
     // An id that no class answers reads as an empty text and writes nothing.
     QCOMPARE(label->propertyValue(0x4a03), QVariant(QString()));
@@ -371,10 +384,14 @@ void tst_WWidget::displayName_data()
     QTest::addColumn<bool>("withParent");
     QTest::addColumn<QString>("controlName");
     QTest::addColumn<QString>("name");
-    QTest::newRow("tone eq band") << "ToneEQ 1" << true << "Level 2" << "Zone A : ToneEQ 1:Mid";
-    QTest::newRow("tone eq bypass") << "Tone_EQ" << true << "Bypass 3" << "Zone A : Tone_EQ:High";
-    QTest::newRow("tone eq other") << "ToneEQ 1" << true << "Gain" << "Zone A : ToneEQ 1";
-    QTest::newRow("no parent") << "Input 3" << false << "Level 1" << "Input 3";
+    QTest::newRow("tone eq band") << "ToneEQ 1" << true << "Level 2"
+                                  << "Zone A : ToneEQ 1:Mid";
+    QTest::newRow("tone eq bypass") << "Tone_EQ" << true << "Bypass 3"
+                                    << "Zone A : Tone_EQ:High";
+    QTest::newRow("tone eq other") << "ToneEQ 1" << true << "Gain"
+                                   << "Zone A : ToneEQ 1";
+    QTest::newRow("no parent") << "Input 3" << false << "Level 1"
+                               << "Input 3";
 }
 
 void tst_WWidget::displayName()
@@ -456,7 +473,8 @@ void tst_WWidget::overlayOnlyWhereFileAllows()
     // Nothing in edit mode when the control's attributes forbid editing.
     CControl locked;
     locked.setModel(&model);
-    locked.attributes().setAttribute(QStringLiteral("range"), QStringLiteral("enableEdit"), QStringLiteral("0"));
+    locked.attributes().setAttribute(QStringLiteral("range"), QStringLiteral("enableEdit"),
+                                     QStringLiteral("0"));
     WLabel *label = makeLabel(locked, {{"text", "y"}});
     QVERIFY(!locked.attributes().enableEdit());
     locked.setEditMode(true);

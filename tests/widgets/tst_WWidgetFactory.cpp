@@ -49,18 +49,42 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("className");
     QTest::addColumn<QString>("rootClass");
-    QTest::newRow("label") << "label" << "WLabel" << "QQuickText";
-    QTest::newRow("frame") << "frame" << "WFrame" << "QQuickRectangle";
-    QTest::newRow("bounds") << "bounds" << "WFrame" << "QQuickRectangle";
-    QTest::newRow("button") << "button" << "WButton" << "QQuickItem";
-    QTest::newRow("region") << "region" << "WRegion" << "QQuickItem";
-    QTest::newRow("panellink") << "panellink" << "WPanelLink" << "QQuickItem";
-    QTest::newRow("slider") << "slider" << "WSlider" << "QQuickItem";
-    QTest::newRow("levelbutton") << "levelbutton" << "WLevelButtons" << "QQuickItem";
-    QTest::newRow("meter") << "meter" << "WMeter" << "QQuickItem";
-    QTest::newRow("meterimage") << "meterimage" << "WMeterImage" << "QQuickItem";
-    QTest::newRow("image") << "image" << "WImage" << "QQuickItem";
-    QTest::newRow("dropsite") << "dropsite" << "WDropSite" << "QQuickRectangle";
+    QTest::newRow("label") << "label"
+                           << "WLabel"
+                           << "QQuickText";
+    QTest::newRow("frame") << "frame"
+                           << "WFrame"
+                           << "QQuickRectangle";
+    QTest::newRow("bounds") << "bounds"
+                            << "WFrame"
+                            << "QQuickRectangle";
+    QTest::newRow("button") << "button"
+                            << "WButton"
+                            << "QQuickItem";
+    QTest::newRow("region") << "region"
+                            << "WRegion"
+                            << "QQuickItem";
+    QTest::newRow("panellink") << "panellink"
+                               << "WPanelLink"
+                               << "QQuickItem";
+    QTest::newRow("slider") << "slider"
+                            << "WSlider"
+                            << "QQuickItem";
+    QTest::newRow("levelbutton") << "levelbutton"
+                                 << "WLevelButtons"
+                                 << "QQuickItem";
+    QTest::newRow("meter") << "meter"
+                           << "WMeter"
+                           << "QQuickItem";
+    QTest::newRow("meterimage") << "meterimage"
+                                << "WMeterImage"
+                                << "QQuickItem";
+    QTest::newRow("image") << "image"
+                           << "WImage"
+                           << "QQuickItem";
+    QTest::newRow("dropsite") << "dropsite"
+                              << "WDropSite"
+                              << "QQuickRectangle";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()
@@ -105,7 +129,8 @@ void tst_WWidgetFactory::createsNothingBeforeContextIsSet()
 {
     WWidgetFactory factory;
     factory.setParentItem(m_pEnv->frame.contentItem());
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^Context and parent not ready.*QmlLabel\\.qml"));
+    QTest::ignoreMessage(QtDebugMsg,
+                         QRegularExpression("^Context and parent not ready.*QmlLabel\\.qml"));
     QCOMPARE(factory.create(QStringLiteral("label")), nullptr);
 
     // A parent that is no item is not taken.
@@ -118,7 +143,8 @@ void tst_WWidgetFactory::overlayFileLoadsCleanly()
 {
     // The overlay is made through the model, not the factory; it must load
     // on its own without a warning all the same.
-    QQmlComponent component(m_pEnv->frame.engine(), QUrl(QStringLiteral("qrc:/qmlcontrol/QmlSelect.qml")));
+    QQmlComponent component(m_pEnv->frame.engine(),
+                            QUrl(QStringLiteral("qrc:/qmlcontrol/QmlSelect.qml")));
     QScopedPointer<QObject> overlay(component.create(m_pEnv->frame.rootContext()));
     QVERIFY2(overlay, qPrintable(component.errorString()));
     QCOMPARE(overlay->property("thumbsize").toInt(), 7);
@@ -159,16 +185,17 @@ void tst_WWidgetFactory::valuesReadBeforeCompletionEndAsAfter_data()
     // Colours and sizes over properties that bind to the interface object,
     // the text and the values its handlers derive from.
     QTest::newRow("label") << "label"
-                           << WidgetTest::Elements{{"x", "12"},          {"y", "30"},
-                                                   {"width", "90"},      {"height", "26"},
-                                                   {"z", "4"},           {"text", "Level 1"},
-                                                   {"align", "CENTER"},  {"color", "#FF102030"},
-                                                   {"face", "bold"},     {"face", "underline"},
-                                                   {"scale", "1.2"},     {"rotation", "15"},
+                           << WidgetTest::Elements{{"x", "12"},         {"y", "30"},
+                                                   {"width", "90"},     {"height", "26"},
+                                                   {"z", "4"},          {"text", "Level 1"},
+                                                   {"align", "CENTER"}, {"color", "#FF102030"},
+                                                   {"face", "bold"},    {"face", "underline"},
+                                                   {"scale", "1.2"},    {"rotation", "15"},
                                                    {"edit", "false"}};
-    QTest::newRow("label, autosize") << "label"
-                                     << WidgetTest::Elements{{"height", "40"}, {"autosize", "true"},
-                                                             {"text", "Gain"}, {"select", "false"}};
+    QTest::newRow("label, autosize")
+        << "label"
+        << WidgetTest::Elements{
+               {"height", "40"}, {"autosize", "true"}, {"text", "Gain"}, {"select", "false"}};
     QTest::newRow("frame") << "frame"
                            << WidgetTest::Elements{{"x", "8"},
                                                    {"width", "120"},
@@ -212,9 +239,9 @@ void tst_WWidgetFactory::valuesReadBeforeCompletionEndAsAfter()
             || type.startsWith("QQmlListProperty") || type == "QQuickAnchorLine"
             || type == "QJSValue")
             continue;
-        QVERIFY2(a == b, qPrintable(QStringLiteral("%1: %2 against %3")
-                                        .arg(QLatin1String(property.name()), a.toString(),
-                                             b.toString())));
+        QVERIFY2(a == b,
+                 qPrintable(QStringLiteral("%1: %2 against %3")
+                                .arg(QLatin1String(property.name()), a.toString(), b.toString())));
         ++compared;
     }
     QVERIFY(compared > 20);
