@@ -40,7 +40,7 @@ using BenchSupport::Series;
 namespace {
 
 constexpr int Rounds = 9;
-constexpr int StepsPerRound = 200;
+constexpr int StepsPerRound = 2000;
 constexpr double RatioTarget = 2.0;
 // AddressSanitizer slows our code and not Qt's: there the drag's own cost is
 // held to a measured bound instead (2.0 to 2.2 seen).
