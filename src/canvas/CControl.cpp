@@ -109,17 +109,19 @@ QStringList CControl::takeRefusedNumbers()
 
 void CControl::deleteWidgetItems()
 {
-    // The widgets live in their QML root items.
+    // The widgets live in their QML root items. They go at once: an item left
+    // for a later deletion keeps its knob animations running on a panel that
+    // is already gone, and the next animation tick crashes.
     for (WWidget *widget : std::as_const(m_widgets)) {
         widget->disconnectNode();
         if (QObject *root = widget->rootItem())
-            root->deleteLater();
+            delete root;
     }
     m_widgets.clear();
     if (m_pPendingWidget) {
         completePendingWidget();
         if (QObject *root = m_pPendingWidget->rootItem())
-            root->deleteLater();
+            delete root;
         m_pPendingWidget = nullptr;
     }
 }

@@ -91,9 +91,6 @@ bool openThroughArchive(StartedApp &app, UFileDialog::TestHook &files, const QSt
         return false;
     files.answer(cpz);
     app.action(ActionOpen)->trigger();
-    // The items of the panel the open replaced go now, not in a later wait
-    // while their animations may still run.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return model->currentPanel() && app.action(ActionGoOnline)->isEnabled();
 }
 
