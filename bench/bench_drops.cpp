@@ -3,7 +3,7 @@
 // to the QML interface), against a bare baseline measured in the same run:
 // a QXmlStreamReader pass over the same template plus the creation of the
 // control's widgets through the widget factory. Each drop is the median of
-// the nine drops around it, the baseline the median of rounds spread over the
+// the 31 drops around it, the baseline the median of rounds spread over the
 // run. Exits with 1 when a drop costs more than 3x the baseline, or when the
 // 300th drop's ratio is more than 1.5x the first's (a cost growing with the panel).
 
@@ -44,7 +44,7 @@ using BenchSupport::median;
 namespace {
 
 constexpr int Drops = 300;
-constexpr int Window = 9;
+constexpr int Window = 31;
 constexpr int BaselineRounds = 30;
 constexpr double DropTarget = 3.0;
 constexpr double GrowthTarget = 1.5;
