@@ -1,5 +1,7 @@
 #include "WImage.h"
 
+#include <limits>
+
 #include "UArchive.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
@@ -54,10 +56,16 @@ void WImage::setBackgroundFillMode(int mode)
     if (!m_pWidget)
         return;
     if (mode >= 0) {
-        m_x = int(rootProperty("x").toDouble());
-        m_y = int(rootProperty("y").toDouble());
-        m_width = int(rootProperty("width").toDouble());
-        m_height = int(rootProperty("height").toDouble());
+        // A file may place the picture far outside what an int holds.
+        const auto pixels = [this](const char *name) {
+            const double value = rootProperty(name).toDouble();
+            return int(qBound(double(std::numeric_limits<int>::min()), value,
+                              double(std::numeric_limits<int>::max())));
+        };
+        m_x = pixels("x");
+        m_y = pixels("y");
+        m_width = pixels("width");
+        m_height = pixels("height");
     }
     setRootProperty("backgroundFillMode", mode);
     // A background lies below every control, whatever stacking the file gave.

@@ -45,6 +45,7 @@ private slots:
     void opacityIsKeptWithinRange_data();
     void opacityIsKeptWithinRange();
     void backgroundFillsParentAndGivesRectangleBack();
+    void backgroundOfAFarPlacedPictureKeepsAnIntRectangle();
     void savedBackgroundHasNoGeometry();
     void measuringAidFollowsFileName();
     void backgroundIsDrawnBehindAndPackedInArchive();
@@ -189,6 +190,17 @@ void tst_WImage::backgroundFillsParentAndGivesRectangleBack()
     image->setBackgroundFillMode(2);
     image->setBackgroundFillMode(-1);
     QCOMPARE(image->pixelRect(), QRectF(10, 10, 80, 40));
+}
+
+// A file that places the picture beyond what an int holds: the rectangle kept
+// for the background is clamped, never converted out of range.
+void tst_WImage::backgroundOfAFarPlacedPictureKeepsAnIntRectangle()
+{
+    WImage *image = loadImage();
+    QVERIFY(image);
+    image->processAttribute(QStringLiteral("x"), QStringLiteral("333333333333331"));
+    image->setBackgroundFillMode(1);
+    QCOMPARE(image->rememberedRect().x(), std::numeric_limits<int>::max());
 }
 
 void tst_WImage::savedBackgroundHasNoGeometry()
