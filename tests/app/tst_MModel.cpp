@@ -492,10 +492,10 @@ void tst_MModel::addSceneTakesFreeCollectionName()
     QFETCH(QString, name);
     MModel model;
     model.initialize();
-    QList<QPair<QString, int>> spec;
+    QList<QPair<QString, int>> panelsPerScene;
     for (const QString &scene : scenes)
-        spec.append({scene, 1});
-    SceneFixture::build(model, spec);
+        panelsPerScene.append({scene, 1});
+    SceneFixture::build(model, panelsPerScene);
     CComposite *scene = model.addScene();
     QVERIFY(scene);
     QCOMPARE(scene->name(), name);
