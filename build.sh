@@ -86,7 +86,9 @@ cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1")
 cmake_args+=("-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}")
 if [ $asan -eq 1 ]; then
     builddir=build-asan
-    cmake_args+=(-DBUILDER_ASAN=ON)
+    # -O1, as the sanitizers advise: at -O0 every test links a 65 MB copy of
+    # the instrumented library, and the suite alone filled 8 GB of disk.
+    cmake_args+=(-DBUILDER_ASAN=ON "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1")
 fi
 jobs=$(nproc)
 export CCACHE_BASEDIR="$root"

@@ -56,11 +56,11 @@ void WImage::setBackgroundFillMode(int mode)
     if (!m_pWidget)
         return;
     if (mode >= 0) {
-        // A file may place the picture far outside what an int holds.
+        // A file may place the picture far outside what an int holds; half
+        // the range keeps a position plus a size within it too.
         const auto pixels = [this](const char *name) {
-            const double value = rootProperty(name).toDouble();
-            return int(qBound(double(std::numeric_limits<int>::min()), value,
-                              double(std::numeric_limits<int>::max())));
+            constexpr double Limit = std::numeric_limits<int>::max() / 2;
+            return int(qBound(-Limit, rootProperty(name).toDouble(), Limit));
         };
         m_x = pixels("x");
         m_y = pixels("y");

@@ -200,7 +200,9 @@ void tst_WImage::backgroundOfAFarPlacedPictureKeepsAnIntRectangle()
     QVERIFY(image);
     image->processAttribute(QStringLiteral("x"), QStringLiteral("333333333333331"));
     image->setBackgroundFillMode(1);
-    QCOMPARE(image->rememberedRect().x(), std::numeric_limits<int>::max());
+    const QRect kept = image->rememberedRect();
+    QCOMPARE(kept.x(), std::numeric_limits<int>::max() / 2);
+    QVERIFY(kept.right() > kept.left());
 }
 
 void tst_WImage::savedBackgroundHasNoGeometry()
