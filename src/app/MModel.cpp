@@ -46,7 +46,6 @@
 #include <QScreen>
 #include <QStandardItemModel>
 #include <QTreeView>
-#include <QXmlStreamReader>
 
 namespace {
 // The image the connection indicator shows, whichever model set it last.
@@ -1197,51 +1196,6 @@ void MModel::loadEmbeddedDesign()
         loadDesign(design);
 }
 
-bool MModel::checkPanelFile(const QString &path, QString *error, QStringList *missingKinds)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        *error = file.errorString();
-        return false;
-    }
-    QXmlStreamReader xml(&file);
-    bool inWidget = false;
-    int widgetDepth = 0;
-    int depth = 0;
-    while (!xml.atEnd()) {
-        switch (xml.readNext()) {
-        case QXmlStreamReader::StartElement:
-            ++depth;
-            if (xml.name() == QLatin1String("Property")) {
-                inWidget = xml.attributes().value(QLatin1String("name")) == QLatin1String("widget");
-                widgetDepth = depth;
-            } else if (inWidget && depth == widgetDepth + 1) {
-                const QString key = xml.name().toString();
-                const QString qml = WWidgetFactory::fileForKey(key);
-                if ((qml.isEmpty() || !QFile::exists(QStringLiteral(":/qmlcontrol/") + qml))
-                    && !missingKinds->contains(key))
-                    missingKinds->append(key);
-            }
-            break;
-        case QXmlStreamReader::EndElement:
-            if (depth == widgetDepth)
-                inWidget = false;
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    if (xml.hasError()) {
-        *error = tr("line %1, column %2: %3")
-                     .arg(xml.lineNumber())
-                     .arg(xml.columnNumber())
-                     .arg(xml.errorString());
-        return false;
-    }
-    return true;
-}
-
 void MModel::showOpenFailure(const QString &path, const QString &why)
 {
     UMessageBox::warning(nullptr, tr("Open Control Panel File"),
@@ -1272,16 +1226,17 @@ bool MModel::openPanelFile(const QString &path)
     if (m_pProject)
         m_pProject->clear();
     loadEmbeddedDesign();
-    QString why;
-    QStringList missingKinds;
-    if (!checkPanelFile(panel, &why, &missingKinds)) {
-        showOpenFailure(path, why);
-        return leaveEmpty();
-    }
+    // One pass: the reader stops at the first fault and names where it is,
+    // and the factory names the kinds it could not make.
+    WWidgetFactory *factory = WDelegate::instance()->factory();
+    if (factory)
+        factory->takeMissingKinds();
     if (!m_pScenes->loadFile(panel, m_pRootNode, nullptr, QString(), this)) {
-        showOpenFailure(path, tr("it is not a panel file"));
+        const QString why = m_pScenes->loadError();
+        showOpenFailure(path, why.isEmpty() ? tr("it is not a panel file") : why);
         return leaveEmpty();
     }
+    const QStringList missingKinds = factory ? factory->takeMissingKinds() : QStringList();
     m_pScenes->setName(fileBaseName(panel, true));
     refreshPageState();
     if (m_pCurrentPanel)

@@ -247,9 +247,6 @@ private:
     QList<HNode *> chassisNodes() const;
     // The QML message box of the system commands; its result.
     bool showQmlMessage(const QString &title, const QString &text, const char *qmlFile);
-    // One pass over a panel file before it is read: a parse error with its
-    // line and column, and the widget kinds this build cannot make.
-    static bool checkPanelFile(const QString &path, QString *error, QStringList *missingKinds);
     void showOpenFailure(const QString &path, const QString &why);
     // A control just built on the current panel, bound to this model, in
     // edit mode and shown; null stays null.

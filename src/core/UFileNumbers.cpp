@@ -1,10 +1,47 @@
 #include "UFileNumbers.h"
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 
+namespace {
+// Files hold plain decimals like "120" or "-0.5" by the thousand; those are
+// read here without the general parser's copies. Anything else (an exponent,
+// a sign '+', spaces, a long text) takes the general path below, so both
+// give the same value.
+std::optional<double> plainDecimal(const QString &text)
+{
+    constexpr qsizetype MaxPlain = 24;
+    const qsizetype n = text.size();
+    if (n == 0 || n > MaxPlain)
+        return std::nullopt;
+    char latin[MaxPlain];
+    bool digit = false;
+    bool point = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c >= u'0' && c <= u'9')
+            digit = true;
+        else if (c == u'.' && !point)
+            point = true;
+        else if (!(c == u'-' && i == 0))
+            return std::nullopt;
+        latin[i] = char(c);
+    }
+    if (!digit)
+        return std::nullopt;
+    double value = 0;
+    const auto [end, error] = std::from_chars(latin, latin + n, value);
+    if (error != std::errc() || end != latin + n)
+        return std::nullopt;
+    return value;
+}
+} // namespace
+
 std::optional<double> UFileNumbers::finite(const QString &text)
 {
+    if (const std::optional<double> plain = plainDecimal(text))
+        return plain;
     bool ok = false;
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))

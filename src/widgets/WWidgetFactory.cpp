@@ -94,15 +94,21 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
 {
     completePending();
     const Kind *kind = findKind(key);
-    if (!kind)
-        return nullptr;
-    const QString file = QString::fromLatin1(kind->file);
     // A kind whose file is not part of the program yet makes no widget.
-    auto present = m_filePresent.constFind(file);
-    if (present == m_filePresent.constEnd())
-        present = m_filePresent.insert(file, QFile::exists(QStringLiteral(":/qmlcontrol/") + file));
-    if (!*present) {
+    bool present = false;
+    QString file;
+    if (kind) {
+        file = QString::fromLatin1(kind->file);
+        auto known = m_filePresent.constFind(file);
+        if (known == m_filePresent.constEnd())
+            known =
+                m_filePresent.insert(file, QFile::exists(QStringLiteral(":/qmlcontrol/") + file));
+        present = *known;
+    }
+    if (!present) {
         qCDebug(lcWidgets) << "No QML file for widget kind" << key;
+        if (!m_missingKinds.contains(key))
+            m_missingKinds.append(key);
         return nullptr;
     }
     const QUrl url(QStringLiteral("qrc:/qmlcontrol/") + file);

@@ -3,7 +3,10 @@
 #include <QHash>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+
+#include <utility>
 
 class MModel;
 class QObject;
@@ -44,6 +47,9 @@ public:
 
     // The QML file of a key, empty for a key that is not a widget kind.
     static QString fileForKey(const QString &key);
+    // The keys asked for since the last call that made no widget because
+    // this version has no QML file for them, each once, in the order met.
+    QStringList takeMissingKinds() { return std::exchange(m_missingKinds, {}); }
 
 private:
     // One compiled component per file and engine, made at the first widget
@@ -59,6 +65,7 @@ private:
     QPointer<QQmlEngine> m_pComponentEngine;
     QHash<QUrl, QPointer<QQmlComponent>> m_components;
     QHash<QString, bool> m_filePresent; // resource files are fixed for the run
+    QStringList m_missingKinds;
     QPointer<QQmlComponent> m_pPendingComponent;
     QPointer<WWidget> m_pPendingWidget;
 };

@@ -28,6 +28,17 @@ void tst_UFileNumbers::readsEachKind_data()
                                   << "1e308" << QVariant(1e308);
     QTest::newRow("finite word") << "finite"
                                  << "4.2.1" << refused;
+    // Plain decimals take a shorter path that must agree with the general one.
+    for (const char *plain : {"-0.5", ".5", "1.", "0012.250", "-0", "0.1", "123456789.123456789",
+                              "99999999999999999999999"})
+        QTest::newRow(plain) << "finite" << plain
+                             << QVariant(QString::fromLatin1(plain).toDouble());
+    QTest::newRow("finite lone point") << "finite"
+                                       << "." << refused;
+    QTest::newRow("finite lone minus") << "finite"
+                                       << "-" << refused;
+    QTest::newRow("finite minus inside") << "finite"
+                                         << "1-2" << refused;
     QTest::newRow("float 1e308") << "float"
                                  << "1e308" << refused;
     QTest::newRow("float -3.5") << "float"
