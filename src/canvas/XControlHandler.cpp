@@ -65,6 +65,22 @@ XControlHandler::~XControlHandler() = default;
 
 QString XControlHandler::normalise(const QString &text)
 {
+    // Most texts hold no layout at all and come back as they are, uncopied.
+    bool blank = false;
+    bool onlyBlanks = true;
+    bool layout = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char(' ')) {
+            blank = true;
+        } else if (c.isSpace()) {
+            layout = true;
+            break;
+        } else {
+            onlyBlanks = false;
+        }
+    }
+    if (!layout && !onlyBlanks && !(blank && text.contains(kBlank)))
+        return text;
     const QString simplified = text.simplified();
     if (!text.contains(QLatin1Char(' ')) || simplified.isEmpty())
         return simplified;
