@@ -4,13 +4,15 @@
 #include <QObject>
 #include <QString>
 
+#include "IProtocolLink.h"
+
 class IInterface;
 class MModel;
 class TTransform;
 
 // Base of the device protocols. The base sends and asks nothing; the
 // protocols themselves answer the request operations.
-class PProtocol : public QObject
+class PProtocol : public QObject, public IProtocolLink
 {
     Q_OBJECT
 public:
@@ -23,12 +25,12 @@ public:
     virtual bool sendFile(const QString &path);
     virtual bool receiveFile(const QString &path);
     // One reply line; key is empty from the TCP transport.
-    virtual bool processReply(const QByteArray &reply, const QString &key);
-    virtual void onReplyTimeout(const QString &expectedPrefix);
+    bool processReply(const QByteArray &reply, const QString &key) override;
+    void onReplyTimeout(const QString &expectedPrefix) override;
     virtual QString typeName() const;
     virtual void setInterface(IInterface *pInterface);
     virtual void setModel(MModel *pModel);
-    virtual void reset();
+    void reset() override;
     virtual bool subscriptionsActive() const;
     virtual void requestMeterStatus(TTransform *pTransform);
     virtual QString interfaceAddress() const;
@@ -45,7 +47,7 @@ signals:
     void onlineStateChanged(bool online);
 
 public slots:
-    virtual bool onOnlineStateChanged(bool online);
+    bool onOnlineStateChanged(bool online) override;
 
 protected:
     IInterface *m_pInterface = nullptr;

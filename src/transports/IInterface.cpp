@@ -73,7 +73,7 @@ InterfaceState IInterface::state() const
     return Idle;
 }
 
-void IInterface::setProtocol(PProtocol *pProtocol)
+void IInterface::setProtocol(IProtocolLink *pProtocol)
 {
     m_pProtocol = pProtocol;
 }

@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QString>
 
-class PProtocol;
+class IProtocolLink;
 
 // How a request waits for its answer (IInterface::send).
 enum ReplyMode {
@@ -51,14 +51,14 @@ public:
     virtual void setAddress(const QHostAddress &address);
     virtual void setPort(int port);
     virtual InterfaceState state() const;
-    virtual void setProtocol(PProtocol *pProtocol);
+    virtual void setProtocol(IProtocolLink *pProtocol);
     virtual bool subscriptionModeKnown() const;
     virtual void notifyProtocol();
     virtual bool subscriptionMode() const;
     virtual void setSubscriptionMode(bool on);
     virtual void startHostStatusTimer();
 
-    PProtocol *protocol() const { return m_pProtocol; }
+    IProtocolLink *protocol() const { return m_pProtocol; }
     // The device this transport belongs to.
     void setOwner(QObject *pOwner) { m_pOwner = pOwner; }
     QObject *owner() const { return m_pOwner; }
@@ -72,7 +72,7 @@ signals:
     void connectionClose();
 
 protected:
-    PProtocol *m_pProtocol = nullptr;
+    IProtocolLink *m_pProtocol = nullptr;
     bool m_bConnected = false;
     qint32 m_nErrorCount = 0;
     QPointer<QObject> m_pOwner;

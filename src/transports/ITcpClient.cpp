@@ -1,6 +1,6 @@
 #include "ITcpClient.h"
 #include "ITcpClientThread.h"
-#include "PProtocol.h"
+#include "IProtocolLink.h"
 #include "TransportsLogging.h"
 
 #include <QDeadlineTimer>
@@ -242,7 +242,7 @@ void ITcpClient::setPort(int port)
     m_nPort = port;
 }
 
-void ITcpClient::setProtocol(PProtocol *pProtocol)
+void ITcpClient::setProtocol(IProtocolLink *pProtocol)
 {
     m_pProtocol = pProtocol;
     m_pThread->setProtocol(pProtocol);

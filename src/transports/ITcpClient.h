@@ -45,7 +45,7 @@ public:
     void setAddress(const QHostAddress &address) override;
     void setPort(int port) override;
     InterfaceState state() const override { return m_nState; }
-    void setProtocol(PProtocol *pProtocol) override;
+    void setProtocol(IProtocolLink *pProtocol) override;
     bool subscriptionModeKnown() const override { return m_bSubscriptionModeKnown; }
     void notifyProtocol() override;
     bool subscriptionMode() const override;

@@ -1,6 +1,6 @@
 #include "ITcpClientThread.h"
 #include "IInterface.h"
-#include "PProtocol.h"
+#include "IProtocolLink.h"
 #include "TransportsLogging.h"
 
 #include <QSemaphore>

@@ -6,7 +6,7 @@
 #include <QThread>
 #include <QTimer>
 
-class PProtocol;
+class IProtocolLink;
 class QSemaphore;
 
 // Dispatch of one TCP client: writes one request at a time, waits for the
@@ -25,7 +25,7 @@ public:
 
     void setQueues(QList<TcpRequest> *pRequestQueue, QSemaphore *pRequestCount,
                    QList<QByteArray> *pReplyList, QSemaphore *pReplyCount);
-    void setProtocol(PProtocol *pProtocol) { m_pProtocol = pProtocol; }
+    void setProtocol(IProtocolLink *pProtocol) { m_pProtocol = pProtocol; }
     void setSubscriptionMode(bool on) { m_bSubscriptionMode = on; }
     bool subscriptionMode() const { return m_bSubscriptionMode; }
     void setTickMs(int ms) { m_nTickMs = ms; }
@@ -59,7 +59,7 @@ private:
     void handleMessageError();
     void dropReplies();
 
-    PProtocol *m_pProtocol = nullptr;
+    IProtocolLink *m_pProtocol = nullptr;
     QList<TcpRequest> *m_pRequestQueue = nullptr;
     QSemaphore *m_pRequestCount = nullptr;
     QList<QByteArray> *m_pReplyList = nullptr;

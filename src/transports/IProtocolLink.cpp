@@ -1,0 +1,3 @@
+#include "IProtocolLink.h"
+
+IProtocolLink::~IProtocolLink() = default;
