@@ -7,11 +7,13 @@
 #include "CCanvas.h"
 #include "CComposite.h"
 #include "DPanelSetupDialog.h"
+#include "DParameterSetDialog.h"
 #include "DQmlMessageDialog.h"
 #include "DDownloadDialog.h"
 #include "DExitPinDialog.h"
 #include "DIPAddressChangeDialog.h"
 #include "HChassis.h"
+#include "HParameterSet.h"
 #include "HNode.h"
 #include "HRoot.h"
 #include "IComposite.h"
@@ -65,6 +67,9 @@ MModel::MModel()
     m_mobileAddress = QHostAddress(QString::fromLatin1(DefaultMobileAddress));
     m_pInterfaces = new IComposite();
     m_fileVersion = QString::fromLatin1(FileVersion);
+    // A dropped parameter list asks the user for its sets (a plain function:
+    // it outlives any one model).
+    HParameterSet::setSetChooser(&DParameterSetDialog::chooseSets);
 }
 
 MModel::~MModel()

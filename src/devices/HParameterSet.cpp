@@ -4,9 +4,16 @@
 #include <QStandardItemModel>
 
 #include "CParameter.h"
-#include "DParameterSetDialog.h"
 #include "DevicesLogging.h"
 #include "HComposite.h"
+
+namespace {
+HParameterSet::SetChooser &setChooser()
+{
+    static HParameterSet::SetChooser chooser;
+    return chooser;
+}
+} // namespace
 
 HParameterSet::HParameterSet() = default;
 
@@ -57,10 +64,16 @@ bool HParameterSet::acceptControlDrop(const QString &controlName, bool modal)
     if (!m_pParent->collectByCategory(category(), &sets))
         return false;
     // The drop list offers the sets the user ticks, in the order chosen here.
-    DParameterSetDialog dialog;
-    dialog.setParameterSets(&sets);
-    dialog.setModal(modal);
-    return dialog.doModal();
+    if (!setChooser()) {
+        qCWarning(lcDevices) << "No way to ask for the parameter sets of a dropped list";
+        return false;
+    }
+    return setChooser()(&sets, modal);
+}
+
+void HParameterSet::setSetChooser(SetChooser chooser)
+{
+    setChooser() = std::move(chooser);
 }
 
 QString HParameterSet::getPath(const QString &controlName)

@@ -1,6 +1,8 @@
 #pragma once
 #include "HNode.h"
 
+#include <functional>
+
 // One parameter set of the main processor.
 class HParameterSet : public HNode
 {
@@ -25,6 +27,12 @@ public:
 
     // The first parameter of a node's list with this text; null when none.
     static CParameter *findParameter(HNode *pNode, const QString &name);
+
+    // Asks the user which of the sets a dropped list offers, and in which
+    // order (their sort keys); answers whether to go on. The application
+    // installs its dialog; without one a list is never dropped.
+    using SetChooser = std::function<bool(QList<HNode *> *pSets, bool modal)>;
+    static void setSetChooser(SetChooser chooser);
 
 private:
     void buildParameterList(QStandardItemModel *pModel);

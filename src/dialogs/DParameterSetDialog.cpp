@@ -20,6 +20,14 @@ DParameterSetDialog::~DParameterSetDialog()
     delete m_pUi;
 }
 
+bool DParameterSetDialog::chooseSets(QList<HNode *> *pSets, bool modal)
+{
+    DParameterSetDialog dialog;
+    dialog.setParameterSets(pSets);
+    dialog.setModal(modal);
+    return dialog.doModal();
+}
+
 void DParameterSetDialog::initDialog()
 {
     QListWidget *list = m_pUi->m_pList;

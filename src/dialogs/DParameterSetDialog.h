@@ -21,6 +21,9 @@ public:
     explicit DParameterSetDialog(QWidget *parent = nullptr);
     ~DParameterSetDialog() override;
 
+    // Shows the dialog over the sets; what a dropped parameter list asks.
+    static bool chooseSets(QList<HNode *> *pSets, bool modal);
+
     // The sets stay the caller's; null shows an empty list.
     void setParameterSets(QList<HNode *> *pSets) { m_pSets = pSets; }
     QList<HNode *> *parameterSets() const { return m_pSets; }

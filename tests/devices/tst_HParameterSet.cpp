@@ -8,6 +8,7 @@
 #include <QStandardItemModel>
 
 #include "CParameter.h"
+#include "DParameterSetDialog.h"
 #include "HChassis.h"
 #include "HParameterSet.h"
 #include "HParameterSetList.h"
@@ -21,6 +22,8 @@ class tst_HParameterSet : public QObject
 {
     Q_OBJECT
 private slots:
+    // The application's own chooser, as the hub installs it.
+    void initTestCase() { HParameterSet::setSetChooser(&DParameterSetDialog::chooseSets); }
     void paletteEntries();
     void repeatedBuildsKeepParameters();
     void templatePaths_data();
@@ -250,6 +253,12 @@ void tst_HParameterSet::cancelledDialogCreatesNothing()
     QCOMPARE(shown.size(), 3);
     QCOMPARE(tree.sets.at(1)->sortKey(), 0);
     QCOMPARE(tree.sets.at(0)->sortKey(), -1);
+
+    // With nobody to ask, a list is not dropped and the keys stay.
+    HParameterSet::setSetChooser({});
+    QVERIFY(!tree.sets.at(0)->acceptControlDrop(QStringLiteral("ParameterList"), true));
+    HParameterSet::setSetChooser(&DParameterSetDialog::chooseSets);
+    QCOMPARE(tree.sets.at(1)->sortKey(), 0);
 }
 
 void tst_HParameterSet::reloadMatch_data()
