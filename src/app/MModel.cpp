@@ -102,6 +102,23 @@ MModel::~MModel()
     // The dashboard member goes next, then the mode manager declared before it.
 }
 
+void MModel::selectWithTool(CControl *control, int keys)
+{
+    if (!m_pToolCommand)
+        return;
+    m_pToolCommand->setModifiers(keys);
+    m_pToolCommand->selectItem(control);
+    m_pToolCommand->activate(0);
+}
+
+void MModel::toolGesture(CControl *control, QPointF point, int handle, int commandId, int phase)
+{
+    if (!m_pToolCommand)
+        return;
+    m_pToolCommand->setControl(control);
+    m_pToolCommand->mouseEvent(point, handle, commandId, phase);
+}
+
 MQmlInterface *MModel::qmlInterface() const
 {
     return m_pQmlInterface.data();

@@ -96,6 +96,10 @@ public:
     QWidget *mainWindow() const { return m_pMainWindow; }
     CComposite *currentPanel() const { return m_pCurrentPanel; }
     BCommand *toolCommand() const { return m_pToolCommand; }
+    // A widget's selection frame hands its gestures to the active tool:
+    // a click with the keys held, or a drag of the frame or of one handle.
+    void selectWithTool(CControl *control, int keys);
+    void toolGesture(CControl *control, QPointF point, int handle, int commandId, int phase);
     const QTimer &pollingTimer() const { return m_pollingTimer; }
     bool isOnline() const { return m_isOnline; }
     bool isPolling() const { return m_isPolling; }

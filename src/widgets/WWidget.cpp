@@ -1,6 +1,5 @@
 #include "WWidget.h"
 
-#include "BCommand.h"
 #include "CComposite.h"
 #include "CControl.h"
 #include "HAudioIO.h"
@@ -429,24 +428,14 @@ void WWidget::showSelection()
 
 void WWidget::select(int keys)
 {
-    if (!m_pControl || !m_pControl->model())
-        return;
-    BCommand *tool = m_pControl->model()->toolCommand();
-    if (!tool)
-        return;
-    tool->setModifiers(keys);
-    tool->selectItem(m_pControl);
-    tool->activate(0);
+    if (m_pControl && m_pControl->model())
+        m_pControl->model()->selectWithTool(m_pControl, keys);
 }
 
 void WWidget::sendToolGesture(QPointF point, int handle, int commandId, int phase)
 {
-    MModel *model = controlModel();
-    BCommand *tool = model ? model->toolCommand() : nullptr;
-    if (!tool)
-        return;
-    tool->setControl(m_pControl);
-    tool->mouseEvent(point, handle, commandId, phase);
+    if (MModel *model = controlModel())
+        model->toolGesture(m_pControl, point, handle, commandId, phase);
 }
 
 // QML properties of the root item
