@@ -3,10 +3,11 @@
 //  - moving as many plain QML items by the same offset;
 //  - moving the labels' own root items by the same offset directly, which is
 //    what a step cannot do with less: the rest is the drag's own cost.
-// Each round times a series of steps of each kind in turn; the figures are
-// medians of the rounds with their spread. A label's item (a text control
-// with a selection overlay and a filled child) costs about three plain items
-// to move, so against plain items the step is held to a measured bound; the
+// Each round times a series of steps of each kind in turn; the times are
+// medians of the rounds, and each ratio is the median of the rounds' own
+// ratios, with their spread. A label's item (a bare text) costs about twice
+// a plain item to move, so against plain items the step is held to a
+// measured bound; the
 // drag's own cost is held to twice the bare move of its items. Exits with 1
 // when a ratio or the time per step misses its target.
 
@@ -39,8 +40,10 @@ using BenchSupport::Series;
 
 namespace {
 
-constexpr int Rounds = 9;
-constexpr int StepsPerRound = 2000;
+// Many short rounds, each step series next to its baselines: a burst of load
+// on a busy machine spoils a few rounds' ratios, not the median.
+constexpr int Rounds = 31;
+constexpr int StepsPerRound = 600;
 constexpr double RatioTarget = 2.0;
 // AddressSanitizer slows our code and not Qt's: there the drag's own cost is
 // held to a measured bound instead (2.0 to 2.2 seen).
@@ -100,6 +103,9 @@ struct Figures
     Series drag;
     Series items;
     Series roots;
+    // Each round's step against the baselines timed right after it.
+    Series plainRatios;
+    Series ownRatios;
 };
 
 Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int count)
@@ -154,6 +160,8 @@ Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int 
                                }) / StepsPerRound;
         figures.items.values << moveEach(items, step);
         figures.roots.values << moveEach(roots, step);
+        figures.plainRatios.values << figures.drag.values.last() / figures.items.values.last();
+        figures.ownRatios.values << figures.drag.values.last() / figures.roots.values.last();
     }
     tool->mouseEvent(back, -1, BCommand::ToolDrag, BCommand::PhaseFinished);
     // Each step really moved the selection: it ends where it began.
@@ -192,16 +200,20 @@ int main(int argc, char *argv[])
     for (int count : {100, 500}) {
         const Figures f = measure(*model, trivial,
                                   dir.filePath(QStringLiteral("labels%1.tpl").arg(count)), count);
-        const double plainRatio = f.drag.median() / f.items.median();
-        const double ownRatio = f.drag.median() / f.roots.median();
+        const double plainRatio = f.plainRatios.median();
+        const double ownRatio = f.ownRatios.median();
         std::printf("drag step, %3d controls %8.4f ms (%.4f-%.4f)\n", count, f.drag.median(),
                     f.drag.min(), f.drag.max());
-        std::printf("  %3d plain items       %8.4f ms (%.4f-%.4f)  ratio %.2f (target <= %.1f, "
-                    "bound <= %.1f)\n",
-                    count, f.items.median(), f.items.min(), f.items.max(), plainRatio, RatioTarget,
-                    PlainItemsBound);
-        std::printf("  their own %3d items   %8.4f ms (%.4f-%.4f)  ratio %.2f (target <= %.1f)\n",
-                    count, f.roots.median(), f.roots.min(), f.roots.max(), ownRatio, OwnTarget);
+        std::printf(
+            "  %3d plain items       %8.4f ms (%.4f-%.4f)  ratio %.2f (%.2f-%.2f; target <= "
+            "%.1f, bound <= %.1f)\n",
+            count, f.items.median(), f.items.min(), f.items.max(), plainRatio, f.plainRatios.min(),
+            f.plainRatios.max(), RatioTarget, PlainItemsBound);
+        std::printf(
+            "  their own %3d items   %8.4f ms (%.4f-%.4f)  ratio %.2f (%.2f-%.2f; target <= "
+            "%.1f)\n",
+            count, f.roots.median(), f.roots.min(), f.roots.max(), ownRatio, f.ownRatios.min(),
+            f.ownRatios.max(), OwnTarget);
         verdict.check(plainRatio <= PlainItemsBound, "ratio to plain items");
         verdict.check(ownRatio <= OwnTarget, "ratio to the labels' own items");
         if (count == 100)
