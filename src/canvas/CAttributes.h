@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TBinding.h"
+
 #include <QString>
 
 class CControl;
@@ -10,11 +12,11 @@ class XmlWriter;
 // number, value conversion and a few behaviour switches. Read from the
 // "attributes" property of a Control element and written back as a "list"
 // or a "range" block.
-class CAttributes
+class CAttributes : public TBinding
 {
 public:
     explicit CAttributes(CControl *owner = nullptr);
-    virtual ~CAttributes();
+    ~CAttributes() override;
 
     bool setAttribute(const QString &kind, const QString &name, const QString &value);
     bool write(XmlWriter *writer) const;
@@ -27,27 +29,27 @@ public:
     void setPrecision(int digits) { setDecimals(digits); }
     int setIndex1IfUnset(int index);
     int setIndex2(int index);
-    TTransform *linkedTarget() const;
+    TTransform *linkedTarget() const override;
 
     static quint32 parseNumber(const QString &text);
 
     QString kind() const { return m_kind; }
-    int index1() const { return m_index1; }
-    int index2() const { return m_index2; }
+    int index1() const override { return m_index1; }
+    int index2() const override { return m_index2; }
     quint32 link() const { return m_link; }
-    QString set() const { return m_set; }
+    QString set() const override { return m_set; }
     QString format() const { return m_format; }
     QString transform() const { return m_transform; }
-    QString units() const { return m_units; }
+    QString units() const override { return m_units; }
     float minimum() const { return m_minimum; }
     float minLimit() const { return m_minLimit; }
     float maximum() const { return m_maximum; }
     float maxLimit() const { return m_maxLimit; }
     float step() const { return m_step; }
-    int decimals() const { return m_decimals; }
+    int decimals() const override { return m_decimals; }
     quint32 field() const { return m_field; }
-    quint32 structNumber() const { return m_struct; }
-    QString channelLabel() const { return m_channelLabel; }
+    quint32 structNumber() const override { return m_struct; }
+    QString channelLabel() const override { return m_channelLabel; }
     int cardPin() const { return m_cardPin; }
     QString callType() const { return m_callType; }
     bool enableEdit() const { return m_enableEdit; }

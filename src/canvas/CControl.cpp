@@ -660,7 +660,7 @@ void CControl::resolveTransform()
     transform->setActive(true);
     m_transformRetained = true;
     transform->setAttributes(&m_attributes);
-    transform->setNode(m_pNode);
+    transform->setNode(m_pNode.data());
     transform->initialize();
     if (create)
         TTransformFactory::registerControl(this);

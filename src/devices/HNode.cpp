@@ -791,6 +791,11 @@ HNode *HNode::findChassis()
     return nullptr;
 }
 
+QString HNode::parentTitle() const
+{
+    return m_pParent ? m_pParent->title() : QString();
+}
+
 QString HNode::chassisName() const
 {
     for (const HNode *pNode = this; pNode; pNode = pNode->m_pParent) {

@@ -1,4 +1,6 @@
 #pragma once
+#include "TBoundNode.h"
+
 #include <QHash>
 #include <QList>
 #include <QMap>
@@ -34,7 +36,7 @@ constexpr int PaletteNodeRole = 257;
 
 // Base of every node of the device tree. It holds what all node kinds share
 // and answers neutrally every operation that only some kinds replace.
-class HNode : public QObject
+class HNode : public QObject, public TBoundNode
 {
     Q_OBJECT
 public:
@@ -88,10 +90,10 @@ public:
     virtual void setSelectedCombo(int index);
     virtual const QStringList &comboColorList() const;
     virtual void roomsInCombo(int room, QStringList &names);
-    virtual bool isQueryPending() const;
-    virtual QString queryCommand() const;
-    virtual void processQueryReply(const QString &reply);
-    virtual QString replyText() const;
+    bool isQueryPending() const override;
+    QString queryCommand() const override;
+    void processQueryReply(const QString &reply) override;
+    QString replyText() const override;
     virtual void setProtocol(PProtocol *pProtocol);
     virtual HNode *chooseParent(HNode *pMainChassis, HNode *pActiveChassis);
     virtual QString portLabel(int i) const;
@@ -104,7 +106,7 @@ public:
     virtual bool getParameterSetList(QStringList &names, QList<int> &numbers);
     virtual bool getLabelList(QStringList &labels);
     virtual int portCount() const;
-    virtual int portIndexOf(const QString &label) const;
+    int portIndexOf(const QString &label) const override;
     virtual void buildModel(QStandardItemModel *pModel);
     virtual void watchRemoval(QObject *pControl);
     virtual QStandardItem *findModelItem(QStandardItemModel *pModel, const QString &text);
@@ -162,15 +164,16 @@ public:
     void applyConferenceRouterCounts();
     void replaceParameterPlaceholders();
     int channelFromString(const QString &text) const;
-    int moduleSlot() const;
+    int moduleSlot() const override;
     bool replaceLabelPlaceholder(QString &text, bool mode) const;
 
     // Fields
     HComposite *parentNode() const { return m_pParent; }
+    QString parentTitle() const override;
     PProtocol *protocol() const { return m_pProtocol; }
-    QString label() const { return m_label; }
+    QString label() const override { return m_label; }
     void setLabel(const QString &label) { m_label = label; }
-    QString title() const { return m_title; }
+    QString title() const override { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
     QString scriptFile() const { return m_scriptFile; }
     int module() const { return m_module; }
@@ -178,7 +181,7 @@ public:
     int index() const { return m_index; }
     int nodeNumber() const { return m_nodeNumber; }
     void setNodeNumber(int number) { m_nodeNumber = number; }
-    QString typeNumber() const { return m_typeNumber; }
+    QString typeNumber() const override { return m_typeNumber; }
     void setTypeNumber(const QString &typeNumber) { m_typeNumber = typeNumber; }
     QString id() const { return m_id; }
     void setId(const QString &id) { m_id = id; }
@@ -194,7 +197,7 @@ public:
     int roomNumber() const { return m_roomNumber; }
     int rcGroupNumber() const { return m_rcGroupNumber; }
     QString roomCombine() const { return m_roomCombine; }
-    bool blockFlag() const { return m_blockFlag; }
+    bool blockFlag() const override { return m_blockFlag; }
     QString maxText() const { return m_maxText; }
     QString minText() const { return m_minText; }
     const QMap<QString, QString> &rangeMap() const { return m_rangeMap; }
@@ -202,9 +205,9 @@ public:
     bool perControlTransforms() const { return m_perControlTransforms; }
     void setPerControlTransforms(bool on) { m_perControlTransforms = on; }
     bool hasLevelRange() const { return m_hasLevelRange; }
-    int portIndex() const { return m_portIndex; }
+    int portIndex() const override { return m_portIndex; }
     void setPortIndex(int index) { m_portIndex = index; }
-    int pinIndex() const { return m_pinIndex; }
+    int pinIndex() const override { return m_pinIndex; }
     void setPinIndex(int index) { m_pinIndex = index; }
     const QStringList &portLabels() const { return m_portLabels; }
     bool isQrmComponent() const { return m_qrmComponent; }

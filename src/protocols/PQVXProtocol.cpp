@@ -1,8 +1,8 @@
 #include "PQVXProtocol.h"
-#include "CAttributes.h"
-#include "HComposite.h"
 #include "IInterface.h"
 #include "RoutingInfo.h"
+#include "TBinding.h"
+#include "TBoundNode.h"
 #include "TTransform.h"
 
 #include <QLoggingCategory>
@@ -579,12 +579,11 @@ bool PQVXProtocol::parseMeterReply(const QString &line, TTransform *pTarget)
 {
     if (!pTarget)
         return false;
-    const HNode *pNode = pTarget->node();
+    const TBoundNode *pNode = pTarget->node();
     QString signal = pNode ? pNode->title() : QString();
     if (signal == QLatin1String("Amp Output"))
         signal = pNode->label();
-    const QString parentTitle =
-        pNode && pNode->parentNode() ? pNode->parentNode()->title() : QString();
+    const QString parentTitle = pNode ? pNode->parentTitle() : QString();
 
     static const QRegularExpression whiteSpace(QStringLiteral("\\s"));
     const QStringList parts = line.split(whiteSpace);

@@ -1,6 +1,6 @@
 #include "TBin8.h"
 
-#include "HNode.h"
+#include "TBoundNode.h"
 #include "TNumberText.h"
 
 int TBin8::readNumber(const QString &text)

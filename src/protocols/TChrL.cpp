@@ -1,6 +1,6 @@
 #include "TChrL.h"
 
-#include "CAttributes.h"
+#include "TBinding.h"
 #include "ProtocolsLogging.h"
 #include "TNumberText.h"
 

@@ -1,6 +1,6 @@
 #include "TGrpV.h"
 
-#include "HNode.h"
+#include "TBoundNode.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 #include "THexL.h"
 
-#include "CAttributes.h"
+#include "TBinding.h"
 #include "TNumberText.h"
 
 void THexL::initialize()

@@ -1,6 +1,6 @@
 #include "TNumberText.h"
 
-#include "CAttributes.h"
+#include "TBinding.h"
 #include "ProtocolsLogging.h"
 
 bool TNumberText::readInt(const QString &text, int base, qint64 &value)
@@ -43,12 +43,12 @@ void TNumberText::logSetData(const char *prefix, quint8 value)
         << QStringLiteral("%1 %2 )").arg(QLatin1String(prefix)).arg(value);
 }
 
-void TNumberText::configure(const CAttributes *pAttributes)
+void TNumberText::configure(const TBinding *pBinding)
 {
-    if (!pAttributes)
+    if (!pBinding)
         return;
-    m_precision = pAttributes->decimals();
-    m_percent = pAttributes->units() == QLatin1String("pct");
+    m_precision = pBinding->decimals();
+    m_percent = pBinding->units() == QLatin1String("pct");
 }
 
 void TNumberText::setDisplayValue(float value)

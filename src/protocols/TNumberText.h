@@ -3,7 +3,7 @@
 #include <QString>
 #include <QStringList>
 
-class CAttributes;
+class TBinding;
 
 // Wire numbers of the transforms and the number a widget shows. Every
 // conversion is the locale-independent one: no group separators and "." as
@@ -24,7 +24,7 @@ public:
     static void logSetData(const char *prefix, quint8 value);
 
     // The display side shared by the level and decimal kinds.
-    void configure(const CAttributes *pAttributes);
+    void configure(const TBinding *pBinding);
     void setDisplayValue(float value);
     QString displayText() const;
 

@@ -1,6 +1,6 @@
 #include "TPassThrough.h"
 
-#include "HNode.h"
+#include "TBoundNode.h"
 
 void TPassThrough::setValueText(const QString &text)
 {

@@ -1,6 +1,6 @@
 #include "TStrL.h"
 
-#include "CAttributes.h"
+#include "TBinding.h"
 #include "TNumberText.h"
 
 void TStrL::initialize()

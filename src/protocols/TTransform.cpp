@@ -1,7 +1,5 @@
 #include "TTransform.h"
 
-#include "CAttributes.h"
-
 #include <QSet>
 
 TTransform::TTransform() = default;
@@ -54,28 +52,28 @@ int TTransform::index1() const
 {
     if (m_index1Override >= 0)
         return m_index1Override;
-    return m_pAttributes ? m_pAttributes->index1() : 0;
+    return m_pBinding ? m_pBinding->index1() : 0;
 }
 
 int TTransform::index2() const
 {
     if (m_index2Override >= 0)
         return m_index2Override;
-    return m_pAttributes ? m_pAttributes->index2() : 0;
+    return m_pBinding ? m_pBinding->index2() : 0;
 }
 
 int TTransform::altIndex1() const
 {
     if (m_altIndex1Override >= 0)
         return m_altIndex1Override;
-    return m_pAttributes ? m_pAttributes->index1() : 0;
+    return m_pBinding ? m_pBinding->index1() : 0;
 }
 
 int TTransform::altIndex2() const
 {
     if (m_altIndex2Override >= 0)
         return m_altIndex2Override;
-    return m_pAttributes ? m_pAttributes->index2() : 0;
+    return m_pBinding ? m_pBinding->index2() : 0;
 }
 
 void TTransform::setIndexes(int index1, int index2)
@@ -93,9 +91,9 @@ void TTransform::setPollDivider(int divider)
 void TTransform::updateLink(int mode)
 {
     if (mode == 0) {
-        if (!m_pAttributes)
+        if (!m_pBinding)
             return;
-        m_pLinked = m_pAttributes->linkedTarget();
+        m_pLinked = m_pBinding->linkedTarget();
         if (m_pLinked)
             m_pLinked->m_pLinkHead = this;
     } else if (mode == 1) {

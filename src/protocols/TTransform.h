@@ -1,7 +1,12 @@
 #pragma once
 
+#include "TBinding.h"
+#include "TBoundNode.h"
+
 #include <QObject>
 #include <QString>
+
+#include <cstddef>
 
 class CAttributes;
 class HNode;
@@ -56,10 +61,36 @@ public:
     TTransform *linkedTransform() const { return m_pLinked; }
     TTransform *linkHead() const { return m_pLinkHead; }
 
-    CAttributes *attributes() const { return m_pAttributes; }
-    void setAttributes(CAttributes *attributes) { m_pAttributes = attributes; }
-    HNode *node() const { return m_pNode; }
-    void setNode(HNode *node) { m_pNode = node; }
+    // The binding and the bound node as the transforms and protocols see them.
+    TBinding *attributes() const { return m_pBinding; }
+    TBoundNode *node() const { return m_pNode; }
+    // The very objects the layers above bound, for those layers' own use.
+    CAttributes *canvasAttributes() const { return m_pCanvasAttributes; }
+    HNode *deviceNode() const { return m_pDeviceNode; }
+    // Templates, so that a binding becomes its interface up where its type is
+    // complete; this layer never includes the canvas or the device tree.
+    template<class Attributes>
+    void setAttributes(Attributes *attributes)
+    {
+        m_pCanvasAttributes = attributes;
+        m_pBinding = attributes;
+    }
+    void setAttributes(std::nullptr_t)
+    {
+        m_pCanvasAttributes = nullptr;
+        m_pBinding = nullptr;
+    }
+    template<class Node>
+    void setNode(Node *node)
+    {
+        m_pDeviceNode = node;
+        m_pNode = node;
+    }
+    void setNode(std::nullptr_t)
+    {
+        m_pDeviceNode = nullptr;
+        m_pNode = nullptr;
+    }
 
     int replyIndex1() const { return m_replyIndex1; }
     int replyIndex2() const { return m_replyIndex2; }
@@ -94,8 +125,10 @@ signals:
     void replyValueReady();
 
 private:
-    CAttributes *m_pAttributes = nullptr;
-    HNode *m_pNode = nullptr;
+    TBinding *m_pBinding = nullptr;
+    TBoundNode *m_pNode = nullptr;
+    CAttributes *m_pCanvasAttributes = nullptr;
+    HNode *m_pDeviceNode = nullptr;
     TTransform *m_pLinked = nullptr;
     TTransform *m_pLinkHead = this;
     int m_index1Override = -1;

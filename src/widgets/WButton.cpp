@@ -166,8 +166,8 @@ void WButton::setChannel(const QString &channel)
                 setRootProperty(name, text.replace(from, to));
         }
     }
-    if (m_pTransform && m_pTransform->attributes())
-        m_pTransform->attributes()->setIndex2(toInt(channel));
+    if (m_pTransform && m_pTransform->canvasAttributes())
+        m_pTransform->canvasAttributes()->setIndex2(toInt(channel));
 }
 
 int WButton::setPosition(QChar code) const

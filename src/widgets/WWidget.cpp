@@ -725,7 +725,7 @@ HNode *WWidget::transformNode() const
                              << "witout a Transform set on the WMeter.";
         return nullptr;
     }
-    HNode *node = m_pTransform->node();
+    HNode *node = m_pTransform->deviceNode();
     if (!node)
         qCWarning(lcWidgets) << "Attempting to get Transform Node "
                              << "and Transform doesn't have a Node set.";
@@ -734,7 +734,7 @@ HNode *WWidget::transformNode() const
 
 int WWidget::ioIndex() const
 {
-    HNode *node = m_pTransform ? m_pTransform->node() : nullptr;
+    HNode *node = m_pTransform ? m_pTransform->deviceNode() : nullptr;
     if (!node) {
         qCWarning(lcWidgets) << "Cannot get I/O index. WWidget does not have a Transform node.";
         return -1;
@@ -744,7 +744,7 @@ int WWidget::ioIndex() const
 
 bool WWidget::isInputWidget() const
 {
-    HNode *node = m_pTransform ? m_pTransform->node() : nullptr;
+    HNode *node = m_pTransform ? m_pTransform->deviceNode() : nullptr;
     if (!node) {
         qCWarning(lcWidgets)
             << "Cannot check if is input widget. WWidget does not have a Transform node.";
@@ -755,7 +755,7 @@ bool WWidget::isInputWidget() const
 
 bool WWidget::isOutputWidget() const
 {
-    HNode *node = m_pTransform ? m_pTransform->node() : nullptr;
+    HNode *node = m_pTransform ? m_pTransform->deviceNode() : nullptr;
     if (!node) {
         qCWarning(lcWidgets)
             << "Cannot check if is output widget. WWidget does not have a Transform node.";
@@ -768,7 +768,7 @@ HNode *WWidget::chassis()
 {
     if (m_pChassis)
         return m_pChassis;
-    HNode *node = m_pTransform ? m_pTransform->node() : nullptr;
+    HNode *node = m_pTransform ? m_pTransform->deviceNode() : nullptr;
     if (!node)
         return nullptr;
     m_pChassis = node->findChassis();

@@ -349,7 +349,7 @@ void tst_WButton::channelPlaceholderFollowsChannel()
 
     QTest::ignoreMessage(QtWarningMsg, "m_channel is not convertable to int. Value is: x");
     button->processAttribute(QStringLiteral("channel"), QStringLiteral("x"));
-    button->setAttributes(m_transform.attributes());
+    button->setAttributes(m_transform.canvasAttributes());
     QCOMPARE(m_transform.attributes()->index2(), 0);
 }
 

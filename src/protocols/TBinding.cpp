@@ -1,0 +1,3 @@
+#include "TBinding.h"
+
+TBinding::~TBinding() = default;

@@ -1,0 +1,3 @@
+#include "TBoundNode.h"
+
+TBoundNode::~TBoundNode() = default;
