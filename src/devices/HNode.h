@@ -164,16 +164,17 @@ public:
     void applyConferenceRouterCounts();
     void replaceParameterPlaceholders();
     int channelFromString(const QString &text) const;
-    int moduleSlot() const override;
+    int moduleSlot() const final;
     bool replaceLabelPlaceholder(QString &text, bool mode) const;
 
-    // Fields
+    // Fields. What the transforms read of the node is final here: a call
+    // through HNode stays as direct as a plain accessor.
     HComposite *parentNode() const { return m_pParent; }
-    QString parentTitle() const override;
+    QString parentTitle() const final;
     PProtocol *protocol() const { return m_pProtocol; }
-    QString label() const override { return m_label; }
+    QString label() const final { return m_label; }
     void setLabel(const QString &label) { m_label = label; }
-    QString title() const override { return m_title; }
+    QString title() const final { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
     QString scriptFile() const { return m_scriptFile; }
     int module() const { return m_module; }
@@ -181,7 +182,7 @@ public:
     int index() const { return m_index; }
     int nodeNumber() const { return m_nodeNumber; }
     void setNodeNumber(int number) { m_nodeNumber = number; }
-    QString typeNumber() const override { return m_typeNumber; }
+    QString typeNumber() const final { return m_typeNumber; }
     void setTypeNumber(const QString &typeNumber) { m_typeNumber = typeNumber; }
     QString id() const { return m_id; }
     void setId(const QString &id) { m_id = id; }
@@ -197,7 +198,7 @@ public:
     int roomNumber() const { return m_roomNumber; }
     int rcGroupNumber() const { return m_rcGroupNumber; }
     QString roomCombine() const { return m_roomCombine; }
-    bool blockFlag() const override { return m_blockFlag; }
+    bool blockFlag() const final { return m_blockFlag; }
     QString maxText() const { return m_maxText; }
     QString minText() const { return m_minText; }
     const QMap<QString, QString> &rangeMap() const { return m_rangeMap; }
@@ -205,9 +206,9 @@ public:
     bool perControlTransforms() const { return m_perControlTransforms; }
     void setPerControlTransforms(bool on) { m_perControlTransforms = on; }
     bool hasLevelRange() const { return m_hasLevelRange; }
-    int portIndex() const override { return m_portIndex; }
+    int portIndex() const final { return m_portIndex; }
     void setPortIndex(int index) { m_portIndex = index; }
-    int pinIndex() const override { return m_pinIndex; }
+    int pinIndex() const final { return m_pinIndex; }
     void setPinIndex(int index) { m_pinIndex = index; }
     const QStringList &portLabels() const { return m_portLabels; }
     bool isQrmComponent() const { return m_qrmComponent; }
