@@ -12,7 +12,7 @@ class XmlWriter;
 // number, value conversion and a few behaviour switches. Read from the
 // "attributes" property of a Control element and written back as a "list"
 // or a "range" block.
-class CAttributes : public TBinding
+class CAttributes final : public TBinding
 {
 public:
     explicit CAttributes(CControl *owner = nullptr);
