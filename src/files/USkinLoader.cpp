@@ -35,11 +35,7 @@ bool USkinLoader::loadSkin(QString &name)
     XSkinHandler handler;
     handler.setTarget(m_pTarget);
     QXmlSimpleReader reader;
-    reader.setContentHandler(&handler);
-    reader.setErrorHandler(&handler);
-    reader.setDTDHandler(&handler);
-    reader.setDeclHandler(&handler);
-    reader.setLexicalHandler(&handler);
+    handler.install(&reader);
     QXmlInputSource source(&file);
     reader.parse(&source);
     return true;

@@ -1,26 +1,16 @@
 #include "XSkinHandler.h"
 
-#include "FilesLogging.h"
-
 #include <QObject>
 
 XSkinHandler::XSkinHandler() = default;
 
 XSkinHandler::~XSkinHandler() = default;
 
-bool XSkinHandler::startDocument()
+bool XSkinHandler::startElement(const QString &namespaceURI, const QString &localName,
+                                const QString &qName, const QXmlAttributes &attributes)
 {
-    return true;
-}
-
-bool XSkinHandler::endDocument()
-{
-    return startDocument();
-}
-
-bool XSkinHandler::startElement(const QString &, const QString &, const QString &qName,
-                                const QXmlAttributes &)
-{
+    if (!XmlHandler::startElement(namespaceURI, localName, qName, attributes))
+        return false;
     switch (m_state) {
     case Outside:
         if (qName == QLatin1String("Skin"))
@@ -38,8 +28,10 @@ bool XSkinHandler::startElement(const QString &, const QString &, const QString 
     }
 }
 
-bool XSkinHandler::endElement(const QString &, const QString &, const QString &qName)
+bool XSkinHandler::endElement(const QString &namespaceURI, const QString &localName,
+                              const QString &qName)
 {
+    XmlHandler::endElement(namespaceURI, localName, qName);
     switch (m_state) {
     case Outside:
         return true;
@@ -63,21 +55,4 @@ bool XSkinHandler::characters(const QString &text)
     if (m_typeName == QLatin1String("string"))
         m_pTarget->setProperty(m_key.toLatin1().constData(), text);
     return true;
-}
-
-bool XSkinHandler::processingInstruction(const QString &, const QString &)
-{
-    return true;
-}
-
-bool XSkinHandler::fatalError(const QXmlParseException &exception)
-{
-    qCWarning(lcFiles) << "Skin file broken at line" << exception.lineNumber() << ", column"
-                       << exception.columnNumber() << ":" << exception.message();
-    return false;
-}
-
-bool XSkinHandler::startDTD(const QString &, const QString &, const QString &)
-{
-    return false;
 }

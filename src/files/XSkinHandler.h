@@ -1,14 +1,15 @@
 #pragma once
+#include "XmlHandler.h"
+
 #include <QString>
-#include <QXmlDefaultHandler>
 
 class QObject;
 
 // SAX reader of one skin or accent file: root "Skin", type elements inside
 // it, and one entry element per property inside each type element. Entries
 // of the type "string" become properties of the target; other types are
-// read and ignored.
-class XSkinHandler : public QXmlDefaultHandler
+// read and ignored. The base refuses document types and deep nesting.
+class XSkinHandler : public XmlHandler
 {
 public:
     XSkinHandler();
@@ -16,17 +17,11 @@ public:
 
     void setTarget(QObject *target) { m_pTarget = target; }
 
-    bool startDocument() override;
-    bool endDocument() override;
     bool startElement(const QString &namespaceURI, const QString &localName, const QString &qName,
                       const QXmlAttributes &attributes) override;
     bool endElement(const QString &namespaceURI, const QString &localName,
                     const QString &qName) override;
     bool characters(const QString &text) override;
-    bool processingInstruction(const QString &target, const QString &data) override;
-    bool fatalError(const QXmlParseException &exception) override;
-    // Skin files have no document type; none is accepted.
-    bool startDTD(const QString &name, const QString &publicId, const QString &systemId) override;
 
 private:
     enum State : qint32 { Outside = 0, InSkin = 1, InType = 2 };
