@@ -1,6 +1,51 @@
 #include "WFrame.h"
 
+#include "WPropertyLinks.h"
 #include "XmlWriter.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+// The frame's values that its look derives from, and the look itself.
+enum FrameValue {
+    FieldColor,
+    BorderColor,
+    FrameRadius,
+    BorderWidth,
+    TrueWidth,
+    HasBorder,
+    Color,
+    Radius,
+    Border
+};
+
+const WPropertyLinks &frameValues()
+{
+    static const WPropertyLinks values{"fieldColor",  "borderColor", "frameRadius",
+                                       "borderWidth", "trueWidth",   "hasBorder",
+                                       "color",       "radius",      "border"};
+    return values;
+}
+
+enum PenValue { PenWidth, PenColor };
+
+const WPropertyLinks &penValues()
+{
+    static const WPropertyLinks values{"width", "color"};
+    return values;
+}
+
+enum InterfaceValue { InterfaceFieldColor, InterfaceBorderColor, ControlRadius, PixelScale };
+
+const WPropertyLinks &interfaceValues()
+{
+    static const WPropertyLinks values{"fieldColor", "borderColor", "controlRadius", "pixelScale"};
+    return values;
+}
+} // namespace
 
 WFrame::WFrame(QQuickItem *parent)
     : WWidget(parent)
@@ -8,6 +53,97 @@ WFrame::WFrame(QQuickItem *parent)
 }
 
 WFrame::~WFrame() = default;
+
+void WFrame::init(QObject *rootItem)
+{
+    const WPropertyLinks &values = frameValues();
+    // Bounds draw nothing and have no look to follow.
+    if (!values.has(rootItem, FieldColor))
+        return;
+    // Connections rather than bindings in the item, as for labels: a panel
+    // holds frames by the thousand.
+    static const int fill = staticMetaObject.indexOfSlot("applyFill()");
+    static const int radius = staticMetaObject.indexOfSlot("applyRadius()");
+    static const int border = staticMetaObject.indexOfSlot("applyBorder()");
+    static const int trueWidth = staticMetaObject.indexOfSlot("applyTrueWidth()");
+    static const int fieldColor = staticMetaObject.indexOfSlot("followFieldColor()");
+    static const int borderColor = staticMetaObject.indexOfSlot("followBorderColor()");
+    static const int controlRadius = staticMetaObject.indexOfSlot("followRadius()");
+    m_pInterface = interfaceObject();
+    values.follow(rootItem, FieldColor, this, fill);
+    values.follow(rootItem, FrameRadius, this, radius);
+    for (int name : {TrueWidth, BorderColor, HasBorder})
+        values.follow(rootItem, name, this, border);
+    values.follow(rootItem, BorderWidth, this, trueWidth);
+    const WPropertyLinks &shared = interfaceValues();
+    shared.follow(m_pInterface, PixelScale, this, trueWidth);
+    shared.follow(m_pInterface, InterfaceFieldColor, this, fieldColor);
+    shared.follow(m_pInterface, InterfaceBorderColor, this, borderColor);
+    shared.follow(m_pInterface, ControlRadius, this, controlRadius);
+    followFieldColor();
+    followBorderColor();
+    followRadius();
+    applyTrueWidth();
+    applyFill();
+    applyRadius();
+    applyBorder();
+}
+
+void WFrame::applyFill()
+{
+    const WPropertyLinks &values = frameValues();
+    values.write(m_pWidget.data(), Color, values.read<QColor>(m_pWidget, FieldColor));
+}
+
+void WFrame::applyRadius()
+{
+    const WPropertyLinks &values = frameValues();
+    values.write(m_pWidget.data(), Radius, values.read<double>(m_pWidget, FrameRadius));
+}
+
+void WFrame::applyBorder()
+{
+    const WPropertyLinks &values = frameValues();
+    auto *border = values.read<QObject *>(m_pWidget, Border);
+    if (!border)
+        return;
+    // Drawn in whole pixels, never thinner than one.
+    const double width = values.read<double>(m_pWidget, TrueWidth);
+    penValues().write(border, PenWidth, std::max(1.0, std::floor(width + 0.5)));
+    const bool shown = values.read<bool>(m_pWidget, HasBorder);
+    penValues().write(border, PenColor,
+                      shown ? values.read<QColor>(m_pWidget, BorderColor)
+                            : QColor(Qt::transparent));
+}
+
+void WFrame::applyTrueWidth()
+{
+    const double scale =
+        m_pInterface ? interfaceValues().read<double>(m_pInterface, PixelScale) : 1.0;
+    const WPropertyLinks &values = frameValues();
+    values.write(m_pWidget.data(), TrueWidth, values.read<double>(m_pWidget, BorderWidth) * scale);
+}
+
+void WFrame::followFieldColor()
+{
+    if (m_pInterface)
+        frameValues().write(m_pWidget.data(), FieldColor,
+                            interfaceValues().read<QColor>(m_pInterface, InterfaceFieldColor));
+}
+
+void WFrame::followBorderColor()
+{
+    if (m_pInterface)
+        frameValues().write(m_pWidget.data(), BorderColor,
+                            interfaceValues().read<QColor>(m_pInterface, InterfaceBorderColor));
+}
+
+void WFrame::followRadius()
+{
+    if (m_pInterface)
+        frameValues().write(m_pWidget.data(), FrameRadius,
+                            interfaceValues().read<double>(m_pInterface, ControlRadius));
+}
 
 bool WFrame::processAttribute(const QString &name, const QString &text)
 {

@@ -13,8 +13,22 @@ public:
     explicit WFrame(QQuickItem *parent = nullptr);
     ~WFrame() override;
 
+    void init(QObject *rootItem) override;
     bool processAttribute(const QString &name, const QString &text) override;
     bool saveXml(XmlWriter *writer) override;
     QWidget *createPropertiesDialog(QWidget *parent) override;
     QVariant propertyValue(PropertyId id) const override;
+
+private slots:
+    // The frame's look, derived from its values and the interface's.
+    void applyFill();
+    void applyRadius();
+    void applyBorder();
+    void applyTrueWidth();
+    void followFieldColor();
+    void followBorderColor();
+    void followRadius();
+
+private:
+    QPointer<QObject> m_pInterface;
 };

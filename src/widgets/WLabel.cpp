@@ -4,8 +4,14 @@
 
 #include "CControl.h"
 #include "HNode.h"
+#include "WPropertyLinks.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
+
+#include <QColor>
+#include <QFont>
+
+#include <algorithm>
 
 namespace {
 constexpr int AlignLeft = 1;
@@ -19,6 +25,38 @@ QString boolText(const QVariant &value)
 {
     return value.toBool() ? kTrue : kFalse;
 }
+
+// The item's values that its look derives from, and the look itself.
+enum LabelValue {
+    TextColor,
+    Color,
+    TextSize,
+    FaceBold,
+    FaceItalic,
+    FaceUnderline,
+    Height,
+    Width,
+    TextScale,
+    Text,
+    AutoSize,
+    Font
+};
+
+const WPropertyLinks &labelValues()
+{
+    static const WPropertyLinks values{"textColor",  "color",         "textSize", "faceBold",
+                                       "faceItalic", "faceUnderline", "height",   "width",
+                                       "textScale",  "text",          "autoSize", "font"};
+    return values;
+}
+
+enum InterfaceValue { InterfaceTextColor, InterfaceTextSize };
+
+const WPropertyLinks &interfaceValues()
+{
+    static const WPropertyLinks values{"textColor", "textSize"};
+    return values;
+}
 } // namespace
 
 WLabel::WLabel(QQuickItem *parent)
@@ -27,6 +65,79 @@ WLabel::WLabel(QQuickItem *parent)
 }
 
 WLabel::~WLabel() = default;
+
+void WLabel::init(QObject *rootItem)
+{
+    // Connections rather than bindings in the item: a panel holds thousands
+    // of labels, and a binding object per value and label cost more than the
+    // label itself.
+    static const int colour = staticMetaObject.indexOfSlot("applyColor()");
+    static const int font = staticMetaObject.indexOfSlot("applyFont()");
+    static const int fit = staticMetaObject.indexOfSlot("fitText()");
+    static const int textColor = staticMetaObject.indexOfSlot("followTextColor()");
+    static const int textSize = staticMetaObject.indexOfSlot("followTextSize()");
+    const WPropertyLinks &values = labelValues();
+    m_pInterface = interfaceObject();
+    values.follow(rootItem, TextColor, this, colour);
+    for (int name : {TextSize, FaceBold, FaceItalic, FaceUnderline})
+        values.follow(rootItem, name, this, font);
+    for (int name : {Height, Width, TextScale, Text})
+        values.follow(rootItem, name, this, fit);
+    interfaceValues().follow(m_pInterface, InterfaceTextColor, this, textColor);
+    interfaceValues().follow(m_pInterface, InterfaceTextSize, this, textSize);
+    followTextColor();
+    followTextSize();
+    applyColor();
+    applyFont();
+}
+
+void WLabel::applyColor()
+{
+    const WPropertyLinks &values = labelValues();
+    values.write(m_pWidget.data(), Color, values.read<QColor>(m_pWidget, TextColor));
+}
+
+void WLabel::applyFont()
+{
+    const WPropertyLinks &values = labelValues();
+    QObject *root = m_pWidget;
+    if (!values.has(root, Font))
+        return;
+    const QFont current = values.read<QFont>(root, Font);
+    QFont font = current;
+    font.setPixelSize(qRound(std::max(1.0, values.read<double>(root, TextSize))));
+    font.setBold(values.read<bool>(root, FaceBold));
+    font.setItalic(values.read<bool>(root, FaceItalic));
+    font.setUnderline(values.read<bool>(root, FaceUnderline));
+    if (font != current || font.resolveMask() != current.resolveMask())
+        values.write(root, Font, font);
+}
+
+void WLabel::fitText()
+{
+    m_textSizeFollows = false;
+    const WPropertyLinks &values = labelValues();
+    QObject *root = m_pWidget;
+    const double scale =
+        values.read<bool>(root, AutoSize) ? 1.0 : values.read<double>(root, TextScale);
+    values.write(root, TextSize, values.read<double>(root, Height) * 0.5 * scale);
+}
+
+void WLabel::followTextColor()
+{
+    if (m_pInterface)
+        labelValues().write(m_pWidget.data(), TextColor,
+                            interfaceValues().read<QColor>(m_pInterface, InterfaceTextColor));
+}
+
+void WLabel::followTextSize()
+{
+    if (!m_textSizeFollows || !m_pInterface)
+        return;
+    const WPropertyLinks &values = labelValues();
+    const double size = interfaceValues().read<double>(m_pInterface, InterfaceTextSize);
+    values.write(m_pWidget.data(), TextSize, size * values.read<double>(m_pWidget, TextScale));
+}
 
 bool WLabel::processAttribute(const QString &name, const QString &text)
 {

@@ -26,6 +26,7 @@ public:
     explicit WLabel(QQuickItem *parent = nullptr);
     ~WLabel() override;
 
+    void init(QObject *rootItem) override;
     bool processAttribute(const QString &name, const QString &text) override;
     bool saveXml(XmlWriter *writer) override;
     void setTitle(const QString &text) override;
@@ -55,7 +56,19 @@ public slots:
     void redraw(QQuickItem *parent);
     void onLabelChangedByReload(QString oldLabel, QString newLabel);
 
+private slots:
+    // The look derived from the item's values and the interface's.
+    void applyColor();
+    void applyFont();
+    void fitText();
+    void followTextColor();
+    void followTextSize();
+
 private:
     quint16 m_flags = 0;
+    // The size follows the interface's until the height, the width, the
+    // scale or the text first change; from then on it follows the height.
+    bool m_textSizeFollows = true;
+    QPointer<QObject> m_pInterface;
     QMetaObject::Connection m_reloadConnection;
 };

@@ -17,6 +17,8 @@
 #include <QColor>
 #include <QQuickItem>
 #include <QFile>
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QUrl>
 
 #include <limits>
@@ -485,6 +487,12 @@ void WWidget::rootCompleted()
     }
 }
 
+QObject *WWidget::interfaceObject() const
+{
+    const QQmlContext *context = m_pWidget ? qmlContext(m_pWidget) : nullptr;
+    return context ? context->contextProperty(QStringLiteral("intrf")).value<QObject *>() : nullptr;
+}
+
 void WWidget::setRootColor(const char *name, const QString &text)
 {
     setRootProperty(name, QColor::fromString(text));
@@ -547,7 +555,7 @@ bool WWidget::processRect(const QString &name, const QString &text)
                                    : name == kY     ? "y"
                                    : name == kWidth ? "width"
                                                     : "height";
-            setRootProperty(property, *value);
+            setRootProperty(property, double(*value));
         } else if (m_pControl)
             m_pControl->noteRefusedNumber(name, text);
         return true;

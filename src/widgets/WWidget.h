@@ -120,6 +120,8 @@ public:
     QVariant rootProperty(const char *name) const;
     void setRootProperty(const char *name, const QVariant &value);
     void setRootColor(const char *name, const QString &text);
+    // The interface object ("intrf") of the item's QML context, or null.
+    QObject *interfaceObject() const;
     QString rootColorName(const char *name) const;
     void setPixelRect(const QRectF &rect);
     QRectF pixelRect() const;

@@ -18,6 +18,7 @@ private slots:
     void borderFollowsWidthAndPixelScale_data();
     void borderFollowsWidthAndPixelScale();
     void noBorderKeepsFill();
+    void lookFollowsInterface();
     void savesShapeShadowAndColours();
     void boundsSavesNeutralLook();
     void elementNamesAreCaseSensitive();
@@ -151,6 +152,38 @@ void tst_WFrame::elementNamesAreCaseSensitive()
     QCOMPARE(frame->rootColorName("fieldColor"), QStringLiteral("#ff0000ff"));
     QCOMPARE(frame->xFraction(), 0.0);
     QCOMPARE(frame->widgetId(), 0u);
+}
+
+// Fill, border and corners come from the interface until the frame has its
+// own, and follow the interface's changes.
+void tst_WFrame::lookFollowsInterface()
+{
+    QObject *intrf = m_pEnv->intrf();
+    intrf->setProperty("pixelScale", 1.0);
+    CControl control;
+    WFrame *frame = makeFrame(control, "frame", {{"borderwidth", "2"}});
+    QVERIFY(frame);
+    QObject *root = frame->rootItem();
+    QObject *border = root->property("border").value<QObject *>();
+    QCOMPARE(root->property("color").value<QColor>(),
+             intrf->property("fieldColor").value<QColor>());
+    QCOMPARE(border->property("color").value<QColor>(),
+             intrf->property("borderColor").value<QColor>());
+    QCOMPARE(root->property("radius").toDouble(), intrf->property("controlRadius").toDouble());
+
+    intrf->setProperty("fieldColor", QColor(Qt::red));
+    intrf->setProperty("borderColor", QColor(Qt::blue));
+    intrf->setProperty("controlRadius", 9.0);
+    intrf->setProperty("pixelScale", 2.0);
+    QCOMPARE(root->property("color").value<QColor>(), QColor(Qt::red));
+    QCOMPARE(border->property("color").value<QColor>(), QColor(Qt::blue));
+    QCOMPARE(root->property("radius").toDouble(), 9.0);
+    QCOMPARE(border->property("width").toDouble(), 4.0);
+
+    frame->processAttribute("fieldcolor", "#40808080");
+    frame->processAttribute("borderwidth", "1.2");
+    QCOMPARE(root->property("color").value<QColor>(), QColor::fromString("#40808080"));
+    QCOMPARE(border->property("width").toDouble(), 2.0);
 }
 
 QTEST_MAIN(tst_WFrame)

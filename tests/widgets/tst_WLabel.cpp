@@ -31,6 +31,8 @@ private slots:
     void reloadRenamesLabel();
     void labelOfSliderIsMarked();
     void readsNeitherIdNorLink();
+    void lookFollowsValuesAndInterface_data();
+    void lookFollowsValuesAndInterface();
 
 private:
     WLabel *makeLabel(CControl &control, const Elements &elements)
@@ -298,3 +300,69 @@ void tst_WLabel::readsNeitherIdNorLink()
 
 QTEST_MAIN(tst_WLabel)
 #include "tst_WLabel.moc"
+
+void tst_WLabel::lookFollowsValuesAndInterface_data()
+{
+    QTest::addColumn<bool>("fromFile");
+    QTest::newRow("made from the palette") << false;
+    QTest::newRow("read from a file") << true;
+}
+
+// Colour, size and faces are derived from the label's own values and the
+// interface's, as long as the label lives.
+void tst_WLabel::lookFollowsValuesAndInterface()
+{
+    QFETCH(bool, fromFile);
+    QObject *intrf = m_pEnv->intrf();
+    QVERIFY(intrf);
+    intrf->setProperty("textSize", 14);
+    CControl control;
+    WLabel *label = fromFile ? makeLabel(control, {{"text", "Gain"}})
+                             : qobject_cast<WLabel *>(m_pEnv->factory->create("label"));
+    QVERIFY(label);
+    QObject *root = label->rootItem();
+    const auto font = [root] { return root->property("font").value<QFont>(); };
+
+    // Until the size, the scale or the text changes, the size is the
+    // interface's; a text read from a file is such a change.
+    const double first = fromFile ? 10.0 : 14.0;
+    QCOMPARE(root->property("textSize").toDouble(), first);
+    QCOMPARE(font().pixelSize(), int(first));
+    intrf->setProperty("textSize", 16);
+    QCOMPARE(root->property("textSize").toDouble(), fromFile ? first : 16.0);
+    QCOMPARE(font().pixelSize(), fromFile ? int(first) : 16);
+    QCOMPARE(root->property("color").value<QColor>(), intrf->property("textColor").value<QColor>());
+
+    // Then it follows the height, with the scale, and no more the interface.
+    root->setProperty("height", 27);
+    QCOMPARE(root->property("textSize").toDouble(), 13.5);
+    QCOMPARE(font().pixelSize(), 14);
+    root->setProperty("textScale", 2.0);
+    QCOMPARE(root->property("textSize").toDouble(), 27.0);
+    intrf->setProperty("textSize", 20);
+    QCOMPARE(root->property("textSize").toDouble(), 27.0);
+    root->setProperty("autoSize", true);
+    root->setProperty("width", 300);
+    QCOMPARE(root->property("textSize").toDouble(), 13.5);
+    root->setProperty("height", 1);
+    QCOMPARE(root->property("textSize").toDouble(), 0.5);
+    QCOMPARE(font().pixelSize(), 1);
+
+    label->makeBold();
+    label->makeItalic();
+    QVERIFY(font().bold());
+    QVERIFY(font().italic());
+    QVERIFY(!font().underline());
+    label->makeUnderline();
+    QVERIFY(font().underline());
+    QCOMPARE(font().family(), QStringLiteral("Helvetica"));
+
+    // A colour of its own, which the interface's next colour replaces.
+    label->processAttribute("color", "#FF102030");
+    QCOMPARE(root->property("color").value<QColor>(), QColor(0x10, 0x20, 0x30));
+    intrf->setProperty("textColor", QColor(Qt::magenta));
+    QCOMPARE(root->property("textColor").value<QColor>(), QColor(Qt::magenta));
+    QCOMPARE(root->property("color").value<QColor>(), QColor(Qt::magenta));
+    if (!fromFile)
+        delete root;
+}

@@ -11,19 +11,17 @@ Rectangle {
     height: 200
     visible: false
 
-    property color fieldColor: intrf.fieldColor
-    property color borderColor: intrf.borderColor
-    property real frameRadius: intrf.controlRadius
+    // The widget object takes the colours and the corner radius from the
+    // interface, and draws the fill, the corners and the border from these
+    // (no bindings: a panel holds frames by the thousand).
+    property color fieldColor
+    property color borderColor
+    property real frameRadius
     property real borderWidth: 0.5
-    property real trueWidth: borderWidth * intrf.pixelScale
+    // The border width times the interface's pixel scale.
+    property real trueWidth
     property bool selEnable: true
     property bool hasBorder: true
-
-    color: fieldColor
-    radius: frameRadius
-    // The border is drawn in whole pixels, never thinner than one.
-    border.width: Math.max(1, Math.round(trueWidth))
-    border.color: hasBorder ? borderColor : "transparent"
 
     // Presses on a frame stop here and do not reach the items below.
     MouseArea {

@@ -4,6 +4,9 @@ import wlabel
 // A label of a panel. Its text comes from files and devices, so it is shown
 // as plain text; bold, italic and underline are faces of the font. A bare
 // Text: a panel holds thousands of labels and none needs a control's style.
+// The widget object sets the colour and the font from the values below and
+// the interface's, and keeps them following (no bindings: they would cost
+// more than the label).
 Text {
     id: label
     x: 0
@@ -16,33 +19,20 @@ Text {
     verticalAlignment: Text.AlignVCenter
     horizontalAlignment: Text.AlignLeft
     textFormat: Text.PlainText
-    color: textColor
     font.family: "Helvetica"
-    font.pixelSize: Math.max(1, textSize)
-    font.bold: faceBold
-    font.italic: faceItalic
-    font.underline: faceUnderline
 
     property real textScale: 1.0
-    property color textColor: intrf.textColor
+    property color textColor
     property bool enableEdit: false
     property bool selEnable: true
     property bool autoSize: false
-    property real textSize: intrf.textSize * textScale
+    // The interface's text size times the scale until the label is sized;
+    // then half the height, times the scale unless it sizes itself.
+    property real textSize
     property bool sliderLabel: false
     property bool faceBold: false
     property bool faceItalic: false
     property bool faceUnderline: false
-
-    // Once the item is sized, the text follows its height.
-    function fitText() {
-        label.textSize = label.autoSize ? label.height * 0.5 : label.height * 0.5 * label.textScale
-    }
-
-    onHeightChanged: fitText()
-    onWidthChanged: fitText()
-    onTextScaleChanged: fitText()
-    onTextChanged: fitText()
 
     WLabel {
         id: wwidget

@@ -1,0 +1,55 @@
+#include "WPropertyLinks.h"
+
+#include <QMetaProperty>
+#include <QObject>
+
+WPropertyLinks::WPropertyLinks(std::initializer_list<const char *> names)
+{
+    for (const char *name : names)
+        m_names.append(QByteArray(name));
+}
+
+const WPropertyLinks::Type &WPropertyLinks::typeOf(const QObject *object) const
+{
+    const QMetaObject *meta = object->metaObject();
+    if (m_last.table == meta->d.data)
+        return m_last;
+    m_last = Type();
+    m_last.table = meta->d.data;
+    for (const QByteArray &name : std::as_const(m_names)) {
+        const int index = meta->indexOfProperty(name.constData());
+        m_last.properties.append(index);
+        const QMetaProperty property = index < 0 ? QMetaProperty() : meta->property(index);
+        m_last.signalIndices.append(property.hasNotifySignal() ? property.notifySignalIndex() : -1);
+        m_last.types.append(property.metaType());
+    }
+    return m_last;
+}
+
+QVariant WPropertyLinks::readVariant(const QObject *object, int index)
+{
+    return object->metaObject()->property(index).read(object);
+}
+
+void WPropertyLinks::writeVariant(QObject *object, int index, const QVariant &value)
+{
+    object->metaObject()->property(index).write(object, value);
+}
+
+int WPropertyLinks::indexOf(const QObject *object, int name) const
+{
+    return object ? typeOf(object).properties.value(name, -1) : -1;
+}
+
+bool WPropertyLinks::has(const QObject *object, int name) const
+{
+    return indexOf(object, name) >= 0;
+}
+
+bool WPropertyLinks::follow(QObject *object, int name, QObject *receiver, int slot) const
+{
+    if (!object || !receiver || slot < 0)
+        return false;
+    const int signal = typeOf(object).signalIndices.value(name, -1);
+    return signal >= 0 && QMetaObject::connect(object, signal, receiver, slot);
+}
