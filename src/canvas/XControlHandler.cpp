@@ -370,10 +370,8 @@ void XControlHandler::bindControl(const QString &connection)
         // Last below the chassis, so found only where nothing was before.
         const auto index = m_chassisIndex.find(chassis);
         if (index != m_chassisIndex.end()) {
-            const QPair<QString, qint32> numberKey{block->category(), block->nodeNumber()};
-            if (!index->byNumber.contains(numberKey))
-                index->byNumber.insert(numberKey, block);
-            index->byLabel.insert(block->getAttribute(kLabel), block);
+            index->byNumber.try_emplace({block->category(), block->nodeNumber()}, block);
+            index->byLabel[block->getAttribute(kLabel)] = block;
         }
     }
     const QString label = node->getAttribute(kLabel);
@@ -404,10 +402,22 @@ HNode *XControlHandler::boundNode(HNode *chassis)
         index = m_chassisIndex.insert(chassis, indexChassis(chassis));
     HNode *node = nullptr;
     if (m_nodeNumber > 0 && !m_nodeCategory.isEmpty())
-        node = index->byNumber.value({m_nodeCategory, m_nodeNumber});
+        node = index->numbered(m_nodeCategory, m_nodeNumber);
     if (!node)
-        node = index->byLabel.value(m_blockLabel);
+        node = index->labelled(m_blockLabel);
     return node;
+}
+
+HNode *XControlHandler::ChassisIndex::numbered(const QString &category, qint32 number) const
+{
+    const auto found = byNumber.find({category, number});
+    return found == byNumber.end() ? nullptr : found->second;
+}
+
+HNode *XControlHandler::ChassisIndex::labelled(const QString &label) const
+{
+    const auto found = byLabel.find(label);
+    return found == byLabel.end() ? nullptr : found->second;
 }
 
 void XControlHandler::forgetChassis()
@@ -423,23 +433,38 @@ XControlHandler::ChassisIndex XControlHandler::indexChassis(HNode *chassis)
     // node in search order wins: the chassis and each node before their
     // children by number, each node after its children by label.
     ChassisIndex index;
+    const std::function<int(const HNode *)> count = [&count](const HNode *node) {
+        int n = 1;
+        if (const auto *composite = qobject_cast<const HComposite *>(node)) {
+            for (int i = 0; i < composite->count(); ++i) {
+                if (const HNode *child = composite->childAt(i))
+                    n += count(child);
+            }
+        }
+        return n;
+    };
+    const size_t nodes = size_t(count(chassis));
+    index.byNumber.reserve(nodes);
+    index.byLabel.reserve(nodes);
     const std::function<void(HNode *, bool)> visit = [&](HNode *node, bool top) {
         const QString category = node->category();
-        const QPair<QString, qint32> numberKey{category, node->nodeNumber()};
         // The chassis itself is asked first, whatever its class.
         HNode *self = top ? node->HNode::findByCategoryAndNumber(category, node->nodeNumber())
                           : node->findByCategoryAndNumber(category, node->nodeNumber());
-        if (self == node && !index.byNumber.contains(numberKey))
-            index.byNumber.insert(numberKey, node);
+        if (self == node)
+            index.byNumber.try_emplace({category, node->nodeNumber()}, node);
         if (const auto *composite = qobject_cast<const HComposite *>(node)) {
             for (int i = 0; i < composite->count(); ++i) {
                 if (HNode *child = composite->childAt(i))
                     visit(child, false);
             }
         }
+        if (top)
+            return;
         const QString label = node->getAttribute(kLabel);
-        if (!top && !index.byLabel.contains(label) && node->findByAttribute(kLabel, label) == node)
-            index.byLabel.insert(label, node);
+        const auto [entry, added] = index.byLabel.try_emplace(label, node);
+        if (added && node->findByAttribute(kLabel, label) != node)
+            index.byLabel.erase(entry);
     };
     visit(chassis, true);
     return index;
