@@ -4,6 +4,8 @@
 #include "XmlWriter.h"
 
 #include <QColor>
+#include <QEvent>
+#include <QQuickItem>
 
 #include <algorithm>
 #include <cmath>
@@ -70,6 +72,11 @@ void WFrame::init(QObject *rootItem)
     static const int borderColor = staticMetaObject.indexOfSlot("followBorderColor()");
     static const int controlRadius = staticMetaObject.indexOfSlot("followRadius()");
     m_pInterface = interfaceObject();
+    // Left presses on a frame stop there and do not reach the items below.
+    if (auto *item = qobject_cast<QQuickItem *>(rootItem)) {
+        item->setAcceptedMouseButtons(Qt::LeftButton);
+        item->installEventFilter(this);
+    }
     values.follow(rootItem, FieldColor, this, fill);
     values.follow(rootItem, FrameRadius, this, radius);
     for (int name : {TrueWidth, BorderColor, HasBorder})
@@ -87,6 +94,24 @@ void WFrame::init(QObject *rootItem)
     applyFill();
     applyRadius();
     applyBorder();
+}
+
+bool WFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_pWidget)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        // Taken whole, as a mouse area would: the press makes the item the
+        // grabber, and what follows of the gesture ends here too.
+        event->accept();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void WFrame::applyFill()

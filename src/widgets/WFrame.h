@@ -19,6 +19,9 @@ public:
     QWidget *createPropertiesDialog(QWidget *parent) override;
     QVariant propertyValue(PropertyId id) const override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     // The frame's look, derived from its values and the interface's.
     void applyFill();

@@ -1,6 +1,10 @@
 // Frames and bounds: their elements, how the frame draws its border, and
 // what both write back.
 #include <QtTest>
+#include <QQmlComponent>
+#include <QQuickItem>
+
+#include <memory>
 
 #include "WFrame.h"
 #include "WidgetTestEnv.h"
@@ -19,6 +23,8 @@ private slots:
     void borderFollowsWidthAndPixelScale();
     void noBorderKeepsFill();
     void lookFollowsInterface();
+    void leftPressesStopAtTheFrame_data();
+    void leftPressesStopAtTheFrame();
     void savesShapeShadowAndColours();
     void boundsSavesNeutralLook();
     void elementNamesAreCaseSensitive();
@@ -184,6 +190,48 @@ void tst_WFrame::lookFollowsInterface()
     frame->processAttribute("borderwidth", "1.2");
     QCOMPARE(root->property("color").value<QColor>(), QColor::fromString("#40808080"));
     QCOMPARE(border->property("width").toDouble(), 2.0);
+}
+
+void tst_WFrame::leftPressesStopAtTheFrame_data()
+{
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<Qt::MouseButton>("button");
+    QTest::addColumn<bool>("below");
+    QTest::newRow("left on the frame") << QPoint(60, 60) << Qt::LeftButton << false;
+    QTest::newRow("right on the frame") << QPoint(60, 60) << Qt::RightButton << true;
+    QTest::newRow("left beside it") << QPoint(150, 150) << Qt::LeftButton << true;
+}
+
+// A frame is a backdrop: a left press on it goes no further, so what lies
+// under it is not pressed through it; other buttons pass, as do presses
+// beside it.
+void tst_WFrame::leftPressesStopAtTheFrame()
+{
+    QFETCH(QPoint, at);
+    QFETCH(Qt::MouseButton, button);
+    QFETCH(bool, below);
+
+    QQmlComponent probeType(m_pEnv->frame.engine());
+    probeType.setData("import QtQuick\nMouseArea { width: 200; height: 200; "
+                      "acceptedButtons: Qt.AllButtons; property int presses: 0; "
+                      "onPressed: presses++ }",
+                      QUrl());
+    std::unique_ptr<QObject> probe(probeType.create());
+    QVERIFY2(probe, qPrintable(probeType.errorString()));
+    qobject_cast<QQuickItem *>(probe.get())->setParentItem(m_pEnv->frame.contentItem());
+
+    CControl control;
+    WFrame *frame =
+        makeFrame(control, "frame", {{"x", "20"}, {"y", "20"}, {"width", "80"}, {"height", "80"}});
+    QVERIFY(frame);
+    frame->rootItem()->setProperty("visible", true);
+    m_pEnv->frame.resize(300, 300);
+    m_pEnv->frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_pEnv->frame));
+
+    QTest::mousePress(&m_pEnv->frame, button, {}, at);
+    QTest::mouseRelease(&m_pEnv->frame, button, {}, at);
+    QCOMPARE(probe->property("presses").toInt(), below ? 1 : 0);
 }
 
 QTEST_MAIN(tst_WFrame)

@@ -23,12 +23,6 @@ Rectangle {
     property bool selEnable: true
     property bool hasBorder: true
 
-    // Presses on a frame stop here and do not reach the items below.
-    MouseArea {
-        anchors.fill: parent
-        propagateComposedEvents: false
-    }
-
     WFrame {
         id: wwidget
         objectName: "widget"
