@@ -77,6 +77,12 @@ void WFrame::init(QObject *rootItem)
         item->setAcceptedMouseButtons(Qt::LeftButton);
         item->installEventFilter(this);
     }
+    m_pBorder = values.read<QObject *>(rootItem, Border);
+    // The interface's values first, so that the look is made once.
+    followFieldColor();
+    followBorderColor();
+    followRadius();
+    applyTrueWidth();
     values.follow(rootItem, FieldColor, this, fill);
     values.follow(rootItem, FrameRadius, this, radius);
     for (int name : {TrueWidth, BorderColor, HasBorder})
@@ -87,10 +93,6 @@ void WFrame::init(QObject *rootItem)
     shared.follow(m_pInterface, InterfaceFieldColor, this, fieldColor);
     shared.follow(m_pInterface, InterfaceBorderColor, this, borderColor);
     shared.follow(m_pInterface, ControlRadius, this, controlRadius);
-    followFieldColor();
-    followBorderColor();
-    followRadius();
-    applyTrueWidth();
     applyFill();
     applyRadius();
     applyBorder();
@@ -129,7 +131,7 @@ void WFrame::applyRadius()
 void WFrame::applyBorder()
 {
     const WPropertyLinks &values = frameValues();
-    auto *border = values.read<QObject *>(m_pWidget, Border);
+    QObject *border = m_pBorder;
     if (!border)
         return;
     // Drawn in whole pixels, never thinner than one.

@@ -34,4 +34,5 @@ private slots:
 
 private:
     QPointer<QObject> m_pInterface;
+    QObject *m_pBorder = nullptr; // the rectangle's pen, owned by the item
 };

@@ -78,6 +78,9 @@ void WLabel::init(QObject *rootItem)
     static const int textSize = staticMetaObject.indexOfSlot("followTextSize()");
     const WPropertyLinks &values = labelValues();
     m_pInterface = interfaceObject();
+    // The interface's values first, so that the look is made once.
+    followTextColor();
+    followTextSize();
     values.follow(rootItem, TextColor, this, colour);
     for (int name : {TextSize, FaceBold, FaceItalic, FaceUnderline})
         values.follow(rootItem, name, this, font);
@@ -85,8 +88,6 @@ void WLabel::init(QObject *rootItem)
         values.follow(rootItem, name, this, fit);
     interfaceValues().follow(m_pInterface, InterfaceTextColor, this, textColor);
     interfaceValues().follow(m_pInterface, InterfaceTextSize, this, textSize);
-    followTextColor();
-    followTextSize();
     applyColor();
     applyFont();
 }

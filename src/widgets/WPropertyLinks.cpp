@@ -1,7 +1,28 @@
 #include "WPropertyLinks.h"
 
+#include <QHash>
 #include <QMetaProperty>
 #include <QObject>
+
+QMetaProperty WPropertyLinks::property(const QObject *object, const char *name)
+{
+    if (!object)
+        return {};
+    const QMetaObject *meta = object->metaObject();
+    // Items of one kind come in runs: the last type's names are kept at hand.
+    static QHash<const void *, QHash<QByteArray, int>> types;
+    static const void *lastTable = nullptr;
+    static QHash<QByteArray, int> *lastNames = nullptr;
+    if (meta->d.data != lastTable) {
+        lastTable = meta->d.data;
+        lastNames = &types[lastTable];
+    }
+    const QByteArray key = QByteArray::fromRawData(name, qstrlen(name));
+    auto found = lastNames->constFind(key);
+    if (found == lastNames->constEnd())
+        found = lastNames->insert(QByteArray(name), meta->indexOfProperty(name));
+    return *found < 0 ? QMetaProperty() : meta->property(*found);
+}
 
 WPropertyLinks::WPropertyLinks(std::initializer_list<const char *> names)
 {

@@ -2,6 +2,7 @@
 
 #include <QByteArrayList>
 #include <QMetaObject>
+#include <QMetaProperty>
 #include <QMetaType>
 #include <QVariant>
 #include <QVector>
@@ -19,6 +20,10 @@ class WPropertyLinks
 {
 public:
     WPropertyLinks(std::initializer_list<const char *> names);
+
+    // The named property of any object's type, looked up once per type and
+    // name; invalid when the type has none.
+    static QMetaProperty property(const QObject *object, const char *name);
 
     // False when the object is null or lacks the name.
     bool has(const QObject *object, int name) const;

@@ -11,6 +11,7 @@
 #include "UArchive.h"
 #include "UFileNumbers.h"
 #include "UMessageBox.h"
+#include "WPropertyLinks.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
@@ -454,37 +455,22 @@ QString WWidget::text() const
 
 QVariant WWidget::rootProperty(const char *name) const
 {
-    return m_pWidget ? m_pWidget->property(name) : QVariant();
+    if (!m_pWidget)
+        return QVariant();
+    const QMetaProperty property = WPropertyLinks::property(m_pWidget, name);
+    return property.isValid() ? property.read(m_pWidget) : m_pWidget->property(name);
 }
 
 void WWidget::setRootProperty(const char *name, const QVariant &value)
 {
     if (!m_pWidget)
         return;
-    const QMetaObject *meta = m_pWidget->metaObject();
-    const int index = m_rootIncomplete ? meta->indexOfProperty(name) : -1;
-    if (index < 0) {
+    const QMetaProperty property = WPropertyLinks::property(m_pWidget, name);
+    // A name the item lacks becomes a dynamic property, as it always has.
+    if (property.isValid())
+        property.write(m_pWidget, value);
+    else
         m_pWidget->setProperty(name, value);
-        return;
-    }
-    meta->property(index).write(m_pWidget, value);
-    m_incompleteWrites.removeIf(
-        [index](const QPair<int, QVariant> &write) { return write.first == index; });
-    m_incompleteWrites.append({index, value});
-}
-
-void WWidget::rootCompleted()
-{
-    m_rootIncomplete = false;
-    const QList<QPair<int, QVariant>> writes = std::exchange(m_incompleteWrites, {});
-    if (!m_pWidget)
-        return;
-    const QMetaObject *meta = m_pWidget->metaObject();
-    for (const auto &[index, value] : writes) {
-        const QMetaProperty property = meta->property(index);
-        if (property.read(m_pWidget) != value)
-            property.write(m_pWidget, value);
-    }
 }
 
 QObject *WWidget::interfaceObject() const

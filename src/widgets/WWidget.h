@@ -82,11 +82,6 @@ public:
     // Root item and identity
     void setRootItem(QObject *rootItem);
     QObject *rootItem() const { return m_pWidget; }
-    // Between the factory's begin and end of an item's creation: its bindings
-    // have not run yet, so the writes are kept, and each one that a binding
-    // replaced at completion is made again (as if written after completion).
-    void beginIncompleteRoot() { m_rootIncomplete = true; }
-    void rootCompleted();
     void setTypeKey(const QString &key) { m_typeKey = key; }
     QString typeKey() const { return m_typeKey; }
     quint32 widgetId() const { return m_widgetId; }
@@ -216,8 +211,6 @@ protected:
     quint32 m_link = 0;
     bool m_linkUpdate = false;
     bool m_sendEnabled = true;
-    bool m_rootIncomplete = false;
-    QList<QPair<int, QVariant>> m_incompleteWrites; // property index, value
     // Guarded: the control, its node and transform and the chassis's
     // protocol can go while the QML item waits for its deferred deletion.
     QPointer<WWidget> m_pLinkedWidget;

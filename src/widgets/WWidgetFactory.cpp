@@ -17,7 +17,8 @@ struct Kind
 {
     const char *key;
     const char *file;
-    // Its file takes the values read for it before it completes.
+    // Its file binds none of its root's values, so the values read for it
+    // go in before it completes, and its text is laid out once.
     bool valuesBeforeComplete = false;
 };
 
@@ -83,11 +84,8 @@ WWidget *WWidgetFactory::beginCreate(const QString &key)
 void WWidgetFactory::completePending()
 {
     QPointer<QQmlComponent> component = std::exchange(m_pPendingComponent, nullptr);
-    QPointer<WWidget> widget = std::exchange(m_pPendingWidget, nullptr);
     if (component)
         component->completeCreate();
-    if (widget)
-        widget->rootCompleted();
 }
 
 WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
@@ -115,14 +113,9 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
     if (!incomplete || !kind->valuesBeforeComplete)
         return createFromUrl(url);
     WWidget *widget = widgetOf(makeItem(url, true));
-    if (widget)
-        widget->beginIncompleteRoot();
-    // The item is pending even without a widget, until it completes.
-    if (m_pPendingComponent) {
-        m_pPendingWidget = widget;
-        if (!widget)
-            completePending();
-    }
+    // An item without a widget completes now: nothing would complete it.
+    if (!widget)
+        completePending();
     return widget;
 }
 

@@ -67,5 +67,4 @@ private:
     QHash<QString, bool> m_filePresent; // resource files are fixed for the run
     QStringList m_missingKinds;
     QPointer<QQmlComponent> m_pPendingComponent;
-    QPointer<WWidget> m_pPendingWidget;
 };
