@@ -4,24 +4,50 @@
 #include <QMetaProperty>
 #include <QObject>
 
+#include <algorithm>
+
+namespace {
+struct NamedIndex
+{
+    const char *name; // where the caller's text was last seen
+    QByteArray text;
+    int index;
+};
+} // namespace
+
 QMetaProperty WPropertyLinks::property(const QObject *object, const char *name)
 {
     if (!object)
         return {};
     const QMetaObject *meta = object->metaObject();
     // Items of one kind come in runs: the last type's names are kept at hand.
-    static QHash<const void *, QHash<QByteArray, int>> types;
+    // A type has few names, asked for mostly from the same literals, so they
+    // are found by address and text without hashing the text.
+    static QHash<const void *, QList<NamedIndex>> types;
     static const void *lastTable = nullptr;
-    static QHash<QByteArray, int> *lastNames = nullptr;
+    static QList<NamedIndex> *lastNames = nullptr;
     if (meta->d.data != lastTable) {
         lastTable = meta->d.data;
         lastNames = &types[lastTable];
     }
-    const QByteArray key = QByteArray::fromRawData(name, qstrlen(name));
-    auto found = lastNames->constFind(key);
-    if (found == lastNames->constEnd())
-        found = lastNames->insert(QByteArray(name), meta->indexOfProperty(name));
-    return *found < 0 ? QMetaProperty() : meta->property(*found);
+    int index = -2;
+    for (const NamedIndex &known : std::as_const(*lastNames)) {
+        if (known.name == name && qstrcmp(known.text.constData(), name) == 0) {
+            index = known.index;
+            break;
+        }
+    }
+    if (index == -2) {
+        auto same = std::find_if(lastNames->begin(), lastNames->end(), [name](const NamedIndex &n) {
+            return qstrcmp(n.text.constData(), name) == 0;
+        });
+        if (same == lastNames->end())
+            same = lastNames->insert(lastNames->end(),
+                                     {name, QByteArray(name), meta->indexOfProperty(name)});
+        same->name = name;
+        index = same->index;
+    }
+    return index < 0 ? QMetaProperty() : meta->property(index);
 }
 
 WPropertyLinks::WPropertyLinks(std::initializer_list<const char *> names)
