@@ -370,7 +370,9 @@ void XControlHandler::bindControl(const QString &connection)
         // Last below the chassis, so found only where nothing was before.
         const auto index = m_chassisIndex.find(chassis);
         if (index != m_chassisIndex.end()) {
-            index->byNumber.try_emplace({block->category(), block->nodeNumber()}, block);
+            HNode *&numbered = index->byNumber[{block->category(), block->nodeNumber()}];
+            if (!numbered)
+                numbered = block;
             index->byLabel[block->getAttribute(kLabel)] = block;
         }
     }
@@ -398,26 +400,16 @@ HNode *XControlHandler::chassisFor(const QString &name)
 HNode *XControlHandler::boundNode(HNode *chassis)
 {
     auto index = m_chassisIndex.find(chassis);
-    if (index == m_chassisIndex.end())
-        index = m_chassisIndex.insert(chassis, indexChassis(chassis));
+    if (index == m_chassisIndex.end()) {
+        index = m_chassisIndex.insert(chassis, {});
+        indexChassis(chassis, *index);
+    }
     HNode *node = nullptr;
     if (m_nodeNumber > 0 && !m_nodeCategory.isEmpty())
-        node = index->numbered(m_nodeCategory, m_nodeNumber);
+        node = index->byNumber.value({m_nodeCategory, m_nodeNumber});
     if (!node)
-        node = index->labelled(m_blockLabel);
+        node = index->byLabel.value(m_blockLabel);
     return node;
-}
-
-HNode *XControlHandler::ChassisIndex::numbered(const QString &category, qint32 number) const
-{
-    const auto found = byNumber.find({category, number});
-    return found == byNumber.end() ? nullptr : found->second;
-}
-
-HNode *XControlHandler::ChassisIndex::labelled(const QString &label) const
-{
-    const auto found = byLabel.find(label);
-    return found == byLabel.end() ? nullptr : found->second;
 }
 
 void XControlHandler::forgetChassis()
@@ -426,13 +418,12 @@ void XControlHandler::forgetChassis()
     m_chassisIndex.clear();
 }
 
-XControlHandler::ChassisIndex XControlHandler::indexChassis(HNode *chassis)
+void XControlHandler::indexChassis(HNode *chassis, ChassisIndex &index)
 {
     // A node goes in only where a search for its own key stops at it, so the
     // classes that answer for themselves or not keep their rules; the first
     // node in search order wins: the chassis and each node before their
     // children by number, each node after its children by label.
-    ChassisIndex index;
     const std::function<int(const HNode *)> count = [&count](const HNode *node) {
         int n = 1;
         if (const auto *composite = qobject_cast<const HComposite *>(node)) {
@@ -443,7 +434,7 @@ XControlHandler::ChassisIndex XControlHandler::indexChassis(HNode *chassis)
         }
         return n;
     };
-    const size_t nodes = size_t(count(chassis));
+    const qsizetype nodes = count(chassis);
     index.byNumber.reserve(nodes);
     index.byLabel.reserve(nodes);
     const std::function<void(HNode *, bool)> visit = [&](HNode *node, bool top) {
@@ -451,8 +442,11 @@ XControlHandler::ChassisIndex XControlHandler::indexChassis(HNode *chassis)
         // The chassis itself is asked first, whatever its class.
         HNode *self = top ? node->HNode::findByCategoryAndNumber(category, node->nodeNumber())
                           : node->findByCategoryAndNumber(category, node->nodeNumber());
-        if (self == node)
-            index.byNumber.try_emplace({category, node->nodeNumber()}, node);
+        if (self == node) {
+            HNode *&numbered = index.byNumber[{category, node->nodeNumber()}];
+            if (!numbered)
+                numbered = node;
+        }
         if (const auto *composite = qobject_cast<const HComposite *>(node)) {
             for (int i = 0; i < composite->count(); ++i) {
                 if (HNode *child = composite->childAt(i))
@@ -462,12 +456,11 @@ XControlHandler::ChassisIndex XControlHandler::indexChassis(HNode *chassis)
         if (top)
             return;
         const QString label = node->getAttribute(kLabel);
-        const auto [entry, added] = index.byLabel.try_emplace(label, node);
-        if (added && node->findByAttribute(kLabel, label) != node)
-            index.byLabel.erase(entry);
+        HNode *&labelled = index.byLabel[label];
+        if (!labelled && node->findByAttribute(kLabel, label) == node)
+            labelled = node;
     };
     visit(chassis, true);
-    return index;
 }
 
 bool XControlHandler::processingInstruction(const QString &, const QString &)

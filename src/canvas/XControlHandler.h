@@ -5,9 +5,6 @@
 #include <QHash>
 #include <QPair>
 
-#include <unordered_map>
-#include <utility>
-
 class CCanvas;
 class CComposite;
 class CControl;
@@ -68,24 +65,14 @@ private:
 
     // What a search below one chassis would find first, by category and
     // number and by label, made in one walk per chassis and load.
-    // The first node in search order for each key. Standard maps for their
-    // insert-if-absent, one hash per node of a large design.
-    struct KeyHash
-    {
-        size_t operator()(const QString &key) const { return qHash(key); }
-        size_t operator()(const std::pair<QString, qint32> &key) const
-        {
-            return qHashMulti(0, key.first, key.second);
-        }
-    };
+    // The first node in search order for each key; a null entry is no entry,
+    // so that each node costs one hash.
     struct ChassisIndex
     {
-        std::unordered_map<std::pair<QString, qint32>, HNode *, KeyHash> byNumber;
-        std::unordered_map<QString, HNode *, KeyHash> byLabel;
-        HNode *numbered(const QString &category, qint32 number) const;
-        HNode *labelled(const QString &label) const;
+        QHash<QPair<QString, qint32>, HNode *> byNumber;
+        QHash<QString, HNode *> byLabel;
     };
-    static ChassisIndex indexChassis(HNode *chassis);
+    static void indexChassis(HNode *chassis, ChassisIndex &index);
 
     HRoot *m_pRoot = nullptr;
     HNode *m_pTemplateNode = nullptr;

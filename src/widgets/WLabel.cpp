@@ -149,11 +149,13 @@ bool WLabel::processAttribute(const QString &name, const QString &text)
     if (name == QLatin1String("text")) {
         QString value = text;
         if (CControl *owner = control()) {
-            QString block = owner->blockName();
-            const QStringList parts = block.split(QLatin1Char('-'));
-            if (parts.size() == 2 && owner->name() == QLatin1String("Room Name"))
-                block = QLatin1Char('[') + parts.at(1);
-            value.replace(kPlaceholder, block);
+            if (value.contains(kPlaceholder)) {
+                QString block = owner->blockName();
+                const QStringList parts = block.split(QLatin1Char('-'));
+                if (parts.size() == 2 && owner->name() == QLatin1String("Room Name"))
+                    block = QLatin1Char('[') + parts.at(1);
+                value.replace(kPlaceholder, block);
+            }
         } else {
             qCDebug(lcWidgets) << "Null parent found when processing WLabel";
         }

@@ -536,7 +536,18 @@ bool WWidget::processRect(const QString &name, const QString &text)
         const bool isSize = name == kWidth || name == kHeight;
         const std::optional<float> value =
             isSize ? UFileNumbers::size(text) : UFileNumbers::coordinate(text);
-        if (value) {
+        if (value && m_pRootQuickItem) {
+            // Straight to the item: a file holds four of these per control.
+            const double v = *value;
+            if (name == kX)
+                m_pRootQuickItem->setX(v);
+            else if (name == kY)
+                m_pRootQuickItem->setY(v);
+            else if (name == kWidth)
+                m_pRootQuickItem->setWidth(v);
+            else
+                m_pRootQuickItem->setHeight(v);
+        } else if (value) {
             const char *property = name == kX       ? "x"
                                    : name == kY     ? "y"
                                    : name == kWidth ? "width"

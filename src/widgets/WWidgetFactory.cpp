@@ -93,23 +93,23 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
     completePending();
     const Kind *kind = findKind(key);
     // A kind whose file is not part of the program yet makes no widget.
-    bool present = false;
-    QString file;
+    QUrl url;
     if (kind) {
-        file = QString::fromLatin1(kind->file);
-        auto known = m_filePresent.constFind(file);
-        if (known == m_filePresent.constEnd())
-            known =
-                m_filePresent.insert(file, QFile::exists(QStringLiteral(":/qmlcontrol/") + file));
-        present = *known;
+        auto known = m_kindUrls.constFind(kind);
+        if (known == m_kindUrls.constEnd()) {
+            const QString file = QString::fromLatin1(kind->file);
+            known = m_kindUrls.insert(kind, QFile::exists(QStringLiteral(":/qmlcontrol/") + file)
+                                                ? QUrl(QStringLiteral("qrc:/qmlcontrol/") + file)
+                                                : QUrl());
+        }
+        url = *known;
     }
-    if (!present) {
+    if (url.isEmpty()) {
         qCDebug(lcWidgets) << "No QML file for widget kind" << key;
         if (!m_missingKinds.contains(key))
             m_missingKinds.append(key);
         return nullptr;
     }
-    const QUrl url(QStringLiteral("qrc:/qmlcontrol/") + file);
     if (!incomplete || !kind->valuesBeforeComplete)
         return createFromUrl(url);
     WWidget *widget = widgetOf(makeItem(url, true));

@@ -64,7 +64,9 @@ private:
     MModel *m_pModel = nullptr;
     QPointer<QQmlEngine> m_pComponentEngine;
     QHash<QUrl, QPointer<QQmlComponent>> m_components;
-    QHash<QString, bool> m_filePresent; // resource files are fixed for the run
+    // Each kind's file as a URL, empty where the program lacks the file;
+    // resource files are fixed for the run.
+    QHash<const void *, QUrl> m_kindUrls;
     QStringList m_missingKinds;
     QPointer<QQmlComponent> m_pPendingComponent;
 };
