@@ -424,43 +424,43 @@ void XControlHandler::indexChassis(HNode *chassis, ChassisIndex &index)
     // classes that answer for themselves or not keep their rules; the first
     // node in search order wins: the chassis and each node before their
     // children by number, each node after its children by label.
-    const std::function<int(const HNode *)> count = [&count](const HNode *node) {
-        int n = 1;
+    // The order of the search: each node before its children by number, after
+    // them by label; gathered first so that the hashes are sized once.
+    QList<HNode *> beforeChildren;
+    QList<HNode *> afterChildren;
+    const std::function<void(HNode *)> gather = [&](HNode *node) {
+        beforeChildren.append(node);
         if (const auto *composite = qobject_cast<const HComposite *>(node)) {
             for (int i = 0; i < composite->count(); ++i) {
-                if (const HNode *child = composite->childAt(i))
-                    n += count(child);
+                if (HNode *child = composite->childAt(i))
+                    gather(child);
             }
         }
-        return n;
+        afterChildren.append(node);
     };
-    const qsizetype nodes = count(chassis);
-    index.byNumber.reserve(nodes);
-    index.byLabel.reserve(nodes);
-    const std::function<void(HNode *, bool)> visit = [&](HNode *node, bool top) {
+    gather(chassis);
+    index.byNumber.reserve(beforeChildren.size());
+    index.byLabel.reserve(afterChildren.size());
+    for (HNode *node : std::as_const(beforeChildren)) {
         const QString category = node->category();
         // The chassis itself is asked first, whatever its class.
-        HNode *self = top ? node->HNode::findByCategoryAndNumber(category, node->nodeNumber())
+        HNode *self = node == chassis
+                          ? node->HNode::findByCategoryAndNumber(category, node->nodeNumber())
                           : node->findByCategoryAndNumber(category, node->nodeNumber());
         if (self == node) {
             HNode *&numbered = index.byNumber[{category, node->nodeNumber()}];
             if (!numbered)
                 numbered = node;
         }
-        if (const auto *composite = qobject_cast<const HComposite *>(node)) {
-            for (int i = 0; i < composite->count(); ++i) {
-                if (HNode *child = composite->childAt(i))
-                    visit(child, false);
-            }
-        }
-        if (top)
-            return;
-        const QString label = node->getAttribute(kLabel);
+    }
+    for (HNode *node : std::as_const(afterChildren)) {
+        if (node == chassis)
+            continue;
+        const QString label = node->label();
         HNode *&labelled = index.byLabel[label];
         if (!labelled && node->findByAttribute(kLabel, label) == node)
             labelled = node;
-    };
-    visit(chassis, true);
+    }
 }
 
 bool XControlHandler::processingInstruction(const QString &, const QString &)

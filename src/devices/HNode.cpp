@@ -8,6 +8,7 @@
 #include "USettingsStores.h"
 #include "XParameterHandler.h"
 
+#include <QHash>
 #include <QFile>
 #include <QIcon>
 #include <QScopeGuard>
@@ -684,9 +685,16 @@ void HNode::watchRemoval(QObject *pControl)
 {
     if (!pControl)
         return;
-    // Controls live in another layer; the slot is found by its signature.
-    connect(this, SIGNAL(removingNode(HNode *)), pControl, SLOT(onRemovingNode(HNode *)),
-            Qt::UniqueConnection);
+    // Controls live in another layer; the slot is found by its signature,
+    // once per class, as a panel binds thousands of them.
+    static const int signal = staticMetaObject.indexOfSignal("removingNode(HNode*)");
+    static QHash<const QMetaObject *, int> slotIndices;
+    const QMetaObject *meta = pControl->metaObject();
+    auto slot = slotIndices.constFind(meta);
+    if (slot == slotIndices.constEnd())
+        slot = slotIndices.insert(meta, meta->indexOfSlot("onRemovingNode(HNode*)"));
+    if (*slot >= 0)
+        QMetaObject::connect(this, signal, pControl, *slot, Qt::UniqueConnection);
 }
 
 QStandardItem *HNode::findModelItem(QStandardItemModel *pModel, const QString &text)
