@@ -369,12 +369,13 @@ void XControlHandler::bindControl(const QString &connection)
         node = block;
         // Last below the chassis, so found only where nothing was before.
         const auto index = m_chassisIndex.find(chassis);
-        if (index != m_chassisIndex.end()) {
+        if (index != m_chassisIndex.end() && index->numbered) {
             HNode *&numbered = index->byNumber[{block->category(), block->nodeNumber()}];
             if (!numbered)
                 numbered = block;
-            index->byLabel[block->getAttribute(kLabel)] = block;
         }
+        if (index != m_chassisIndex.end() && index->labelled)
+            index->byLabel[block->label()] = block;
     }
     const QString label = node->getAttribute(kLabel);
     const qint32 number = node->nodeNumber();
@@ -400,15 +401,19 @@ HNode *XControlHandler::chassisFor(const QString &name)
 HNode *XControlHandler::boundNode(HNode *chassis)
 {
     auto index = m_chassisIndex.find(chassis);
-    if (index == m_chassisIndex.end()) {
+    if (index == m_chassisIndex.end())
         index = m_chassisIndex.insert(chassis, {});
-        indexChassis(chassis, *index);
-    }
     HNode *node = nullptr;
-    if (m_nodeNumber > 0 && !m_nodeCategory.isEmpty())
+    if (m_nodeNumber > 0 && !m_nodeCategory.isEmpty()) {
+        if (!index->numbered)
+            indexNumbers(chassis, *index);
         node = index->byNumber.value({m_nodeCategory, m_nodeNumber});
-    if (!node)
+    }
+    if (!node) {
+        if (!index->labelled)
+            indexLabels(chassis, *index);
         node = index->byLabel.value(m_blockLabel);
+    }
     return node;
 }
 
@@ -418,49 +423,58 @@ void XControlHandler::forgetChassis()
     m_chassisIndex.clear();
 }
 
-void XControlHandler::indexChassis(HNode *chassis, ChassisIndex &index)
+// A node goes in only where a search for its own key stops at it, so the
+// classes that answer for themselves or not keep their rules; the first node
+// in search order wins: the chassis and each node before their children by
+// number, each node after its children by label.
+void XControlHandler::indexNumbers(HNode *chassis, ChassisIndex &index)
 {
-    // A node goes in only where a search for its own key stops at it, so the
-    // classes that answer for themselves or not keep their rules; the first
-    // node in search order wins: the chassis and each node before their
-    // children by number, each node after its children by label.
-    // The order of the search: each node before its children by number, after
-    // them by label; gathered first so that the hashes are sized once.
-    QList<HNode *> beforeChildren;
-    QList<HNode *> afterChildren;
-    const std::function<void(HNode *)> gather = [&](HNode *node) {
-        beforeChildren.append(node);
-        if (const auto *composite = qobject_cast<const HComposite *>(node)) {
-            for (int i = 0; i < composite->count(); ++i) {
-                if (HNode *child = composite->childAt(i))
-                    gather(child);
-            }
-        }
-        afterChildren.append(node);
-    };
-    gather(chassis);
-    index.byNumber.reserve(beforeChildren.size());
-    index.byLabel.reserve(afterChildren.size());
-    for (HNode *node : std::as_const(beforeChildren)) {
+    index.numbered = true;
+    // The last index's size is the guess for this one's.
+    static qsizetype sizeHint = 0;
+    index.byNumber.reserve(sizeHint);
+    const std::function<void(HNode *, bool)> visit = [&](HNode *node, bool top) {
         const QString category = node->category();
         // The chassis itself is asked first, whatever its class.
-        HNode *self = node == chassis
-                          ? node->HNode::findByCategoryAndNumber(category, node->nodeNumber())
+        HNode *self = top ? node->HNode::findByCategoryAndNumber(category, node->nodeNumber())
                           : node->findByCategoryAndNumber(category, node->nodeNumber());
         if (self == node) {
             HNode *&numbered = index.byNumber[{category, node->nodeNumber()}];
             if (!numbered)
                 numbered = node;
         }
-    }
-    for (HNode *node : std::as_const(afterChildren)) {
-        if (node == chassis)
-            continue;
+        if (const auto *composite = qobject_cast<const HComposite *>(node)) {
+            for (int i = 0; i < composite->count(); ++i) {
+                if (HNode *child = composite->childAt(i))
+                    visit(child, false);
+            }
+        }
+    };
+    visit(chassis, true);
+    sizeHint = index.byNumber.size();
+}
+
+void XControlHandler::indexLabels(HNode *chassis, ChassisIndex &index)
+{
+    index.labelled = true;
+    static qsizetype sizeHint = 0;
+    index.byLabel.reserve(sizeHint);
+    const std::function<void(HNode *, bool)> visit = [&](HNode *node, bool top) {
+        if (const auto *composite = qobject_cast<const HComposite *>(node)) {
+            for (int i = 0; i < composite->count(); ++i) {
+                if (HNode *child = composite->childAt(i))
+                    visit(child, false);
+            }
+        }
+        if (top)
+            return;
         const QString label = node->label();
         HNode *&labelled = index.byLabel[label];
         if (!labelled && node->findByAttribute(kLabel, label) == node)
             labelled = node;
-    }
+    };
+    visit(chassis, true);
+    sizeHint = index.byLabel.size();
 }
 
 bool XControlHandler::processingInstruction(const QString &, const QString &)

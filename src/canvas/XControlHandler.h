@@ -66,13 +66,18 @@ private:
     // What a search below one chassis would find first, by category and
     // number and by label, made in one walk per chassis and load.
     // The first node in search order for each key; a null entry is no entry,
-    // so that each node costs one hash.
+    // so that each node costs one hash. Each half is made when first asked:
+    // saved panels name their blocks by number, and the labels are then
+    // never looked up.
     struct ChassisIndex
     {
         QHash<QPair<QString, qint32>, HNode *> byNumber;
         QHash<QString, HNode *> byLabel;
+        bool numbered = false;
+        bool labelled = false;
     };
-    static void indexChassis(HNode *chassis, ChassisIndex &index);
+    static void indexNumbers(HNode *chassis, ChassisIndex &index);
+    static void indexLabels(HNode *chassis, ChassisIndex &index);
 
     HRoot *m_pRoot = nullptr;
     HNode *m_pTemplateNode = nullptr;

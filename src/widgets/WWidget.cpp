@@ -695,10 +695,11 @@ void WWidget::setProtocol(PProtocol *protocol)
         disconnect(m_pProtocol, &PProtocol::onlineStateChanged, this,
                    &WWidget::onOnlineStateChanged);
     m_pProtocol = protocol;
-    // One connection per protocol, however often the control refreshes.
+    // One connection per protocol, however often the control refreshes: the
+    // guard above makes it once. (A unique connection would scan the
+    // protocol's connections, one per bound widget, for each widget.)
     if (protocol)
-        connect(protocol, &PProtocol::onlineStateChanged, this, &WWidget::onOnlineStateChanged,
-                Qt::UniqueConnection);
+        connect(protocol, &PProtocol::onlineStateChanged, this, &WWidget::onOnlineStateChanged);
 }
 
 void WWidget::sendTransform()

@@ -4,8 +4,6 @@ import wframe
 // A filled rectangle with an optional border, placed from the graphics palette.
 Rectangle {
     id: frame
-    x: 0
-    y: 0
     z: 1
     width: 200
     height: 200

@@ -9,13 +9,9 @@ import wlabel
 // more than the label).
 Text {
     id: label
-    x: 0
-    y: 0
-    z: 0
     width: 75
     height: 20
     visible: false
-    rotation: 0
     verticalAlignment: Text.AlignVCenter
     horizontalAlignment: Text.AlignLeft
     textFormat: Text.PlainText
@@ -23,16 +19,16 @@ Text {
 
     property real textScale: 1.0
     property color textColor
-    property bool enableEdit: false
+    property bool enableEdit
     property bool selEnable: true
-    property bool autoSize: false
+    property bool autoSize
     // The interface's text size times the scale until the label is sized;
     // then half the height, times the scale unless it sizes itself.
     property real textSize
-    property bool sliderLabel: false
-    property bool faceBold: false
-    property bool faceItalic: false
-    property bool faceUnderline: false
+    property bool sliderLabel
+    property bool faceBold
+    property bool faceItalic
+    property bool faceUnderline
 
     WLabel {
         id: wwidget
