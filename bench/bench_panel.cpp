@@ -207,10 +207,9 @@ int main(int argc, char *argv[])
                 "%d plain QML items\n",
                 rounds, Controls);
     Bench::Report report;
-    // Debug bounds: medians of 6.0-6.7 and 7.3-8.0 measured on the line-table
-    // Debug build on a busy machine (7.4 and 8.0-8.5 before labels became bare
-    // texts that take their values before they complete).
-    report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 8.0);
-    report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 9.5);
+    // Debug bounds: medians of 4.35 and 4.09 measured on the Debug build
+    // (6.0-6.7 and 7.3-8.0 before labels and frames gave up their bindings).
+    report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 6.0);
+    report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 6.0);
     return report.exitCode();
 }
