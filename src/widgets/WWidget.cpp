@@ -422,6 +422,13 @@ void WWidget::showSelection()
     if (!m_pSelection)
         return;
     m_pSelection->setParentItem(root);
+    // The overlay covers the item and follows its size.
+    QQuickItem *overlay = m_pSelection;
+    overlay->setSize(root->size());
+    connect(root, &QQuickItem::widthChanged, overlay,
+            [overlay, root] { overlay->setWidth(root->width()); });
+    connect(root, &QQuickItem::heightChanged, overlay,
+            [overlay, root] { overlay->setHeight(root->height()); });
     m_pSelection->setProperty("enabled", true);
     // A control carried by a drop site is sized by its host: no handles.
     m_pSelection->setProperty("enableedit", m_pControl->host() == nullptr);

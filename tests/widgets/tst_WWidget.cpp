@@ -435,6 +435,10 @@ void tst_WWidget::overlayFollowsEditModeAndSelection()
     QCOMPARE(overlay->parentItem(), label->rootItem());
     QCOMPARE(overlay->property("enableedit").toBool(), true);
     QCOMPARE(overlay->width(), 40.0);
+    // It keeps covering the item as the item is resized.
+    auto *root = qobject_cast<QQuickItem *>(label->rootItem());
+    root->setSize(QSizeF(64, 33));
+    QCOMPARE(overlay->size(), QSizeF(64, 33));
 
     control.setSelected(1);
     QCOMPARE(overlay->property("vis").toBool(), true);

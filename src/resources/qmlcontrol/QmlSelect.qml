@@ -4,11 +4,10 @@ import QtQuick
 // starts a move, the two handles resize it, keys nudge it.
 Item {
     id: overlay
-    // Created before it is given its parent, so no anchors here.
+    // Sized to the control's item by the widget, which follows the item's
+    // size; a binding to the item's size would slow every move of the item.
     x: 0
     y: 0
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
     z: 20
 
     property real xorg: 0
