@@ -135,14 +135,14 @@ void WWidget::scaleBy(float factor, bool multiply)
 
 void WWidget::moveBy(QPointF delta)
 {
-    if (!m_pWidget)
-        return;
     // Every root item of a control file is an item: moved directly, a drag
     // of many controls keeps up with the pointer.
     if (m_pRootQuickItem) {
         m_pRootQuickItem->setPosition(m_pRootQuickItem->position() + delta);
         return;
     }
+    if (!m_pWidget)
+        return;
     setRootProperty("x", rootProperty("x").toDouble() + delta.x());
     setRootProperty("y", rootProperty("y").toDouble() + delta.y());
 }
@@ -374,7 +374,15 @@ void WWidget::setControlHeight(float height)
 void WWidget::setRootItem(QObject *rootItem)
 {
     m_pWidget = rootItem;
-    m_pRootQuickItem = qobject_cast<QQuickItem *>(rootItem);
+    // Kept as an item only when it holds this object, as every control file's
+    // root does: then it lives as long as this object does.
+    m_pRootQuickItem = nullptr;
+    for (QObject *above = parent(); above; above = above->parent()) {
+        if (above == rootItem) {
+            m_pRootQuickItem = qobject_cast<QQuickItem *>(rootItem);
+            break;
+        }
+    }
 }
 
 void WWidget::setParentItem(QQuickItem *item)

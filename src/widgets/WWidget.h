@@ -200,7 +200,8 @@ protected:
     void applyLinked(const char *name, const QVariant &value);
 
     QPointer<QObject> m_pWidget;
-    // The same object as an item, when it is one; valid while m_pWidget is.
+    // The same object as an item, when it is one and holds this object (as
+    // every control file's root does), so that it lives as long as this does.
     QQuickItem *m_pRootQuickItem = nullptr;
     QString m_typeKey;
     double m_xfract = 0.0;
