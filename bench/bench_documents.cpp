@@ -62,10 +62,9 @@ constexpr int ImageBytes = 1024 * 1024;
 constexpr int Rounds = 7;
 constexpr double SaveTarget = 1.5;
 constexpr double OpenTarget = 3.0;
-// Debug build (see BenchSupport.h): medians of 12.7-15.7 measured on a busy
-// machine (18.0 before labels became bare texts that take their values
-// before they complete).
-constexpr double OpenDebugBound = 18.0;
+// Debug build (see BenchSupport.h): a median of 10.9 measured (12.7-15.7 on
+// a busy machine before labels and frames gave up their bindings).
+constexpr double OpenDebugBound = 14.0;
 
 QByteArray generatePanelSet()
 {
