@@ -1,0 +1,163 @@
+// Property links: reads and writes by position in a list of names, straight
+// or converted, across objects of different types, and the connections
+// that stand in for bindings.
+#include <QtTest>
+
+#include "WPropertyLinks.h"
+
+#include <QColor>
+
+namespace {
+
+class Source : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int size MEMBER m_size NOTIFY sizeChanged)
+    Q_PROPERTY(QColor colour MEMBER m_colour NOTIFY colourChanged)
+    Q_PROPERTY(double scale MEMBER m_scale)
+
+public:
+    int m_size = 14;
+    QColor m_colour = Qt::red;
+    double m_scale = 1.5;
+
+signals:
+    void sizeChanged();
+    void colourChanged();
+};
+
+// The same names in another order, with other types.
+class Other : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(double scale MEMBER m_scale)
+    Q_PROPERTY(QColor colour MEMBER m_colour)
+    Q_PROPERTY(double size MEMBER m_size)
+
+public:
+    double m_scale = 0.25;
+    QColor m_colour = Qt::blue;
+    double m_size = 2.5;
+};
+
+class Receiver : public QObject
+{
+    Q_OBJECT
+
+public:
+    int calls = 0;
+
+public slots:
+    void changed() { ++calls; }
+};
+
+enum Name { Size, Colour, Scale, Missing };
+
+const WPropertyLinks &links()
+{
+    static const WPropertyLinks names{"size", "colour", "scale", "missing"};
+    return names;
+}
+
+} // namespace
+
+class tst_WPropertyLinks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void readsStraightOrConverted();
+    void writesStraightOrConverted();
+    void typesTakenInTurnKeepTheirOwnNames();
+    void missingNamesReadNothingAndWriteNothing();
+    void followsOnlyWhatSignalsItsChanges();
+    void findsAnyNameOnceWhateverItsAddress();
+};
+
+void tst_WPropertyLinks::readsStraightOrConverted()
+{
+    Source source;
+    QCOMPARE(links().read<int>(&source, Size), 14);
+    // An int asked for as a double goes through a variant, never as raw bytes.
+    QCOMPARE(links().read<double>(&source, Size), 14.0);
+    QCOMPARE(links().read<QColor>(&source, Colour), QColor(Qt::red));
+    QCOMPARE(links().read<double>(&source, Scale), 1.5);
+}
+
+void tst_WPropertyLinks::writesStraightOrConverted()
+{
+    Source source;
+    QSignalSpy sized(&source, &Source::sizeChanged);
+    links().write(&source, Size, 20);
+    QCOMPARE(source.m_size, 20);
+    links().write(&source, Size, 7.0);
+    QCOMPARE(source.m_size, 7);
+    QCOMPARE(sized.count(), 2);
+    links().write(&source, Colour, QColor(Qt::green));
+    QCOMPARE(source.m_colour, QColor(Qt::green));
+}
+
+void tst_WPropertyLinks::typesTakenInTurnKeepTheirOwnNames()
+{
+    Source source;
+    Other other;
+    for (int turn = 0; turn < 3; ++turn) {
+        QCOMPARE(links().read<double>(&source, Scale), 1.5);
+        QCOMPARE(links().read<double>(&other, Scale), 0.25);
+        QCOMPARE(links().read<double>(&other, Size), 2.5);
+        QCOMPARE(links().read<int>(&source, Size), 14);
+        QCOMPARE(links().read<QColor>(&other, Colour), QColor(Qt::blue));
+    }
+}
+
+void tst_WPropertyLinks::missingNamesReadNothingAndWriteNothing()
+{
+    Source source;
+    QVERIFY(links().has(&source, Size));
+    QVERIFY(!links().has(&source, Missing));
+    QVERIFY(!links().has(nullptr, Size));
+    QCOMPARE(links().read<int>(&source, Missing), 0);
+    QCOMPARE(links().read<int>(nullptr, Size), 0);
+    links().write(&source, Missing, 5);
+    QCOMPARE(source.property("missing"), QVariant());
+    QVERIFY(source.dynamicPropertyNames().isEmpty());
+}
+
+void tst_WPropertyLinks::followsOnlyWhatSignalsItsChanges()
+{
+    Source source;
+    Receiver receiver;
+    const int slot = receiver.metaObject()->indexOfSlot("changed()");
+    QVERIFY(links().follow(&source, Size, &receiver, slot));
+    QVERIFY(links().follow(&source, Colour, &receiver, slot));
+    // Without a change signal, a missing name or a missing slot: nothing.
+    QVERIFY(!links().follow(&source, Scale, &receiver, slot));
+    QVERIFY(!links().follow(&source, Missing, &receiver, slot));
+    QVERIFY(!links().follow(&source, Size, &receiver, -1));
+    QVERIFY(!links().follow(nullptr, Size, &receiver, slot));
+
+    links().write(&source, Size, 30);
+    links().write(&source, Colour, QColor(Qt::black));
+    links().write(&source, Scale, 3.0);
+    QCOMPARE(receiver.calls, 2);
+}
+
+void tst_WPropertyLinks::findsAnyNameOnceWhateverItsAddress()
+{
+    Source source;
+    Other other;
+    const QMetaProperty literal = WPropertyLinks::property(&source, "scale");
+    QVERIFY(literal.isValid());
+    // The same text from buffers that come and go finds the same property.
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray name = QByteArray("sca") + "le";
+        QCOMPARE(WPropertyLinks::property(&source, name.constData()).propertyIndex(),
+                 literal.propertyIndex());
+        QCOMPARE(WPropertyLinks::property(&other, name.constData()).read(&other).toDouble(), 0.25);
+    }
+    QVERIFY(!WPropertyLinks::property(&source, "missing").isValid());
+    QVERIFY(!WPropertyLinks::property(nullptr, "scale").isValid());
+}
+
+QTEST_MAIN(tst_WPropertyLinks)
+#include "tst_WPropertyLinks.moc"
