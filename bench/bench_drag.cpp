@@ -5,10 +5,10 @@
 //    what a step cannot do with less: the rest is the drag's own cost.
 // Each round times a series of steps of each kind in turn; the times are
 // medians of the rounds, and each ratio is the median of the rounds' own
-// ratios, with their spread. A label's item (a bare text) costs about twice
-// a plain item to move, so against plain items the step is held to a
-// measured bound; the
-// drag's own cost is held to twice the bare move of its items. Exits with 1
+// ratios, with their spread. A label's item (a bare text) costs about 1.4
+// times a plain item to move. Against plain items the step is held to the
+// target in an optimised build and to a measured bound in Debug; the drag's
+// own cost is held to twice the bare move of its items. Exits with 1
 // when a ratio or the time per step misses its target.
 
 #include "BCommand.h"
@@ -59,8 +59,14 @@ constexpr double OwnTarget = 3.0;
 #else
 constexpr double OwnTarget = RatioTarget;
 #endif
-// Measured 2.6 to 3.9 for labels in the Debug build.
+// Against plain items: the target in an optimised build. The Debug build
+// measured 1.87 (2.6 to 3.9 before a drag moved the widgets it gathered at
+// its start directly), and sanitizers slow our code and not Qt's.
+#ifdef BENCH_SANITIZED
 constexpr double PlainItemsBound = 5.0;
+#else
+constexpr double PlainItemsBound = Bench::Optimised ? RatioTarget : 2.6;
+#endif
 constexpr double StepTargetMs = 16.0;
 
 // A panel template of labels in rows, all within the canvas.

@@ -301,6 +301,12 @@ void CComposite::moveBy(QPointF delta)
         child->moveBy(delta);
 }
 
+void CComposite::collectMovedWidgets(QList<WWidget *> &widgets) const
+{
+    for (const CControl *child : m_children)
+        child->collectMovedWidgets(widgets);
+}
+
 void CComposite::linkTransforms(int mode)
 {
     for (CControl *child : std::as_const(m_children))

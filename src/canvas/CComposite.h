@@ -31,6 +31,7 @@ public:
     void setVisible(bool visible) override;
     void scaleBy(float factor, double targetSize, bool multiplyHorizontally) override;
     void moveBy(QPointF delta) override;
+    void collectMovedWidgets(QList<WWidget *> &widgets) const override;
     void linkTransforms(int mode) override;
     WWidget *widgetById(int id) const override;
     WWidget *findWidget(const QString &key) const override;

@@ -199,6 +199,13 @@ void CControl::moveBy(QPointF delta)
     moveWidgetsBy(delta);
 }
 
+void CControl::collectMovedWidgets(QList<WWidget *> &widgets) const
+{
+    // A carried control moves with its host.
+    if (!m_pHost)
+        widgets += m_widgets;
+}
+
 bool CControl::centerHorizontally(const QString &type, float width)
 {
     if (m_type != type)

@@ -44,6 +44,9 @@ public:
     virtual void setVisible(bool visible);
     virtual void scaleBy(float factor, double targetSize, bool multiplyHorizontally);
     virtual void moveBy(QPointF delta);
+    // The widgets moveBy moves, in its order: a drag gathers them once and
+    // moves them itself at every step.
+    virtual void collectMovedWidgets(QList<WWidget *> &widgets) const;
     virtual bool centerHorizontally(const QString &type, float width);
     virtual void linkTransforms(int mode);
     virtual WWidget *widgetById(int id) const;

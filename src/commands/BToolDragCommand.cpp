@@ -2,6 +2,7 @@
 
 #include "MModel.h"
 #include "VGrid.h"
+#include "WWidget.h"
 
 #include <QCoreApplication>
 
@@ -34,6 +35,12 @@ void BToolDragCommand::start()
     m_offset = firstTopLeft(m_group);
     m_applied = QPointF();
     m_startBounds = m_group.bounds();
+    QList<WWidget *> widgets;
+    m_group.collectMovedWidgets(widgets);
+    m_moving.clear();
+    m_moving.reserve(widgets.size());
+    for (WWidget *widget : std::as_const(widgets))
+        m_moving.append(widget);
     m_started = true;
 }
 
@@ -49,7 +56,10 @@ void BToolDragCommand::step(QPointF pointerOffset)
         return;
     if (!m_startBounds.translated(pointerOffset).intersects(m_allowedArea))
         return;
-    m_group.moveBy(delta);
+    for (const QPointer<WWidget> &widget : std::as_const(m_moving)) {
+        if (widget)
+            widget->moveBy(delta);
+    }
     m_applied = pointerOffset;
 }
 

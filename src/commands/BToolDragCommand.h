@@ -2,7 +2,11 @@
 #include "BCommand.h"
 #include "CComposite.h"
 
+#include <QList>
+#include <QPointer>
 #include <QRectF>
+
+class WWidget;
 
 // Moves the selection while a control's overlay or a polygon body is
 // dragged, on the snap grid and only while it stays in the canvas area;
@@ -37,4 +41,7 @@ private:
     // stood at the start: only this drag moves it meanwhile.
     QPointF m_applied;
     QRectF m_startBounds;
+    // What the group's moves move, gathered at the start: a step moves
+    // these directly instead of walking the group's controls again.
+    QList<QPointer<WWidget>> m_moving;
 };

@@ -151,6 +151,7 @@ private slots:
     void emptyPanelPollStartsNothing();
     void clearingPollingFlagStopsChain();
     void selectionGroupNeverOwns();
+    void collectsWhatAMoveMoves();
     void reorderingChildren();
     void removedIndexAndExpandedFlagServeTheLayoutTree();
     void graphicNamesMapToTemplates_data();
@@ -625,6 +626,40 @@ void tst_CComposite::blockControlFollowsStyleAndNode()
         QCOMPARE(made->bounds().topLeft(), QPointF(40, 60));
     store->remove(QLatin1String(USettingsStores::Level));
     store->remove(QLatin1String(USettingsStores::Meter));
+}
+
+// A drag gathers the widgets once and moves them itself: the gathering names
+// exactly what a move of the group moves, in its order.
+void tst_CComposite::collectsWhatAMoveMoves()
+{
+    WidgetTest::Canvas canvas;
+    CComposite *panel = canvas.home;
+    CControl *host =
+        addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(20, 10, 30, 20));
+    CControl *carried =
+        addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(22, 12, 10, 10));
+    carried->setHost(host);
+    auto *inner = new CComposite;
+    panel->addChild(inner);
+    CControl *nested =
+        addShape(inner, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(70, 40, 30, 20));
+    addShape(inner, QStringLiteral("Extent"), QStringLiteral("bounds"), QRectF(0, 0, 5, 5));
+
+    QList<WWidget *> widgets;
+    panel->collectMovedWidgets(widgets);
+    QList<WWidget *> expected = host->widgets() + nested->widgets() + inner->at(1)->widgets();
+    QCOMPARE(widgets, expected);
+
+    QMap<WWidget *, QPointF> before;
+    for (CControl *control : {host, carried, nested, inner->at(1)})
+        for (WWidget *widget : control->widgets())
+            before.insert(widget, widget->geometry().topLeft());
+    panel->moveBy(QPointF(5, -3));
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+        const QPointF moved = widgets.contains(it.key()) ? QPointF(5, -3) : QPointF();
+        QCOMPARE(it.key()->geometry().topLeft(), it.value() + moved);
+    }
+    carried->setHost(nullptr);
 }
 
 void tst_CComposite::customPanelIsCentredOnItsControls()
