@@ -62,6 +62,22 @@ QString cutAtSemicolon(const QString &text)
     return semicolon < 0 ? text : text.left(semicolon);
 }
 
+// The level list of a meter line ("GL 1 [a,b,...]"); none when the line's
+// third word is not such a list.
+QStringList meterLevels(const QString &line, bool *hasLevels)
+{
+    static const QRegularExpression whiteSpace(QStringLiteral("\\s"));
+    *hasLevels = false;
+    const QStringList parts = line.split(whiteSpace);
+    if (parts.size() < 3)
+        return {};
+    const QString &list = parts.at(2);
+    if (list.size() < 2 || !list.startsWith(QLatin1Char('[')) || !list.endsWith(QLatin1Char(']')))
+        return {};
+    *hasLevels = true;
+    return list.mid(1, list.size() - 2).split(QLatin1Char(','));
+}
+
 QString lineText(const QByteArray &line)
 {
     const qsizetype nul = line.indexOf('\0');
@@ -419,7 +435,8 @@ void PQVXProtocol::requestMeterStatus(TTransform *pTransform)
 
 bool PQVXProtocol::processReply(const QByteArray &reply, const QString &)
 {
-    if (lineText(reply).isEmpty())
+    const QString text = lineText(reply);
+    if (text.isEmpty())
         return false;
     // A decoder may let a transform go, and with it its registrations.
     struct Route
@@ -429,20 +446,25 @@ bool PQVXProtocol::processReply(const QByteArray &reply, const QString &)
         bool hasTarget;
     };
     QList<Route> routes;
-    for (const RoutingInfo *pInfo : m_SubscriptionManager.dispatchReply(lineText(reply)))
+    for (const RoutingInfo *pInfo : m_SubscriptionManager.dispatchReply(text))
         routes.append({pInfo->m_nId, pInfo->m_pTarget, pInfo->m_pTarget != nullptr});
     bool handled = false;
     for (const Route &route : std::as_const(routes)) {
         if (route.hasTarget && !route.target)
             continue;
-        handled = dispatchReply(reply, route.form, route.target) || handled;
+        handled = dispatchText(reply, text, route.form, route.target) || handled;
     }
     return handled;
 }
 
 bool PQVXProtocol::dispatchReply(const QByteArray &line, int form, TTransform *pTarget)
 {
-    const QString text = lineText(line);
+    return dispatchText(line, lineText(line), form, pTarget);
+}
+
+bool PQVXProtocol::dispatchText(const QByteArray &line, const QString &text, int form,
+                                TTransform *pTarget)
+{
     switch (form) {
     case 0:
     case 1:
@@ -585,14 +607,13 @@ bool PQVXProtocol::parseMeterReply(const QString &line, TTransform *pTarget)
         signal = pNode->label();
     const QString parentTitle = pNode ? pNode->parentTitle() : QString();
 
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s"));
-    const QStringList parts = line.split(whiteSpace);
-    if (parts.size() < 3)
+    if (m_meterLine.isNull() || line != m_meterLine) {
+        m_meterLine = line;
+        m_meterLevels = meterLevels(line, &m_meterLineHasLevels);
+    }
+    if (!m_meterLineHasLevels)
         return false;
-    const QString &list = parts.at(2);
-    if (list.size() < 2 || !list.startsWith(QLatin1Char('[')) || !list.endsWith(QLatin1Char(']')))
-        return false;
-    const QStringList levels = list.mid(1, list.size() - 2).split(QLatin1Char(','));
+    const QStringList levels = m_meterLevels;
     const int n = int(levels.size());
     const int portIndex = pNode ? pNode->portIndex() : -1;
     const int pinIndex = pNode ? pNode->pinIndex() : -1;

@@ -62,12 +62,19 @@ private:
     bool parseGroupReply(const QString &text, TTransform *pTarget);
     bool parseRawReply(const QString &text, TTransform *pTarget);
     bool parseMeterReply(const QString &text, TTransform *pTarget);
+    // The switch of dispatchReply, on the line's text made once per reply.
+    bool dispatchText(const QByteArray &line, const QString &text, int form, TTransform *pTarget);
     bool matchIndexCount(const QString &text, TTransform *pTarget, int form);
     void readReplyIndices(const QString &part, TTransform *pTarget);
     bool matchBlockName(const QString &text, TTransform *pTarget, int form);
     void attachIfReady();
 
     QPointer<TTransform> m_pLastRequest;
+    // The last meter line and its levels: one line answers every meter on its
+    // slot, and is split once for all of them.
+    QString m_meterLine;
+    QStringList m_meterLevels;
+    bool m_meterLineHasLevels = false;
     SMSubscriptionManager m_SubscriptionManager;
     bool m_bSubscriptionsActive = false;
 };

@@ -89,6 +89,7 @@ private slots:
     void meterRules_data();
     void meterRules();
     void meterReplyInLowerCase();
+    void meterLinesAnswerEveryMeterOnTheirSlot();
     void newestOfTwoTransformsPolls();
     void writeDefersPolling();
     void formsOnTheWire();
@@ -400,6 +401,34 @@ void tst_PQVXProtocol::meterRules()
     protocol.processReply(line, QString());
     replies.replaceInStrings(QStringLiteral("<line>"), QString::fromUtf8(line));
     QCOMPARE(meter.replies, replies);
+}
+
+// One line answers every meter on its slot, each with its own entry; lines
+// that follow, alike or not, are read afresh.
+void tst_PQVXProtocol::meterLinesAnswerEveryMeterOnTheirSlot()
+{
+    HComposite device;
+    device.setTitle(QStringLiteral("Generic"));
+    HNode *pFirst = makeNode(QStringLiteral("Meter"), QStringLiteral("USB In"), &device);
+    HNode *pThird = makeNode(QStringLiteral("Meter"), QStringLiteral("USB In"), &device);
+    RecordingTransport transport;
+    PQVXProtocol protocol;
+    protocol.setInterface(&transport);
+    TestTransform first(pFirst);
+    TestTransform third(pThird);
+    first.bind(10);
+    third.bind(10);
+    third.setIndexOffset(2);
+    protocol.requestMeterStatus(&first);
+    protocol.requestMeterStatus(&third);
+    QVERIFY(!transport.sent.isEmpty());
+    const QByteArray command = transport.sent.first().bytes.chopped(1);
+
+    for (const QByteArray &list : {QByteArray("[a,b,c,d]"), QByteArray("[e,f,g,h]"),
+                                   QByteArray("e,f,g,h"), QByteArray("[a,b,c,d]")})
+        protocol.processReply(command + ' ' + list, QString());
+    QCOMPARE(first.replies, (QStringList{"a", "e", "a"}));
+    QCOMPARE(third.replies, (QStringList{"c", "g", "c"}));
 }
 
 void tst_PQVXProtocol::meterReplyInLowerCase()
