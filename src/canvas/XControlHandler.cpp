@@ -54,6 +54,20 @@ qint32 toInt(const QString &text)
     const qint32 value = text.toInt(&ok, 10);
     return ok ? value : 0;
 }
+// The node and every node below it, each before or after its children.
+void visitNodes(HNode *node, bool afterChildren, const std::function<void(HNode *)> &visit)
+{
+    if (!afterChildren)
+        visit(node);
+    if (const auto *composite = qobject_cast<const HComposite *>(node)) {
+        for (int i = 0; i < composite->count(); ++i) {
+            if (HNode *child = composite->childAt(i))
+                visitNodes(child, afterChildren, visit);
+        }
+    }
+    if (afterChildren)
+        visit(node);
+}
 } // namespace
 
 XControlHandler::XControlHandler()
@@ -433,24 +447,18 @@ void XControlHandler::indexNumbers(HNode *chassis, ChassisIndex &index)
     // The last index's size is the guess for this one's.
     static qsizetype sizeHint = 0;
     index.byNumber.reserve(sizeHint);
-    const std::function<void(HNode *, bool)> visit = [&](HNode *node, bool top) {
+    visitNodes(chassis, false, [&](HNode *node) {
         const QString category = node->category();
         // The chassis itself is asked first, whatever its class.
-        HNode *self = top ? node->HNode::findByCategoryAndNumber(category, node->nodeNumber())
+        HNode *self = node == chassis
+                          ? node->HNode::findByCategoryAndNumber(category, node->nodeNumber())
                           : node->findByCategoryAndNumber(category, node->nodeNumber());
         if (self == node) {
             HNode *&numbered = index.byNumber[{category, node->nodeNumber()}];
             if (!numbered)
                 numbered = node;
         }
-        if (const auto *composite = qobject_cast<const HComposite *>(node)) {
-            for (int i = 0; i < composite->count(); ++i) {
-                if (HNode *child = composite->childAt(i))
-                    visit(child, false);
-            }
-        }
-    };
-    visit(chassis, true);
+    });
     sizeHint = index.byNumber.size();
 }
 
@@ -459,21 +467,14 @@ void XControlHandler::indexLabels(HNode *chassis, ChassisIndex &index)
     index.labelled = true;
     static qsizetype sizeHint = 0;
     index.byLabel.reserve(sizeHint);
-    const std::function<void(HNode *, bool)> visit = [&](HNode *node, bool top) {
-        if (const auto *composite = qobject_cast<const HComposite *>(node)) {
-            for (int i = 0; i < composite->count(); ++i) {
-                if (HNode *child = composite->childAt(i))
-                    visit(child, false);
-            }
-        }
-        if (top)
+    visitNodes(chassis, true, [&](HNode *node) {
+        if (node == chassis)
             return;
         const QString label = node->label();
         HNode *&labelled = index.byLabel[label];
         if (!labelled && node->findByAttribute(kLabel, label) == node)
             labelled = node;
-    };
-    visit(chassis, true);
+    });
     sizeHint = index.byLabel.size();
 }
 

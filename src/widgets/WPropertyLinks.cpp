@@ -9,8 +9,7 @@
 namespace {
 struct NamedIndex
 {
-    const char *name; // where the caller's text was last seen
-    QByteArray text;
+    QByteArray name;
     int index;
 };
 } // namespace
@@ -21,8 +20,7 @@ QMetaProperty WPropertyLinks::property(const QObject *object, const char *name)
         return {};
     const QMetaObject *meta = object->metaObject();
     // Items of one kind come in runs: the last type's names are kept at hand.
-    // A type has few names, asked for mostly from the same literals, so they
-    // are found by address and text without hashing the text.
+    // A type is asked for few names, so a short list beats hashing the text.
     static QHash<const void *, QList<NamedIndex>> types;
     static const void *lastTable = nullptr;
     static QList<NamedIndex> *lastNames = nullptr;
@@ -30,24 +28,13 @@ QMetaProperty WPropertyLinks::property(const QObject *object, const char *name)
         lastTable = meta->d.data;
         lastNames = &types[lastTable];
     }
-    int index = -2;
-    for (const NamedIndex &known : std::as_const(*lastNames)) {
-        if (known.name == name && qstrcmp(known.text.constData(), name) == 0) {
-            index = known.index;
-            break;
-        }
-    }
-    if (index == -2) {
-        auto same = std::find_if(lastNames->begin(), lastNames->end(), [name](const NamedIndex &n) {
-            return qstrcmp(n.text.constData(), name) == 0;
-        });
-        if (same == lastNames->end())
-            same = lastNames->insert(lastNames->end(),
-                                     {name, QByteArray(name), meta->indexOfProperty(name)});
-        same->name = name;
-        index = same->index;
-    }
-    return index < 0 ? QMetaProperty() : meta->property(index);
+    auto known = std::find_if(lastNames->cbegin(), lastNames->cend(), [name](const NamedIndex &n) {
+        return qstrcmp(n.name.constData(), name) == 0;
+    });
+    if (known == lastNames->cend())
+        known =
+            lastNames->insert(lastNames->cend(), {QByteArray(name), meta->indexOfProperty(name)});
+    return known->index < 0 ? QMetaProperty() : meta->property(known->index);
 }
 
 WPropertyLinks::WPropertyLinks(std::initializer_list<const char *> names)

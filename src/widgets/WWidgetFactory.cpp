@@ -65,12 +65,6 @@ const Kind *findKind(const QString &key)
 }
 } // namespace
 
-QString WWidgetFactory::fileForKey(const QString &key)
-{
-    const Kind *kind = findKind(key);
-    return kind ? QString::fromLatin1(kind->file) : QString();
-}
-
 WWidget *WWidgetFactory::create(const QString &key)
 {
     return createKind(key, false);

@@ -45,8 +45,6 @@ public:
     QQuickItem *loadQuickItem(const QUrl &url);
     WWidget *createFromUrl(const QUrl &url);
 
-    // The QML file of a key, empty for a key that is not a widget kind.
-    static QString fileForKey(const QString &key);
     // The keys asked for since the last call that made no widget because
     // this version has no QML file for them, each once, in the order met.
     QStringList takeMissingKinds() { return std::exchange(m_missingKinds, {}); }
