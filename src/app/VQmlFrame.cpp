@@ -22,6 +22,7 @@
 #include "WLevelButtons.h"
 #include "WMeter.h"
 #include "WMeterImage.h"
+#include "WMeterScale.h"
 #include "WSlider.h"
 #include "WWidget.h"
 
@@ -48,6 +49,8 @@ void VQmlFrame::registerQmlTypes()
     qmlRegisterType<WSlider>("wslider", 1, 0, "WSlider");
     qmlRegisterType<WLevelButtons>("wlevelbuttons", 1, 0, "WLevelButtons");
     qmlRegisterType<WMeter>("wmeter", 1, 0, "WMeter");
+    // The meter's scale goes with the meter.
+    qmlRegisterType<WMeterScale>("wmeter", 1, 0, "WMeterScale");
     qmlRegisterType<WMeterImage>("wmeterimage", 1, 0, "WMeterImage");
 }
 

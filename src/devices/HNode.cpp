@@ -6,6 +6,7 @@
 #include "HComposite.h"
 #include "HModelRules.h"
 #include "USettingsStores.h"
+#include "UWords.h"
 #include "XParameterHandler.h"
 
 #include <QHash>
@@ -1136,12 +1137,12 @@ int HNode::moduleSlot() const
     if (!m_pParent)
         return -1;
     const QString parentTitle = m_pParent->title();
-    static const QRegularExpression whitespace(QStringLiteral("\\s"));
-    const QStringList words = m_title.split(whitespace);
+    // Asked at every meter request: the number is read in place.
+    const QStringView number = UWords::at(m_title, 1);
     int n = -1;
-    if (words.size() >= 2) {
+    if (!number.isNull()) {
         bool ok = false;
-        n = words.at(1).toInt(&ok, 10);
+        n = number.toInt(&ok, 10);
         if (!ok)
             n = 0;
     }

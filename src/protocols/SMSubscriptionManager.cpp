@@ -1,7 +1,9 @@
 #include "SMSubscriptionManager.h"
+
 #include "ITcpClient.h"
 #include "RoutingInfo.h"
 #include "TTransform.h"
+#include "UWords.h"
 
 #include <QRegularExpression>
 
@@ -82,18 +84,19 @@ QString SMSubscriptionManager::subscribe(const QString &text, int form, TTransfo
 
 QString SMSubscriptionManager::replyKey(const QString &line)
 {
-    const QStringList byEquals = line.split(QLatin1Char('='));
-    if (byEquals.size() == 2)
-        return byEquals.first();
-    if (byEquals.size() > 2)
+    // Counted, not split: a meter line carries a long list of levels.
+    const qsizetype equals = line.count(QLatin1Char('='));
+    if (equals == 1)
+        return line.left(line.indexOf(QLatin1Char('=')));
+    if (equals > 1)
         return QString();
     if (line.startsWith(QLatin1String("GRC "))) {
         const qsizetype comma = line.indexOf(QLatin1Char(','));
         return (comma < 0 ? line : line.left(comma)) + QLatin1Char(',');
     }
     if (line.startsWith(QLatin1String("GL"))) {
-        const QStringList parts = splitAtWhiteSpace(line);
-        return parts.size() < 2 ? QString() : parts.at(0) + QLatin1Char(' ') + parts.at(1);
+        const QStringView slot = UWords::at(line, 1);
+        return slot.isNull() ? QString() : UWords::at(line, 0) + QLatin1Char(' ') + slot;
     }
     const QStringList byComma = line.split(QLatin1Char(','));
     if (byComma.size() == 2)

@@ -9,6 +9,9 @@
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
+#include <algorithm>
+#include <iterator>
+
 const QColor &WMeter::grey()
 {
     static const QColor colour(QStringLiteral("#C3C3C3"));
@@ -38,6 +41,7 @@ WMeter::WMeter(QQuickItem *parent)
 {
     m_pollTimer.setInterval(250);
     m_visibilityTimer.setInterval(VisibilityCheckMs);
+    std::fill(std::begin(m_shownNumber), std::end(m_shownNumber), qQNaN());
     connect(&m_peakFallTimer, &QTimer::timeout, this, &WMeter::onSendDelayTimerTimeout);
     connect(&m_pollTimer, &QTimer::timeout, this, &WMeter::onGetStatusTimerTimeout);
     connect(&m_visibilityTimer, &QTimer::timeout, this, &WMeter::onVisibleChanged);
@@ -178,14 +182,35 @@ void WMeter::onWebsocketDisconnect()
     setBandColours(grey(), grey(), grey());
 }
 
-void WMeter::show(Shown property, const QVariant &value)
+void WMeter::show(Shown property, double value)
+{
+    if (!m_pWidget || m_shownNumber[property] == value)
+        return;
+    m_shownNumber[property] = value;
+    write(property, value);
+}
+
+void WMeter::show(Shown property, bool value)
+{
+    if (!m_pWidget || m_shownNumber[property] == double(value))
+        return;
+    m_shownNumber[property] = double(value);
+    write(property, value);
+}
+
+void WMeter::show(Shown property, const QColor &value)
+{
+    if (!m_pWidget || m_shownColour[property] == value)
+        return;
+    m_shownColour[property] = value;
+    write(property, value);
+}
+
+void WMeter::write(Shown property, const QVariant &value)
 {
     static const char *const names[ShownCount] = {
         "isPeakEnabled",   "peakLevelPoint", "colorStopPoint1", "colorStopPoint2",
         "colorStopPoint3", "colorAtPoint1",  "colorAtPoint2",   "colorAtPoint3"};
-    if (!m_pWidget || m_shown[property] == value)
-        return;
-    m_shown[property] = value;
     // Resolved once: an alias then writes straight to the gauge.
     QQmlProperty &target = m_shownProperty[property];
     if (target.object() != m_pWidget)
@@ -239,8 +264,11 @@ void WMeter::processQueryResponse()
     show(PeakOn, true);
     show(PeakPoint, (m_peakLevel - m_minimum - 0.1) / r);
     m_sinceReading.start();
-    if (!m_peakFallTimer.isActive())
+    // Armed once; from then on it re-arms itself when it fires.
+    if (!m_peakFallArmed) {
+        m_peakFallArmed = true;
         m_peakFallTimer.start(PeakFallMs);
+    }
 
     const double c1 = m_colorBreak1;
     const double c2 = m_colorBreak2;

@@ -75,7 +75,10 @@ private:
     // The root properties a reading sets, each written only when it changes:
     // the QML bindings behind them are the costly part of a reading.
     enum Shown { PeakOn, PeakPoint, Stop1, Stop2, Stop3, Colour1, Colour2, Colour3, ShownCount };
-    void show(Shown property, const QVariant &value);
+    void show(Shown property, double value);
+    void show(Shown property, bool value);
+    void show(Shown property, const QColor &value);
+    void write(Shown property, const QVariant &value);
     void setBandColours(const QColor &first, const QColor &second, const QColor &third);
     void resolveTitlePlaceholder();
     double range() const { return m_maximum - m_minimum; }
@@ -96,9 +99,12 @@ private:
     bool m_pollingEnabled = false;
     QTimer m_visibilityTimer;
     QMetaObject::Connection m_reloadConnection;
-    QVariant m_shown[ShownCount];
+    // What was last written, typed, so an unchanged value costs a compare.
+    double m_shownNumber[ShownCount];
+    QColor m_shownColour[ShownCount];
     QQmlProperty m_shownProperty[ShownCount];
     // Readings restart the peak fall; the timer itself is re-armed only when
     // it fires, for a timer operation per reading costs more than the rest.
     QElapsedTimer m_sinceReading;
+    bool m_peakFallArmed = false;
 };

@@ -811,7 +811,14 @@ QString WWidget::chassisIpAddress()
 bool WWidget::isQrmDevice()
 {
     HNode *c = chassis();
-    return c && c->title().contains(QLatin1String("qrm"), Qt::CaseInsensitive);
+    if (!c)
+        return false;
+    const QString title = c->title();
+    if (!title.isSharedWith(m_qrmTitle)) {
+        m_isQrm = title.contains(QLatin1String("qrm"), Qt::CaseInsensitive);
+        m_qrmTitle = title;
+    }
+    return m_isQrm;
 }
 
 int WWidget::meterIoIndex(HNode *node) const

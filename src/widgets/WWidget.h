@@ -221,4 +221,7 @@ protected:
     QPointer<CControl> m_pControl;
     QPointer<HNode> m_pChassis;
     QPointer<QQuickItem> m_pSelection;
+    // A meter asks at every reading; the answer holds while the title does.
+    QString m_qrmTitle;
+    bool m_isQrm = false;
 };

@@ -104,6 +104,14 @@ void tst_SMSubscriptionManager::replyKeys_data()
                               << "";
     QTest::newRow("meter without slot") << "GL"
                                         << "";
+    QTest::newRow("meter slot alone") << "GL 1a"
+                                      << "GL 1a";
+    QTest::newRow("meter after a tab") << "GL\t1a\t50 50"
+                                       << "GL 1a";
+    QTest::newRow("meter with two blanks") << "GL  1a 50"
+                                           << "GL ";
+    QTest::newRow("meter with an equals") << "GL 1a=50"
+                                          << "GL 1a";
 }
 
 void tst_SMSubscriptionManager::replyKeys()

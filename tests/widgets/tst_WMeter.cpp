@@ -4,6 +4,7 @@
 
 #include "LevelFixture.h"
 #include "WMeter.h"
+#include "WMeterScale.h"
 
 #include <QQuickItem>
 
@@ -34,6 +35,7 @@ private slots:
 
     void bandsOnScreen_data();
     void bandsOnScreen();
+    void scaleOnScreen();
     void peakHoldsFourReadingsThenFalls();
     void idlePeakFallsOneStepAtATime();
     void readingHandledOnceAfterManyRefreshes();
@@ -116,6 +118,44 @@ void tst_WMeter::bandsOnScreen()
             bar->mapToScene(QPointF(bar->width() / 2, bar->height() * (1 - points.at(i))));
         QCOMPARE(shot.pixelColor(at.toPoint()).name(), colours.at(i));
     }
+}
+
+void tst_WMeter::scaleOnScreen()
+{
+    Block block;
+    WMeter *meter = meterOf(block.load(kInputModule, QStringLiteral("Meter")));
+    QVERIFY(meter);
+    QQuickItem *item = show(meter);
+    QVERIFY(item);
+    auto *scale = item->findChild<WMeterScale *>(QStringLiteral("scale"));
+    QVERIFY(scale);
+    QCOMPARE(scale->count(), 11);
+    QVERIFY(QTest::qWaitForWindowExposed(&m_pEnv->frame));
+    const QImage shot = m_pEnv->frame.grabWindow();
+    const QColor ink = scale->color();
+    const qreal tickMiddle = scale->width() - WMeterScale::TickMargin - WMeterScale::TickWidth / 2;
+    const auto pixel = [&](qreal x, qreal y) {
+        return shot.pixelColor(scale->mapToScene(QPointF(x, y)).toPoint());
+    };
+    for (int i = 0; i < scale->count(); ++i) {
+        const qreal y = scale->tickY(i);
+        // A one-pixel line at a fractional height lands on one of three rows.
+        QVERIFY2(pixel(tickMiddle, y - 1) == ink || pixel(tickMiddle, y) == ink
+                     || pixel(tickMiddle, y + 1) == ink,
+                 qPrintable(scale->digit(i)));
+        if (i > 0)
+            QVERIFY(pixel(tickMiddle, (y + scale->tickY(i - 1)) / 2) != ink);
+        // The digit sits left of its tick, in dark ink on the light page.
+        bool inked = false;
+        for (qreal x = 0; x < scale->width() - 24 && !inked; ++x)
+            for (qreal dy = 0; dy < 10 && !inked; ++dy) {
+                const QColor at = pixel(x, y + scale->digitOffset() + dy);
+                inked = at.isValid() && qGray(at.rgb()) < 128;
+            }
+        QVERIFY2(inked, qPrintable(scale->digit(i)));
+    }
+    QCOMPARE(scale->digit(0), QStringLiteral("-60"));
+    QCOMPARE(scale->digit(10), QStringLiteral("0"));
 }
 
 void tst_WMeter::peakHoldsFourReadingsThenFalls()

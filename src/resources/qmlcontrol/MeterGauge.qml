@@ -1,4 +1,5 @@
 import QtQuick
+import wmeter
 
 // The bar of a meter with its scale on the left. Every fraction counts from
 // the bottom of the bar: band 1 from 0, band 2 on top of it, band 3 on top
@@ -10,8 +11,6 @@ Item {
     property real maximum: 0
     property real tickStep: 6
     property int minorTickCount: 5
-    // However wide a range a file gives, the scale stays readable.
-    readonly property int maxTicks: 200
     property real stopPoint1: 0
     property real stopPoint2: 0
     property real stopPoint3: 0
@@ -22,15 +21,6 @@ Item {
     property real markerPoint: 0
     property bool peakShown: false
     property real peakPoint: 0
-
-    readonly property real range: maximum - minimum
-    readonly property int intervals: {
-        if (!(range > 0) || !(tickStep > 0))
-            return 0
-        return Math.min(Math.floor(range / tickStep + 1e-9), maxTicks - 1)
-    }
-    readonly property real drawnStep: intervals > 0 && range / tickStep > maxTicks - 1 ? range / intervals : tickStep
-    readonly property int tickCount: range > 0 ? intervals + 1 : 0
 
     Item {
         id: aligner
@@ -88,32 +78,23 @@ Item {
             }
         }
 
-        Repeater {
+        // Ticks and digits as one picture, reaching past the aligner so
+        // the top and bottom digits are not cut off.
+        WMeterScale {
             id: scale
             objectName: "scale"
-            model: gauge.tickCount
-            delegate: Item {
-                required property int index
-                readonly property real fraction: gauge.range > 0 ? index * gauge.drawnStep / gauge.range : 0
-                x: bar.x - width
-                y: bar.y + bar.height * (1 - fraction)
-                width: 18 + 6
-                height: 1
-
-                Rectangle {
-                    x: 3
-                    width: 18
-                    height: 1
-                    color: intrf.textColor
-                }
-                Text {
-                    anchors.right: parent.left
-                    y: MeterGaugeLocalValue.digitOffset
-                    text: Math.round(gauge.minimum + index * gauge.drawnStep)
-                    color: intrf.textColor
-                    font.pixelSize: 10
-                }
-            }
+            readonly property real overhang: 16
+            x: 0
+            y: -overhang
+            width: bar.x
+            height: parent.height + 2 * overhang
+            barTop: bar.y + overhang
+            barHeight: bar.height
+            minimum: gauge.minimum
+            maximum: gauge.maximum
+            tickStep: gauge.tickStep
+            digitOffset: MeterGaugeLocalValue.digitOffset
+            color: intrf.textColor
         }
     }
 }
