@@ -196,7 +196,8 @@ bool UArchive::removePanelFile()
 bool UArchive::isArchive(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Unbuffered: eight bytes are read, not a buffer's worth.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray start = file.read(8);
     // The exact mark, and room for at least the count behind it.
@@ -207,7 +208,8 @@ bool UArchive::open(const QString &path, QString *error)
 {
     m_errorString.clear();
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
+    // Records are read whole at known places: a read buffer only copies.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         m_errorString = file.errorString();
     } else if (m_header.load(&file, &m_errorString)) {
         m_fileName = path;

@@ -134,12 +134,14 @@ bool UArchiveHeader::load(QIODevice *device, QString *error)
         clear();
         return false;
     }
+    QByteArray blob;
+    QByteArray content;
     for (UArchiveHeaderRecord *record : std::as_const(m_records)) {
         const QString target = folder + record->name();
         record->setPath(target);
         QString recordError;
         if (makeFolder(target.left(target.lastIndexOf(QLatin1Char('/'))), false).isEmpty()
-            || !record->extract(device, &recordError)) {
+            || !record->extract(device, &recordError, &blob, &content)) {
             *error = QStringLiteral("\"%1\" cannot be unpacked: %2")
                          .arg(shown(record->name()), recordError);
             // Nothing half unpacked stays behind.

@@ -73,7 +73,7 @@ bool UArchiveHeaderRecord::writeData(QIODevice *device, bool *sourceRead, qint64
 
 bool UArchiveHeaderRecord::inflate(const QByteArray &blob, QByteArray *out, QString *error)
 {
-    out->clear();
+    out->resize(0); // keeps what was allocated
     if (blob.isEmpty())
         return true; // a record whose source could not be read
     if (blob.size() < 4) {
@@ -127,24 +127,25 @@ QString UArchiveHeaderRecord::safeRelativeName(const QString &name)
     return rest;
 }
 
-bool UArchiveHeaderRecord::extract(QIODevice *archive, QString *error)
+bool UArchiveHeaderRecord::extract(QIODevice *archive, QString *error, QByteArray *blob,
+                                   QByteArray *content)
 {
     if (!archive->seek(m_offset)) {
         *error = QStringLiteral("its data cannot be reached");
         return false;
     }
-    const QByteArray blob = archive->read(m_size);
-    if (blob.size() != qsizetype(m_size)) {
+    blob->resize(m_size);
+    if (archive->read(blob->data(), m_size) != qint64(m_size)) {
         *error = QStringLiteral("its data is cut short");
         return false;
     }
-    QByteArray content;
-    if (!inflate(blob, &content, error))
+    if (!inflate(*blob, content, error))
         return false;
     // The folder is fresh and goes whole when any record fails, so a plain
     // write serves; a save file would sync every copy to disk.
     QFile target(m_path);
-    if (!target.open(QIODevice::WriteOnly) || target.write(content) != content.size()) {
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Unbuffered)
+        || target.write(*content) != content->size()) {
         *error = QStringLiteral("%1 cannot be written").arg(m_path);
         return false;
     }

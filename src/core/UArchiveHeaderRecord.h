@@ -42,8 +42,9 @@ public:
     // reported through sourceRead.
     bool writeData(QIODevice *device, bool *sourceRead = nullptr, qint64 *sourceBytes = nullptr);
     // Inflates the blob into the target path; false with a reason when the
-    // blob is damaged or the target cannot be written.
-    bool extract(QIODevice *archive, QString *error);
+    // blob is damaged or the target cannot be written. The two buffers carry
+    // over from record to record, so megabytes are not mapped afresh each time.
+    bool extract(QIODevice *archive, QString *error, QByteArray *blob, QByteArray *content);
 
     // The bytes a blob holds once inflated, refusing a length prefix or a
     // stream beyond the bound; an empty array and false for a damaged blob.
