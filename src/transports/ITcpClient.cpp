@@ -162,10 +162,24 @@ int ITcpClient::send(const char *pData, int count, int mode, const char *pExpect
         armHostCheck(false);
         return written < 0 ? 0 : int(written);
     }
-    m_RequestQueue.append(
-        TcpRequest{mode, bytes, QByteArray(pExpected ? pExpected : ""), timeoutMs});
+    const QByteArray expected(pExpected ? pExpected : "");
+    // One waiting meter request answers every meter of its slot: meters
+    // that poll faster together than the device answers would otherwise
+    // grow the queue without end, and every other request waits behind it.
+    if (bytes.startsWith("GL ") && isWaiting(mode, bytes, expected))
+        return 0;
+    m_RequestQueue.append(TcpRequest{mode, bytes, expected, timeoutMs});
     m_RequestCount.release();
     return 0;
+}
+
+bool ITcpClient::isWaiting(int mode, const QByteArray &bytes, const QByteArray &expected) const
+{
+    for (const TcpRequest &request : m_RequestQueue) {
+        if (request.mode == mode && request.data == bytes && request.expectedPrefix == expected)
+            return true;
+    }
+    return false;
 }
 
 qint64 ITcpClient::write(const QByteArray &bytes)

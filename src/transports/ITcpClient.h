@@ -99,6 +99,8 @@ private:
     // Starts the host check (restart: even when it runs already), unless it is off.
     void armHostCheck(bool restart);
     qint64 write(const QByteArray &bytes);
+    // The same request is queued and not yet taken for sending.
+    bool isWaiting(int mode, const QByteArray &bytes, const QByteArray &expected) const;
 
     QTcpSocket *m_TcpSocket = nullptr;
     QHostAddress m_Address;

@@ -18,6 +18,7 @@ private slots:
     void repliesAreSplitAtLineEnds();
     void meterBlockKeepsMeterRequestsOffTheWire_data();
     void meterBlockKeepsMeterRequestsOffTheWire();
+    void waitingMeterRequestIsQueuedOnce();
     void sendWithoutSocketAnswersZero();
     void requestsQueuedBeforeRunningAreDropped();
     void hostCheckProbesSilentDevice_data();
@@ -219,6 +220,30 @@ void tst_ITcpClient::meterBlockKeepsMeterRequestsOffTheWire()
     link.send("GS \r", WaitText, "S ");
     QTRY_COMPARE(link.peer.count("GS "), 1);
     QCOMPARE(link.peer.count("GL 1A"), blocked ? 0 : 1);
+}
+
+void tst_ITcpClient::waitingMeterRequestIsQueuedOnce()
+{
+    ProcessorLink link("127.0.19.13");
+    QVERIFY(link.connect());
+    // Sent before the dispatch takes any: all wait in the queue together.
+    for (int i = 0; i < 5; ++i) {
+        link.send("GL 1A\r", WaitText, "GL 1A");
+        link.send("GA \"Gain 1\">1\r", WaitText, "GA \"Gain 1\">1=");
+    }
+    link.send("GL 2B\r", WaitText, "GL 2B");
+    link.send("GL 2B\r", WaitText, "GL 2B");
+    link.send("GS \r", WaitText, "S ");
+    QTRY_COMPARE(link.peer.count("GS "), 1);
+    QCOMPARE(link.peer.count("GL 1A"), 1);
+    QCOMPARE(link.peer.count("GL 2B"), 1);
+    // Other requests keep every copy.
+    QCOMPARE(link.peer.count("GA \"Gain 1\">1"), 5);
+    // Once taken, the next one is queued again.
+    link.send("GL 1A\r", WaitText, "GL 1A");
+    link.send("GS \r", WaitText, "S ");
+    QTRY_COMPARE(link.peer.count("GS "), 2);
+    QCOMPARE(link.peer.count("GL 1A"), 2);
 }
 
 void tst_ITcpClient::sendWithoutSocketAnswersZero()
