@@ -11,8 +11,8 @@
 //  - 100 meters online, polling the processor simulator over loopback at
 //    5x/s, 5 alternating rounds of 2 s (10 s of metering), against a bare
 //    loop writing the same root properties to plain items as often and at
-//    the same pace; the simulator's thread is not counted. Printed for
-//    information: the gate stays on the comparison above.
+//    the same pace (target within 2x); the simulator's thread is not
+//    counted, nor is going online and offline around each round.
 // Exits with 1 when a figure misses its target.
 
 #include "BenchSupport.h"
@@ -60,6 +60,9 @@ constexpr int Meters = 100;
 constexpr int ReadingsPerMeter = 50;
 constexpr int Rounds = 5;
 constexpr double MeterTarget = 2.0;
+// Debug build (see BenchSupport.h), whose widget code is unoptimised against
+// Qt's optimised property writes: 1.9-2.3 measured alone, 3.2 on a busy host.
+constexpr double OnlineDebugBound = 4.0;
 constexpr int Positions = 1000;
 constexpr int MaxSends = 50;
 
@@ -109,6 +112,7 @@ double median(std::vector<double> values)
 }
 
 constexpr int OnlineWindowMs = 2000;
+constexpr int OnlineSettleMs = 500;
 constexpr int ReadingIntervalMs = 200;
 
 // The processor simulator on a thread of its own, whose CPU time is left out.
@@ -315,16 +319,19 @@ int main(int argc, char *argv[])
         QAction *goOnline = main->action(ActionGoOnline);
         goOnline->setEnabled(true);
         for (int round = 0; round < Rounds; ++round) {
+            // Metering is measured, not the switch: going online connects,
+            // subscribes and redraws the panel in its online look once.
+            goOnline->trigger();
+            runFor(OnlineSettleMs);
+            shownBefore = shown;
             const int before = simulator.readings();
             const double peerBefore = simulator.cpuMs();
             const double start = BenchSupport::cpuMs();
-            goOnline->trigger();
             runFor(OnlineWindowMs);
-            goOnline->trigger();
             onlineMs.push_back(BenchSupport::cpuMs() - start - (simulator.cpuMs() - peerBefore));
             delivered += simulator.readings() - before;
             const int shownInRound = shown - shownBefore;
-            shownBefore = shown;
+            goOnline->trigger();
 
             // The bare loop: the same root properties on plain items, as many
             // readings as the meters took, at the same pace.
@@ -370,9 +377,13 @@ int main(int argc, char *argv[])
                     onlineMeterCount, Rounds, OnlineWindowMs, delivered, delivered / total, shown,
                     shown / total / std::max(onlineMeterCount, 1), qPrintable(spread(onlineMs)),
                     qPrintable(spread(loopMs)));
-        std::printf("online meters: %.2fx the bare loop (%.2f-%.2f; target %.1fx, not gated)\n",
-                    onlineRatio, *std::min_element(onlineRatios.begin(), onlineRatios.end()),
-                    *std::max_element(onlineRatios.begin(), onlineRatios.end()), MeterTarget);
+        const QString debugBound =
+            Bench::Optimised ? QString()
+                             : QStringLiteral(", debug build <= %1").arg(OnlineDebugBound);
+        std::printf("online meters: %.2fx the bare loop (%.2f-%.2f; target %.1fx%s)\n", onlineRatio,
+                    *std::min_element(onlineRatios.begin(), onlineRatios.end()),
+                    *std::max_element(onlineRatios.begin(), onlineRatios.end()), MeterTarget,
+                    qPrintable(debugBound));
     } else {
         std::printf("online meters: the simulator or its fixture did not load\n");
     }
@@ -413,6 +424,13 @@ int main(int argc, char *argv[])
     bool ok = true;
     if (meterRatio > MeterTarget) {
         std::printf("FAIL: the meter path takes %.2fx the drawing alone\n", meterRatio);
+        ok = false;
+    }
+    if (!onlineReady) {
+        std::printf("FAIL: the online meters did not run\n");
+        ok = false;
+    } else if (onlineRatio > (Bench::Optimised ? MeterTarget : OnlineDebugBound)) {
+        std::printf("FAIL: online metering takes %.2fx the bare loop\n", onlineRatio);
         ok = false;
     }
     if (protocol.sends > MaxSends || protocol.last != expected) {
