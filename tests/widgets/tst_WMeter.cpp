@@ -36,6 +36,7 @@ private slots:
     void bandsOnScreen_data();
     void bandsOnScreen();
     void scaleOnScreen();
+    void amplifierMeterIgnoresPolledReadings();
     void peakHoldsFourReadingsThenFalls();
     void idlePeakFallsOneStepAtATime();
     void readingHandledOnceAfterManyRefreshes();
@@ -156,6 +157,25 @@ void tst_WMeter::scaleOnScreen()
     }
     QCOMPARE(scale->digit(0), QStringLiteral("-60"));
     QCOMPARE(scale->digit(10), QStringLiteral("0"));
+}
+
+void tst_WMeter::amplifierMeterIgnoresPolledReadings()
+{
+    Block block;
+    WMeter *meter = meterOf(block.load(kInputModule, QStringLiteral("Meter")));
+    QVERIFY(meter);
+    const auto band3 = [meter] {
+        return meter->rootItem()->property("colorAtPoint3").value<QColor>().name();
+    };
+    meter->transform()->receiveReply(code(-5.5));
+    QCOMPARE(band3(), QStringLiteral("#ff8000"));
+    // The answer follows the chassis's title, however often it was asked.
+    block.chassis->setTitle(QStringLiteral("QRM 4.12"));
+    meter->transform()->receiveReply(code(-60));
+    QCOMPARE(band3(), QStringLiteral("#ff8000"));
+    block.chassis->setTitle(QStringLiteral("NVA-610"));
+    meter->transform()->receiveReply(code(-60));
+    QCOMPARE(band3(), QStringLiteral("#c3c3c3"));
 }
 
 void tst_WMeter::peakHoldsFourReadingsThenFalls()
