@@ -4,6 +4,7 @@
 #include "TBinding.h"
 #include "TBoundNode.h"
 #include "TTransform.h"
+#include "UWords.h"
 
 #include <QLoggingCategory>
 #include <QRegularExpression>
@@ -66,16 +67,12 @@ QString cutAtSemicolon(const QString &text)
 // third word is not such a list.
 QStringList meterLevels(const QString &line, bool *hasLevels)
 {
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s"));
     *hasLevels = false;
-    const QStringList parts = line.split(whiteSpace);
-    if (parts.size() < 3)
-        return {};
-    const QString &list = parts.at(2);
+    const QStringView list = UWords::at(line, 2);
     if (list.size() < 2 || !list.startsWith(QLatin1Char('[')) || !list.endsWith(QLatin1Char(']')))
         return {};
     *hasLevels = true;
-    return list.mid(1, list.size() - 2).split(QLatin1Char(','));
+    return list.sliced(1, list.size() - 2).toString().split(QLatin1Char(','));
 }
 
 QString lineText(const QByteArray &line)

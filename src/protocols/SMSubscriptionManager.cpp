@@ -5,17 +5,9 @@
 #include "TTransform.h"
 #include "UWords.h"
 
-#include <QRegularExpression>
-
 namespace {
 const QString Probe = QStringLiteral("SUB");
 const QString Quote = QStringLiteral("\"");
-
-QStringList splitAtWhiteSpace(const QString &text)
-{
-    static const QRegularExpression whiteSpace(QStringLiteral("\\s"));
-    return text.split(whiteSpace);
-}
 } // namespace
 
 SMSubscriptionManager::SMSubscriptionManager() = default;
@@ -103,8 +95,7 @@ QString SMSubscriptionManager::replyKey(const QString &line)
         return byComma.first();
     if (byComma.size() > 2)
         return QString();
-    const QStringList words = splitAtWhiteSpace(line);
-    return words.size() >= 2 ? words.first() : QString();
+    return UWords::at(line, 1).isNull() ? QString() : UWords::at(line, 0).toString();
 }
 
 QString SMSubscriptionManager::keyFor(const QString &line) const

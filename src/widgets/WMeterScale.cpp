@@ -10,24 +10,6 @@ WMeterScale::WMeterScale(QQuickItem *parent)
 {
 }
 
-void WMeterScale::change(double &member, double value)
-{
-    if (member == value)
-        return;
-    member = value;
-    update();
-    emit scaleChanged();
-}
-
-void WMeterScale::setColor(const QColor &color)
-{
-    if (m_color == color)
-        return;
-    m_color = color;
-    update();
-    emit scaleChanged();
-}
-
 int WMeterScale::intervals() const
 {
     const double range = m_maximum - m_minimum;

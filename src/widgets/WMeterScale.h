@@ -40,7 +40,7 @@ public:
     double digitOffset() const { return m_digitOffset; }
     void setDigitOffset(double offset) { change(m_digitOffset, offset); }
     QColor color() const { return m_color; }
-    void setColor(const QColor &color);
+    void setColor(const QColor &color) { change(m_color, color); }
 
     // Ticks drawn, the lowest at the minimum, spaced by drawnStep.
     int count() const;
@@ -56,7 +56,15 @@ signals:
 
 private:
     int intervals() const;
-    void change(double &member, double value);
+    template<typename T>
+    void change(T &member, const T &value)
+    {
+        if (member == value)
+            return;
+        member = value;
+        update();
+        emit scaleChanged();
+    }
 
     double m_minimum = -60.0;
     double m_maximum = 0.0;
