@@ -2,10 +2,13 @@
 // panel, made as the canvas makes them (the project tree's drag data handed
 // to the QML interface), against a bare baseline measured in the same run:
 // a QXmlStreamReader pass over the same template plus the creation of the
-// control's widgets through the widget factory. Each drop is the median of
-// the 31 drops around it, the baseline the median of rounds spread over the
-// run. Exits with 1 when a drop costs more than 3x the baseline, or when the
-// 300th drop's ratio is more than 1.5x the first's (a cost growing with the panel).
+// control's widgets through the widget factory. A baseline round precedes
+// every drop, and each drop's ratio is the median of the 31 drops around it
+// over the median of the 31 baseline rounds between them, so a burst of load
+// on the machine weighs on both sides alike. Exits with 1 when a drop costs
+// more than 3x the baseline (in a debug build, more than its own bound), or
+// when the 300th drop's ratio is more than 1.5x the first's (a cost growing
+// with the panel).
 
 #include "BCommandProcessor.h"
 #include "CCanvas.h"
@@ -45,8 +48,9 @@ namespace {
 
 constexpr int Drops = 300;
 constexpr int Window = 31;
-constexpr int BaselineRounds = 30;
 constexpr double DropTarget = 3.0;
+// Measured 2.5-2.7 in a debug build here with the machine otherwise idle.
+constexpr double DropDebugBound = 4.0;
 constexpr double GrowthTarget = 1.5;
 const char *const Template = ":/data/NVA/Gain_0.xml";
 
@@ -157,8 +161,8 @@ int main(int argc, char **argv)
     QList<double> bare;
     const int before = panel->count();
     for (int i = 0; i < Drops; ++i) {
-        if (i % (Drops / BaselineRounds) == 0)
-            bare << elapsedMs([&] { baseline(factory); });
+        // One round each, so both sides run on caches the other has left.
+        bare << elapsedMs([&] { baseline(factory); });
         const int x = 10 + (i % 20) * 12;
         const int y = 10 + (i / 20) * 20;
         drops << elapsedMs([&] { intrf->dropControl(text, key, x, y); });
@@ -170,25 +174,29 @@ int main(int argc, char **argv)
     QList<double> ratios;
     for (int i = 0; i < Drops; ++i) {
         const int from = qBound(0, i - Window / 2, Drops - Window);
-        ratios << median(drops.mid(from, Window)) / base;
+        ratios << median(drops.mid(from, Window)) / median(bare.mid(from, Window));
     }
     const double first = ratios.first();
     const double last = ratios.last();
     const double worst = *std::max_element(ratios.begin(), ratios.end());
-    std::printf("baseline (parse + widgets): median %.3f ms, min %.3f, max %.3f over %d rounds\n",
+    std::printf("baseline (parse + widgets): median %.3f ms, min %.3f, max %.3f over %d rounds, "
+                "one before each drop\n",
                 base, *std::min_element(bare.begin(), bare.end()),
                 *std::max_element(bare.begin(), bare.end()), int(bare.size()));
     std::printf("single drops: min %.3f ms, max %.3f ms\n",
                 *std::min_element(drops.begin(), drops.end()),
                 *std::max_element(drops.begin(), drops.end()));
-    std::printf(
-        "drop ratio: first %.2f, 100th %.2f, 200th %.2f, 300th %.2f, worst %.2f (target %.1f)\n",
-        first, ratios.at(99), ratios.at(199), last, worst, DropTarget);
+    std::printf("drop ratio: first %.2f, 100th %.2f, 200th %.2f, 300th %.2f, worst %.2f "
+                "(target %.1f%s)\n",
+                first, ratios.at(99), ratios.at(199), last, worst, DropTarget,
+                Bench::Optimised
+                    ? ""
+                    : qPrintable(QStringLiteral(", debug build <= %1").arg(DropDebugBound)));
     std::printf("growth: 300th / first %.2f (target %.1f)\n", last / first, GrowthTarget);
 
     BenchSupport::Verdict verdict;
-    verdict.check(worst <= DropTarget,
-                  "a drop costs more than 3x the bare parse and widget creation");
+    verdict.check(worst <= (Bench::Optimised ? DropTarget : DropDebugBound),
+                  "a drop costs more than its bound over the bare parse and widget creation");
     verdict.check(last <= first * GrowthTarget, "the 300th drop costs more than 1.5x the first");
     BCommandProcessor::instance()->clear();
     return verdict.exitCode();

@@ -438,8 +438,11 @@ void CControl::dump() const
 void CControl::setNode(HNode *node)
 {
     m_pNode = node;
-    if (node)
-        node->watchRemoval(this);
+    if (!node || m_watchedNodes.contains(node))
+        return;
+    m_watchedNodes.removeAll(nullptr);
+    m_watchedNodes << node;
+    node->watchRemoval(this);
 }
 
 void CControl::setModel(MModel *model)

@@ -168,6 +168,9 @@ protected:
     // Whether this control counts in its transform's use count now: one
     // retain and one release per control, however often it is attached.
     bool m_transformRetained = false;
+    // Nodes whose removal this control already hears of: a node's watch
+    // connects once per control without scanning all its watchers.
+    QList<QPointer<HNode>> m_watchedNodes;
 
 private:
     void dropTransform();

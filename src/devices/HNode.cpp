@@ -687,7 +687,8 @@ void HNode::watchRemoval(QObject *pControl)
     if (!pControl)
         return;
     // Controls live in another layer; the slot is found by its signature,
-    // once per class, as a panel binds thousands of them.
+    // once per class, as a panel binds thousands of them. Each call connects:
+    // a unique connection would scan every control already bound here.
     static const int signal = staticMetaObject.indexOfSignal("removingNode(HNode*)");
     static QHash<const QMetaObject *, int> slotIndices;
     const QMetaObject *meta = pControl->metaObject();
@@ -695,7 +696,7 @@ void HNode::watchRemoval(QObject *pControl)
     if (slot == slotIndices.constEnd())
         slot = slotIndices.insert(meta, meta->indexOfSlot("onRemovingNode(HNode*)"));
     if (*slot >= 0)
-        QMetaObject::connect(this, signal, pControl, *slot, Qt::UniqueConnection);
+        QMetaObject::connect(this, signal, pControl, *slot);
 }
 
 QStandardItem *HNode::findModelItem(QStandardItemModel *pModel, const QString &text)

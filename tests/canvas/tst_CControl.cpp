@@ -22,6 +22,18 @@ CControl *makeControl(const QString &name, const QString &type, HNode *node, con
     return control;
 }
 
+// Counts the removals a control hears of.
+class CountingControl : public CControl
+{
+public:
+    int removals = 0;
+    void onRemovingNode(HNode *pNode) override
+    {
+        ++removals;
+        CControl::onRemovingNode(pNode);
+    }
+};
+
 // A control deleted late schedules its transform's deletion in turn.
 void flushDeferredDeletes()
 {
@@ -49,6 +61,7 @@ private slots:
     void pollSkipsWhenNothingToAsk();
     void writesControlWithAndWithoutNode();
     void removedNodeTakesItsControlOff();
+    void rebindingHearsRemovalOnce();
     void layoutSizeRaisedToMinimum_data();
     void layoutSizeRaisedToMinimum();
     void lookupsAnswerForItself();
@@ -345,6 +358,31 @@ void tst_CControl::removedNodeTakesItsControlOff()
     loose.setNode(other);
     emit other->removingNode(other);
     QVERIFY(!loose.node());
+}
+
+void tst_CControl::rebindingHearsRemovalOnce()
+{
+    auto *first = new FakeNode;
+    auto *second = new FakeNode;
+    CountingControl control;
+    control.setNode(first);
+    control.setNode(second);
+    control.setNode(first);
+    emit first->removingNode(first);
+    QCOMPARE(control.removals, 1);
+    QVERIFY(!control.node());
+    emit second->removingNode(second);
+    QCOMPARE(control.removals, 2);
+
+    // A node deleted and another made, maybe at its address, is watched anew.
+    delete first;
+    auto *third = new FakeNode;
+    control.setNode(third);
+    emit third->removingNode(third);
+    QCOMPARE(control.removals, 3);
+    QVERIFY(!control.node());
+    delete second;
+    delete third;
 }
 
 void tst_CControl::layoutSizeRaisedToMinimum_data()
