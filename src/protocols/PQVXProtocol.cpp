@@ -604,7 +604,7 @@ bool PQVXProtocol::parseMeterReply(const QString &line, TTransform *pTarget)
         signal = pNode->label();
     const QString parentTitle = pNode ? pNode->parentTitle() : QString();
 
-    if (m_meterLine.isNull() || line != m_meterLine) {
+    if (line != m_meterLine) {
         m_meterLine = line;
         m_meterLevels = meterLevels(line, &m_meterLineHasLevels);
     }

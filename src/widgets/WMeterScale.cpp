@@ -58,10 +58,10 @@ void WMeterScale::paint(QPainter *painter)
     // space begins.
     const double tickSpace = TickWidth + 2 * TickMargin;
     const double digitsRight = width() - tickSpace;
+    painter->setPen(m_color);
     for (int i = 0; i < n; ++i) {
         const double y = tickY(i);
         painter->fillRect(QRectF(digitsRight + TickMargin, y, TickWidth, 1.0), m_color);
-        painter->setPen(m_color);
         painter->drawText(QRectF(0.0, y + m_digitOffset, digitsRight, lineHeight),
                           Qt::AlignRight | Qt::AlignTop, digit(i));
     }
