@@ -545,7 +545,7 @@ void MModel::setEditMode(bool on)
 
 void MModel::toggleEditMode()
 {
-    setEditMode(!qmlProperty("editModeEnable").toBool());
+    setEditMode(!isEditMode());
 }
 
 QList<HNode *> MModel::chassisNodes() const

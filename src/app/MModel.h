@@ -137,6 +137,7 @@ public:
     // Modes
     void setEditMode(bool on);
     void toggleEditMode();
+    bool isEditMode() const { return qmlProperty("editModeEnable").toBool(); }
     // Switches every device's transport and protocol and the polling timer.
     void setOnline(bool online);
     // Refills the transport list from the devices and has each report its state.

@@ -257,6 +257,9 @@ void DPanelSetupDialog::addPanelFromTemplate(const QString &path, CComposite *sc
     for (int n = 1; !scene->isNameUnique(name, panel); ++n)
         name = base + QString::number(n);
     panel->setTitle(name);
+    // Its controls can be selected and dragged at once, as a dropped panel's can.
+    if (m_pModel->isEditMode())
+        panel->setEditMode(true);
     m_pModel->setCurrentPanel(panel);
     // The first panel of an empty scene is already the scene's current one
     // but not yet shown.

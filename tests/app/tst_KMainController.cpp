@@ -13,6 +13,7 @@
 #include "VQmlFrame.h"
 #include "VTabBar.h"
 #include "CControl.h"
+#include "DPanelSetupDialog.h"
 #include "DTemplateDialog.h"
 #include "DTKWReloadWarningDialog.h"
 #include "HRoot.h"
@@ -22,6 +23,7 @@
 #include "UDesktopServices.h"
 #include "UFileDialog.h"
 #include "VModel.h"
+#include "WWidget.h"
 
 #include "support/ModalDriver.h"
 #include "support/StartedApp.h"
@@ -30,6 +32,8 @@
 #include <QDialogButtonBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QQuickItem>
+#include <QTreeView>
 
 #include <QAction>
 #include <QApplication>
@@ -850,6 +854,50 @@ void checkOneDialog(const UFileDialog::TestHook &files, UFileDialog::Kind kind,
     QCOMPARE(files.shown().first().filter, filter);
 }
 
+// Clicks a control of the Layout dialog's tree.
+void clickLayoutItem(DPanelSetupDialog *dialog, CComposite *composite)
+{
+    QTreeView *view = dialog->treeView();
+    const QRect rect = view->visualRect(composite->treeIndex());
+    QVERIFY(rect.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+QQuickItem *labelItem(CControl *control)
+{
+    WWidget *label = control->findWidget(QStringLiteral("label"));
+    return label ? qobject_cast<QQuickItem *>(label->rootItem()) : nullptr;
+}
+
+QPoint centreOf(CControl *control)
+{
+    QQuickItem *item = labelItem(control);
+    return item ? item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint()
+                : QPoint();
+}
+
+// The laid-out QML item of that name: a view made anew lays its items out a
+// little later, and the old view's items are still about until then.
+QQuickItem *laidOutItem(const StartedApp &app, const char *name)
+{
+    QQuickItem *root = app.model->qmlFrame()->rootObject();
+    const QList<QQuickItem *> items =
+        root ? root->findChildren<QQuickItem *>(QLatin1String(name)) : QList<QQuickItem *>();
+    for (QQuickItem *item : items) {
+        if (item->width() > 0 && item->height() > 0)
+            return item;
+    }
+    return nullptr;
+}
+
+void clickQmlItem(const StartedApp &app, const char *name)
+{
+    QQuickItem *item = nullptr;
+    QTRY_VERIFY((item = laidOutItem(app, name)) != nullptr);
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(app.model->qmlFrame(), Qt::LeftButton, {}, centre.toPoint());
+}
+
 QString documentsSetting(const char *key)
 {
     return USettingsStores::mainStore()->value(QLatin1String(key)).toString();
@@ -881,31 +929,67 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     QCOMPARE(topRows(app).mid(0, 2), QStringList({"Stage", "Hall"}));
     QVERIFY(model->isModified());
 
-    // A panel of two labels bound to blocks of the design, in place of the
-    // start-up panel, and one label moved by 20 pixels.
+    // Tools > Layout... > Add Panel, choosing the fixture template whose two
+    // labels name blocks of the design; OK shows the new panel.
     auto *scene = qobject_cast<CComposite *>(model->scenes()->current(QStringLiteral("Scenes")));
     QVERIFY(scene);
-    CControl *home = scene->at(0);
-    CComposite *panel =
-        model->createPanel(QFINDTESTDATA("data/two-block-labels.tpl"), scene, nullptr);
+    bool chosen = false;
+    ModalDriver::whenAnyOpen([&](QDialog *open) {
+        auto *layout = qobject_cast<DPanelSetupDialog *>(open);
+        QVERIFY(layout);
+        clickLayoutItem(layout, scene);
+        ModalDriver::whenAnyOpen([&](QDialog *next) {
+            auto *chooser = qobject_cast<DTemplateDialog *>(next);
+            QVERIFY(chooser);
+            QListWidget *list = chooser->fileList();
+            const QList<QListWidgetItem *> found =
+                list->findItems(QStringLiteral("two-block-labels"), Qt::MatchExactly);
+            QCOMPARE(found.size(), 1);
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualItemRect(found.first()).center());
+            chosen = true;
+            chooser->accept();
+        });
+        layout->findChild<QPushButton *>(QStringLiteral("m_pAddPanel"))->click();
+        layout->accept();
+    });
+    app.action(ActionPanelSetup)->trigger();
+    QVERIFY(chosen);
+    CComposite *panel = model->currentPanel();
     QVERIFY(panel);
-    panel->setName(QStringLiteral("Bound"));
-    scene->removeChild(home, true);
-    scene->setCurrentIndex(0);
-    model->refreshPageState();
-    panel->setVisible(true);
-    model->onExtraRefreshTimerTimeout();
+    QCOMPARE(panel->name(), QStringLiteral("two-block-labels"));
+    QCOMPARE(scene->count(), 2);
+    const QString firstPanel = scene->at(0)->name();
     CControl *lectern = panel->findByName(QStringLiteral("Lectern"));
-    QVERIFY(lectern);
-    QCOMPARE(lectern->blockName(), QStringLiteral("Lectern Gain"));
-    QCOMPARE(panel->findByName(QStringLiteral("Hall"))->blockName(), QStringLiteral("Hall Gain"));
     CControl *hall = panel->findByName(QStringLiteral("Hall"));
+    QVERIFY(lectern && hall);
+    QCOMPARE(lectern->blockName(), QStringLiteral("Lectern Gain"));
+    QCOMPARE(hall->blockName(), QStringLiteral("Hall Gain"));
+
+    // The Lectern label dragged 20 pixels to the right with the mouse.
+    const qreal scale = model->scale();
     const QPointF before = lectern->bounds().topLeft() - hall->bounds().topLeft();
-    lectern->moveBy(QPointF(20, 0));
-    // The refresh centres the panel again as a whole: the label keeps its move
-    // against the other one.
-    model->onExtraRefreshTimerTimeout();
-    QCOMPARE(lectern->bounds().topLeft() - hall->bounds().topLeft(), before + QPointF(20, 0));
+    VQmlFrame *frame = model->qmlFrame();
+    const QPoint from = centreOf(lectern);
+    // A pixel past the step, so rounding the pointer never falls short of it.
+    const QPoint to = from + QPoint(qCeil(20 * scale) + 1, 0);
+    QTest::mousePress(frame, Qt::LeftButton, {}, from);
+    QTest::mouseMove(frame, (from + to) / 2);
+    QTest::mouseMove(frame, to);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, to);
+    // The widgets keep their geometry in floats.
+    const QPointF moved = lectern->bounds().topLeft() - hall->bounds().topLeft() - before;
+    QVERIFY2(qAbs(moved.x() - 20 * scale) < 0.01 && qAbs(moved.y()) < 0.01,
+             qPrintable(QStringLiteral("moved by %1, %2").arg(moved.x()).arg(moved.y())));
+    QVERIFY(model->isModified());
+    // Edit mode off, so the picture shows no selection, as after the reopen.
+    app.action(ActionEditMode)->trigger();
+    QVERIFY(!model->isEditMode());
+    QCOMPARE(lectern->selection(), 0);
+    // Tools > Layout... and OK lay the canvas out as an open does (scale and
+    // centring), so that the pictures before the save and after the reopen match.
+    ModalDriver::whenAnyOpen([](QDialog *open) { open->accept(); });
+    app.action(ActionPanelSetup)->trigger();
     model->project()->setCustomer(QStringLiteral("Cy"), QStringLiteral("1 Road"), QString(),
                                   QString());
     model->setModified(true);
@@ -950,6 +1034,10 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     QCOMPARE(UArchive::instance()->count(), 0);
     QCOMPARE(app.dump(), saved);
     QCOMPARE(boxes.shown().size(), 0);
+    // The set opens on its first panel; the status bar's arrow brings up the bound one.
+    QCOMPARE(model->currentPanel()->name(), firstPanel);
+    clickQmlItem(app, "rightArrowArea");
+    QTRY_COMPARE(model->currentPanel()->name(), QStringLiteral("two-block-labels"));
     const QImage shownAfter = app.grabCanvas();
     QCOMPARE(shownAfter, shownBefore);
 }
