@@ -5,6 +5,7 @@
 #include "USettingsStores.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QIODevice>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -140,7 +141,8 @@ bool UArchiveHeader::load(QIODevice *device, QString *error)
         const QString target = folder + record->name();
         record->setPath(target);
         QString recordError;
-        if (makeFolder(target.left(target.lastIndexOf(QLatin1Char('/'))), false).isEmpty()
+        // Inside the fresh folder, which is ours: no fallback elsewhere.
+        if (!QDir().mkpath(target.left(target.lastIndexOf(QLatin1Char('/'))))
             || !record->extract(device, &recordError, &blob, &content)) {
             *error = QStringLiteral("\"%1\" cannot be unpacked: %2")
                          .arg(shown(record->name()), recordError);
@@ -162,28 +164,29 @@ QString UArchiveHeader::setupExtractFolder(QString *error)
     const bool inCache = base.isEmpty();
     if (inCache)
         base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
-    if (!base.endsWith(QLatin1Char('/')))
-        base += QLatin1Char('/');
-    if (makeFolder(base, false).isEmpty()) {
-        *error = QStringLiteral("the folder %1 cannot be made").arg(base);
+    const QString wanted = QDir::cleanPath(base);
+    QString parent = makeFolder(wanted, false);
+    QString fresh = makeFreshFolder(parent);
+    if (fresh.isEmpty() && parent == wanted) {
+        // A folder that exists but takes no new folder goes to the fallback too.
+        parent = makeFallbackFolder(wanted, false);
+        fresh = makeFreshFolder(parent);
+    }
+    if (fresh.isEmpty()) {
+        if (!parent.isEmpty())
+            reportError(QStringLiteral("Failed to create the directory: ") + parent);
+        *error = QStringLiteral("no folder can be made under %1").arg(wanted);
         return QString();
     }
-    QTemporaryDir fresh(base + QStringLiteral("Archive-XXXXXX"));
-    if (!fresh.isValid()) {
-        reportError(QStringLiteral("Failed to create the directory: ") + base);
-        *error = QStringLiteral("no folder can be made under %1").arg(base);
-        return QString();
-    }
-    fresh.setAutoRemove(false);
     // Only the folder made for the previous open goes; extracted files stay
     // until the next archive is opened.
     if (!m_extractFolder.isEmpty())
         QDir(m_extractFolder).removeRecursively();
-    m_extractFolder = QDir::cleanPath(fresh.path());
+    m_extractFolder = fresh;
     // The application's own cache holds only its folders: those of earlier
     // runs go as well.
-    if (inCache) {
-        const QDir cache(base);
+    if (inCache && parent == wanted) {
+        const QDir cache(parent);
         for (const QString &old :
              cache.entryList({QStringLiteral("Archive-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
             const QString path = QDir::cleanPath(cache.filePath(old));
@@ -194,18 +197,57 @@ QString UArchiveHeader::setupExtractFolder(QString *error)
     return m_extractFolder;
 }
 
+QString UArchiveHeader::makeFreshFolder(const QString &parent)
+{
+    if (parent.isEmpty())
+        return QString();
+    QTemporaryDir fresh(parent + QStringLiteral("/Archive-XXXXXX"));
+    if (!fresh.isValid())
+        return QString();
+    fresh.setAutoRemove(false);
+    return QDir::cleanPath(fresh.path());
+}
+
 QString UArchiveHeader::makeFolder(const QString &folder, bool emptyFirst)
+{
+    const QString made = prepareFolder(folder, emptyFirst, false);
+    return made.isEmpty() ? makeFallbackFolder(folder, emptyFirst) : made;
+}
+
+QString UArchiveHeader::makeFallbackFolder(const QString &folder, bool emptyFirst)
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return prepareFolder(QDir::cleanPath(documents + QLatin1Char('/') + folder), emptyFirst, true);
+}
+
+QString UArchiveHeader::prepareFolder(const QString &folder, bool emptyFirst, bool report)
 {
     QDir dir(folder);
     if (emptyFirst && dir.exists() && !dir.removeRecursively()) {
+        if (!report)
+            return QString();
         reportError(QStringLiteral("Unable to remove the existing directory at: ")
                     + dir.absolutePath());
+    }
+    if (dir.exists())
+        return dir.path();
+    if (!dir.mkpath(QStringLiteral("."))) {
+        // Never the folder it stands in instead: files unpacked there would
+        // land beside the user's own.
+        if (report) {
+            const QFileInfo parent(QFileInfo(dir.absolutePath()).path());
+            reportError((parent.isDir() ? QStringLiteral("Failed to create the directory: ")
+                                        : QStringLiteral("Could not access parent directory of: "))
+                        + dir.absolutePath());
+        }
         return QString();
     }
-    if (dir.exists() || dir.mkpath(QStringLiteral(".")))
-        return dir.path();
-    reportError(QStringLiteral("Failed to create the directory: ") + dir.absolutePath());
-    return QString();
+    if (!QFileInfo(dir.absolutePath()).isExecutable()) {
+        if (report)
+            reportError(QStringLiteral("Could not change into directory: ") + dir.absolutePath());
+        return QString();
+    }
+    return dir.path();
 }
 
 void UArchiveHeader::reportError(const QString &message)

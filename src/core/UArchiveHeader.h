@@ -34,14 +34,22 @@ public:
     bool load(QIODevice *device, QString *error);
 
     // Makes a fresh extraction folder under the base folder (the setting
-    // "Path/Archive", else the cache location) and removes the previous one,
-    // which this application made; a folder it did not make is never removed.
+    // "Path/Archive", else the cache location, or the base's fallback below
+    // the documents folder when the base takes none) and removes the previous
+    // one, which this application made; a folder it did not make is never removed.
     QString setupExtractFolder(QString *error);
-    // Makes sure the folder exists; answers it, or empty when it cannot be made.
+    // Makes sure the folder exists and answers it; a folder that cannot be
+    // made goes to the fallback below the user's documents folder, whose
+    // failures are reported. Empty when neither can be made.
     QString makeFolder(const QString &folder, bool emptyFirst);
+    QString makeFallbackFolder(const QString &folder, bool emptyFirst);
     static void reportError(const QString &message);
 
 private:
+    static QString prepareFolder(const QString &folder, bool emptyFirst, bool report);
+    // A new folder of this application's own below the parent; empty when none can be made.
+    static QString makeFreshFolder(const QString &parent);
+
     QList<UArchiveHeaderRecord *> m_records;
     QString m_extractFolder;
 };

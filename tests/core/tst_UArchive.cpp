@@ -113,6 +113,8 @@ private slots:
     void failedSaveKeepsPreviousArchive_data();
     void failedSaveKeepsPreviousArchive();
     void emptyArchiveExtractsNothing();
+    void unusableFolderFallsBackToDocuments_data();
+    void unusableFolderFallsBackToDocuments();
 
 private:
     // Saves panel.cpf, plan.tkw and logo.png from src into dst/panel.cpz.
@@ -531,3 +533,54 @@ void tst_UArchive::emptyArchiveExtractsNothing()
 
 QTEST_GUILESS_MAIN(tst_UArchive)
 #include "tst_UArchive.moc"
+
+void tst_UArchive::unusableFolderFallsBackToDocuments_data()
+{
+    QTest::addColumn<bool>("fallbackBlocked");
+    QTest::newRow("fallback made") << false;
+    QTest::newRow("fallback blocked too") << true;
+}
+
+void tst_UArchive::unusableFolderFallsBackToDocuments()
+{
+    QFETCH(bool, fallbackBlocked);
+    // A regular file where the setting's folder would need a folder: no one,
+    // the superuser included, can make the folder there.
+    const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+    QVERIFY(writeFile(blocker, "not a folder"));
+    const QString wanted = blocker + QStringLiteral("/extract");
+    USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::PathArchive), wanted);
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QVERIFY(!documents.isEmpty());
+    const QString mirror = QDir::cleanPath(documents + QLatin1Char('/') + m_dir->path());
+    const QString fallback = QDir::cleanPath(documents + QLatin1Char('/') + wanted);
+    if (fallbackBlocked) {
+        QVERIFY(QDir().mkpath(mirror));
+        QVERIFY(writeFile(mirror + QStringLiteral("/blocker"), "not a folder either"));
+    }
+    const QString cpz =
+        saveReference(m_dir->filePath(QStringLiteral("src")), m_dir->filePath(QStringLiteral("p")));
+    QString error;
+    const bool opened = UArchive::instance()->open(cpz, &error);
+    const QStringList below = entriesBelow(mirror);
+    const QString folder = UArchive::instance()->header().extractFolder();
+    QDir(mirror).removeRecursively();
+
+    if (!fallbackBlocked) {
+        // The fallback is quiet when it works.
+        QVERIFY2(opened, qPrintable(error));
+        QVERIFY2(folder.startsWith(fallback + QStringLiteral("/Archive-")), qPrintable(folder));
+        QVERIFY(below.contains(folder + QStringLiteral("/panel.cpf")));
+        QCOMPARE(m_boxes->shown().size(), 0);
+        return;
+    }
+    QVERIFY(!opened);
+    QVERIFY2(error.contains(wanted), qPrintable(error));
+    QCOMPARE(below, QStringList{mirror + QStringLiteral("/blocker")});
+    QCOMPARE(m_boxes->shown().size(), 1);
+    QCOMPARE(m_boxes->shown().first().title, QString());
+    QCOMPARE(
+        m_boxes->shown().first().text,
+        QStringLiteral("Could not access parent directory of: ") + fallback
+            + QStringLiteral("\n\nTry running this application with Administrator priveleges."));
+}
