@@ -1,4 +1,6 @@
 #pragma once
+#include "NotifyCode.h"
+
 #include <QObject>
 #include <QRect>
 
@@ -15,15 +17,6 @@ enum ControllerType : unsigned {
     ControllerMain = 0x1004,
     ControllerProperties = 0x1005,
     ControllerTab = 0x1006,
-};
-
-// Codes broadcast to every controller through MModel::notifyControllers.
-enum NotifyCode : unsigned {
-    NotifySelectionChanged = 0x2000,
-    NotifyModelLoaded = 0x2800,
-    NotifyScenesChanged = 0x2801,
-    NotifySelectionGeometry = 0x2802,
-    NotifyControlDoubleClicked = 0x2900,
 };
 
 // Keys of the main controller's actions; 0x300D and 0x300E are not assigned.

@@ -37,26 +37,13 @@
 
 namespace {
 
-// Editing and arranging commands of the Edit and Layout menus.
-enum MenuCommand : int {
-    CommandUndo = 0x2100,
-    CommandRedo = 0x2101,
-    CommandCut = 0x2102,
-    CommandCopy = 0x2103,
-    CommandPaste = 0x2104,
-    CommandDelete = 0x2105,
-    CommandBringToFront = 0x2300,
-    CommandBringForward = 0x2301,
-    CommandSendToBack = 0x2302,
-    CommandSendBackward = 0x2303,
-    CommandAlignLeft = 0x2304,
-    CommandAlignRight = 0x2305,
-    CommandAlignTop = 0x2306,
-    CommandAlignBottom = 0x2307,
-    CommandAlignHCenter = 0x2308,
-    CommandAlignVCenter = 0x2309,
-    CommandSpaceAcross = 0x230A,
-    CommandSpaceDown = 0x230B,
+// Keys of the Tools menu's own choices, which no other part looks up.
+enum ToolsChoice : unsigned {
+    ChoiceVolumeSlider = 0x3101,
+    ChoiceVolumeButton = 0x3102,
+    ChoiceMeterBar = 0x3103,
+    ChoiceMeterIcon = 0x3104,
+    ChoiceExitPin = 0x3105,
 };
 
 } // namespace
@@ -157,7 +144,7 @@ void KMainController::createActions()
     using Slot = void (KMainController::*)();
     struct Row
     {
-        unsigned id; // 0: no action id
+        unsigned id; // an action id, a Tools choice, or a Layout row's command id
         const char *text;
         const char *shortcut;
         const char *comment; // the command's name, disambiguating the shortcut
@@ -193,30 +180,33 @@ void KMainController::createActions()
          &KMainController::del},
         {ActionEditMode, QT_TR_NOOP("&Edit Mode"), "", "", ":/images/EditMode.png", true,
          &KMainController::editMode},
-        {0, QT_TR_NOOP("Bring To &Front"), "Ctrl+F", "Bring To Front", ":/images/movefront.png",
-         false, &KMainController::bringToFront},
-        {0, QT_TR_NOOP("Bring For&ward"), "Ctrl+Shift+F", "Bring Forward",
+        {BCommand::LayoutFront, QT_TR_NOOP("Bring To &Front"), "Ctrl+F", "Bring To Front",
+         ":/images/movefront.png", false, &KMainController::bringToFront},
+        {BCommand::LayoutForward, QT_TR_NOOP("Bring For&ward"), "Ctrl+Shift+F", "Bring Forward",
          ":/images/moveforwards.png", false, &KMainController::bringForward},
-        {0, QT_TR_NOOP("Send To &Back"), "Ctrl+B", "Send To Back", ":/images/moveback.png", false,
-         &KMainController::sendToBack},
-        {0, QT_TR_NOOP("Send Bac&kward"), "Ctrl+Shift+B", "Send Backward",
+        {BCommand::LayoutBack, QT_TR_NOOP("Send To &Back"), "Ctrl+B", "Send To Back",
+         ":/images/moveback.png", false, &KMainController::sendToBack},
+        {BCommand::LayoutBackward, QT_TR_NOOP("Send Bac&kward"), "Ctrl+Shift+B", "Send Backward",
          ":/images/movebackwards.png", false, &KMainController::sendBackward},
-        {0, QT_TR_NOOP("Align &Left"), "Ctrl+Left", "Align Left", ":/images/alignleft.png", false,
-         &KMainController::alignLeft},
-        {0, QT_TR_NOOP("Align &Right"), "Ctrl+Right", "Align Right", ":/images/alignright.png",
-         false, &KMainController::alignRight},
-        {0, QT_TR_NOOP("Align &Top"), "Ctrl+Up", "Align Top", ":/images/aligntop.png", false,
-         &KMainController::alignTop},
-        {0, QT_TR_NOOP("Align &Bottom"), "Ctrl+Down", "Align Bottom", ":/images/alignbottom.png",
-         false, &KMainController::alignBottom},
-        {0, QT_TR_NOOP("Align &Horizontal Center"), "Ctrl+Home", "Align Horizontal Center",
-         ":/images/alignhcenter.png", false, &KMainController::alignHCenter},
-        {0, QT_TR_NOOP("Align &Vertical Center"), "Ctrl+End", "Align Vertical Center",
-         ":/images/alignvcenter.png", false, &KMainController::alignVCenter},
-        {0, QT_TR_NOOP("Distribute H&orizontally"), "Alt+Right", "Distribute Horizontally",
-         ":/images/spaceacross.png", false, &KMainController::spaceAcross},
-        {0, QT_TR_NOOP("Distribute V&ertically"), "Alt+Down", "Distribute Vertically",
-         ":/images/spacedown.png", false, &KMainController::spaceDown},
+        {BCommand::AlignLeft, QT_TR_NOOP("Align &Left"), "Ctrl+Left", "Align Left",
+         ":/images/alignleft.png", false, &KMainController::alignLeft},
+        {BCommand::AlignRight, QT_TR_NOOP("Align &Right"), "Ctrl+Right", "Align Right",
+         ":/images/alignright.png", false, &KMainController::alignRight},
+        {BCommand::AlignTop, QT_TR_NOOP("Align &Top"), "Ctrl+Up", "Align Top",
+         ":/images/aligntop.png", false, &KMainController::alignTop},
+        {BCommand::AlignBottom, QT_TR_NOOP("Align &Bottom"), "Ctrl+Down", "Align Bottom",
+         ":/images/alignbottom.png", false, &KMainController::alignBottom},
+        {BCommand::AlignHCenter, QT_TR_NOOP("Align &Horizontal Center"), "Ctrl+Home",
+         "Align Horizontal Center", ":/images/alignhcenter.png", false,
+         &KMainController::alignHCenter},
+        {BCommand::AlignVCenter, QT_TR_NOOP("Align &Vertical Center"), "Ctrl+End",
+         "Align Vertical Center", ":/images/alignvcenter.png", false,
+         &KMainController::alignVCenter},
+        {BCommand::LayoutSpaceAcross, QT_TR_NOOP("Distribute H&orizontally"), "Alt+Right",
+         "Distribute Horizontally", ":/images/spaceacross.png", false,
+         &KMainController::spaceAcross},
+        {BCommand::LayoutSpaceDown, QT_TR_NOOP("Distribute V&ertically"), "Alt+Down",
+         "Distribute Vertically", ":/images/spacedown.png", false, &KMainController::spaceDown},
         {ActionGoOnline, QT_TR_NOOP("&Go Online..."), "", "", ":/images/GoOnline.png", true,
          &KMainController::toggleConnection},
         {ActionSendToMobile, QT_TR_NOOP("&Send to Mobile Device..."), "", "",
@@ -231,34 +221,34 @@ void KMainController::createActions()
          false, &KMainController::aboutVC},
         {ActionHelpTopics, QT_TR_NOOP("&Help Topics..."), "", "", ":/images/help.png", false,
          &KMainController::helpTopics},
-        {0, QT_TR_NOOP("&Slider"), "", "", ":/images/SliderIcon.png", true,
+        {ChoiceVolumeSlider, QT_TR_NOOP("&Slider"), "", "", ":/images/SliderIcon.png", true,
          &KMainController::volumeSlider},
-        {0, QT_TR_NOOP("&Button"), "", "", ":/images/ButtonIcon.png", true,
+        {ChoiceVolumeButton, QT_TR_NOOP("&Button"), "", "", ":/images/ButtonIcon.png", true,
          &KMainController::volumeButton},
-        {0, QT_TR_NOOP("&Meter Bar"), "", "", ":/images/meterBlack.png", true,
+        {ChoiceMeterBar, QT_TR_NOOP("&Meter Bar"), "", "", ":/images/meterBlack.png", true,
          &KMainController::meterBar},
-        {0, QT_TR_NOOP("&Icon"), "", "", ":/images/AddImage.png", true,
+        {ChoiceMeterIcon, QT_TR_NOOP("&Icon"), "", "", ":/images/AddImage.png", true,
          &KMainController::meterIcon},
-        {0, QT_TR_NOOP("Set E&xit PIN Code..."), "", "", ":/images/ic_backspace.png", false,
-         &KMainController::setExitPIN},
+        {ChoiceExitPin, QT_TR_NOOP("Set E&xit PIN Code..."), "", "", ":/images/ic_backspace.png",
+         false, &KMainController::setExitPIN},
     };
-    QList<QAction *> created;
+    QHash<unsigned, QAction *> made;
     for (const Row &row : rows) {
         QAction *a = makeAction(tr(row.text), QString::fromLatin1(row.shortcut), row.comment,
                                 QString::fromLatin1(row.icon), row.checkable);
-        if (row.id)
+        made.insert(row.id, a);
+        if (row.id >= ActionOpenTKW && row.id <= ActionUpdateIPAddresses)
             m_actionsById.insert(row.id, a);
         if (row.slot)
             connect(a, &QAction::triggered, this, row.slot);
-        created << a;
+        if (row.id >= BCommand::LayoutFront && row.id <= BCommand::LayoutSpaceDown)
+            m_layoutActions << a;
     }
-    // Rows 14 to 25 are the Layout menu, 33 to 37 the Tools menu's own choices.
-    m_layoutActions = created.mid(14, 12);
-    m_pVolumeSlider = created.at(33);
-    m_pVolumeButton = created.at(34);
-    m_pMeterBar = created.at(35);
-    m_pMeterIcon = created.at(36);
-    m_pExitPin = created.at(37);
+    m_pVolumeSlider = made.value(ChoiceVolumeSlider);
+    m_pVolumeButton = made.value(ChoiceVolumeButton);
+    m_pMeterBar = made.value(ChoiceMeterBar);
+    m_pMeterIcon = made.value(ChoiceMeterIcon);
+    m_pExitPin = made.value(ChoiceExitPin);
     connect(action(ActionSave), &QAction::triggered, this, &KMainController::saveVC);
     connect(action(ActionSaveAs), &QAction::triggered, this, &KMainController::saveAsVC);
     connect(action(ActionGoOnline), &QAction::toggled, this, &KMainController::connectionToggled);
@@ -753,12 +743,12 @@ void KMainController::sendVC()
 
 void KMainController::undo()
 {
-    BCommandProcessor::instance()->execute(BCommandFactory::instance()->create(CommandUndo));
+    BCommandProcessor::instance()->execute(BCommandFactory::instance()->create(BCommand::EditUndo));
 }
 
 void KMainController::redo()
 {
-    BCommandProcessor::instance()->execute(BCommandFactory::instance()->create(CommandRedo));
+    BCommandProcessor::instance()->execute(BCommandFactory::instance()->create(BCommand::EditRedo));
 }
 
 void KMainController::undoList()
@@ -776,67 +766,67 @@ void KMainController::runUndoListDialog()
 
 void KMainController::cut()
 {
-    executeCommand(BCommand::CommandId(CommandCut));
+    executeCommand(BCommand::EditCut);
 }
 void KMainController::copy()
 {
-    executeCommand(BCommand::CommandId(CommandCopy));
+    executeCommand(BCommand::EditCopy);
 }
 void KMainController::paste()
 {
-    executeCommand(BCommand::CommandId(CommandPaste));
+    executeCommand(BCommand::EditPaste);
 }
 void KMainController::del()
 {
-    executeCommand(BCommand::CommandId(CommandDelete));
+    executeCommand(BCommand::EditDelete);
 }
 void KMainController::bringToFront()
 {
-    executeCommand(BCommand::CommandId(CommandBringToFront));
+    executeCommand(BCommand::LayoutFront);
 }
 void KMainController::bringForward()
 {
-    executeCommand(BCommand::CommandId(CommandBringForward));
+    executeCommand(BCommand::LayoutForward);
 }
 void KMainController::sendToBack()
 {
-    executeCommand(BCommand::CommandId(CommandSendToBack));
+    executeCommand(BCommand::LayoutBack);
 }
 void KMainController::sendBackward()
 {
-    executeCommand(BCommand::CommandId(CommandSendBackward));
+    executeCommand(BCommand::LayoutBackward);
 }
 void KMainController::alignLeft()
 {
-    executeCommand(BCommand::CommandId(CommandAlignLeft));
+    executeCommand(BCommand::AlignLeft);
 }
 void KMainController::alignRight()
 {
-    executeCommand(BCommand::CommandId(CommandAlignRight));
+    executeCommand(BCommand::AlignRight);
 }
 void KMainController::alignTop()
 {
-    executeCommand(BCommand::CommandId(CommandAlignTop));
+    executeCommand(BCommand::AlignTop);
 }
 void KMainController::alignBottom()
 {
-    executeCommand(BCommand::CommandId(CommandAlignBottom));
+    executeCommand(BCommand::AlignBottom);
 }
 void KMainController::alignHCenter()
 {
-    executeCommand(BCommand::CommandId(CommandAlignHCenter));
+    executeCommand(BCommand::AlignHCenter);
 }
 void KMainController::alignVCenter()
 {
-    executeCommand(BCommand::CommandId(CommandAlignVCenter));
+    executeCommand(BCommand::AlignVCenter);
 }
 void KMainController::spaceAcross()
 {
-    executeCommand(BCommand::CommandId(CommandSpaceAcross));
+    executeCommand(BCommand::LayoutSpaceAcross);
 }
 void KMainController::spaceDown()
 {
-    executeCommand(BCommand::CommandId(CommandSpaceDown));
+    executeCommand(BCommand::LayoutSpaceDown);
 }
 
 void KMainController::toggleConnection()

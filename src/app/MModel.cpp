@@ -6,40 +6,35 @@
 #include "BCommandProcessor.h"
 #include "CCanvas.h"
 #include "CComposite.h"
-#include "DPanelSetupDialog.h"
-#include "DParameterSetDialog.h"
-#include "DQmlMessageDialog.h"
 #include "DDownloadDialog.h"
 #include "DExitPinDialog.h"
 #include "DIPAddressChangeDialog.h"
+#include "DPanelSetupDialog.h"
+#include "DParameterSetDialog.h"
+#include "DQmlDeviceStatusDialog.h"
+#include "DQmlMessageDialog.h"
 #include "HChassis.h"
-#include "HParameterSet.h"
 #include "HNode.h"
+#include "HParameterSet.h"
 #include "HRoot.h"
 #include "IComposite.h"
-#include "PProtocol.h"
 #include "ITcpClient.h"
 #include "KComposite.h"
-#include "MainWindow.h"
 #include "MProject.h"
 #include "MQmlInterface.h"
+#include "MainWindow.h"
 #include "PFileProtocol.h"
+#include "PProtocol.h"
 #include "PProtocolFactory.h"
-#include "UMessageBox.h"
 #include "UArchive.h"
+#include "UMessageBox.h"
 #include "USkinLoader.h"
 #include "UTesselator.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
 #include "WWidgetFactory.h"
-#include "XmlHandler.h"
-#include "XmlWriter.h"
-#include "XTKWHandler.h"
 
-#include <QFile>
 #include <QGuiApplication>
-#include <QSaveFile>
-#include <QXmlStreamReader>
 #include <QNetworkInterface>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -47,26 +42,14 @@
 #include <QQuickItem>
 #include <QScreen>
 #include <QStandardItemModel>
-#include <QTreeView>
-
-namespace {
-// The image the connection indicator shows, whichever model set it last.
-QString s_connectionIndicator;
-} // namespace
-
-QString MModel::connectionIndicator()
-{
-    return s_connectionIndicator;
-}
 
 MModel::MModel()
-    : QObject(nullptr)
 {
     m_pControllers = new KComposite();
     m_pControllers->setModel(this);
     m_mobileAddress = QHostAddress(QString::fromLatin1(DefaultMobileAddress));
     m_pInterfaces = new IComposite();
-    m_fileVersion = QString::fromLatin1(FileVersion);
+    m_pDeviceStatusDialog = std::make_unique<DQmlDeviceStatusDialog>();
     // A dropped parameter list asks the user for its sets (a plain function:
     // it outlives any one model).
     HParameterSet::setSetChooser(&DParameterSetDialog::chooseSets);
@@ -86,17 +69,11 @@ MModel::~MModel()
     m_pToolCommand = nullptr;
     delete m_pArchive;
     m_pArchive = nullptr;
-    m_pCurrentPanel = nullptr;
-    delete m_pScenes;
-    m_pScenes = nullptr;
-    delete m_pRootNode;
-    m_pRootNode = nullptr;
+    deleteContents();
     delete m_pDelegate;
     m_pDelegate = nullptr;
     delete m_pInterfaces;
     m_pInterfaces = nullptr;
-    delete m_pProject;
-    m_pProject = nullptr;
     delete m_pTesselator;
     m_pTesselator = nullptr;
     // The dashboard member goes next, then the mode manager declared before it.
@@ -164,10 +141,7 @@ void MModel::bindWidgetFactory()
 
 void MModel::initialize()
 {
-    m_pRootNode = new HRoot();
-    m_pScenes = new CComposite();
-    m_pScenes->setControlType(QStringLiteral("Scenes"));
-    m_pProject = new MProject();
+    createContents();
 
     m_pollingTimer.stop();
     m_pollingTimer.setObjectName(QStringLiteral("polling"));
@@ -227,6 +201,11 @@ void MModel::notifyControllers(NotifyCode code)
 }
 
 // QML view state
+
+bool MModel::hasView() const
+{
+    return m_pQmlInterface != nullptr;
+}
 
 QObject *MModel::qmlView() const
 {
@@ -304,19 +283,6 @@ bool MModel::updateScale()
     return true;
 }
 
-bool MModel::centerControls()
-{
-    if (m_pCanvasSettings && !m_pCanvasSettings->horizcenter()) {
-        if (!m_pCurrentPanel || !m_pCurrentPanel->name().contains(QLatin1String("ToneEQ")))
-            return false;
-    }
-    QObject *view = qmlView();
-    if (!m_pScenes || !view)
-        return false;
-    m_pScenes->centerHorizontally(QStringLiteral("Controls"), view->property("width").toFloat());
-    return true;
-}
-
 void MModel::updateSceneMenu()
 {
     if (!m_pQmlInterface)
@@ -325,50 +291,13 @@ void MModel::updateSceneMenu()
     m_pQmlInterface->setSceneMenu(isRoot ? m_pScenes : nullptr);
 }
 
-void MModel::refreshPageState()
-{
-    if (!m_pScenes)
-        return;
-    m_pCurrentPanel = qobject_cast<CComposite *>(m_pScenes->current(QStringLiteral("Panels")));
-    if (!m_pCurrentPanel)
-        return;
-    if (CComposite *scene = m_pCurrentPanel->parentComposite()) {
-        setQmlRootProperty("pageCount", scene->count());
-        setQmlRootProperty("pageIndex", scene->currentIndex());
-    }
-}
-
-void MModel::updateSceneTitle()
-{
-    CControl *scene = currentItem(QStringLiteral("Scenes"));
-    setQmlRootProperty("sceneTitle", scene ? scene->name() : QString());
-}
-
 void MModel::updateHeaderTitle()
 {
     if (m_pProject)
         setQmlRootProperty("headerTitle", m_pProject->facilityName());
 }
 
-CControl *MModel::currentItem(const QString &containerType) const
-{
-    return m_pScenes ? m_pScenes->current(containerType) : nullptr;
-}
-
 // Skins
-
-// Images are named after the skin and accent: a canvas that names none is drawn in the defaults.
-QString MModel::skin() const
-{
-    const QString name = m_pCanvasSettings ? m_pCanvasSettings->skin() : QString();
-    return name.isEmpty() ? QStringLiteral("Light") : name;
-}
-
-QString MModel::accent() const
-{
-    const QString name = m_pCanvasSettings ? m_pCanvasSettings->accent() : QString();
-    return name.isEmpty() ? QStringLiteral("Blue") : name;
-}
 
 bool MModel::applySkinFile(const QString &name)
 {
@@ -379,12 +308,6 @@ bool MModel::applySkinFile(const QString &name)
     if (loaded && m_pCanvasSettings)
         m_pCanvasSettings->refresh();
     return loaded;
-}
-
-void MModel::reloadSkinImages()
-{
-    if (m_pRootNode && m_pScenes)
-        m_pScenes->reloadImages();
 }
 
 // Editing
@@ -425,88 +348,6 @@ void MModel::buildHardwareModel(QStandardItemModel *model)
         return;
     }
     m_pRootNode->buildModel(model);
-}
-
-void MModel::fillLayoutTree(QStandardItem *item, QTreeView *view)
-{
-    if (m_pScenes)
-        m_pScenes->fillTree(item, view);
-}
-
-void MModel::fillLinksItem(QStandardItem *item)
-{
-    if (m_pScenes)
-        m_pScenes->fillTreeItem(item);
-}
-
-void MModel::refillLayoutTree(QStandardItemModel *model, QTreeView *view)
-{
-    if (!model || !view)
-        return;
-    view->reset();
-    model->clear();
-    view->setModel(model);
-    fillLayoutTree(model->invisibleRootItem(), view);
-}
-
-CComposite *MModel::addScene()
-{
-    if (!m_pScenes)
-        return nullptr;
-    // Scenes are shown, linked and renamed by name, so a new one never
-    // repeats a name: the next number when free, else the lowest free one.
-    auto taken = [this](const QString &name) {
-        for (CControl *scene : m_pScenes->children()) {
-            if (scene->name() == name)
-                return true;
-        }
-        return false;
-    };
-    QString name = tr("COLLECTION") + QString::number(m_pScenes->count() + 1);
-    for (int n = 1; taken(name); ++n)
-        name = tr("COLLECTION") + QString::number(n);
-    auto *scene = new CComposite();
-    scene->setType(QStringLiteral("Scene"));
-    scene->setName(name);
-    m_pScenes->addChild(scene);
-    return scene;
-}
-
-void MModel::deleteScene(CComposite *scene)
-{
-    if (!m_pScenes || !scene)
-        return;
-    CControl *shownScene = currentItem(QStringLiteral("Scenes"));
-    if (m_pCurrentPanel && m_pCurrentPanel->parentComposite() == scene)
-        m_pCurrentPanel = nullptr;
-    m_pScenes->removeChild(scene, true);
-    // Removal puts the root's current index back at 0. A shown scene that
-    // survives stays current; otherwise the canvas shows the first scene
-    // instead of nothing.
-    if (shownScene && shownScene != scene) {
-        m_pScenes->setCurrentIndex(m_pScenes->indexOf(shownScene));
-        return;
-    }
-    if (auto *panel = qobject_cast<CComposite *>(currentItem(QStringLiteral("Panels")))) {
-        panel->setVisible(true);
-        refreshPageState();
-        panel->poll();
-    } else {
-        m_pCurrentPanel = nullptr;
-    }
-    updateSceneTitle();
-}
-
-void MModel::checkConnectable()
-{
-    if (!m_pScenes || m_pScenes->countBound() == 0)
-        emit enableConnection(false);
-}
-
-void MModel::renameLinkTargets(const QString &oldPath, const QString &newPath)
-{
-    if (m_pScenes)
-        m_pScenes->replacePathPrefix(oldPath, newPath);
 }
 
 bool MModel::runPanelSetup()
@@ -564,6 +405,9 @@ void MModel::setOnline(bool online)
         auto *chassis = qobject_cast<HChassis *>(node);
         if (!chassis)
             continue;
+        // Once per device, however often the model goes online.
+        connect(chassis, &HChassis::transportStateChanged, this, &MModel::interfaceStatusChanged,
+                Qt::UniqueConnection);
         chassis->setOnline(online);
         PProtocol *protocol = chassis->protocol();
         if (!protocol)
@@ -571,6 +415,8 @@ void MModel::setOnline(bool online)
         // Once per chassis and protocol: every switch would otherwise add a
         // further run of the handler to each change.
         connect(chassis, &HChassis::onlineStateChanged, protocol, &PProtocol::onOnlineStateChanged,
+                Qt::UniqueConnection);
+        connect(protocol, &PProtocol::valueWritten, this, &MModel::deferPolling,
                 Qt::UniqueConnection);
         protocol->onOnlineStateChanged(online);
         protocol->setModel(this);
@@ -583,7 +429,6 @@ void MModel::setOnline(bool online)
     if (m_pCurrentPanel)
         m_pCurrentPanel->setPolling(online);
     m_isOnline = online;
-    m_pRootNode->connectInterfaceSignals(this);
 }
 
 void MModel::updateInterfaces()
@@ -613,260 +458,12 @@ void MModel::setPollingFlag(bool on)
         m_pollingTimer.start();
 }
 
-// QML-facing answers and panel navigation
-
-bool MModel::handleEvent(const QString &text)
+void MModel::deferPolling()
 {
-    if (text == QLatin1String("leftarrow"))
-        return stepPage(-1);
-    if (text == QLatin1String("rightarrow"))
-        return stepPage(1);
-    return false;
+    setPollingFlag(false);
 }
 
-bool MModel::stepPage(int step)
-{
-    CControl *shown = currentItem(QStringLiteral("Panels"));
-    CComposite *scene = shown ? shown->parentComposite() : nullptr;
-    if (!scene)
-        return false;
-    const int n = scene->count();
-    int i = scene->currentIndex() + step;
-    if (i >= n)
-        i = 0;
-    else if (i < 0)
-        i = n - 1;
-    return setPageIndex(i);
-}
-
-bool MModel::setPageIndex(int index)
-{
-    CControl *shown = currentItem(QStringLiteral("Panels"));
-    CComposite *scene = shown ? shown->parentComposite() : nullptr;
-    if (!scene) {
-        m_pCurrentPanel = nullptr;
-        return false;
-    }
-    // An index outside the scene would leave the scene pointing at nothing.
-    if (index < 0 || index >= scene->count())
-        return false;
-    shown->setVisible(false);
-    scene->setCurrentIndex(index);
-    m_pCurrentPanel = qobject_cast<CComposite *>(currentItem(QStringLiteral("Panels")));
-    if (m_pCurrentPanel) {
-        m_pCurrentPanel->setVisible(true);
-        if (m_pCurrentPanel->name().contains(QLatin1String("ToneEQ")))
-            centerControls();
-    }
-    setQmlRootProperty("pageIndex", index);
-    if (m_pCurrentPanel)
-        m_pCurrentPanel->poll();
-    return true;
-}
-
-bool MModel::showScene(const QString &name)
-{
-    if (!m_pScenes)
-        return false;
-    CControl *scene = currentItem(QStringLiteral("Scenes"));
-    if (scene && scene->name() == name)
-        return true;
-    if (CControl *shown = currentItem(QStringLiteral("Panels")))
-        shown->setVisible(false);
-    if (!m_pScenes->setCurrent(QStringLiteral("Scenes"), name))
-        return false;
-    bool shownNow = false;
-    if (auto *panel = qobject_cast<CComposite *>(currentItem(QStringLiteral("Panels")))) {
-        panel->setVisible(true);
-        refreshPageState();
-        panel->poll();
-        shownNow = true;
-    } else {
-        m_pCurrentPanel = nullptr;
-    }
-    updateSceneTitle();
-    emit resetQMLFocus();
-    return shownNow;
-}
-
-bool MModel::showSceneAt(int index)
-{
-    CControl *scene = m_pScenes ? m_pScenes->at(index) : nullptr;
-    return scene && showScene(scene->name());
-}
-
-void MModel::setCurrentPanel(CComposite *panel)
-{
-    if (!panel || !m_pScenes) {
-        m_pCurrentPanel = nullptr;
-        return;
-    }
-    CControl *shown = currentItem(QStringLiteral("Panels"));
-    if (shown == panel)
-        return;
-    CComposite *scene = shown ? shown->parentComposite() : nullptr;
-    if (!scene) {
-        m_pCurrentPanel = nullptr;
-        return;
-    }
-    shown->setVisible(false);
-    const int index = scene->indexOf(panel);
-    if (index < 0) {
-        m_pCurrentPanel = nullptr;
-        return;
-    }
-    scene->setCurrentIndex(index);
-    m_pCurrentPanel = panel;
-    panel->setVisible(true);
-    setQmlRootProperty("pageIndex", index);
-    panel->poll();
-    emit resetQMLFocus();
-}
-
-void MModel::showCurrentPanel(bool visible)
-{
-    if (!m_pScenes)
-        return;
-    CControl *item = currentItem(QStringLiteral("Panels"));
-    if (!item)
-        item = currentItem(QStringLiteral("Controls"));
-    if (item)
-        item->setVisible(visible);
-}
-
-bool MModel::jumpToPanel(const QString &path)
-{
-    if (!m_pScenes) {
-        emit reloadCanvas();
-        return true;
-    }
-    m_pScenes->setVisible(false);
-    QString rest = path;
-    const bool found = m_pScenes->selectPath(rest);
-    if (found) {
-        m_pCurrentPanel = qobject_cast<CComposite *>(m_pScenes->current(QStringLiteral("Panels")));
-        if (m_pCurrentPanel) {
-            m_pCurrentPanel->setVisible(true);
-            if (CComposite *scene = m_pCurrentPanel->parentComposite())
-                setQmlRootProperty("pageIndex", scene->currentIndex());
-            refreshPageState();
-            m_pCurrentPanel->poll();
-            updateSceneTitle();
-            emit resetQMLFocus();
-        }
-    } else {
-        if (m_pCurrentPanel)
-            m_pCurrentPanel->setVisible(true);
-        UMessageBox::warning(nullptr, tr("Warning"),
-                             tr("Error - No link has been defined for this region.\n\n"
-                                "Please set a link using the properties panel.")
-                                 + path);
-    }
-    emit reloadCanvas();
-    return found;
-}
-
-bool MModel::collectSelection(CComposite *group)
-{
-    return m_pScenes && group && m_pScenes->collectSelected(group);
-}
-
-void MModel::deselectAll()
-{
-    if (!m_pScenes)
-        return;
-    CComposite group;
-    group.setNonOwning(true);
-    m_pScenes->collectSelected(&group);
-    group.setSelected(0);
-}
-
-void MModel::addControl(CControl *control)
-{
-    if (!m_pCurrentPanel || !control)
-        return;
-    m_pCurrentPanel->addChild(control);
-    m_isModified = true;
-    refreshCanvasView();
-}
-
-void MModel::removeControl(CControl *control, bool destroy)
-{
-    if (!m_pCurrentPanel || !control)
-        return;
-    m_pCurrentPanel->removeChild(control, destroy);
-    m_isModified = true;
-    checkConnectable();
-    refreshCanvasView();
-}
-
-void MModel::insertControls(CComposite *group)
-{
-    if (!group)
-        return;
-    for (CControl *control : group->children()) {
-        if (HNode *node = control->node())
-            node->setUsed(true);
-        if (m_pCurrentPanel) {
-            m_pCurrentPanel->addChild(control);
-            m_isModified = true;
-        }
-        refreshCanvasView();
-        control->setVisible(true);
-    }
-}
-
-void MModel::removeControls(CComposite *group)
-{
-    if (!group)
-        return;
-    for (CControl *control : group->children()) {
-        if (HNode *node = control->node())
-            node->setUsed(false);
-        control->setSelected(0);
-        control->setVisible(false);
-        if (m_pCurrentPanel)
-            m_pCurrentPanel->removeChild(control, false);
-    }
-    m_isModified = true;
-}
-
-bool MModel::buildPastedControls(CComposite *group, const QByteArray &xml)
-{
-    if (!m_pRootNode || !group || !m_pDelegate)
-        return false;
-    // Any program may put this format on the clipboard: only a well-formed
-    // document without a document type is read at all.
-    QXmlStreamReader check(xml);
-    int depth = 0;
-    while (!check.atEnd()) {
-        switch (check.readNext()) {
-        case QXmlStreamReader::DTD:
-            return false;
-        case QXmlStreamReader::StartElement:
-            // Deeper than the reader goes would stop it half-way.
-            if (++depth > XmlHandler::MaxDepth)
-                return false;
-            break;
-        case QXmlStreamReader::EndElement:
-            --depth;
-            break;
-        default:
-            break;
-        }
-    }
-    if (check.hasError())
-        return false;
-    m_pDelegate->setBuildScale(1.0f);
-    group->setModel(this);
-    group->pasteXml(m_pRootNode, xml);
-    m_pDelegate->setBuildScale(m_scale);
-    for (CControl *control : group->children()) {
-        control->setEditMode(true);
-        control->connectWidgetsToModel();
-    }
-    return group->count() > 0;
-}
+// QML-facing answers
 
 void MModel::restackPanel(CComposite *panel)
 {
@@ -875,11 +472,6 @@ void MModel::restackPanel(CComposite *panel)
         return;
     panel->setParentItem(nullptr);
     panel->setParentItem(view);
-}
-
-bool MModel::hasDropSite() const
-{
-    return m_pCurrentPanel && m_pCurrentPanel->findWidget(QStringLiteral("dropsite"));
 }
 
 bool MModel::showQmlMessage(const QString &title, const QString &text, const char *qmlFile)
@@ -945,361 +537,12 @@ QString MModel::mobileIpText() const
     return tr("Mobile IP Address:\n\n") + ipAddressList();
 }
 
-// Documents
-
-bool MModel::newFromTemplate(const QString &path)
-{
-    if (!m_pScenes || !m_pRootNode)
-        return false;
-    m_pRootNode->clearUsed();
-    auto *scene = new CComposite();
-    scene->setType(QStringLiteral("Scene"));
-    scene->setName(tr("COLLECTION1"));
-    m_pScenes->addChild(scene);
-    CComposite *panel = createPanel(path, scene, nullptr);
-    if (!panel)
-        return false;
-    const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    m_pScenes->setName(dot < 0 ? fileName : fileName.left(dot));
-    m_pCurrentPanel = panel;
-    panel->setVisible(true);
-    if (m_pProject)
-        m_pProject->clear();
-    onExtraRefreshTimerTimeout();
-    m_filePath = path;
-    m_isModified = false;
-    m_isUntitled = true;
-    refreshCanvasView();
-    emit enableConnection(false);
-    return true;
-}
-
-CComposite *MModel::createPanel(const QString &path, CComposite *scene, HNode *node)
-{
-    if (!scene)
-        return nullptr;
-    QString templatePath = path;
-    const bool toneEq = path.contains(QLatin1String("ToneEQ"));
-    if (toneEq) {
-        const int choice = UMessageBox::custom(
-            nullptr, QMessageBox::Information, QString(),
-            tr("Choose one of the control type below"),
-            {{tr("Slider"), QMessageBox::YesRole}, {tr("LevelButtons"), QMessageBox::NoRole}});
-        if (choice == 1)
-            templatePath = path.left(path.indexOf(QLatin1Char('.'))) + QLatin1String("1.xml");
-    }
-    auto *panel = new CComposite();
-    panel->loadFile(templatePath, m_pRootNode, node, QString(), this);
-    scene->addChild(panel);
-    panel->setType(QStringLiteral("Panel"));
-    panel->setPanelKind(QString());
-    if (toneEq)
-        emit enableConnection(true);
-    return panel;
-}
-
-bool MModel::canAddPanel()
-{
-    if (!m_pCurrentPanel)
-        return true;
-    CComposite *scene = m_pCurrentPanel->parentComposite();
-    if (!scene)
-        return false;
-    if (scene->count() <= 5)
-        return true;
-    UMessageBox::warning(nullptr, tr("Warning"),
-                         tr("The maximum number of panels in a scene is: 6"));
-    return false;
-}
-
-CComposite *MModel::addPanelForNode(HNode *node)
-{
-    if (!node || !m_pRootNode || !m_pScenes || !canAddPanel())
-        return nullptr;
-    auto *scene = qobject_cast<CComposite *>(currentItem(QStringLiteral("Scenes")));
-    if (!scene)
-        return nullptr;
-    CComposite *panel = createPanel(node->getPath(QString()), scene, node);
-    if (!panel)
-        return nullptr;
-    panel->setName(node->label());
-    panel->setTitle(node->label());
-    m_isModified = true;
-    setCurrentPanel(panel);
-    onExtraRefreshTimerTimeout();
-    return panel;
-}
-
-CControl *MModel::adoptDroppedControl(CControl *control)
-{
-    if (!control)
-        return nullptr;
-    control->setModel(this);
-    control->setEditMode(true);
-    control->connectWidgetsToModel();
-    // The current panel is the one shown: showing the new control is enough,
-    // and keeps a drop's cost from growing with the panel.
-    control->setVisible(true);
-    m_isModified = true;
-    return control;
-}
-
-CControl *MModel::createNodeControl(HNode *node, const QString &name, QPointF point)
-{
-    if (!m_pRootNode || !m_pCurrentPanel)
-        return nullptr;
-    CControl *control =
-        adoptDroppedControl(m_pCurrentPanel->addControlForNode(m_pRootNode, node, name, point));
-    if (control)
-        emit enableConnection(true);
-    return control;
-}
-
-CControl *MModel::createGraphicControl(const QString &name, QPointF point)
-{
-    CControl *control =
-        m_pCurrentPanel ? adoptDroppedControl(m_pCurrentPanel->addGraphic(name, point)) : nullptr;
-    if (control)
-        emit resetQMLFocus();
-    return control;
-}
-
-CControl *MModel::createPanelLink(CComposite *target, QPointF point)
-{
-    if (!m_pCurrentPanel) {
-        UMessageBox::warning(nullptr, tr("Warning"), tr("There are no panels in this collection."));
-        return nullptr;
-    }
-    CControl *control =
-        m_pScenes ? adoptDroppedControl(m_pCurrentPanel->addPanelLink(target, point)) : nullptr;
-    if (control)
-        emit resetQMLFocus();
-    return control;
-}
+// The window and the application
 
 void MModel::refreshCanvasView()
 {
     if (auto *window = qobject_cast<MainWindow *>(m_pMainWindow))
         window->refreshCanvasView();
-}
-
-QString MModel::fileBaseName(const QString &path, bool keepExtension)
-{
-    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    if (keepExtension)
-        return name;
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot);
-}
-
-QString MModel::panelFilePathFor(const QString &name)
-{
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot < 0 ? name : name.left(dot) + QStringLiteral(".cpf");
-}
-
-bool MModel::writeVersion(XmlWriter *writer) const
-{
-    if (!writer)
-        return false;
-    writer->writeStartElement(QStringLiteral("Version"));
-    writer->writeTextElement(QStringLiteral("appVersion"), QLatin1String(ApplicationVersion));
-    writer->writeTextElement(QStringLiteral("fileVersion"), m_fileVersion);
-    writer->writeEndElement(QStringLiteral("Version"));
-    return true;
-}
-
-bool MModel::writeConnections(XmlWriter *writer)
-{
-    if (!writer || !m_pRootNode || !m_pScenes)
-        return false;
-    writer->writeStartElement(QStringLiteral("Connections"));
-    m_pRootNode->clearChildUsedMark();
-    m_pScenes->markChassisUsed();
-    QStringList written;
-    m_pRootNode->writeConnections(writer, written);
-    writer->writeEndElement(QStringLiteral("Connections"));
-    return true;
-}
-
-bool MModel::savePanelFile(const QString &name)
-{
-    if (!m_pScenes || !m_pRootNode || !m_pCanvasSettings || !m_pProject)
-        return false;
-    // A name without extension would leave a loose file the archive never
-    // replaces; it becomes an archive name.
-    QString saveName = name;
-    if (!fileBaseName(saveName, true).contains(QLatin1Char('.')))
-        saveName += QStringLiteral(".cpz");
-    const QString cpf = panelFilePathFor(saveName);
-    const QString title = tr("Save Control Panel File");
-    QSaveFile file(cpf);
-    if (!file.open(QIODevice::WriteOnly)) {
-        UMessageBox::warning(nullptr, title,
-                             tr("The file %1 could not be written: %2\n\nNothing was saved.")
-                                 .arg(cpf, file.errorString()));
-        return false;
-    }
-    UArchive *archive = UArchive::instance();
-    bool packed = false;
-    QString archivePath;
-    {
-        XmlWriter writer;
-        writer.setArchiveFileName(saveName);
-        writer.archiveFilePath(cpf, QString());
-        writer.archiveFilePath(m_designFilePath, QStringLiteral("project"));
-        writer.setDevice(&file);
-        writer.setEncoding(2);
-        writer.writeStartDocument();
-        writer.writeStartElement(QStringLiteral("QVX"));
-        writeVersion(&writer);
-        writeConnections(&writer);
-        m_pCanvasSettings->write(&writer);
-        m_pProject->write(&writer);
-        m_pScenes->write(&writer);
-        writer.writeEndElement(QStringLiteral("QVX"));
-        writer.flush();
-        if (!file.commit()) {
-            UMessageBox::warning(nullptr, title,
-                                 tr("The file %1 could not be written: %2\n\nNothing was saved.")
-                                     .arg(cpf, file.errorString()));
-            return false;
-        }
-        archivePath = archive->fileName();
-        packed = archive->save();
-        if (packed)
-            archive->removePanelFile();
-    }
-    if (!packed) {
-        UMessageBox::warning(nullptr, title,
-                             tr("The archive %1 could not be written: %2\n\n"
-                                "The previous archive is unchanged; the panel file stays as %3.")
-                                 .arg(archivePath, archive->errorString(), cpf));
-        return false;
-    }
-    // The loose panel file is gone: what exists, and what Save and Send use,
-    // is the archive.
-    m_filePath = archivePath;
-    m_isModified = false;
-    m_isUntitled = false;
-    m_pScenes->setName(fileBaseName(archivePath, true));
-    emit enableConnection(true);
-    return true;
-}
-
-bool MModel::resolvePanelFilePath(QString &path)
-{
-    if (!UArchive::isArchive(path)) {
-        // A plain panel file brings no design of its own.
-        UArchive::instance()->clear();
-        return true;
-    }
-    QString why;
-    if (!UArchive::instance()->open(path, &why)) {
-        showOpenFailure(path, why);
-        return false;
-    }
-    const QString panel = UArchive::instance()->findPath(QStringLiteral(".cpf"));
-    if (panel.isEmpty()) {
-        showOpenFailure(path, tr("it holds no panel file"));
-        return false;
-    }
-    path = panel;
-    return true;
-}
-
-void MModel::loadEmbeddedDesign()
-{
-    const QString design = UArchive::instance()->findPath(QStringLiteral(".tkw"));
-    if (design.isEmpty())
-        closeDesign();
-    else
-        loadDesign(design);
-}
-
-void MModel::showOpenFailure(const QString &path, const QString &why)
-{
-    UMessageBox::warning(nullptr, tr("Open Control Panel File"),
-                         tr("The file %1 cannot be opened: %2").arg(path, why));
-}
-
-bool MModel::openPanelFile(const QString &path)
-{
-    if (!m_pRootNode || !m_pQmlInterface || !m_pScenes)
-        return false;
-    m_pRootNode->clearUsed();
-    m_pScenes->clear();
-    m_pCurrentPanel = nullptr;
-    m_filePath = path;
-    m_isUntitled = false;
-    const auto leaveEmpty = [this] {
-        m_pScenes->clear();
-        m_pCurrentPanel = nullptr;
-        m_filePath.clear();
-        m_isModified = false;
-        refreshCanvasView();
-        return false;
-    };
-    QString panel = path;
-    if (!resolvePanelFilePath(panel))
-        return leaveEmpty();
-    // Contacts of the previous project do not leak into this one.
-    if (m_pProject)
-        m_pProject->clear();
-    loadEmbeddedDesign();
-    // One pass: the reader stops at the first fault and names where it is,
-    // and the factory names the kinds it could not make.
-    WWidgetFactory *factory = WDelegate::instance()->factory();
-    if (factory)
-        factory->takeMissingKinds();
-    if (!m_pScenes->loadFile(panel, m_pRootNode, nullptr, QString(), this)) {
-        const QString why = m_pScenes->loadError();
-        showOpenFailure(path, why.isEmpty() ? tr("it is not a panel file") : why);
-        return leaveEmpty();
-    }
-    const QStringList missingKinds = factory ? factory->takeMissingKinds() : QStringList();
-    m_pScenes->setName(fileBaseName(panel, true));
-    refreshPageState();
-    if (m_pCurrentPanel)
-        m_pCurrentPanel->setVisible(true);
-    onExtraRefreshTimerTimeout();
-    m_isModified = false;
-    refreshCanvasView();
-    emit enableConnection(true);
-    if (!missingKinds.isEmpty())
-        UMessageBox::warning(
-            nullptr, tr("Open Control Panel File"),
-            tr("%1 holds controls of kinds this version cannot show: %2.\n\n"
-               "They are left out, and saving the file will drop them.")
-                .arg(fileBaseName(path, true), missingKinds.join(QStringLiteral(", "))));
-    return true;
-}
-
-bool MModel::loadDesign(const QString &path)
-{
-    if (!m_pRootNode) {
-        m_designFilePath.clear();
-        return false;
-    }
-    if (m_designFilePath.isEmpty())
-        m_pRootNode->deleteByUsed(false);
-    activateSelectTool();
-    if (!importDesignFile(m_pRootNode, path, this)) {
-        m_designFilePath.clear();
-        return false;
-    }
-    m_pRootNode->deleteIfTemporary();
-    m_designFilePath = path;
-    return true;
-}
-
-void MModel::closeDesign()
-{
-    if (!m_pRootNode)
-        return;
-    m_pRootNode->deleteByUsed(false);
-    m_designFilePath.clear();
 }
 
 QString MModel::aboutText() const
@@ -1491,13 +734,14 @@ void MModel::interfaceStatusChanged(bool isConnected)
                          + (m_pCanvasSettings ? m_pCanvasSettings->skin() : QString())
                          + QLatin1String(image);
     setQmlRootProperty("connectInd", path);
-    s_connectionIndicator = path;
+    setConnectionIndicator(path);
     emit changedStatusIndicator();
     if (isConnected)
         return;
     // Only the transport that dropped resets its protocol; the others keep
     // their subscriptions and polling. A direct call names none: all of them.
-    if (auto *transport = qobject_cast<IInterface *>(sender()))
+    auto *chassis = qobject_cast<HChassis *>(sender());
+    if (IInterface *transport = chassis ? chassis->transport() : nullptr)
         transport->notifyProtocol();
     else
         m_pInterfaces->notifyProtocol();
@@ -1520,10 +764,4 @@ void MModel::onExtraRefreshTimerTimeout()
 bool MModel::getIsScaleMultiply()
 {
     return m_pCanvasSettings ? m_pCanvasSettings->multiplyScaleFactor() : true;
-}
-
-bool importDesignFile(HNode *pRoot, const QString &filePath, MModel *pModel, QString *pError)
-{
-    return importDesignFile(pRoot, filePath, pModel && !pModel->designFilePath().isEmpty(),
-                            pModel ? pModel->project() : nullptr, pError);
 }

@@ -1,7 +1,7 @@
 #include "CCanvas.h"
 
 #include "CanvasLogging.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "UFileNumbers.h"
 #include "USettingsStores.h"
 #include "USkinLoader.h"
@@ -207,7 +207,7 @@ bool CCanvas::loadDesktop(QQuickView *view)
 
 void CCanvas::applySkin()
 {
-    // Applying the skin and accent files goes through the model; nothing
+    // Applying the skin and accent files goes through the document; nothing
     // without one.
     if (!m_pModel)
         return;

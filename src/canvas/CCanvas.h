@@ -5,7 +5,7 @@
 
 #include <functional>
 
-class MModel;
+class CDocument;
 class QObject;
 class QQuickView;
 class QWindow;
@@ -41,8 +41,8 @@ public:
     void loadDefaults();
     void updateScaleMultiply();
 
-    void setModel(MModel *model) { m_pModel = model; }
-    MModel *model() const { return m_pModel; }
+    void setModel(CDocument *model) { m_pModel = model; }
+    CDocument *model() const { return m_pModel; }
 
     // The QML root object whose "topRow" and "bottomRow" properties the
     // canvas reads and writes.
@@ -88,7 +88,7 @@ private:
     QString m_skin = QStringLiteral("Light");
     QString m_accent = QStringLiteral("Blue");
     QString m_text;
-    MModel *m_pModel = nullptr;
+    CDocument *m_pModel = nullptr;
     QString m_previousDevice;
     float m_previousDiagonal = 6.0f;
     float m_previousAspect = 1.7777778f;

@@ -3,7 +3,7 @@
 #include "CanvasLogging.h"
 #include "HNode.h"
 #include "CCanvas.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "USettingsStores.h"
 #include "WDelegate.h"
 #include "WWidget.h"
@@ -539,7 +539,7 @@ void CComposite::dump() const
         child->dump();
 }
 
-void CComposite::setModel(MModel *model)
+void CComposite::setModel(CDocument *model)
 {
     m_pModel = model;
     for (CControl *child : std::as_const(m_children))
@@ -719,7 +719,7 @@ void CComposite::fillTreeItem(QStandardItem *item)
 }
 
 bool CComposite::loadFile(const QString &path, HRoot *root, HNode *node, const QString &controlName,
-                          MModel *model)
+                          CDocument *model)
 {
     m_pModel = model;
     const bool read = loadXml(root, node, path, controlName);

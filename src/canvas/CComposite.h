@@ -57,7 +57,7 @@ public:
     void markChassisUsed() override;
     QString pathOf(CControl *target) const override;
     void dump() const override;
-    void setModel(MModel *model) override;
+    void setModel(CDocument *model) override;
 
     int count() const { return int(m_children.size()); }
     CControl *at(int index) const;
@@ -81,7 +81,7 @@ public:
     // Reads a panel file or template into this composite; false when the
     // file could not be opened or was malformed.
     bool loadFile(const QString &path, HRoot *root, HNode *node, const QString &controlName,
-                  MModel *model);
+                  CDocument *model);
     bool loadXml(HRoot *root, HNode *node, const QString &path, const QString &nameFilter);
     CControl *pasteXml(HRoot *root, const QByteArray &bytes) override;
     // Why the last read failed, for the message shown to the user: the file's

@@ -6,7 +6,7 @@
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "TTransformFactory.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "USettingsStores.h"
 #include "WDelegate.h"
 #include "WWidget.h"
@@ -445,7 +445,7 @@ void CControl::setNode(HNode *node)
     node->watchRemoval(this);
 }
 
-void CControl::setModel(MModel *model)
+void CControl::setModel(CDocument *model)
 {
     m_pModel = model;
 }

@@ -12,7 +12,7 @@
 class CComposite;
 #include "HNode.h"
 class HRoot;
-class MModel;
+class CDocument;
 class QQuickItem;
 class QStandardItem;
 class QTreeView;
@@ -80,7 +80,7 @@ public:
     virtual QString pathOf(CControl *target) const;
     virtual void dump() const;
     virtual void setNode(HNode *node);
-    virtual void setModel(MModel *model);
+    virtual void setModel(CDocument *model);
 
     void setType(const QString &kind);
     bool setAttribute(const QString &kind, const QString &name, const QString &value);
@@ -108,7 +108,7 @@ public:
 
     HNode *node() const { return m_pNode; }
     CComposite *parentComposite() const { return m_pParent; }
-    MModel *model() const { return m_pModel; }
+    CDocument *model() const { return m_pModel; }
     QString name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
     QString type() const { return m_type; }
@@ -148,7 +148,7 @@ protected:
     static void completePendingWidget();
 
     CComposite *m_pParent = nullptr;
-    MModel *m_pModel = nullptr;
+    CDocument *m_pModel = nullptr;
     QString m_name;
     QString m_type;
     QString m_kind;

@@ -1,6 +1,6 @@
 #include "BAlignCommand.h"
 
-#include "MModel.h"
+#include "CDocument.h"
 
 #include <QGuiApplication>
 

@@ -3,7 +3,7 @@
 #include "BDropSource.h"
 #include "CControl.h"
 #include "HNode.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "VGrid.h"
 
 #include <QCoreApplication>
@@ -19,7 +19,7 @@ BDropControlCommand::~BDropControlCommand()
         delete m_pCreated;
 }
 
-QPointF BDropControlCommand::snappedPosition(const MModel *model, QPointF position)
+QPointF BDropControlCommand::snappedPosition(const CDocument *model, QPointF position)
 {
     VGrid grid(model ? model->scale() : 1.0f);
     grid.snap(position);

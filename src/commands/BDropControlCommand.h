@@ -19,8 +19,8 @@ public:
 
     CControl *createdControl() const { return m_pCreated; }
 
-    // The drop position on the snap grid of the model's view scale.
-    static QPointF snappedPosition(const MModel *model, QPointF position);
+    // The drop position on the snap grid of the document's view scale.
+    static QPointF snappedPosition(const CDocument *model, QPointF position);
     // Gives a new control the size a resize remembered for its type.
     static void applyRememberedSize(CControl *control);
 

@@ -3,7 +3,7 @@
 #include "BDropControlCommand.h"
 #include "BDropSource.h"
 #include "CComposite.h"
-#include "MModel.h"
+#include "CDocument.h"
 
 #include <QCoreApplication>
 

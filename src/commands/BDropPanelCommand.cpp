@@ -3,7 +3,7 @@
 #include "BDropSource.h"
 #include "CComposite.h"
 #include "HNode.h"
-#include "MModel.h"
+#include "CDocument.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 #include "BDropSource.h"
 #include "CControl.h"
 #include "HParameterSet.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "WWidget.h"
 
 #include <QCoreApplication>

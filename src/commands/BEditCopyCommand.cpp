@@ -2,7 +2,7 @@
 
 #include "BCommandProcessor.h"
 #include "CComposite.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "XmlWriter.h"
 
 #include <QClipboard>

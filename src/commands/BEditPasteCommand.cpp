@@ -1,7 +1,7 @@
 #include "BEditPasteCommand.h"
 
 #include "BCommandProcessor.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "WDelegate.h"
 #include "WWidget.h"
 

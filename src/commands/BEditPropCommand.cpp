@@ -1,7 +1,7 @@
 #include "BEditPropCommand.h"
 
 #include "CControl.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "WWidget.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "BLayoutCommand.h"
 
-#include "MModel.h"
+#include "CDocument.h"
 
 BLayoutCommand::BLayoutCommand()
     : BCommand(Record)

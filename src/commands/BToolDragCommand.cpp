@@ -1,6 +1,6 @@
 #include "BToolDragCommand.h"
 
-#include "MModel.h"
+#include "CDocument.h"
 #include "VGrid.h"
 #include "WWidget.h"
 

@@ -1,7 +1,7 @@
 #include "BToolSelectCommand.h"
 
 #include "BCommandFactory.h"
-#include "MModel.h"
+#include "CDocument.h"
 
 #include <QCoreApplication>
 #include <utility>

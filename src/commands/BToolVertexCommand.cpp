@@ -1,7 +1,6 @@
 #include "BToolVertexCommand.h"
 
 #include "CComposite.h"
-#include "MModel.h"
 #include "WRegion.h"
 
 BToolVertexCommand::BToolVertexCommand()

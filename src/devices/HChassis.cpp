@@ -2,7 +2,6 @@
 #include "DevicesLogging.h"
 #include "IInterface.h"
 #include "IInterfaceFactory.h"
-#include "MModel.h"
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
 #include "USettingsStores.h"
@@ -100,6 +99,8 @@ void HChassis::decideAmplifierProxy()
     m_pTransport->setPort(portNumber(m_serialPort));
     m_pTransport->setOwner(this);
     m_pProtocol->setInterface(m_pTransport);
+    connect(m_pTransport, &IInterface::interfaceStateChanged, this,
+            &HChassis::transportStateChanged);
 }
 
 void HChassis::setOnline(bool online)
@@ -115,15 +116,6 @@ void HChassis::setOnline(bool online)
         m_pTransport->close();
 }
 
-void HChassis::connectInterfaceSignals(MModel *pModel)
-{
-    // Once per transport and model, however often the model goes online.
-    if (m_pTransport && pModel)
-        connect(m_pTransport, &IInterface::interfaceStateChanged, pModel,
-                &MModel::interfaceStatusChanged, Qt::UniqueConnection);
-    HComposite::connectInterfaceSignals(pModel);
-}
-
 void HChassis::resetInterface()
 {
     releaseTransport();
@@ -136,6 +128,9 @@ void HChassis::setTransport(IInterface *pTransport)
         return;
     releaseTransport();
     m_pTransport = pTransport;
+    if (m_pTransport)
+        connect(m_pTransport, &IInterface::interfaceStateChanged, this,
+                &HChassis::transportStateChanged);
 }
 
 void HChassis::setAttributes(const QXmlAttributes &attributes)

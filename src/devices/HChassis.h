@@ -3,7 +3,6 @@
 #include "HRCGroupInfo.h"
 
 class IInterface;
-class MModel;
 
 // One device of the installation, with its connection attributes, the
 // resource folder of its family, its protocol and its transport.
@@ -62,7 +61,6 @@ public:
     // Opens (online) or closes the transport of a device that controls use,
     // making the transport first when there is none.
     void setOnline(bool online);
-    void connectInterfaceSignals(MModel *pModel) override;
     // Retires the transport and makes one with the current address and port.
     void resetInterface();
     // Serial port text as a port: unsigned decimal, 0 otherwise.
@@ -71,6 +69,8 @@ public:
 
 signals:
     bool onlineStateChanged(bool online);
+    // The transport connected or dropped; the application shows it.
+    void transportStateChanged(bool connected);
 
 private:
     void init(const QString &type);

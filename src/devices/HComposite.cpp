@@ -201,14 +201,6 @@ bool HComposite::collectByGroup(const QString &category, QList<HNode *> *pList)
     return !pList->isEmpty();
 }
 
-void HComposite::connectInterfaceSignals(MModel *pModel)
-{
-    for (int i = 0; i < count(); ++i) {
-        if (HNode *pChild = childAt(i))
-            pChild->connectInterfaceSignals(pModel);
-    }
-}
-
 void HComposite::clearChildUsedMark()
 {
     for (int i = 0; i < count(); ++i) {

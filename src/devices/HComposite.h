@@ -28,7 +28,6 @@ public:
     bool collectDashboardChassis(QList<HNode *> *pList) override;
     void sortByKey(QList<HNode *> *pList) override;
     bool collectByGroup(const QString &category, QList<HNode *> *pList) override;
-    void connectInterfaceSignals(MModel *pModel) override;
     void clearChildUsedMark() override;
     bool deleteIfNotListed() override;
     void dump() override;

@@ -387,8 +387,6 @@ bool HNode::collectByGroup(const QString &category, QList<HNode *> *pList)
     return HNode::collectByCategory(category, pList);
 }
 
-void HNode::connectInterfaceSignals(MModel *) {}
-
 void HNode::clearChildUsedMark()
 {
     clearFlags(NodeHasUsedChild);

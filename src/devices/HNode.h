@@ -13,7 +13,6 @@ class QIcon;
 class HComposite;
 class HNodeFactory;
 class HRCGroupInfo;
-class MModel;
 class PProtocol;
 class QStandardItem;
 class QStandardItemModel;
@@ -69,7 +68,6 @@ public:
     virtual bool collectDashboardChassis(QList<HNode *> *pList);
     virtual void sortByKey(QList<HNode *> *pList);
     virtual bool collectByGroup(const QString &category, QList<HNode *> *pList);
-    virtual void connectInterfaceSignals(MModel *pModel);
     virtual void clearChildUsedMark();
     virtual bool deleteIfNotListed();
     virtual void dump();

@@ -5,7 +5,7 @@
 
 class QQmlContext;
 
-// The device status dashboard, held by value in the model. It draws itself
+// The device status dashboard, held by the model. It draws itself
 // in QML on the canvas as the modal object while it is open.
 class DQmlDeviceStatusDialog : public QObject
 {

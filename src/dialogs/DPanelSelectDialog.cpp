@@ -2,7 +2,7 @@
 #include "ui_DPanelSelectDialog.h"
 
 #include "CComposite.h"
-#include "MModel.h"
+#include "CDocument.h"
 
 #include <QStandardItemModel>
 

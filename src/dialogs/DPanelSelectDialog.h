@@ -2,7 +2,7 @@
 #include "DModalDialog.h"
 
 class CComposite;
-class MModel;
+class CDocument;
 class QModelIndex;
 class QStandardItemModel;
 class QTreeView;
@@ -21,7 +21,7 @@ public:
     explicit DPanelSelectDialog(QWidget *parent = nullptr);
     ~DPanelSelectDialog() override;
 
-    void setModel(MModel *model) { m_pModel = model; }
+    void setModel(CDocument *model) { m_pModel = model; }
     void setPath(const QString &path) { m_path = path; }
     void setRefreshOnAccept(bool refresh) { m_refreshOnAccept = refresh; }
     CComposite *selection() const { return m_pSelection; }
@@ -43,7 +43,7 @@ private:
 
     Ui::DPanelSelectDialog *m_pUi;
     CComposite *m_pSelection = nullptr;
-    MModel *m_pModel = nullptr;
+    CDocument *m_pModel = nullptr;
     QString m_path;
     bool m_refreshOnAccept = true;
     QStandardItemModel *m_pTreeModel;

@@ -4,7 +4,7 @@
 #include "CComposite.h"
 #include "DTemplateDialog.h"
 #include "DTitleDialog.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "MProject.h"
 
 #include <QCoreApplication>
@@ -45,27 +45,30 @@ void DPanelSetupDialog::initDialog()
     updateButtons(QStringLiteral("Init"));
 
     QTreeView *view = m_pUi->m_pTreeView;
-    connect(this, SIGNAL(accepted()), this, SLOT(pass()), Qt::UniqueConnection);
-    connect(this, SIGNAL(rejected()), this, SLOT(fail()), Qt::UniqueConnection);
-    connect(view, SIGNAL(clicked(QModelIndex)), this, SLOT(treeClicked(QModelIndex)),
+    connect(this, &QDialog::accepted, this, &DPanelSetupDialog::pass, Qt::UniqueConnection);
+    connect(this, &QDialog::rejected, this, &DPanelSetupDialog::fail, Qt::UniqueConnection);
+    connect(view, &QTreeView::clicked, this, &DPanelSetupDialog::treeClicked, Qt::UniqueConnection);
+    connect(view, &QTreeView::doubleClicked, this, &DPanelSetupDialog::treeDoubleClicked,
             Qt::UniqueConnection);
-    connect(view, SIGNAL(doubleClicked(QModelIndex)), this, SLOT(treeDoubleClicked(QModelIndex)),
+    connect(view, &QTreeView::expanded, this, &DPanelSetupDialog::treeExpanded,
             Qt::UniqueConnection);
-    connect(view, SIGNAL(expanded(QModelIndex)), this, SLOT(treeExpanded(QModelIndex)),
+    connect(view, &QTreeView::collapsed, this, &DPanelSetupDialog::treeCollapsed,
             Qt::UniqueConnection);
-    connect(view, SIGNAL(collapsed(QModelIndex)), this, SLOT(treeCollapsed(QModelIndex)),
+    connect(view, &QTreeView::entered, this, &DPanelSetupDialog::treeEntered, Qt::UniqueConnection);
+    connect(m_pUi->m_pAddScene, &QAbstractButton::clicked, this, &DPanelSetupDialog::addScene,
             Qt::UniqueConnection);
-    connect(view, SIGNAL(entered(QModelIndex)), this, SLOT(treeEntered(QModelIndex)),
+    connect(m_pUi->m_pDeleteScene, &QAbstractButton::clicked, this, &DPanelSetupDialog::deleteScene,
             Qt::UniqueConnection);
-    connect(m_pUi->m_pAddScene, SIGNAL(clicked()), this, SLOT(addScene()), Qt::UniqueConnection);
-    connect(m_pUi->m_pDeleteScene, SIGNAL(clicked()), this, SLOT(deleteScene()),
+    connect(m_pUi->m_pAddPanel, &QAbstractButton::clicked, this, &DPanelSetupDialog::addPanel,
             Qt::UniqueConnection);
-    connect(m_pUi->m_pAddPanel, SIGNAL(clicked()), this, SLOT(addPanel()), Qt::UniqueConnection);
-    connect(m_pUi->m_pDeletePanel, SIGNAL(clicked()), this, SLOT(deletePanel()),
+    connect(m_pUi->m_pDeletePanel, &QAbstractButton::clicked, this, &DPanelSetupDialog::deletePanel,
             Qt::UniqueConnection);
-    connect(m_pUi->m_pMoveUp, SIGNAL(clicked()), this, SLOT(moveUp()), Qt::UniqueConnection);
-    connect(m_pUi->m_pMoveDown, SIGNAL(clicked()), this, SLOT(moveDown()), Qt::UniqueConnection);
-    connect(m_pUi->m_pEditTitle, SIGNAL(clicked()), this, SLOT(editTitle()), Qt::UniqueConnection);
+    connect(m_pUi->m_pMoveUp, &QAbstractButton::clicked, this, &DPanelSetupDialog::moveUp,
+            Qt::UniqueConnection);
+    connect(m_pUi->m_pMoveDown, &QAbstractButton::clicked, this, &DPanelSetupDialog::moveDown,
+            Qt::UniqueConnection);
+    connect(m_pUi->m_pEditTitle, &QAbstractButton::clicked, this, &DPanelSetupDialog::editTitle,
+            Qt::UniqueConnection);
 
     setWindowTitle(tr("Layout"));
     if (m_pModel && m_pModel->project())
@@ -252,7 +255,7 @@ void DPanelSetupDialog::addPanelFromTemplate(const QString &path, CComposite *sc
         return;
     }
     m_changedCanvas = true;
-    const QString base = MModel::fileBaseName(path, false);
+    const QString base = CDocument::fileBaseName(path, false);
     QString name = base;
     for (int n = 1; !scene->isNameUnique(name, panel); ++n)
         name = base + QString::number(n);

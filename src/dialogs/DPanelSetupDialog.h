@@ -2,7 +2,7 @@
 #include "DModalDialog.h"
 
 class CComposite;
-class MModel;
+class CDocument;
 class QModelIndex;
 class QStandardItemModel;
 class QTreeView;
@@ -24,7 +24,7 @@ public:
     explicit DPanelSetupDialog(QWidget *parent = nullptr);
     ~DPanelSetupDialog() override;
 
-    void setModel(MModel *model) { m_pModel = model; }
+    void setModel(CDocument *model) { m_pModel = model; }
     CComposite *selection() const { return m_pSelection; }
     // Whether any step changed the canvas, whatever the dialog's answer.
     bool changedCanvas() const { return m_changedCanvas; }
@@ -63,7 +63,7 @@ private:
 
     Ui::DPanelSetupDialog *m_pUi;
     CComposite *m_pSelection = nullptr;
-    MModel *m_pModel = nullptr;
+    CDocument *m_pModel = nullptr;
     QStandardItemModel *m_pTreeModel;
     bool m_changedCanvas = false;
 };

@@ -5,7 +5,7 @@
 #include <QPushButton>
 
 #include "HNode.h"
-#include "MModel.h"
+#include "CDocument.h"
 
 DParameterSetDialog::DParameterSetDialog(QWidget *parent)
     : DModalDialog(parent)

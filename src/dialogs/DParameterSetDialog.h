@@ -4,7 +4,7 @@
 #include "DModalDialog.h"
 
 class HNode;
-class MModel;
+class CDocument;
 class QListWidgetItem;
 
 namespace Ui {
@@ -28,8 +28,8 @@ public:
     void setParameterSets(QList<HNode *> *pSets) { m_pSets = pSets; }
     QList<HNode *> *parameterSets() const { return m_pSets; }
     // Optional: with a model, OK first has it refresh its view state.
-    void setModel(MModel *pModel) { m_pModel = pModel; }
-    MModel *model() const { return m_pModel; }
+    void setModel(CDocument *pModel) { m_pModel = pModel; }
+    CDocument *model() const { return m_pModel; }
 
 public slots:
     void finalize();
@@ -48,7 +48,7 @@ private:
 
     Ui::DParameterSetDialog *m_pUi = nullptr;
     QList<HNode *> *m_pSets = nullptr;
-    MModel *m_pModel = nullptr;
+    CDocument *m_pModel = nullptr;
     // Row of the last click or move; Move Up/Down act on it, not on the
     // list's current row, which the keyboard could change.
     int m_row = -1;

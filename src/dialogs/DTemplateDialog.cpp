@@ -45,12 +45,12 @@ void DTemplateDialog::initDialog()
     if (list->count() > 0)
         m_chosenName = list->item(0)->text();
 
-    connect(this, SIGNAL(accepted()), this, SLOT(pass()), Qt::UniqueConnection);
-    connect(this, SIGNAL(rejected()), this, SLOT(fail()), Qt::UniqueConnection);
-    connect(list, SIGNAL(itemDoubleClicked(QListWidgetItem *)), this,
-            SLOT(itemDoubleClicked(QListWidgetItem *)), Qt::UniqueConnection);
-    connect(list, SIGNAL(itemClicked(QListWidgetItem *)), this,
-            SLOT(itemClicked(QListWidgetItem *)), Qt::UniqueConnection);
+    connect(this, &QDialog::accepted, this, &DTemplateDialog::pass, Qt::UniqueConnection);
+    connect(this, &QDialog::rejected, this, &DTemplateDialog::fail, Qt::UniqueConnection);
+    connect(list, &QListWidget::itemDoubleClicked, this, &DTemplateDialog::itemDoubleClicked,
+            Qt::UniqueConnection);
+    connect(list, &QListWidget::itemClicked, this, &DTemplateDialog::itemClicked,
+            Qt::UniqueConnection);
     setWindowTitle(tr("Select a Template"));
     setStatus(StatusOpen);
 }

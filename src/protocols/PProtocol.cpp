@@ -1,6 +1,5 @@
 #include "PProtocol.h"
 #include "IInterface.h"
-#include "MModel.h"
 
 PProtocol::PProtocol() = default;
 
@@ -48,7 +47,7 @@ void PProtocol::setInterface(IInterface *pInterface)
     m_pInterface = pInterface;
 }
 
-void PProtocol::setModel(MModel *pModel)
+void PProtocol::setModel(QObject *pModel)
 {
     m_pModel = pModel;
 }
@@ -74,8 +73,7 @@ bool PProtocol::isInterfaceConnected() const
 
 void PProtocol::deferPolling()
 {
-    if (m_pModel)
-        m_pModel->setPollingFlag(false);
+    emit valueWritten();
 }
 
 bool PProtocol::onOnlineStateChanged(bool)

@@ -7,7 +7,6 @@
 #include "IProtocolLink.h"
 
 class IInterface;
-class MModel;
 class TTransform;
 
 // Base of the device protocols. The base sends and asks nothing; the
@@ -29,27 +28,30 @@ public:
     void onReplyTimeout(const QString &expectedPrefix) override;
     virtual QString typeName() const;
     virtual void setInterface(IInterface *pInterface);
-    virtual void setModel(MModel *pModel);
+    // The object that drives this protocol online (the application's model);
+    // it hears valueWritten.
+    virtual void setModel(QObject *pModel);
     void reset() override;
     virtual bool subscriptionsActive() const;
     virtual void requestMeterStatus(TTransform *pTransform);
     virtual QString interfaceAddress() const;
 
     bool isInterfaceConnected() const;
-    // Pushes the model's next panel poll a full period away, so a value just
-    // written is not read back half-applied.
+    // Announces a write, so the model pushes its next panel poll a full
+    // period away and a value just written is not read back half-applied.
     void deferPolling();
 
     IInterface *transport() const { return m_pInterface; }
-    MModel *model() const { return m_pModel; }
+    QObject *model() const { return m_pModel; }
 
 signals:
     void onlineStateChanged(bool online);
+    void valueWritten();
 
 public slots:
     bool onOnlineStateChanged(bool online) override;
 
 protected:
     IInterface *m_pInterface = nullptr;
-    MModel *m_pModel = nullptr;
+    QObject *m_pModel = nullptr;
 };

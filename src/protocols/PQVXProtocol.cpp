@@ -93,7 +93,7 @@ void PQVXProtocol::setInterface(IInterface *pInterface)
     attachIfReady();
 }
 
-void PQVXProtocol::setModel(MModel *pModel)
+void PQVXProtocol::setModel(QObject *pModel)
 {
     PProtocol::setModel(pModel);
     attachIfReady();

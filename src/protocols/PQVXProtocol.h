@@ -22,7 +22,7 @@ public:
     void onReplyTimeout(const QString &expectedPrefix) override;
     QString typeName() const override { return QStringLiteral("QVX"); }
     void setInterface(IInterface *pInterface) override;
-    void setModel(MModel *pModel) override;
+    void setModel(QObject *pModel) override;
     void reset() override;
     bool subscriptionsActive() const override { return m_bSubscriptionsActive; }
     void requestMeterStatus(TTransform *pTransform) override;

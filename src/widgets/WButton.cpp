@@ -3,7 +3,7 @@
 #include "CAttributes.h"
 #include "CControl.h"
 #include "HNode.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "WidgetsLogging.h"
@@ -100,7 +100,7 @@ void WButton::init(QObject *) {}
 
 void WButton::setCanvasItem(QQuickItem *) {}
 
-MModel *WButton::model() const
+CDocument *WButton::model() const
 {
     return controlModel();
 }
@@ -247,14 +247,14 @@ bool WButton::providesName() const
     return true;
 }
 
-void WButton::connectModel(MModel *model)
+void WButton::connectModel(CDocument *model)
 {
     if (m_type != ShowConnectionStatus || !model)
         return;
-    if (MModel *own = this->model()) {
+    if (CDocument *own = this->model()) {
         if (m_pStatusModel != own) {
             disconnect(m_statusConnection);
-            m_statusConnection = connect(own, &MModel::changedStatusIndicator, this,
+            m_statusConnection = connect(own, &CDocument::changedStatusIndicator, this,
                                          &WButton::onChangedStatusIndicator);
             m_pStatusModel = own;
         }
@@ -376,7 +376,7 @@ void WButton::processQueryResponse()
 
 void WButton::onChangedStatusIndicator()
 {
-    MModel *own = model();
+    CDocument *own = model();
     if (!m_pWidget || m_type != ShowConnectionStatus || !own)
         return;
     // The model writes the status image of its transports here.
@@ -624,7 +624,7 @@ QString WButton::resolveImage(const QString &text) const
         const QString folder = QLatin1String(entry.folder);
         if (folder.isEmpty())
             return QStringLiteral("../images/") + QLatin1String(entry.file);
-        MModel *own = model();
+        CDocument *own = model();
         if (!own)
             return QString();
         if (folder == QLatin1String("accent"))
@@ -738,7 +738,7 @@ void WButton::reloadImages()
 
 bool WButton::retargetSkinImage(QString &path) const
 {
-    MModel *own = model();
+    CDocument *own = model();
     if (path.isEmpty() || !own)
         return false;
     const QString file = path.mid(path.lastIndexOf(QLatin1Char('/')));

@@ -50,7 +50,7 @@ public:
     void setNode(HNode *node) override;
     void setTransform(TTransform *transform) override;
     bool providesName() const override;
-    void connectModel(MModel *model) override;
+    void connectModel(CDocument *model) override;
     void disconnectNode() override;
     QWidget *createPropertiesDialog(QWidget *parent) override;
     QVariant propertyValue(PropertyId id) const override;
@@ -96,7 +96,7 @@ private:
     void writeChecked();
     void findSetPositions(const QString &set);
     void readImage(const char *property, const QString &text, QString &source);
-    MModel *model() const;
+    CDocument *model() const;
 
     quint8 m_checked = 0;
     bool m_checkedBeforePress = false;

@@ -3,7 +3,7 @@
 #include "CControl.h"
 #include "CParameter.h"
 #include "HParameterSet.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "UMessageBox.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
@@ -127,7 +127,7 @@ void WDropSite::deleteChild()
     if (!m_pChild)
         return;
     m_pChild->setHost(nullptr);
-    MModel *model = controlModel();
+    CDocument *model = controlModel();
     if (!model)
         return;
     model->removeControl(m_pChild, false);

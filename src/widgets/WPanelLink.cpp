@@ -1,7 +1,7 @@
 #include "WPanelLink.h"
 
 #include "CComposite.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "TTransform.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
@@ -187,7 +187,7 @@ void WPanelLink::selectPanel()
 
 void WPanelLink::onJumpTimerTimeout()
 {
-    if (MModel *model = controlModel())
+    if (CDocument *model = controlModel())
         model->jumpToPanel(m_path);
 }
 

@@ -1,4 +1,5 @@
 #include "WPolygon.h"
+#include "CCommandIds.h"
 
 #include "CControl.h"
 #include "WidgetsLogging.h"
@@ -14,13 +15,6 @@
 #include <cmath>
 
 namespace {
-// Gesture codes of the tool commands.
-constexpr int DragGesture = 0x2001;
-constexpr int ReshapeGesture = 0x2003;
-constexpr int DeleteVertexGesture = 0x2004;
-constexpr int InsertVertexGesture = 0x2005;
-constexpr int GestureStarted = 1;
-constexpr int GestureFinished = 3;
 constexpr float Band = 1e-5f;
 constexpr float PickWindow = 4.0f;
 
@@ -361,7 +355,7 @@ bool WPolygon::editWidget(float x, float y, uint keys, uint state)
     if (keys == Qt::ControlModifier)
         return insertAtPoint(x, y, state);
     const QPointF inShape = zoneToShape(x, y);
-    if (state == GestureStarted) {
+    if (state == CCommandIds::PhaseStarted) {
         m_dragVertex = -1;
         const bool inside = containsPoint(float(inShape.x()), float(inShape.y()));
         if (inside) {
@@ -387,21 +381,21 @@ bool WPolygon::editWidget(float x, float y, uint keys, uint state)
     }
     if (m_dragVertex < 0) {
         // Offsets in scene coordinates: the item moves under the pointer.
-        sendGesture(scenePoint(x, y) - m_pressPointer, -1, DragGesture, int(state));
+        sendGesture(scenePoint(x, y) - m_pressPointer, -1, CCommandIds::ToolDrag, int(state));
     } else {
         // The grabbed vertex follows the pointer from where it was grabbed.
         const QPointF moved = m_pressPoint + (QPointF(x, y) - m_pressPointer);
-        sendGesture(QPointF(float(moved.x()), float(moved.y())), m_dragVertex, ReshapeGesture,
-                    int(state));
+        sendGesture(QPointF(float(moved.x()), float(moved.y())), m_dragVertex,
+                    CCommandIds::ToolReshape, int(state));
     }
-    if (state == GestureFinished)
+    if (state == CCommandIds::PhaseFinished)
         m_pressActive = false;
     return true;
 }
 
 bool WPolygon::insertAtPoint(float x, float y, uint state)
 {
-    if (state != GestureStarted)
+    if (state != CCommandIds::PhaseStarted)
         return false;
     const QPointF p = zoneToShape(x, y);
     const int n = int(m_polygon.size());
@@ -438,8 +432,8 @@ bool WPolygon::insertAtPoint(float x, float y, uint state)
     }
     const QPointF proj = projections.at(chosen);
     // The Insert Vertex command inserts it; the list change redraws the shape.
-    sendGesture(QPointF(float(proj.x()), float(proj.y())), chosen + 1, InsertVertexGesture,
-                GestureFinished);
+    sendGesture(QPointF(float(proj.x()), float(proj.y())), chosen + 1,
+                CCommandIds::ToolInsertVertex, CCommandIds::PhaseFinished);
     return true;
 }
 
@@ -447,7 +441,8 @@ void WPolygon::deleteVertex(int index)
 {
     if (index < 0 || index >= m_polygon.size())
         return;
-    sendGesture(m_polygon.at(index), index, DeleteVertexGesture, GestureFinished);
+    sendGesture(m_polygon.at(index), index, CCommandIds::ToolDeleteVertex,
+                CCommandIds::PhaseFinished);
 }
 
 void WPolygon::setFieldColor(QColor) {}

@@ -67,7 +67,7 @@ public slots:
     void applyPendingReshape();
 
 protected:
-    // Hands one gesture to the model's tool, with this control as its control.
+    // Hands one gesture to the document's tool, with this control as its control.
     virtual void sendGesture(QPointF point, int handle, int commandId, int phase);
     // Redraws the QML path and handles from the vertex list.
     void redrawShape();

@@ -1,6 +1,6 @@
 #include "WRegion.h"
 
-#include "MModel.h"
+#include "CDocument.h"
 
 WRegion::WRegion(QQuickItem *parent)
     : WPolygon(parent)
@@ -29,6 +29,6 @@ bool WRegion::outputPressed(float x, float y)
 
 void WRegion::onJumpTimerTimeout()
 {
-    if (MModel *model = controlModel())
+    if (CDocument *model = controlModel())
         model->jumpToPanel(m_path);
 }

@@ -5,7 +5,7 @@
 #include "HAudioIO.h"
 #include "HChassis.h"
 #include "HNode.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "UArchive.h"
@@ -248,7 +248,7 @@ void WWidget::dump() const
     qCDebug(lcWidgets) << m_typeKey << m_pWidget.data();
 }
 
-void WWidget::connectModel(MModel *) {}
+void WWidget::connectModel(CDocument *) {}
 
 void WWidget::disconnectNode() {}
 
@@ -422,7 +422,7 @@ void WWidget::showSelection()
         return;
     if (!rootProperty("selEnable").toBool())
         return;
-    MModel *model = m_pControl->model();
+    CDocument *model = m_pControl->model();
     if (!model)
         return;
     m_pSelection =
@@ -452,7 +452,7 @@ void WWidget::select(int keys)
 
 void WWidget::sendToolGesture(QPointF point, int handle, int commandId, int phase)
 {
-    if (MModel *model = controlModel())
+    if (CDocument *model = controlModel())
         model->toolGesture(m_pControl, point, handle, commandId, phase);
 }
 
@@ -850,7 +850,7 @@ bool WWidget::meterIsOutput(HNode *node) const
     return isAudioIO(node, HAudioIO::Output);
 }
 
-MModel *WWidget::controlModel() const
+CDocument *WWidget::controlModel() const
 {
     return m_pControl ? m_pControl->model() : nullptr;
 }

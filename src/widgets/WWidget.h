@@ -14,7 +14,7 @@ class CComposite;
 class CControl;
 class HNode;
 class HParameterSet;
-class MModel;
+class CDocument;
 class PProtocol;
 class TTransform;
 class XmlWriter;
@@ -67,7 +67,7 @@ public:
     virtual void showProperties(CAttributes *attributes);
     virtual bool providesName() const;
     virtual void dump() const;
-    virtual void connectModel(MModel *model);
+    virtual void connectModel(CDocument *model);
     virtual void disconnectNode();
     virtual void linkValue(WWidget *source);
     virtual QWidget *createPropertiesDialog(QWidget *parent);
@@ -106,7 +106,7 @@ public:
     void showSelection();
     QQuickItem *selectionOverlay() const { return m_pSelection; }
     Q_INVOKABLE void select(int keys);
-    // Hands one pointer gesture on this widget's control to the model's tool.
+    // Hands one pointer gesture on this widget's control to the document's tool.
     void sendToolGesture(QPointF point, int handle, int commandId, int phase);
 
     // QML properties of the root item
@@ -165,7 +165,7 @@ public:
     int meterIoIndex(HNode *node) const;
     bool meterIsInput(HNode *node) const;
     bool meterIsOutput(HNode *node) const;
-    MModel *controlModel() const;
+    CDocument *controlModel() const;
     CAttributes *controlAttributes() const;
     float controlWidth() const;
     float controlHeight() const;

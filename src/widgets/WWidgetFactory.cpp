@@ -128,7 +128,7 @@ QQmlContext *WWidgetFactory::context() const
     return m_pContext;
 }
 
-MModel *WWidgetFactory::model() const
+CDocument *WWidgetFactory::model() const
 {
     return m_pModel;
 }

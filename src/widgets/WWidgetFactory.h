@@ -8,7 +8,7 @@
 
 #include <utility>
 
-class MModel;
+class CDocument;
 class QObject;
 class QQmlComponent;
 class QQmlContext;
@@ -38,10 +38,10 @@ public:
     virtual void setParentItem(QObject *item);
     virtual QQuickItem *parentItem() const;
     virtual QQmlContext *context() const;
-    virtual MModel *model() const;
+    virtual CDocument *model() const;
 
     void setContext(QQmlContext *context) { m_pContext = context; }
-    void setModel(MModel *model) { m_pModel = model; }
+    void setModel(CDocument *model) { m_pModel = model; }
     QQuickItem *loadQuickItem(const QUrl &url);
     WWidget *createFromUrl(const QUrl &url);
 
@@ -59,7 +59,7 @@ private:
 
     QQuickItem *m_pParentItem = nullptr;
     QQmlContext *m_pContext = nullptr;
-    MModel *m_pModel = nullptr;
+    CDocument *m_pModel = nullptr;
     QPointer<QQmlEngine> m_pComponentEngine;
     QHash<QUrl, QPointer<QQmlComponent>> m_components;
     // Each kind's file as a URL, empty where the program lacks the file;

@@ -2,22 +2,19 @@
 
 #include "BCommand.h"
 #include "BCommandProcessor.h"
-#include "MQmlInterface.h"
 #include "commands/RecordedCommand.h"
+#include "support/FakeDocument.h"
 #include "support/SceneFixture.h"
 
 namespace {
 
-// A model with the scenes A (three panels) and B (two), showing A2.
+// A document with the scenes A (three panels) and B (two), showing A2.
 struct Canvas
 {
-    MModel model;
-    MQmlInterface root;
+    FakeDocument model;
 
     Canvas()
     {
-        model.initialize();
-        model.setQmlInterface(&root);
         SceneFixture::build(model, {{QStringLiteral("A"), 3}, {QStringLiteral("B"), 2}});
         model.setPageIndex(1);
     }
@@ -72,8 +69,7 @@ void tst_BCommand::captureWithoutSceneKeepsPreviousName()
 
 void tst_BCommand::captureOnEmptyCanvasTakesNoPanel()
 {
-    MModel empty;
-    empty.initialize();
+    FakeDocument empty;
     BCommand fresh;
     fresh.setModel(&empty);
     fresh.captureContext();
@@ -105,8 +101,8 @@ void tst_BCommand::runAndUndoReturnToSceneAndPanel()
     QCOMPARE(command.state(), state);
     QCOMPARE(canvas.shown(), QStringList{"A2"});
     QCOMPARE(canvas.model.currentPanel(), command.panel());
-    QCOMPARE(canvas.root.property("pageIndex").toInt(), 1);
-    QCOMPARE(canvas.root.property("sceneTitle").toString(), QStringLiteral("A"));
+    QCOMPARE(canvas.model.qmlProperty("pageIndex").toInt(), 1);
+    QCOMPARE(canvas.model.qmlProperty("sceneTitle").toString(), QStringLiteral("A"));
 }
 
 void tst_BCommand::withoutModelOnlyStateChanges()

@@ -8,22 +8,14 @@
 #include <QTextStream>
 
 // The layer rules live in the README: its layer table says which folders each
-// folder may include, and its exception table lists the includes that go up
-// all the same, each with its reason. This test holds the sources to both.
+// folder may include. No include goes up, whatever the reason: a README that
+// lists exceptions is refused. This test holds the sources to the table.
 
 namespace {
-
-struct Exception
-{
-    QString file;    // relative to src/, as "canvas/CCanvas.cpp"
-    QString include; // the header's file name
-    QString reason;
-};
 
 struct Rules
 {
     QHash<QString, QSet<QString>> allowed; // folder -> folders it may include
-    QList<Exception> exceptions;
 };
 
 struct Finding
@@ -54,8 +46,8 @@ QStringList quotedNames(const QString &cell)
     return names;
 }
 
-// Reads the first table headed "folder | … | may include" and the first headed
-// "file | includes | why".
+// Reads the first table headed "folder | … | may include"; a table of
+// exceptions ("file | includes | …") is an error.
 bool readRules(const QString &readmePath, Rules *rules, QString *error)
 {
     QFile file(readmePath);
@@ -63,9 +55,8 @@ bool readRules(const QString &readmePath, Rules *rules, QString *error)
         *error = QStringLiteral("cannot read ") + readmePath;
         return false;
     }
-    enum { None, Layers, Exceptions } table = None;
+    enum { None, Layers } table = None;
     bool layersSeen = false;
-    bool exceptionsSeen = false;
     QTextStream in(&file);
     while (!in.atEnd()) {
         const QString line = in.readLine();
@@ -79,10 +70,10 @@ bool readRules(const QString &readmePath, Rules *rules, QString *error)
                 && row.last() == QLatin1String("may include")) {
                 table = Layers;
                 layersSeen = true;
-            } else if (!exceptionsSeen && row.size() == 3 && row.first() == QLatin1String("file")
+            } else if (row.size() >= 2 && row.first() == QLatin1String("file")
                        && row.at(1) == QLatin1String("includes")) {
-                table = Exceptions;
-                exceptionsSeen = true;
+                *error = readmePath + QStringLiteral(" lists includes that go up: ") + line;
+                return false;
             }
             continue;
         }
@@ -92,23 +83,12 @@ bool readRules(const QString &readmePath, Rules *rules, QString *error)
             *error = QStringLiteral("malformed table row: ") + line;
             return false;
         }
-        if (table == Layers) {
-            const QStringList folders = quotedNames(row.first());
-            QSet<QString> allowed(folders.cbegin(), folders.cend());
-            for (const QString &name : quotedNames(row.last()))
-                allowed.insert(name);
-            for (const QString &folder : folders)
-                rules->allowed.insert(folder, allowed);
-        } else {
-            const QStringList fileName = quotedNames(row.at(0));
-            const QStringList include = quotedNames(row.at(1));
-            if (fileName.size() != 1 || include.size() != 1 || row.at(2).isEmpty()) {
-                *error =
-                    QStringLiteral("an exception needs one file, one header and a reason: ") + line;
-                return false;
-            }
-            rules->exceptions.append({fileName.first(), include.first(), row.at(2)});
-        }
+        const QStringList folders = quotedNames(row.first());
+        QSet<QString> allowed(folders.cbegin(), folders.cend());
+        for (const QString &name : quotedNames(row.last()))
+            allowed.insert(name);
+        for (const QString &folder : folders)
+            rules->allowed.insert(folder, allowed);
     }
     if (!layersSeen || rules->allowed.isEmpty()) {
         *error = readmePath + QStringLiteral(" has no layer table");
@@ -122,11 +102,8 @@ QString folderOf(const QString &relativePath)
     return relativePath.section(QLatin1Char('/'), 0, 0);
 }
 
-// Every include of a header that lives under srcRoot and that the rules do not
-// allow, and every listed exception that no include needs; the exceptions that
-// excused an include go to used.
-QList<Finding> checkIncludes(const QString &srcRoot, const Rules &rules,
-                             QList<Exception> *used = nullptr)
+// Every include of a header that lives under srcRoot and that the rules do not allow.
+QList<Finding> checkIncludes(const QString &srcRoot, const Rules &rules)
 {
     const QDir root(srcRoot);
     QHash<QString, QString> folderByFile;
@@ -148,7 +125,6 @@ QList<Finding> checkIncludes(const QString &srcRoot, const Rules &rules,
 
     static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
     QList<Finding> findings;
-    QSet<int> excused;
     for (const QString &relative : std::as_const(sources)) {
         const QString from = folderOf(relative);
         const auto allowed = rules.allowed.constFind(from);
@@ -173,30 +149,9 @@ QList<Finding> checkIncludes(const QString &srcRoot, const Rules &rules,
             // Qt's headers and files generated into the build tree are not ours to check.
             if (to.isEmpty() || to == from || allowed->contains(to))
                 continue;
-            int exception = -1;
-            for (int i = 0; i < rules.exceptions.size() && exception < 0; ++i) {
-                if (rules.exceptions.at(i).file == relative
-                    && rules.exceptions.at(i).include == header)
-                    exception = i;
-            }
-            if (exception >= 0) {
-                excused.insert(exception);
-                continue;
-            }
             findings.append(
                 {relative, lineNumber,
                  QStringLiteral("includes %1 of `%2`, above `%3`").arg(header, to, from)});
-        }
-    }
-    for (int i = 0; i < rules.exceptions.size(); ++i) {
-        const Exception &exception = rules.exceptions.at(i);
-        if (!excused.contains(i)) {
-            findings.append({exception.file, 0,
-                             QStringLiteral("is listed as including %1 upwards, but does not; "
-                                            "drop the exception")
-                                 .arg(exception.include)});
-        } else if (used) {
-            used->append(exception);
         }
     }
     return findings;
@@ -220,7 +175,7 @@ class tst_Layers : public QObject
 private slots:
     void sourcesIncludeOnlyDownwards();
     void reportsUpwardIncludeByFileAndLine();
-    void staleExceptionFails();
+    void exceptionTableIsRefused();
 };
 
 void tst_Layers::sourcesIncludeOnlyDownwards()
@@ -236,15 +191,11 @@ void tst_Layers::sourcesIncludeOnlyDownwards()
                                "widgets", "commands", "dialogs", "app"})
         QVERIFY2(rules.allowed.contains(QLatin1String(folder)), folder);
 
-    QList<Exception> used;
-    const QList<Finding> findings = checkIncludes(QFileInfo(src).path(), rules, &used);
+    const QList<Finding> findings = checkIncludes(QFileInfo(src).path(), rules);
     // QtTest cuts a long failure message: each finding gets its own line too.
     for (const Finding &finding : findings)
         qWarning().noquote() << describe({finding}).trimmed();
     QVERIFY2(findings.isEmpty(), qPrintable(QLatin1Char('\n') + describe(findings)));
-    for (const Exception &exception : std::as_const(used))
-        qInfo().noquote() << "exception:" << exception.file << "includes" << exception.include
-                          << "-" << exception.reason;
 }
 
 void tst_Layers::reportsUpwardIncludeByFileAndLine()
@@ -256,34 +207,32 @@ void tst_Layers::reportsUpwardIncludeByFileAndLine()
     QVERIFY2(readRules(fixture, &rules, &error), qPrintable(error));
     QCOMPARE(rules.allowed.value(QStringLiteral("devices")),
              (QSet<QString>{QStringLiteral("devices"), QStringLiteral("core")}));
-    QCOMPARE(rules.exceptions.size(), 1);
 
-    // core/Base.cpp line 3 includes a devices header; devices/Node.cpp's include of the
-    // app header is excused; app's includes of a form header and of a header that is not
-    // in the tree are not ours to judge.
-    QList<Exception> used;
-    const QList<Finding> findings =
-        checkIncludes(QFileInfo(fixture).path() + QStringLiteral("/src"), rules, &used);
-    QCOMPARE(describe(findings),
-             QStringLiteral("src/core/Base.cpp:3: includes Node.h of `devices`, above `core`"));
-    QCOMPARE(used.size(), 1);
-    QCOMPARE(used.first().file, QStringLiteral("devices/Node.cpp"));
-}
-
-void tst_Layers::staleExceptionFails()
-{
-    const QString fixture = QFINDTESTDATA("data/upward/README.md");
-    QVERIFY(!fixture.isEmpty());
-    Rules rules;
-    QString error;
-    QVERIFY2(readRules(fixture, &rules, &error), qPrintable(error));
-    rules.exceptions.append(
-        {QStringLiteral("core/Base.h"), QStringLiteral("Hub.h"), QStringLiteral("gone")});
+    // core/Base.cpp line 3 includes a devices header and devices/Node.cpp line 2 the
+    // app's; app's includes of a form header and of a header that is not in the tree
+    // are not ours to judge.
     const QList<Finding> findings =
         checkIncludes(QFileInfo(fixture).path() + QStringLiteral("/src"), rules);
-    QCOMPARE(findings.size(), 2);
-    QCOMPARE(findings.last().file, QStringLiteral("core/Base.h"));
-    QVERIFY(findings.last().text.contains(QLatin1String("drop the exception")));
+    QCOMPARE(describe(findings),
+             QStringLiteral("src/core/Base.cpp:3: includes Node.h of `devices`, above `core`\n"
+                            "src/devices/Node.cpp:2: includes Hub.h of `app`, above `devices`"));
+}
+
+void tst_Layers::exceptionTableIsRefused()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QFile readme(dir.filePath(QStringLiteral("README.md")));
+    QVERIFY(readme.open(QIODevice::WriteOnly | QIODevice::Text));
+    readme.write("| folder | what it holds | may include |\n|---|---|---|\n"
+                 "| `core` | bottom | — |\n| `app` | top | `core` |\n\n"
+                 "| file | includes | why |\n|---|---|---|\n"
+                 "| `core/Base.cpp` | `Hub.h` | a reason |\n");
+    readme.close();
+    Rules rules;
+    QString error;
+    QVERIFY(!readRules(readme.fileName(), &rules, &error));
+    QVERIFY2(error.contains(QLatin1String("lists includes that go up")), qPrintable(error));
 }
 
 QTEST_GUILESS_MAIN(tst_Layers)

@@ -63,10 +63,13 @@ void tst_PProtocol::deferPollingRestartsRunningTimer()
     QVERIFY(model.isPolling());
 
     PProtocol protocol;
-    protocol.setModel(&model);
+    QSignalSpy written(&protocol, &PProtocol::valueWritten);
+    // As the model wires every device's protocol when it goes online.
+    connect(&protocol, &PProtocol::valueWritten, &model, &MModel::deferPolling);
     // Let part of the period run out, then defer: a full period lies ahead again.
     QTRY_VERIFY(model.pollingTimer().remainingTime() < MModel::PollingPeriodMs - 100);
     protocol.deferPolling();
+    QCOMPARE(written.size(), 1);
     QVERIFY(!model.isPolling());
     QVERIFY(model.pollingTimer().isActive());
     QVERIFY(model.pollingTimer().remainingTime() > MModel::PollingPeriodMs - 50);

@@ -4,7 +4,6 @@
 #include "HChassis.h"
 #include "HNodeFactory.h"
 #include "HRCGroup.h"
-#include "MModel.h"
 #include "TPassThrough.h"
 #include "PQVXProtocol.h"
 #include "support/ProcessorLink.h"
@@ -481,22 +480,20 @@ void tst_PQVXProtocol::newestOfTwoTransformsPolls()
 
 void tst_PQVXProtocol::writeDefersPolling()
 {
-    MModel model;
-    model.initialize();
-    model.setOnline(true);
+    QObject model;
     RecordingTransport transport;
     PQVXProtocol protocol;
     protocol.setInterface(&transport);
     protocol.setModel(&model);
+    // The model defers its polling on this signal (it connects every device's
+    // protocol as it goes online).
+    QSignalSpy written(&protocol, &PProtocol::valueWritten);
     Binding binding(QStringLiteral("Gain 1"), QStringLiteral("0"), 3, 0, QStringLiteral("1"));
-    QVERIFY(model.isPolling());
     QVERIFY(protocol.sendValue(binding.transform.get()));
-    QVERIFY(!model.isPolling());
-    // A request leaves the flag alone.
-    model.setPollingFlag(true);
+    QCOMPARE(written.size(), 1);
+    // A request announces nothing.
     protocol.requestValue(binding.transform.get());
-    QVERIFY(model.isPolling());
-    model.setOnline(false);
+    QCOMPARE(written.size(), 1);
 }
 
 namespace {
@@ -506,7 +503,6 @@ struct QvxLink
     explicit QvxLink(const char *address)
         : address(QString::fromLatin1(address))
     {
-        model.initialize();
         client.setProtocol(&protocol);
         client.setAddress(this->address);
         protocol.setInterface(&client);
@@ -519,7 +515,7 @@ struct QvxLink
     }
 
     QHostAddress address;
-    MModel model;
+    QObject model; // stands for the application's model that drives the protocol
     ProcessorPeer peer;
     PQVXProtocol protocol;
     ITcpClient client;

@@ -5,7 +5,7 @@
 // panel is visible can be read without a QML view.
 
 #include "CComposite.h"
-#include "MModel.h"
+#include "CDocument.h"
 
 #include <QList>
 #include <QPair>
@@ -27,7 +27,7 @@ public:
 
 // Scenes in order, each with its panel count; panels are named scene name
 // plus their number from 1 ("A1", "A2").
-inline void build(MModel &model, const QList<QPair<QString, int>> &scenes)
+inline void build(CDocument &model, const QList<QPair<QString, int>> &scenes)
 {
     for (const auto &sceneSpec : scenes) {
         auto *scene = new CComposite;
@@ -44,7 +44,7 @@ inline void build(MModel &model, const QList<QPair<QString, int>> &scenes)
     }
 }
 
-inline CComposite *panel(MModel &model, const QString &name)
+inline CComposite *panel(CDocument &model, const QString &name)
 {
     for (CControl *scene : model.scenes()->children()) {
         for (CControl *p : static_cast<CComposite *>(scene)->children()) {
@@ -55,14 +55,14 @@ inline CComposite *panel(MModel &model, const QString &name)
     return nullptr;
 }
 
-inline ShownControl *marker(MModel &model, const QString &panelName)
+inline ShownControl *marker(CDocument &model, const QString &panelName)
 {
     CComposite *p = panel(model, panelName);
     return p ? dynamic_cast<ShownControl *>(p->at(0)) : nullptr;
 }
 
 // The names of the fixture's panels whose control is shown.
-inline QStringList shownPanels(MModel &model)
+inline QStringList shownPanels(CDocument &model)
 {
     QStringList names;
     for (CControl *scene : model.scenes()->children()) {
