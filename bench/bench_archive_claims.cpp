@@ -1,14 +1,16 @@
-// Times refusing an archive whose one record claims 256 MiB against refusing
-// the same archive with the record claiming 1 KiB, in the same run:
+// Times refusing a record that claims 256 MiB against refusing the same
+// record claiming 1 KiB, in the same run:
 //  - a stream damaged right after its zlib header;
 //  - a stream that holds 1 KiB.
 // Inflation streams through fixed buffers, so the claim costs nothing: the
-// ratio's target is 1.5. Also prints how far the refusals grew the process's
-// peak address space (a buffer of the claimed length would add 256 MiB).
-// Each sample is 20 opens; medians of alternating rounds, with their spread.
+// inflation's ratio has the target 1.5. The whole open of each archive is
+// printed beside it, and how far the refusals grew the process's peak
+// address space (a buffer of the claimed length would add 256 MiB).
+// Medians of alternating rounds, with their spread.
 
 #include "BenchSupport.h"
 #include "UArchive.h"
+#include "UArchiveHeaderRecord.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
 
@@ -23,6 +25,7 @@ namespace {
 
 constexpr quint32 MiB = 1024u * 1024u;
 constexpr int OpensPerSample = 20;
+constexpr int InflatesPerSample = 20000;
 
 QByteArray be32(quint32 value)
 {
@@ -87,8 +90,26 @@ int main(int argc, char **argv)
                           archiveOf(be32(2048) + holds1k))},
     };
 
+    // The inflation alone, where a buffer of the claimed length would be
+    // allocated: the ratio checked.
+    const auto inflateMs = [](const QString &path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read %s", qPrintable(path));
+        const QByteArray blob = file.readAll().mid(8 + 12 + 20);
+        return Bench::elapsedMs([&] {
+            QByteArray out;
+            QString error;
+            for (int i = 0; i < InflatesPerSample; ++i) {
+                if (UArchiveHeaderRecord::inflate(blob, &out, &error))
+                    qFatal("%s was inflated", qPrintable(path));
+            }
+        });
+    };
+    // The whole open, folder and lock included: printed, as making a folder
+    // and syncing its lock file to disk varies far more than the inflation.
     UArchive *archive = UArchive::instance();
-    const auto refuse = [archive](const QString &path) {
+    const auto refuseMs = [archive](const QString &path) {
         return Bench::elapsedMs([&] {
             for (int i = 0; i < OpensPerSample; ++i) {
                 if (archive->open(path))
@@ -97,19 +118,25 @@ int main(int argc, char **argv)
         });
     };
     // The first open makes the folders; it is not measured.
-    refuse(cases.first().baseline);
+    refuseMs(cases.first().baseline);
     const double peakBefore = peakVirtualKiB();
 
-    std::printf("Refusing a record by its claim, %d opens per sample, %d rounds\n", OpensPerSample,
-                Bench::rounds());
+    std::printf("Refusing a record by its claim: %d inflations or %d opens per sample, %d rounds\n",
+                InflatesPerSample, OpensPerSample, Bench::rounds());
     Bench::Report report;
     for (const Case &c : cases) {
-        Bench::Pair pair;
-        Bench::runRounds(Bench::rounds(), {[&] { pair.step.add(refuse(c.claimed)); },
-                                           [&] { pair.baseline.add(refuse(c.baseline)); }});
-        report.ratio(c.name, "256 MiB vs 1 KiB claim", pair, 1.5, 1.5);
-        std::printf("%-34s %-22s %9.3f ms per refusal\n", c.name, "256 MiB claim",
-                    pair.step.median() / OpensPerSample);
+        Bench::Pair inflation;
+        Bench::Pair open;
+        Bench::runRounds(Bench::rounds(), {[&] { inflation.step.add(inflateMs(c.claimed)); },
+                                           [&] { inflation.baseline.add(inflateMs(c.baseline)); },
+                                           [&] { open.step.add(refuseMs(c.claimed)); },
+                                           [&] { open.baseline.add(refuseMs(c.baseline)); }});
+        report.ratio(c.name, "inflate, 256M vs 1K", inflation, 1.5, 1.5);
+        std::printf("%-34s %-22s %9.3f ms vs %8.3f ms per open  noise %.1f-%.1f ms / %.1f-%.1f "
+                    "ms per sample\n",
+                    c.name, "open, 256M vs 1K", open.step.median() / OpensPerSample,
+                    open.baseline.median() / OpensPerSample, open.step.min(), open.step.max(),
+                    open.baseline.min(), open.baseline.max());
     }
     const double grown = peakVirtualKiB() - peakBefore;
     std::printf("%-34s %-22s %9.0f KiB (a buffer of the claim would add %u KiB)\n",

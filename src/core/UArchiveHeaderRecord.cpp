@@ -112,18 +112,20 @@ bool UArchiveHeaderRecord::inflateStream(QIODevice *device, qint64 size, const S
         *error = QStringLiteral("the decompressor could not start");
         return false;
     }
-    // Two fixed buffers whatever the claim: a lying length costs only the
-    // bytes the stream really holds.
-    QByteArray input(ChunkSize, Qt::Uninitialized);
-    QByteArray output(ChunkSize, Qt::Uninitialized);
     qint64 unread = size - 4;
+    // Two buffers of at most a chunk whatever the claim: a lying length
+    // costs only the bytes the stream really holds.
+    const qint64 inputSize = qMin(unread, ChunkSize);
+    const qint64 outputSize = qMin(qint64(expected), ChunkSize);
+    QByteArray input(inputSize, Qt::Uninitialized);
+    QByteArray output(outputSize, Qt::Uninitialized);
     quint64 produced = 0;
     QString why;
     bool stopped = false; // the reason is already given
     int result = Z_OK;
     for (;;) {
         if (stream.avail_in == 0 && unread > 0) {
-            const qint64 got = device->read(input.data(), qMin(unread, ChunkSize));
+            const qint64 got = device->read(input.data(), qMin(unread, inputSize));
             if (got <= 0) {
                 *error = QStringLiteral("its data is cut short");
                 stopped = true;
@@ -134,9 +136,9 @@ bool UArchiveHeaderRecord::inflateStream(QIODevice *device, qint64 size, const S
             stream.avail_in = uInt(got);
         }
         stream.next_out = reinterpret_cast<Bytef *>(output.data());
-        stream.avail_out = uInt(ChunkSize);
+        stream.avail_out = uInt(outputSize);
         result = ::inflate(&stream, Z_NO_FLUSH);
-        const qint64 have = ChunkSize - qint64(stream.avail_out);
+        const qint64 have = outputSize - qint64(stream.avail_out);
         if (have > 0) {
             // Checked before it is handed on: nothing beyond the claim is written.
             if (produced + quint64(have) > expected) {
