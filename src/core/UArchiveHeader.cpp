@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QIODevice>
+#include <QLockFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,6 +37,7 @@ QString shown(const QString &name)
 
 UArchiveHeader::UArchiveHeader() = default;
 
+// The extracted files stay, unlocked, for a later open's clean-up.
 UArchiveHeader::~UArchiveHeader()
 {
     clear();
@@ -101,8 +105,12 @@ bool UArchiveHeader::readHeader(QIODevice *device, QString *error)
         quint32 length = 0;
         if (!readBE32(device, &length))
             return fail(QStringLiteral("entry %1 is cut short").arg(i + 1));
-        if (length > UArchiveHeaderRecord::MaxNameLength
-            || device->pos() + 2 * qint64(length) + 8 > fileSize)
+        if (length > UArchiveHeaderRecord::MaxNameLength)
+            return fail(QStringLiteral("entry %1 has a name too long (%2 characters, at most %3)")
+                            .arg(i + 1)
+                            .arg(length)
+                            .arg(UArchiveHeaderRecord::MaxNameLength));
+        if (device->pos() + 2 * qint64(length) + 8 > fileSize)
             return fail(QStringLiteral("the name of entry %1 runs past the end").arg(i + 1));
         const QByteArray bytes = device->read(2 * qint64(length));
         QString name(qsizetype(length), Qt::Uninitialized);
@@ -122,6 +130,42 @@ bool UArchiveHeader::readHeader(QIODevice *device, QString *error)
         record->setPlace(offset, size);
         read.append(record);
     }
+    // Each blob is unpacked once: records naming the same bytes would write
+    // them again and again, so a few kilobytes could fill a disk.
+    QList<const UArchiveHeaderRecord *> byPlace;
+    for (const UArchiveHeaderRecord *record : std::as_const(read)) {
+        if (record->size() > 0)
+            byPlace.append(record);
+    }
+    std::stable_sort(byPlace.begin(), byPlace.end(),
+                     [](const UArchiveHeaderRecord *a, const UArchiveHeaderRecord *b) {
+                         return a->offset() < b->offset();
+                     });
+    for (qsizetype i = 1; i < byPlace.size(); ++i) {
+        const UArchiveHeaderRecord *before = byPlace.at(i - 1);
+        if (qint64(before->offset()) + before->size() > byPlace.at(i)->offset())
+            return fail(QStringLiteral("the data of \"%1\" overlaps that of \"%2\"")
+                            .arg(shown(before->name()), shown(byPlace.at(i)->name())));
+    }
+    // The lengths the blobs claim, read before anything is written: inflation
+    // holds each blob to its claim, so their sum bounds what the open writes.
+    quint64 total = 0;
+    for (const UArchiveHeaderRecord *record : std::as_const(byPlace)) {
+        quint32 claimed = 0;
+        // A blob too short for its length is refused when it is unpacked.
+        if (record->size() < 4 || !device->seek(record->offset()) || !readBE32(device, &claimed))
+            continue;
+        if (claimed > UArchiveHeaderRecord::MaxUncompressed)
+            return fail(QStringLiteral("\"%1\" claims %2 bytes, more than an archive may hold")
+                            .arg(shown(record->name()))
+                            .arg(claimed));
+        total += claimed;
+    }
+    if (total > MaxTotalUncompressed)
+        return fail(QStringLiteral("its files would unpack to %1 MiB, more than the %2 MiB an "
+                                   "archive may hold")
+                        .arg((total + (1u << 20) - 1) >> 20)
+                        .arg(MaxTotalUncompressed >> 20));
     m_records = read;
     return true;
 }
@@ -135,20 +179,17 @@ bool UArchiveHeader::load(QIODevice *device, QString *error)
         clear();
         return false;
     }
-    QByteArray blob;
-    QByteArray content;
     for (UArchiveHeaderRecord *record : std::as_const(m_records)) {
         const QString target = folder + record->name();
         record->setPath(target);
         QString recordError;
         // Inside the fresh folder, which is ours: no fallback elsewhere.
         if (!QDir().mkpath(target.left(target.lastIndexOf(QLatin1Char('/'))))
-            || !record->extract(device, &recordError, &blob, &content)) {
+            || !record->extract(device, &recordError)) {
             *error = QStringLiteral("\"%1\" cannot be unpacked: %2")
                          .arg(shown(record->name()), recordError);
             // Nothing half unpacked stays behind.
-            QDir(folder).removeRecursively();
-            m_extractFolder.clear();
+            releaseExtractFolder();
             clear();
             return false;
         }
@@ -166,11 +207,12 @@ QString UArchiveHeader::setupExtractFolder(QString *error)
         base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
     const QString wanted = QDir::cleanPath(base);
     QString parent = makeFolder(wanted, false);
-    QString fresh = makeFreshFolder(parent);
+    std::unique_ptr<QLockFile> lock;
+    QString fresh = makeLockedFolder(parent, &lock);
     if (fresh.isEmpty() && parent == wanted) {
         // A folder that exists but takes no new folder goes to the fallback too.
         parent = makeFallbackFolder(wanted, false);
-        fresh = makeFreshFolder(parent);
+        fresh = makeLockedFolder(parent, &lock);
     }
     if (fresh.isEmpty()) {
         if (!parent.isEmpty())
@@ -180,21 +222,83 @@ QString UArchiveHeader::setupExtractFolder(QString *error)
     }
     // Only the folder made for the previous open goes; extracted files stay
     // until the next archive is opened.
+    releaseExtractFolder();
+    m_extractFolder = fresh;
+    m_pLock = std::move(lock);
+    // The application's own cache holds only its folders: those of earlier
+    // runs go as well, but never one that another builder still holds.
+    if (inCache && parent == wanted)
+        removeUnheldFolders(parent);
+    return m_extractFolder;
+}
+
+QString UArchiveHeader::lockPathOf(const QString &folder)
+{
+    // Beside the folder, not in it: the folder holds only the archive's files.
+    return folder + QStringLiteral(".lock");
+}
+
+QString UArchiveHeader::makeLockedFolder(const QString &parent, std::unique_ptr<QLockFile> *lock)
+{
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const QString fresh = makeFreshFolder(parent);
+        if (fresh.isEmpty())
+            return QString();
+        auto held = std::make_unique<QLockFile>(lockPathOf(fresh));
+        // Stale only when its process is gone, never by age: an open panel set
+        // may stay in use for days.
+        held->setStaleLockTime(0);
+        if (held->tryLock(0)) {
+            // Another builder's clean-up may have taken the folder between its
+            // making and the lock.
+            if (QFileInfo(fresh).isDir()) {
+                *lock = std::move(held);
+                return fresh;
+            }
+            continue;
+        }
+        if (held->error() != QLockFile::LockFailedError) {
+            qCWarning(lcCore).noquote() << "The archive folder is used without a lock:" << fresh;
+            lock->reset();
+            return fresh;
+        }
+        // Held by a clean-up that is removing it: another folder is made.
+    }
+    return QString();
+}
+
+void UArchiveHeader::removeUnheldFolders(const QString &parent) const
+{
+    const QDir dir(parent);
+    for (const QString &old :
+         dir.entryList({QStringLiteral("Archive-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QString path = QDir::cleanPath(dir.filePath(old));
+        if (path == m_extractFolder)
+            continue;
+        QLockFile lock(lockPathOf(path));
+        lock.setStaleLockTime(0);
+        // A running builder holds its folder's lock (this process's other
+        // archives included, as the lock names our own living process).
+        if (lock.tryLock(0))
+            QDir(path).removeRecursively();
+    }
+    // Locks of folders already gone; unlocking removes the file.
+    for (const QString &old : dir.entryList({QStringLiteral("Archive-*.lock")}, QDir::Files)) {
+        const QString path = dir.filePath(old);
+        if (QFileInfo::exists(path.chopped(5)))
+            continue;
+        QLockFile lock(path);
+        lock.setStaleLockTime(0);
+        lock.tryLock(0);
+    }
+}
+
+void UArchiveHeader::releaseExtractFolder()
+{
     if (!m_extractFolder.isEmpty())
         QDir(m_extractFolder).removeRecursively();
-    m_extractFolder = fresh;
-    // The application's own cache holds only its folders: those of earlier
-    // runs go as well.
-    if (inCache && parent == wanted) {
-        const QDir cache(parent);
-        for (const QString &old :
-             cache.entryList({QStringLiteral("Archive-*")}, QDir::Dirs | QDir::NoDotAndDotDot)) {
-            const QString path = QDir::cleanPath(cache.filePath(old));
-            if (path != m_extractFolder)
-                QDir(path).removeRecursively();
-        }
-    }
-    return m_extractFolder;
+    m_extractFolder.clear();
+    m_pLock.reset();
 }
 
 QString UArchiveHeader::makeFreshFolder(const QString &parent)

@@ -2,6 +2,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
+
 class QIODevice;
 class UArchiveHeader;
 
@@ -13,6 +15,8 @@ public:
     // A blob never inflates beyond this, whatever its length prefix claims.
     static constexpr quint32 MaxUncompressed = 256u * 1024u * 1024u;
     static constexpr quint32 MaxNameLength = 1024;
+    // Inflation passes through buffers of this size, whatever a blob claims.
+    static constexpr qint64 ChunkSize = 64 * 1024;
 
     explicit UArchiveHeaderRecord(UArchiveHeader *header = nullptr);
     virtual ~UArchiveHeaderRecord();
@@ -41,14 +45,20 @@ public:
     // device refused bytes. A source that cannot be read is written empty and
     // reported through sourceRead.
     bool writeData(QIODevice *device, bool *sourceRead = nullptr, qint64 *sourceBytes = nullptr);
-    // Inflates the blob into the target path; false with a reason when the
-    // blob is damaged or the target cannot be written. The two buffers carry
-    // over from record to record, so megabytes are not mapped afresh each time.
-    bool extract(QIODevice *archive, QString *error, QByteArray *blob, QByteArray *content);
+    // Inflates the blob into the target path chunk by chunk; false with a
+    // reason when the blob is damaged, holds other than its stated length or
+    // the target cannot be written, the partly written target then removed.
+    bool extract(QIODevice *archive, QString *error);
 
     // The bytes a blob holds once inflated, refusing a length prefix or a
     // stream beyond the bound; an empty array and false for a damaged blob.
     static bool inflate(const QByteArray &blob, QByteArray *out, QString *error);
+    // Inflates size bytes of blob read from the device's position, handing
+    // the content to the sink a chunk at a time and checking it against the
+    // stated length as it goes. A sink answering false stops it; it sets the
+    // reason itself.
+    using Sink = std::function<bool(const char *data, qint64 length, QString *error)>;
+    static bool inflateStream(QIODevice *device, qint64 size, const Sink &sink, QString *error);
     // The name's relative part when it stays inside the extraction folder;
     // empty for an absolute name, "..", a backslash, a colon or a NUL.
     static QString safeRelativeName(const QString &name);

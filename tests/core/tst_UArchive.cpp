@@ -1,11 +1,14 @@
 #include <QtTest>
 
 #include "UArchive.h"
+#include "UArchiveHeader.h"
 #include "UArchiveHeaderRecord.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
 
 #include <QImage>
+#include <QLockFile>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QtEndian>
 
@@ -86,6 +89,51 @@ QByteArray lyingBlob(quint32 claimed, const QByteArray &content)
     return be32(claimed) + qCompress(content).mid(4);
 }
 
+constexpr quint32 MiB = 1024u * 1024u;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+
+// Caps the address space 64 MiB above what is mapped, so that a buffer of a
+// record's claimed length cannot be had; none under AddressSanitizer, which
+// maps terabytes of shadow memory of its own.
+class AddressSpaceCap
+{
+public:
+    AddressSpaceCap()
+    {
+#ifndef UNDER_ASAN
+        QFile statm(QStringLiteral("/proc/self/statm"));
+        if (!statm.open(QIODevice::ReadOnly))
+            return;
+        const qint64 mapped = statm.readAll().split(' ').value(0).toLongLong() * ::getpagesize();
+        ::getrlimit(RLIMIT_AS, &m_saved);
+        rlimit cap = m_saved;
+        cap.rlim_cur = rlim_t(mapped + 64 * qint64(MiB));
+        m_active = mapped > 0 && ::setrlimit(RLIMIT_AS, &cap) == 0;
+#endif
+    }
+    ~AddressSpaceCap()
+    {
+        if (m_active)
+            ::setrlimit(RLIMIT_AS, &m_saved);
+    }
+
+private:
+    rlimit m_saved{};
+    bool m_active = false;
+};
+
+QString regressionsFolder()
+{
+    return QFINDTESTDATA("../../fuzz/regressions/archive");
+}
+
 } // namespace
 
 class tst_UArchive : public QObject
@@ -107,6 +155,11 @@ private slots:
     void refusesHostileAndDamagedArchives_data();
     void refusesHostileAndDamagedArchives();
     void inflateStopsAtBound();
+    void lyingRecordsAreRefusedAfterWhatTheyHold_data();
+    void lyingRecordsAreRefusedAfterWhatTheyHold();
+    void fuzzRegressionsAreRefused_data();
+    void fuzzRegressionsAreRefused();
+    void twoBuildersKeepEachOthersFiles();
     void usersArchiveFolderIsLeftAlone();
     void withoutSettingUnpacksIntoCacheAndDropsStaleFolders();
     void eachOpenUnpacksIntoFreshFolderAndDropsPrevious();
@@ -362,8 +415,7 @@ void tst_UArchive::refusesHostileAndDamagedArchives_data()
     QTest::newRow("N = 0xFFFFFFFF") << craft({{"/a", good}}, 0xFFFFFFFF) << "does not fit";
     QByteArray longName = QByteArray::fromHex("10000000") + be32(1) + be32(500) + utf16le("/abc");
     QTest::newRow("name past the end") << longName << "runs past the end";
-    QTest::newRow("name too long")
-        << craft({{"/" + QString(1100, 'a'), good}}) << "runs past the end";
+    QTest::newRow("name too long") << craft({{"/" + QString(1100, 'a'), good}}) << "name too long";
     QTest::newRow("offset past the end") << craft({{"/a", good, 4000, -1}}) << "past the end";
     QTest::newRow("size past the end") << craft({{"/a", good, -1, 4000}}) << "past the end";
     QTest::newRow("0xFFFFFFFF length prefix")
@@ -381,6 +433,21 @@ void tst_UArchive::refusesHostileAndDamagedArchives_data()
                          << "\"/a\\0b\"";
     QTest::newRow("colon") << one("/a:b") << "outside its folder";
     QTest::newRow("no leading slash") << one("x") << "outside its folder";
+    // Each blob is unpacked once, and all of them together to a bound.
+    QByteArray shared = craft({{"/a", good}, {"/b", {}}, {"/c", {}}});
+    const qint64 blobAt = shared.size() - good.size();
+    shared = craft({{"/a", good, blobAt, -1},
+                    {"/b", {}, blobAt, good.size()},
+                    {"/c", {}, blobAt, good.size()}});
+    QTest::newRow("records share one blob") << shared << "\"/a\" overlaps that of \"/b\"";
+    // Two records of 16 header bytes each: the blobs start at 40.
+    const qint64 g = good.size();
+    QTest::newRow("blobs overlap by a byte")
+        << craft({{"/a", good, 40, g + 1}, {"/b", good, 40 + g, g}}) << "overlaps";
+    QList<Entry> many;
+    for (int i = 0; i < 5; ++i)
+        many.append({QStringLiteral("/%1").arg(i), lyingBlob(256 * MiB, "x")});
+    QTest::newRow("claims past the total bound") << craft(many) << "1280 MiB, more than the 1024";
     // A hostile second entry stops the first as well.
     QTest::newRow("good then bad") << craft({{"/ok.cpf", good}, {"/../x", good}}) << "\"/../x\"";
 }
@@ -412,6 +479,121 @@ void tst_UArchive::inflateStopsAtBound()
     QVERIFY(!UArchiveHeaderRecord::inflate(
         lyingBlob(UArchiveHeaderRecord::MaxUncompressed + 1, "a"), &out, &error));
     QVERIFY(out.isEmpty());
+}
+
+void tst_UArchive::lyingRecordsAreRefusedAfterWhatTheyHold_data()
+{
+    QTest::addColumn<QByteArray>("blob");
+    QTest::addColumn<QString>("reason");
+    // A zlib header, then bytes no stream holds.
+    const QByteArray damaged = qCompress(QByteArray(4096, 'd')).mid(4, 2) + QByteArray(64, '\xff');
+    QTest::newRow("claims 256 MiB, fails to inflate")
+        << QByteArray(be32(256 * MiB) + damaged) << "damaged after 0 of the 268435456 bytes";
+    QTest::newRow("claims 256 MiB, holds 1 KiB")
+        << lyingBlob(256 * MiB, QByteArray(1024, 'q')) << "holds 1024 of the 268435456 bytes";
+    QTest::newRow("claims 1 KiB, holds 2 MiB")
+        << lyingBlob(1024, QByteArray(2 * MiB, 'm')) << "holds more than the 1024 bytes";
+    QTest::newRow("claims 256 MiB, stream cut short")
+        << lyingBlob(256 * MiB, QByteArray(200000, 'c')).chopped(100) << "of the 268435456";
+}
+
+void tst_UArchive::lyingRecordsAreRefusedAfterWhatTheyHold()
+{
+    QFETCH(QByteArray, blob);
+    QFETCH(QString, reason);
+    const QByteArray good = qCompress(QByteArrayLiteral("<QVX/>"));
+    const QString path = m_dir->filePath(QStringLiteral("lying.cpz"));
+    QVERIFY(writeFile(path, craft({{"/panel.cpf", good}, {"/image/big.png", blob}})));
+    QString error;
+    bool opened = true;
+    {
+        // A buffer of the claimed length cannot be had under the cap.
+        AddressSpaceCap cap;
+        opened = UArchive::instance()->open(path, &error);
+    }
+    QVERIFY(!opened);
+    QVERIFY2(error.contains(QLatin1String("\"/image/big.png\" cannot be unpacked")),
+             qPrintable(error));
+    QVERIFY2(error.contains(reason), qPrintable(error));
+    // Neither the part written nor the good record before it stays.
+    QCOMPARE(entriesBelow(m_dir->filePath(QStringLiteral("extract"))), QStringList());
+}
+
+void tst_UArchive::fuzzRegressionsAreRefused_data()
+{
+    QTest::addColumn<QString>("file");
+    const QString folder = regressionsFolder();
+    QVERIFY(!folder.isEmpty());
+    const QStringList files = QDir(folder).entryList(QDir::Files, QDir::Name);
+    QVERIFY(!files.isEmpty());
+    for (const QString &file : files)
+        QTest::newRow(qPrintable(file)) << QDir(folder).filePath(file);
+}
+
+void tst_UArchive::fuzzRegressionsAreRefused()
+{
+    QFETCH(QString, file);
+    QString error;
+    bool opened = true;
+    {
+        AddressSpaceCap cap;
+        opened = UArchive::instance()->open(file, &error);
+    }
+    QVERIFY(!opened);
+    QVERIFY(!error.isEmpty());
+    QCOMPARE(UArchive::instance()->count(), 0);
+    // Where the files would have gone.
+    QCOMPARE(entriesBelow(m_dir->filePath(QStringLiteral("extract"))), QStringList());
+}
+
+void tst_UArchive::twoBuildersKeepEachOthersFiles()
+{
+    USettingsStores::mainStore()->remove(QLatin1String(USettingsStores::PathArchive));
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+    // A folder whose builder has ended: its lock names a process gone.
+    const QString dead = cache + QStringLiteral("/Archive-dead");
+    QVERIFY(QDir().mkpath(dead));
+    QByteArray lockText;
+    {
+        QLockFile lock(dead + QStringLiteral(".lock"));
+        QVERIFY(lock.tryLock(0));
+        lockText = readFile(dead + QStringLiteral(".lock"));
+    }
+    QProcess gone;
+    gone.start(QStringLiteral("true"), QStringList());
+    QVERIFY(gone.waitForStarted());
+    const qint64 gonePid = gone.processId();
+    QVERIFY(gone.waitForFinished());
+    lockText = QByteArray::number(gonePid) + lockText.mid(lockText.indexOf('\n'));
+    QVERIFY(writeFile(dead + QStringLiteral(".lock"), lockText));
+
+    const QString cpz =
+        saveReference(m_dir->filePath(QStringLiteral("src")), m_dir->filePath(QStringLiteral("p")));
+    UArchive *first = UArchive::instance();
+    QVERIFY(first->open(cpz));
+    const QString firstFolder = first->header().extractFolder();
+    QVERIFY(firstFolder.startsWith(cache + QStringLiteral("/Archive-")));
+    QVERIFY(!QFileInfo::exists(dead));
+
+    // The second builder's archive, opened while the first one's is in use.
+    UArchiveHeader second;
+    QFile file(cpz);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString error;
+    QVERIFY2(second.load(&file, &error), qPrintable(error));
+    QVERIFY(second.extractFolder() != firstFolder);
+    QCOMPARE(readFile(firstFolder + QStringLiteral("/panel.cpf")),
+             QByteArrayLiteral("<QVX>panel</QVX>"));
+
+    // The first builder opens again: its own previous folder goes, the
+    // second one's stays.
+    QVERIFY(first->open(cpz));
+    QVERIFY(!QFileInfo::exists(firstFolder));
+    QCOMPARE(readFile(second.extractFolder() + QStringLiteral("/panel.cpf")),
+             QByteArrayLiteral("<QVX>panel</QVX>"));
+    QVERIFY(QFile::exists(second.extractFolder() + QStringLiteral("/image/logo.png")));
+    // The dead builder's lock went with its folder.
+    QVERIFY(!QFileInfo::exists(dead + QStringLiteral(".lock")));
 }
 
 void tst_UArchive::usersArchiveFolderIsLeftAlone()
