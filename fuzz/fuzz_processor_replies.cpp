@@ -1,13 +1,19 @@
 // Feeds device reply lines to the processor protocol, with transforms of every
 // form registered as polls would register them: keys are found, lines are
 // decoded by their form, meter lists are picked by the meter rules. Input:
-// the lines, separated by CR.
+// the lines, separated by CR. An input whose first line begins with '#'
+// gives the numbers of a second set of meters, made for this input alone:
+// "#indexOffset,cardPin,portIndex,pinIndex". The offset and the pin are read
+// as a panel file's elements are; a field that begins with '!' (and the port
+// and pin always) is set on the meter or its node as it stands, so the meter
+// rules meet every int a reader might let through.
 
 #include "CAttributes.h"
 #include "HComposite.h"
 #include "IInterface.h"
 #include "PQVXProtocol.h"
 #include "TTransform.h"
+#include "WMeterSupport.h"
 
 #include "TransportFuzz.h"
 
@@ -79,13 +85,78 @@ Setup &setup()
     return *pSetup;
 }
 
+// Any int, wrapped as the device's 32 bits would hold it.
+int wrapped(const QByteArray &text)
+{
+    return int(quint32(quint64(text.toLongLong())));
+}
+
+// Meters bound to nodes of every meter rule, numbered by the header fields.
+struct NumberedMeters
+{
+    NumberedMeters(PQVXProtocol &protocol, const QList<QByteArray> &fields)
+    {
+        auto field = [&](int i, const char *fallback) {
+            return i < fields.size() ? fields.at(i) : QByteArray(fallback);
+        };
+        const QByteArray offset = field(0, "0");
+        const QByteArray pin = field(1, "-1");
+        device.setTitle(QStringLiteral("VT-4"));
+        const char *titles[] = {"USB Out", "USB In",    "Dante Out", "Dante In",
+                                "Analog In", "Amp Output", "VoIP 1 In", "Input 1"};
+        for (const char *title : titles) {
+            auto *pNode = new HNode;
+            pNode->setLabel(QStringLiteral("Meter"));
+            pNode->setTitle(QString::fromLatin1(title));
+            pNode->setPortIndex(wrapped(field(2, "1")));
+            pNode->setPinIndex(wrapped(field(3, "1")));
+            device.addChild(pNode);
+            auto meter = std::make_unique<Sink>(pNode);
+            meter->attributes.setAttribute(QStringLiteral("range"), QStringLiteral("struct"),
+                                           QStringLiteral("10"));
+            if (offset.startsWith('!')) {
+                meter->setIndexOffset(wrapped(offset.mid(1)));
+            } else {
+                QString channel;
+                int value = 0;
+                WMeterSupport::processChannel(QStringLiteral("indexOffset"),
+                                              QString::fromLatin1(offset), channel, value);
+                meter->setIndexOffset(value);
+            }
+            if (pin.startsWith('!')) {
+                meter->setCardPin(wrapped(pin.mid(1)));
+            } else {
+                meter->attributes.setAttribute(QStringLiteral("range"), QStringLiteral("cardPin"),
+                                               QString::fromLatin1(pin));
+                meter->setCardPin(meter->attributes.cardPin());
+            }
+            meter->setChannelName(QStringLiteral("Ch-1"));
+            protocol.requestMeterStatus(meter.get());
+            meters.push_back(std::move(meter));
+        }
+    }
+    ~NumberedMeters()
+    {
+        // Each meter leaves the registry as it goes, before its node.
+        meters.clear();
+    }
+
+    HComposite device;
+    std::vector<std::unique_ptr<Sink>> meters;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     Setup &s = setup();
     const QByteArray input(reinterpret_cast<const char *>(data), qsizetype(size));
-    for (const QByteArray &line : input.split('\r'))
+    QList<QByteArray> lines = input.split('\r');
+    QList<QByteArray> fields;
+    if (!lines.isEmpty() && lines.first().startsWith('#'))
+        fields = lines.takeFirst().mid(1).split(',');
+    NumberedMeters numbered(s.protocol, fields);
+    for (const QByteArray &line : std::as_const(lines))
         s.protocol.processReply(line, QString());
     return 0;
 }

@@ -1,8 +1,11 @@
 // Feeds a device's bytes, cut into reads, through the TCP client's receive
 // buffer and its dispatch: reads become replies, replies are checked against
 // the request in flight, text replies reach a protocol line by line.
-// Input: the first byte picks the request's reply mode (bits 0-1) and the
-// subscription mode (bit 2); every 0xff byte after it ends one read.
+// Input: the first byte picks the request's reply mode (bits 0-1), the
+// subscription mode (bit 2) and whether no request is made at all (bit 3),
+// so that every byte arrives unasked; every 0xff byte after it ends one read.
+// As the client does, replies nothing waits for are counted, not listed: the
+// list must never hold more than one read's worth once the dispatch ran.
 
 #include "IInterface.h"
 #include "ITcpClientThread.h"
@@ -56,16 +59,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                      [](const QByteArray &bytes, quint32 &written) { written = quint32(bytes.size()); });
     dispatch.onStartMessageProcessing();
     const int modes[] = {WaitAck, WaitText, NoReply, WaitText};
-    requests.append(TcpRequest{modes[flags & 0x03], "GA\"g\">1\r", "GA\"g\">1=", 200});
-    requestCount.release();
+    if (!(flags & 0x08)) {
+        requests.append(TcpRequest{modes[flags & 0x03], "GA\"g\">1\r", "GA\"g\">1=", 200});
+        requestCount.release();
+    }
     QMetaObject::invokeMethod(&dispatch, "onDispatch", Qt::DirectConnection);
 
     ITcpReplyBuffer buffer;
     buffer.setCap(Cap);
     for (const QByteArray &read : input.split(char(0xff))) {
-        for (const QByteArray &reply : buffer.append(read)) {
+        const QList<QByteArray> made = buffer.append(read);
+        if (made.size() > ITcpReplyBuffer::MaxReplies)
+            std::abort();
+        const bool wanted = dispatch.wantsReplies();
+        for (const QByteArray &reply : made) {
             if (reply.contains(';'))
                 std::abort();
+            if (!wanted)
+                continue; // counted by the client, never listed
             replies.append(reply);
             replyCount.release();
         }
@@ -76,7 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // The count of replies always mirrors the list.
         if (replyCount.available() != replies.size())
             std::abort();
+        // Nothing piles up from read to read.
+        if (replies.size() > ITcpReplyBuffer::MaxReplies)
+            std::abort();
     }
+    // Without a request nothing is ever listed.
+    if ((flags & 0x08) && !(flags & 0x04) && !replies.isEmpty())
+        std::abort();
     dispatch.onQuitMessageProcessing();
     return 0;
 }

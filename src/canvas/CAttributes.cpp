@@ -7,6 +7,8 @@
 #include "TTransform.h"
 #include "XmlWriter.h"
 
+#include <climits>
+
 CAttributes::CAttributes(CControl *owner)
     : m_pOwner(owner)
 {
@@ -47,6 +49,20 @@ float readLimit(const QString &name, const QString &text, float current)
     qCWarning(lcCanvas).noquote()
         << QStringLiteral("Ignoring %1 \"%2\" that is no finite number").arg(name, text);
     return current;
+}
+
+// A card pin picks a meter's level out of a reply list: beyond any list it
+// reads as -1, the node's own pin, so position arithmetic cannot overflow.
+int readCardPin(const QString &text, const CControl *owner)
+{
+    if (const std::optional<qint64> value = UFileNumbers::integer(text, INT_MIN, MaxIndex))
+        return int(*value);
+    if (!UFileNumbers::finite(text))
+        return 0; // no number at all
+    const QString control = owner ? owner->name() : QString();
+    qCWarning(lcCanvas).noquote()
+        << QStringLiteral("Ignoring cardPin \"%1\" of \"%2\" out of range").arg(text, control);
+    return -1;
 }
 
 bool parseSwitch(const QString &text)
@@ -105,7 +121,7 @@ bool CAttributes::setAttribute(const QString &kind, const QString &name, const Q
         else if (node)
             m_channelLabel = node->portLabel(m_index1 - 1);
     } else if (name == QLatin1String("cardPin")) {
-        const int pin = value.toInt();
+        const int pin = readCardPin(value, m_pOwner);
         if (pin >= 0)
             m_cardPin = pin;
         else if (node)

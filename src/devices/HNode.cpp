@@ -19,6 +19,8 @@
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
+#include <limits>
+
 namespace {
 
 // Palette entry kinds in the item flags (project tree drag code reads them).
@@ -1159,7 +1161,8 @@ int HNode::moduleSlot() const
     // Amplifier families number their cards by port.
     if (containsAny(parentTitle,
                     {QStringLiteral("VT"), QStringLiteral("KD"), QStringLiteral("QRM")})) {
-        if (m_portIndex >= 0)
+        // A port index the reader did not bound never overflows here.
+        if (m_portIndex >= 0 && m_portIndex < std::numeric_limits<int>::max())
             n = m_portIndex + 1;
         if (m_title.contains(QLatin1String("Analog In"))
             || m_title.contains(QLatin1String("Digital In")))

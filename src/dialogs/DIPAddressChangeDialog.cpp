@@ -1,5 +1,6 @@
 #include "DIPAddressChangeDialog.h"
 #include "DialogLogging.h"
+#include "UFileNumbers.h"
 #include "ui_DIPAddressChangeDialog.h"
 
 #include <QAbstractButton>
@@ -45,17 +46,19 @@ void DIPAddressChangeDialog::setIpAddress(const QString &address)
     const QStringList parts = address.split(QLatin1Char('.'), Qt::KeepEmptyParts);
     qint32 octets[4] = {0, 0, 0, 0};
     if (parts.size() == 4) {
+        // Limited as the fields limit them: what is shown is what OK answers.
         for (int i = 0; i < 4; ++i)
-            octets[i] = parts.at(i).toInt(); // 0 when not a number
+            octets[i] = UFileNumbers::clampedInt(parts.at(i), 0, 255).value_or(0);
     }
-    m_octet1 = octets[0];
-    m_octet2 = octets[1];
-    m_octet3 = octets[2];
-    m_octet4 = octets[3];
-    m_pUi->m_pIPAddressField1SpinBox->setValue(m_octet1);
-    m_pUi->m_pIPAddressField2SpinBox->setValue(m_octet2);
-    m_pUi->m_pIPAddressField3SpinBox->setValue(m_octet3);
-    m_pUi->m_pIPAddressField4SpinBox->setValue(m_octet4);
+    m_pUi->m_pIPAddressField1SpinBox->setValue(octets[0]);
+    m_pUi->m_pIPAddressField2SpinBox->setValue(octets[1]);
+    m_pUi->m_pIPAddressField3SpinBox->setValue(octets[2]);
+    m_pUi->m_pIPAddressField4SpinBox->setValue(octets[3]);
+    // A field that already held the value reports no change.
+    m_octet1 = m_pUi->m_pIPAddressField1SpinBox->value();
+    m_octet2 = m_pUi->m_pIPAddressField2SpinBox->value();
+    m_octet3 = m_pUi->m_pIPAddressField3SpinBox->value();
+    m_octet4 = m_pUi->m_pIPAddressField4SpinBox->value();
 }
 
 QString DIPAddressChangeDialog::ipAddress() const

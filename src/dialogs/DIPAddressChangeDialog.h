@@ -24,7 +24,8 @@ public:
     ~DIPAddressChangeDialog() override;
 
     void setBlockName(const QString &name);
-    // "a.b.c.d"; anything but four dot-separated parts shows 0.0.0.0.
+    // "a.b.c.d"; anything but four dot-separated parts shows 0.0.0.0. An
+    // octet outside 0-255 is limited to it, one that is no integer is 0.
     void setIpAddress(const QString &address);
     QString ipAddress() const;
     qint32 IPChoice() const { return m_choice; }

@@ -34,6 +34,21 @@ int toInt(const QString &text, bool *pOk = nullptr)
     return ok ? value : 0;
 }
 
+// A port picks a card's slot and a meter's level: far beyond any device's
+// ports it reads as -1, no port, so slot and level arithmetic cannot overflow.
+constexpr int MaxPortIndex = 0xffff;
+
+int readPortIndex(const QString &text, const QString &node)
+{
+    if (const std::optional<qint64> value = UFileNumbers::integer(text, -1, MaxPortIndex))
+        return int(*value);
+    if (!UFileNumbers::finite(text))
+        return 0; // absent or no number
+    qCWarning(lcFiles).noquote()
+        << QStringLiteral("Ignoring portIndex \"%1\" of node \"%2\" out of range").arg(text, node);
+    return -1;
+}
+
 } // namespace
 
 XTKWHandler::XTKWHandler()
@@ -315,7 +330,8 @@ void XTKWHandler::processNode(const QXmlAttributes &attributes)
     if (!pNode)
         return;
     pNode->setTypeNumber(attributeValue(QStringLiteral("typeNumber"), attributes));
-    pNode->setPortIndex(toInt(attributeValue(QStringLiteral("portIndex"), attributes)));
+    pNode->setPortIndex(
+        readPortIndex(attributeValue(QStringLiteral("portIndex"), attributes), typeName));
     pNode->clearFlags(NodeTemporary);
     const QString pin = attributeValue(QStringLiteral("pinIndex"), attributes);
     bool ok = false;

@@ -616,7 +616,9 @@ bool PQVXProtocol::parseMeterReply(const QString &line, TTransform *pTarget)
     const int pinIndex = pNode ? pNode->pinIndex() : -1;
 
     // A position outside the list is never read: nothing is handed over.
-    auto hand = [&](int position) {
+    // Offsets and pins come from files: positions are summed wide, so no
+    // value of theirs can overflow.
+    auto hand = [&](qint64 position) {
         if (position < 0 || position >= n) {
             qCDebug(lcProcessor) << "Meter position" << position << "outside a list of" << n;
             return false;
@@ -634,7 +636,7 @@ bool PQVXProtocol::parseMeterReply(const QString &line, TTransform *pTarget)
     if (signal == QLatin1String("PSTN In") && n == 2)
         return hand(0);
     if (signal == QLatin1String("USB Out"))
-        return hand(n / 2 + pTarget->indexOffset());
+        return hand(qint64(n / 2) + pTarget->indexOffset());
     if (signal == QLatin1String("USB In"))
         return hand(pTarget->indexOffset());
     if (signal.startsWith(QLatin1String("VoIP")) && n == 4) {
@@ -661,7 +663,7 @@ bool PQVXProtocol::parseMeterReply(const QString &line, TTransform *pTarget)
     if (n >= 9) {
         if (!pNode || !pNode->title().startsWith(QLatin1String("Dante ")))
             return handWhole();
-        int position = pTarget->cardPin();
+        qint64 position = pTarget->cardPin();
         if (signal.contains(QLatin1String("Out")) && (n == 32 || n == 64 || n == 128))
             position += n / 2;
         return hand(position);

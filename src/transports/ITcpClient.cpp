@@ -458,7 +458,24 @@ void ITcpClient::dataReady()
     const QList<QByteArray> replies = m_ReceiveBuffer.append(data);
     if (replies.isEmpty())
         return;
+    // Only the dispatch ever empties the list: what it does not wait for is
+    // counted and dropped, or a device talking unasked grows it without end.
+    if (!m_pThread->wantsReplies()) {
+        if (m_nUnaskedReplies == 0)
+            qCDebug(lcTransports) << "Dropping replies nothing waits for from" << m_Address;
+        m_nUnaskedReplies += replies.size();
+        return;
+    }
+    qint64 waitingBytes = 0;
+    for (const QByteArray &reply : std::as_const(m_ReplyList))
+        waitingBytes += reply.size();
     for (const QByteArray &reply : replies) {
+        if (m_ReplyList.size() >= MaxWaitingReplies
+            || waitingBytes + reply.size() > MaxWaitingReplyBytes) {
+            ++m_nUnaskedReplies;
+            continue;
+        }
+        waitingBytes += reply.size();
         m_ReplyList.append(reply);
         m_ReplyCount.release();
     }

@@ -23,6 +23,9 @@ public:
     static constexpr int RetryWaitMs = 30;
     static constexpr int DefaultHostCheckMs = 30000;
     static constexpr int ResetAfterFailures = 12;
+    // Replies waiting for the dispatch at most, in number and in bytes.
+    static constexpr int MaxWaitingReplies = ITcpReplyBuffer::MaxReplies;
+    static constexpr qint64 MaxWaitingReplyBytes = 1024 * 1024;
 
     ITcpClient();
     ~ITcpClient() override;
@@ -64,6 +67,9 @@ public:
     ITcpClientThread *dispatcher() const { return m_pThread; }
     QTcpSocket *socket() const { return m_TcpSocket; }
     const ITcpReplyBuffer &receiveBuffer() const { return m_ReceiveBuffer; }
+    int replyListSize() const { return int(m_ReplyList.size()); }
+    // Replies dropped because nothing waited for them or the list was full.
+    qint64 unaskedReplies() const { return m_nUnaskedReplies; }
     const QTimer &hostStatusTimer() const { return m_HostStatusTimer; }
     const QTimer &retryTimer() const { return m_RetryTimer; }
     QHostAddress address() const { return m_Address; }
@@ -122,4 +128,5 @@ private:
     int m_nRetryMs = DefaultRetryMs;
     bool m_bAnnounced = false;
     bool m_bHostCheck = true;
+    qint64 m_nUnaskedReplies = 0;
 };

@@ -31,6 +31,12 @@ public:
     void setTickMs(int ms) { m_nTickMs = ms; }
     bool isProcessing() const { return m_bProcessing; }
     DispatchState dispatchState() const { return m_nDispatchState; }
+    // Whether a reply arriving now has a taker: an awaited request, or the
+    // unasked values of subscription mode. Anything else would only pile up.
+    bool wantsReplies() const
+    {
+        return m_bProcessing && (m_nDispatchState == AwaitingReply || m_bSubscriptionMode);
+    }
 
 signals:
     void messageError(const QByteArray &bytes);

@@ -1,6 +1,8 @@
 #include "ITcpReplyBuffer.h"
 #include "TransportsLogging.h"
 
+#include <climits>
+
 namespace {
 bool onlyAckBytes(const QByteArray &bytes)
 {
@@ -50,7 +52,7 @@ QList<QByteArray> ITcpReplyBuffer::append(const QByteArray &bytes)
     QList<QByteArray> replies;
     const qsizetype end = lastLineEnd(m_pending);
     if (end >= 0) {
-        replies = split(withoutLongLines(m_pending.left(end + 1)));
+        replies = split(withoutLongLines(m_pending.left(end + 1)), MaxReplies, &m_droppedReplies);
         m_pending.remove(0, end + 1);
     } else if (onlyAckBytes(m_pending)) {
         replies = split(m_pending);
@@ -100,6 +102,11 @@ void ITcpReplyBuffer::reset()
 
 QList<QByteArray> ITcpReplyBuffer::split(QByteArray data)
 {
+    return split(std::move(data), INT_MAX, nullptr);
+}
+
+QList<QByteArray> ITcpReplyBuffer::split(QByteArray data, int maxPieces, qint64 *pDropped)
+{
     if (data.endsWith('\r'))
         data.chop(1);
     if (data.isEmpty())
@@ -108,5 +115,21 @@ QList<QByteArray> ITcpReplyBuffer::split(QByteArray data)
         data.chop(1);
     if (data.isEmpty())
         return {};
-    return data.split(';');
+    // Made piece by piece: a read of nothing but ";" would otherwise make
+    // millions of empty replies at once.
+    QList<QByteArray> pieces;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = data.indexOf(';', start);
+        if (pieces.size() >= maxPieces) {
+            if (pDropped)
+                *pDropped += data.count(';') - pieces.size() + 1;
+            break;
+        }
+        pieces.append(data.mid(start, end < 0 ? -1 : end - start));
+        if (end < 0)
+            break;
+        start = end + 1;
+    }
+    return pieces;
 }

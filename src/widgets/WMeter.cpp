@@ -352,7 +352,7 @@ bool WMeter::processAttribute(const QString &name, const QString &text)
         setMeterRate(text);
         return true;
     }
-    if (WMeterSupport::processChannel(name, text, m_channelName, m_indexOffset))
+    if (WMeterSupport::processChannel(name, text, m_channelName, m_indexOffset, this))
         return true;
     if (name == QLatin1String("unitsText")) {
         m_unitsText = text;

@@ -220,7 +220,7 @@ bool WMeterImage::processAttribute(const QString &name, const QString &text)
         setMeterRate(text);
         return true;
     }
-    if (WMeterSupport::processChannel(name, text, m_channelName, m_indexOffset))
+    if (WMeterSupport::processChannel(name, text, m_channelName, m_indexOffset, this))
         return true;
     if (!node())
         return false;

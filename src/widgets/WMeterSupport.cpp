@@ -5,7 +5,9 @@
 #include "HNode.h"
 #include "PProtocol.h"
 #include "TTransform.h"
+#include "UFileNumbers.h"
 #include "WWidget.h"
+#include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
 #include <QRegularExpression>
@@ -124,16 +126,23 @@ void WMeterSupport::requestReading(WWidget *widget)
 }
 
 bool WMeterSupport::processChannel(const QString &name, const QString &text, QString &channelName,
-                                   int &indexOffset)
+                                   int &indexOffset, const WWidget *widget)
 {
     if (name == QLatin1String("channelName")) {
         channelName = text;
         return true;
     }
     if (name == QLatin1String("indexOffset")) {
-        bool ok = false;
-        const int offset = text.toInt(&ok, 10);
-        indexOffset = ok ? offset : 0;
+        // An offset into a meter reply's level list, which a reply line's
+        // length keeps far below the bound.
+        const std::optional<qint64> offset = UFileNumbers::integer(text, 0, MaxIndexOffset);
+        indexOffset = offset ? int(*offset) : 0;
+        if (!offset && UFileNumbers::finite(text)) {
+            const CControl *control = widget ? widget->control() : nullptr;
+            qCWarning(lcWidgets).noquote()
+                << QStringLiteral("Ignoring indexOffset \"%1\" of \"%2\" out of range")
+                       .arg(text, control ? control->name() : QString());
+        }
         return true;
     }
     return false;

@@ -37,9 +37,11 @@ public:
     // Asks the widget's protocol for a reading of its active transform.
     static void requestReading(WWidget *widget);
     // Reads the channel elements into channelName and indexOffset; false
-    // for any other element.
+    // for any other element. An offset outside 0 to MaxIndexOffset reads as 0,
+    // with a warning naming the widget's control.
+    static constexpr int MaxIndexOffset = 0xffff;
     static bool processChannel(const QString &name, const QString &text, QString &channelName,
-                               int &indexOffset);
+                               int &indexOffset, const WWidget *widget = nullptr);
     // Writes the channel elements that differ from their defaults.
     static void saveChannel(XmlWriter *writer, const QString &channelName, int indexOffset);
     // Follows the renames of the meter's node after a reload, dropping those

@@ -42,6 +42,8 @@ private slots:
     void decimalsFromFormat_data();
     void decimalsFromFormat();
     void channelLabelAndCardPinAskTheNode();
+    void cardPinOutOfRangeIsTheNodesPin_data();
+    void cardPinOutOfRangeIsTheNodesPin();
     void actionFlagsStaySet();
     void indexSetters();
     void linkedTargetFindsTransformById();
@@ -255,6 +257,52 @@ void tst_CAttributes::channelLabelAndCardPinAskTheNode()
     other.attributes().setAttribute(QStringLiteral("list"), QStringLiteral("cardPin"),
                                     QStringLiteral("-1"));
     QCOMPARE(other.attributes().cardPin(), -1);
+}
+
+void tst_CAttributes::cardPinOutOfRangeIsTheNodesPin_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("loose");
+    QTest::addColumn<int>("bound");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("in range") << "7" << 7 << 7 << false;
+    QTest::newRow("at the bound") << "16777216" << 16777216 << 16777216 << false;
+    QTest::newRow("past the bound") << "16777217" << -1 << 102 << true;
+    // A meter's position was the pin plus half the list: past the integer limit.
+    QTest::newRow("largest int") << "2147483647" << -1 << 102 << true;
+    QTest::newRow("beyond int") << "99999999999" << -1 << 102 << true;
+    QTest::newRow("smallest int asks the node") << "-2147483648" << -1 << 102 << false;
+    QTest::newRow("no number") << "x" << 0 << 0 << false;
+}
+
+void tst_CAttributes::cardPinOutOfRangeIsTheNodesPin()
+{
+    QFETCH(QString, text);
+    QFETCH(int, loose);
+    QFETCH(int, bound);
+    QFETCH(bool, warns);
+    HRoot root;
+    auto *node = new FakeNode;
+    root.addChild(node);
+    CControl looseControl;
+    CControl boundControl;
+    boundControl.setNode(node);
+    boundControl.attributes().setAttribute(QStringLiteral("list"), QStringLiteral("index1"),
+                                           QStringLiteral("3"));
+    // One warning per reading, and none for a pin in range.
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("cardPin")));
+    for (CControl *control : {&looseControl, &boundControl}) {
+        control->setName(QStringLiteral("Level 4"));
+        if (warns)
+            QTest::ignoreMessage(
+                QtWarningMsg, QStringLiteral("Ignoring cardPin \"%1\" of \"Level 4\" out of range")
+                                  .arg(text)
+                                  .toUtf8()
+                                  .constData());
+        control->attributes().setAttribute(QStringLiteral("list"), QStringLiteral("cardPin"), text);
+    }
+    QCOMPARE(looseControl.attributes().cardPin(), loose);
+    QCOMPARE(boundControl.attributes().cardPin(), bound);
 }
 
 void tst_CAttributes::actionFlagsStaySet()

@@ -390,6 +390,9 @@ void tst_HNode::moduleSlot_data()
                                         << "Amp Output 1" << 4 << 2;
     QTest::newRow("amp beyond eight") << "QRM-4"
                                       << "Digital In" << 8 << 9;
+    // Set past the reader's bound: the port plus one would overflow.
+    QTest::newRow("amp port at the integer limit") << "QRM-4"
+                                                   << "Digital In" << INT_MAX << 0;
     QTest::newRow("amp parent out") << "VT Out Frame"
                                     << "Channel 2" << -1 << 2;
     QTest::newRow("unknown device") << "Other"

@@ -27,6 +27,9 @@ class tst_DIPAddressChangeDialog : public QObject
 private slots:
     void addressTextShownInFields_data();
     void addressTextShownInFields();
+    void outOfRangeOctetsShownAsAnswered_data();
+    void outOfRangeOctetsShownAsAnswered();
+    void fuzzReproducersShowWhatTheyAnswer();
     void buttonsGiveChoice_data();
     void buttonsGiveChoice();
 };
@@ -55,6 +58,59 @@ void tst_DIPAddressChangeDialog::addressTextShownInFields()
     dialog.setIpAddress(text);
     QCOMPARE(fieldsOf(&dialog), fields);
     QCOMPARE(dialog.ipAddress(), address);
+}
+
+void tst_DIPAddressChangeDialog::outOfRangeOctetsShownAsAnswered_data()
+{
+    QTest::addColumn<QString>("octet");
+    QTest::addColumn<int>("limited");
+    QTest::newRow("normal") << "17" << 17;
+    QTest::newRow("negative") << "-5" << 0;
+    QTest::newRow("256") << "256" << 255;
+    QTest::newRow("300") << "300" << 255;
+    QTest::newRow("beyond int") << "99999999999" << 255;
+    QTest::newRow("exponent is no integer") << "1e3" << 0;
+}
+
+void tst_DIPAddressChangeDialog::outOfRangeOctetsShownAsAnswered()
+{
+    QFETCH(QString, octet);
+    QFETCH(int, limited);
+    // Fields that already hold the limit report no change when they are set to it.
+    for (const QString &before : {QStringLiteral("0.0.0.0"), QStringLiteral("255.255.255.255")}) {
+        DIPAddressChangeDialog dialog;
+        dialog.setIpAddress(before);
+        dialog.setIpAddress(octet + QStringLiteral(".1.") + octet + QStringLiteral(".1"));
+        QCOMPARE(fieldsOf(&dialog), QList<int>({limited, 1, limited, 1}));
+        // The user edits another octet, then OK answers what the fields show.
+        dialog.findChild<QSpinBox *>(QStringLiteral("m_pIPAddressField4SpinBox"))->setValue(2);
+        QCOMPARE(dialog.ipAddress(), QStringLiteral("%1.1.%1.2").arg(limited));
+    }
+}
+
+void tst_DIPAddressChangeDialog::fuzzReproducersShowWhatTheyAnswer()
+{
+    const QString folder = QFINDTESTDATA("../../fuzz/regressions/ip_address");
+    QVERIFY(!folder.isEmpty());
+    const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+    QVERIFY(!files.isEmpty());
+    for (const QFileInfo &info : files) {
+        QFile file(info.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QString &before :
+             {QStringLiteral("0.0.0.0"), QStringLiteral("255.255.255.255")}) {
+            DIPAddressChangeDialog dialog;
+            dialog.setIpAddress(before);
+            dialog.setIpAddress(text);
+            QStringList shown;
+            for (int octet : fieldsOf(&dialog))
+                shown << QString::number(octet);
+            QVERIFY2(dialog.ipAddress() == shown.join('.'),
+                     qPrintable(info.fileName() + ": " + dialog.ipAddress() + " shown as "
+                                + shown.join('.')));
+        }
+    }
 }
 
 void tst_DIPAddressChangeDialog::buttonsGiveChoice_data()

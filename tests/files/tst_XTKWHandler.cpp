@@ -154,6 +154,8 @@ private slots:
     void hostileReloadTouchesOnlyLiveNodes();
     void repeatedRoomCombineEntriesMakeEachRoomOnce();
     void teleconInputsAtTheIntegerLimitAreBounded();
+    void portIndexOutOfRangeIsNoPort_data();
+    void portIndexOutOfRangeIsNoPort();
 };
 
 void tst_XTKWHandler::init()
@@ -831,6 +833,51 @@ void tst_XTKWHandler::teleconInputsAtTheIntegerLimitAreBounded()
     QVERIFY(none > 0);
     QCOMPARE(routerParameters("8"), none + 16);
     QCOMPARE(routerParameters("-2147483648"), none);
+}
+
+void tst_XTKWHandler::portIndexOutOfRangeIsNoPort_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("port 2") << "2" << 2 << false;
+    QTest::newRow("no port") << "-1" << -1 << false;
+    QTest::newRow("at the bound") << "65535" << 65535 << false;
+    QTest::newRow("past the bound") << "65536" << -1 << true;
+    // An amplifier's slot was the port plus one: past the integer limit at
+    // the first meter request.
+    QTest::newRow("largest int") << "2147483647" << -1 << true;
+    QTest::newRow("smallest int") << "-2147483648" << -1 << true;
+    QTest::newRow("absent") << "" << 0 << false;
+}
+
+void tst_XTKWHandler::portIndexOutOfRangeIsNoPort()
+{
+    QFETCH(QString, text);
+    QFETCH(int, port);
+    QFETCH(bool, warns);
+    const QByteArray portAttribute =
+        text.isEmpty() ? QByteArray() : " portIndex=\"" + text.toUtf8() + '"';
+    const QByteArray design =
+        "<Project version=\"4.2\"><Nodes><Node className=\"NVA\" typeNumber=\"0\">"
+        "<Property name=\"title\" value=\"NVA-610 (Main)\"/><Property name=\"label\" "
+        "value=\"S\"/><Property name=\"isMainNVA\" value=\"True\"/></Node>"
+        "<Node className=\"Input\" cardType=\"4ch Mic/Line Input\" typeNumber=\"2\""
+        + portAttribute
+        + "><Property name=\"title\" value=\"Analog In\"/><Property name=\"label\" "
+          "value=\"C\"/></Node></Nodes></Project>";
+    if (warns)
+        QTest::ignoreMessage(
+            QtWarningMsg, QStringLiteral("Ignoring portIndex \"%1\" of node \"Input\" out of range")
+                              .arg(text)
+                              .toUtf8()
+                              .constData());
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("portIndex")));
+    HRoot root;
+    QVERIFY(importDesignContent(&root, design, false, nullptr));
+    HNode *pCard = root.findByAttribute(QStringLiteral("label"), QStringLiteral("C"));
+    QVERIFY(pCard);
+    QCOMPARE(pCard->portIndex(), port);
 }
 
 QTEST_MAIN(tst_XTKWHandler)

@@ -99,6 +99,23 @@ void MobileReceiverPeer::run()
             finish(refused);
             continue;
         }
+        if (m_mode == Chatter) {
+            const QByteArray noise(64 * 1024, ';');
+            for (qint64 sent = 0; sent < m_chatter && !m_stop;) {
+                // A sender that reads nothing must not hold up stop().
+                pollfd writable = {fd, POLLOUT, 0};
+                if (::poll(&writable, 1, PollMs) <= 0)
+                    continue;
+                const ssize_t n = ::send(fd, noise.constData(),
+                                         size_t(qMin<qint64>(noise.size(), m_chatter - sent)),
+                                         MSG_NOSIGNAL | MSG_DONTWAIT);
+                if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                    continue;
+                if (n <= 0)
+                    break;
+                sent += n;
+            }
+        }
         receive(fd);
     }
 }

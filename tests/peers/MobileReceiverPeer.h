@@ -27,6 +27,7 @@ public:
         SlowReader, // reads in small pieces with a pause between them
         Garbage,    // answers every piece it reads with bytes no device sends
         DropAfter,  // resets the connection once dropAfterBytes have arrived
+        Chatter,    // sends chatterBytes of ";" unasked on accepting, then reads as Healthy
     };
     Q_ENUM(FailureMode)
 
@@ -52,6 +53,7 @@ public:
     // Set before listen.
     void setFailureMode(FailureMode mode) { m_mode = mode; }
     void setDropAfterBytes(qint64 bytes) { m_dropAfter = bytes; }
+    void setChatterBytes(qint64 bytes) { m_chatter = bytes; }
     void setKeepData(bool keep) { m_keepData = keep; }
     // Each complete transfer is also written there as "received-<n>.cpz" (or
     // ".cpf" for a loose panel file).
@@ -83,6 +85,7 @@ private:
     int m_listenFd = -1;
     FailureMode m_mode = Healthy;
     qint64 m_dropAfter = 0;
+    qint64 m_chatter = 0;
     bool m_keepData = true;
     QString m_saveFolder;
     std::thread m_thread;

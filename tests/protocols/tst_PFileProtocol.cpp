@@ -80,6 +80,7 @@ private slots:
     void abortAfterFirstChunkResets();
     void hostCheckNeverEntersTheStream();
     void nothingSentWithoutTransportOrFile();
+    void unaskedBytesFromTheReceiverStayBounded();
 };
 
 void tst_PFileProtocol::receiverGetsExactlyTheFile_data()
@@ -236,6 +237,28 @@ void tst_PFileProtocol::nothingSentWithoutTransportOrFile()
     QCOMPARE(link.protocol.outcome(), PFileProtocol::NotStarted);
     QCOMPARE(sent.size(), 0);
     QCOMPARE(link.finish(false).bytes, qint64(0));
+}
+
+void tst_PFileProtocol::unaskedBytesFromTheReceiverStayBounded()
+{
+    // The sender never asks anything, so nothing ever emptied its reply list.
+    constexpr qint64 Flood = 4 << 20;
+    QTemporaryDir dir;
+    const QByteArray bytes = pattern(4097);
+    const QString path = writeFile(dir, bytes);
+    QVERIFY(!path.isEmpty());
+    Link link;
+    link.receiver.setChatterBytes(Flood);
+    QVERIFY(link.open(MobileReceiverPeer::Chatter));
+    QTRY_COMPARE_WITH_TIMEOUT(link.pClient->receiveBuffer().bytesIn(), Flood, 20000);
+    QVERIFY2(link.pClient->replyListSize() <= ITcpClient::MaxWaitingReplies,
+             qPrintable(QString::number(link.pClient->replyListSize())));
+    QVERIFY(link.pClient->unaskedReplies() > 0);
+
+    QVERIFY(link.protocol.sendFile(path));
+    const MobileReceiverPeer::Transfer transfer = link.finish(true);
+    QVERIFY(transfer.complete);
+    QVERIFY(transfer.data == bytes);
 }
 
 QTEST_MAIN(tst_PFileProtocol)

@@ -25,6 +25,8 @@ private slots:
     void hostCheckProbesSilentDevice();
     void repeatedFailuresResetTheConnection();
     void dropMidReplyIsNotAnAnswer();
+    void unaskedRepliesStayBounded_data();
+    void unaskedRepliesStayBounded();
 };
 
 namespace {
@@ -360,6 +362,36 @@ void tst_ITcpClient::dropMidReplyIsNotAnAnswer()
     link.peer.setFailureMode(ProcessorPeer::Healthy);
     link.send("GA\"g\">1\r", WaitText, "GA\"g\">1=");
     QTRY_COMPARE(link.protocol.lines, QByteArrayList{"GA\"g\">1=0"});
+}
+
+void tst_ITcpClient::unaskedRepliesStayBounded_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::newRow("semicolons") << QByteArray(";");
+    QTest::newRow("short lines") << QByteArray("GS 7;");
+    QTest::newRow("lines ended by CR") << QByteArray("GA\"g\">1=5\r");
+}
+
+void tst_ITcpClient::unaskedRepliesStayBounded()
+{
+    QFETCH(QByteArray, unit);
+    ProcessorLink link("127.0.19.12");
+    QVERIFY(link.connect());
+    // 4 MiB that nothing asked for: the list was emptied only by a request.
+    const QByteArray flood = unit.repeated((4 << 20) / unit.size());
+    link.peer.sendToClients(flood);
+    QTRY_COMPARE_WITH_TIMEOUT(link.client.receiveBuffer().bytesIn(), qint64(flood.size()), 20000);
+    QVERIFY2(link.client.replyListSize() <= ITcpClient::MaxWaitingReplies,
+             qPrintable(QString::number(link.client.replyListSize())));
+    QVERIFY(link.client.unaskedReplies() > 0);
+    QVERIFY(link.protocol.lines.isEmpty());
+
+    // A request after the flood gets its own reply, at the first attempt.
+    link.peer.clearCounters();
+    link.send("GS \r", WaitText, "S ");
+    QTRY_COMPARE(link.protocol.lines, QByteArrayList{"S 0"});
+    QCOMPARE(link.peer.count("GS "), 1);
+    QCOMPARE(link.client.errorCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ITcpClient)

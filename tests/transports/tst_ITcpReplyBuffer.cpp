@@ -15,6 +15,8 @@ private slots:
     void lineWithoutEndIsDroppedAtCap();
     void wholeLineOverCapIsDropped();
     void clearDropsUnfinishedReply();
+    void floodOfRepliesInOneReadIsCounted_data();
+    void floodOfRepliesInOneReadIsCounted();
 };
 
 void tst_ITcpReplyBuffer::split_data()
@@ -93,6 +95,27 @@ void tst_ITcpReplyBuffer::clearDropsUnfinishedReply()
     QVERIFY(buffer.append("GA\"g\">1=").isEmpty());
     buffer.clear();
     QCOMPARE(buffer.append("GG 1,2\r"), Chunks{"GG 1,2"});
+}
+
+void tst_ITcpReplyBuffer::floodOfRepliesInOneReadIsCounted_data()
+{
+    QTest::addColumn<QByteArray>("unit");
+    QTest::addColumn<qint64>("count");
+    QTest::newRow("4 MiB of semicolons") << QByteArray(";") << qint64(4 << 20);
+    QTest::newRow("short lines") << QByteArray("GS 7;") << qint64(100000);
+    QTest::newRow("just the bound") << QByteArray("x;") << qint64(ITcpReplyBuffer::MaxReplies);
+}
+
+void tst_ITcpReplyBuffer::floodOfRepliesInOneReadIsCounted()
+{
+    QFETCH(QByteArray, unit);
+    QFETCH(qint64, count);
+    ITcpReplyBuffer buffer;
+    const QList<QByteArray> replies = buffer.append(unit.repeated(count) + "end\r");
+    const qint64 kept = qMin<qint64>(count + 1, ITcpReplyBuffer::MaxReplies);
+    QCOMPARE(replies.size(), kept);
+    QCOMPARE(replies.first(), unit.chopped(1));
+    QCOMPARE(buffer.droppedReplies(), count + 1 - kept);
 }
 
 QTEST_GUILESS_MAIN(tst_ITcpReplyBuffer)

@@ -51,6 +51,8 @@ private slots:
     void markerIsClampedAndSaved();
     void elementsOfLooseMeter();
     void handsChannelToTransform();
+    void indexOffsetOutOfRangeReadsAsZero_data();
+    void indexOffsetOutOfRangeReadsAsZero();
     void inputModulePanelOnScreen_data();
     void inputModulePanelOnScreen();
 
@@ -432,6 +434,46 @@ void tst_WMeter::handsChannelToTransform()
     QCOMPARE(transform->cardPin(), 4);
     // The block has no port labels.
     QCOMPARE(meter->text(), QStringLiteral("Mic 1 noPortLabel"));
+}
+
+void tst_WMeter::indexOffsetOutOfRangeReadsAsZero_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<bool>("warns");
+    QTest::newRow("in range") << "3" << 3 << false;
+    QTest::newRow("at the bound") << "65535" << 65535 << false;
+    QTest::newRow("past the bound") << "65536" << 0 << true;
+    // Half the level list plus the offset passed the integer limit.
+    QTest::newRow("largest int") << "2147483647" << 0 << true;
+    QTest::newRow("negative") << "-1" << 0 << true;
+    QTest::newRow("no number") << "x" << 0 << false;
+}
+
+void tst_WMeter::indexOffsetOutOfRangeReadsAsZero()
+{
+    QFETCH(QString, text);
+    QFETCH(int, offset);
+    QFETCH(bool, warns);
+    Block block;
+    CControl control;
+    control.setName(QStringLiteral("USB Level"));
+    control.setNode(block.node);
+    if (warns)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QStringLiteral("Ignoring indexOffset \"%1\" of \"USB Level\" out of range")
+                .arg(text)
+                .toUtf8()
+                .constData());
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("indexOffset")));
+    auto *meter = qobject_cast<WMeter *>(WidgetTest::feedWidget(
+        control, "meter", {{"channelName", "USB Out"}, {"indexOffset", text}}));
+    QVERIFY(meter);
+    control.setAttribute("range", "transform", "grpV");
+    control.refresh();
+    QVERIFY(meter->transform());
+    QCOMPARE(meter->transform()->indexOffset(), offset);
 }
 
 void tst_WMeter::inputModulePanelOnScreen_data()
