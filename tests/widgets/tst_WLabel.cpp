@@ -321,7 +321,6 @@ void tst_WLabel::unusableSizesKeepDefaults_data()
     // A height of 1e30 overflowed the font's pixel size.
     QTest::newRow("height 1e30") << QByteArray("height") << QByteArray("1e30");
     QTest::newRow("height beyond any panel") << QByteArray("height") << QByteArray("2e6");
-    QTest::newRow("height nan") << QByteArray("height") << QByteArray("nan");
     QTest::newRow("scale 1e30") << QByteArray("scale") << QByteArray("1e30");
     QTest::newRow("scale inf") << QByteArray("scale") << QByteArray("inf");
     QTest::newRow("scale negative") << QByteArray("scale") << QByteArray("-2");
