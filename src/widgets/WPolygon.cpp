@@ -347,8 +347,9 @@ void WPolygon::parseVertexText(const QString &text)
         bool refused = false;
         const float x = readCoordinate(token.first(comma), refused);
         const float y = readCoordinate(token.sliced(comma + 1), refused);
+        // The warning names the pair, not a whole unbroken run of text.
         if (refused && firstRefused.isNull())
-            firstRefused = token.toString();
+            firstRefused = token.first(qMin<qsizetype>(token.size(), 40)).toString();
         m_polygon.append(QPointF(x, y));
     }
     // One note per element, however many of its vertices were refused.
