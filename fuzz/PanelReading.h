@@ -1,7 +1,8 @@
 #pragma once
 
 // Reads panel-file bytes into a fresh canvas composite with every target the
-// application gives the reader, then runs the link pass that follows a load.
+// application gives the reader, then runs the link pass that follows a load
+// and nudges what was read.
 
 #include "FuzzSupport.h"
 #include "CCanvas.h"
@@ -38,8 +39,11 @@ inline void readPanel(PanelTargets &targets, const QByteArray &bytes)
         handler.setProject(&targets.project);
         handler.setCanvas(&targets.canvas);
         handler.install(&reader);
-        if (reader.parse(&source))
+        if (reader.parse(&source)) {
             target.finishLoad();
+            // A nudge follows every carried control through its drop sites.
+            target.moveBy(QPointF(1, 1));
+        }
         targets.canvas.computePixelSize();
     }
     flushDeletions();

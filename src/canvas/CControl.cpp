@@ -14,7 +14,31 @@
 #include "XmlWriter.h"
 
 #include <QQuickItem>
+#include <QSet>
 #include <QSettings>
+
+namespace {
+// Whether moving "from" would move "target": the controls its drop sites
+// carry, and theirs, are moved with it.
+bool carries(const CControl *from, const CControl *target)
+{
+    QList<const CControl *> pending{from};
+    QSet<const CControl *> seen;
+    while (!pending.isEmpty()) {
+        const CControl *control = pending.takeLast();
+        if (control == target)
+            return true;
+        if (seen.contains(control))
+            continue;
+        seen.insert(control);
+        for (WWidget *widget : control->widgets()) {
+            if (const CControl *carried = widget->child())
+                pending.append(carried);
+        }
+    }
+    return false;
+}
+} // namespace
 
 CControl::CControl()
     : m_id(quint32(WDelegate::instance()->nextId()))
@@ -65,11 +89,27 @@ void CControl::relink()
             if (found && found != widget)
                 widget->setLinkedWidget(found);
         }
-        // A drop site's widget id names the control it carries.
+        // A drop site's widget id names the control it carries. A site never
+        // carries its own control, nor one that carries it: a move would go
+        // round the circle for ever.
         for (WWidget *widget : std::as_const(m_widgets)) {
             if (widget->widgetId() == 0 || widget->typeKey() != QLatin1String("dropsite"))
                 continue;
-            if (CControl *carried = m_pParent->findById(widget->widgetId()))
+            CControl *carried = m_pParent->findById(widget->widgetId());
+            if (carried && carries(carried, this)) {
+                const QString line =
+                    carried == this
+                        ? QStringLiteral("Control \"%1\": its drop site cannot hold the control "
+                                         "itself; the link is dropped.")
+                              .arg(m_name)
+                        : QStringLiteral("Control \"%1\": its drop site cannot hold \"%2\", "
+                                         "which holds it; the link is dropped.")
+                              .arg(m_name, carried->name());
+                qCWarning(lcCanvas).noquote() << line;
+                widget->setWidgetId(0);
+                continue;
+            }
+            if (carried)
                 widget->setChild(carried);
         }
     }

@@ -64,8 +64,13 @@ std::optional<float> UFileNumbers::coordinate(const QString &text)
 
 std::optional<float> UFileNumbers::size(const QString &text)
 {
+    return boundedFloat(text, 0.0f, MaxExtent);
+}
+
+std::optional<float> UFileNumbers::boundedFloat(const QString &text, float min, float max)
+{
     const std::optional<float> value = finiteFloat(text);
-    if (!value || *value < 0.0f)
+    if (!value || *value < min || *value > max)
         return std::nullopt;
     return value;
 }

@@ -15,10 +15,15 @@ public:
     static std::optional<double> finite(const QString &text);
     // A finite number that also fits a single-precision float ("1e308" refused).
     static std::optional<float> finiteFloat(const QString &text);
+    // No panel is larger than this many pixels (the largest canvas is
+    // smaller), so sizes and shapes beyond it are refused.
+    static constexpr float MaxExtent = float(1 << 20);
     // A position on a panel: any finite float.
     static std::optional<float> coordinate(const QString &text);
-    // A width or height: a finite float of 0 or more.
+    // A width or height: a finite float from 0 to MaxExtent.
     static std::optional<float> size(const QString &text);
+    // A finite float between min and max, both included.
+    static std::optional<float> boundedFloat(const QString &text, float min, float max);
     // A decimal integer between min and max, both included.
     static std::optional<qint64> integer(const QString &text, qint64 min, qint64 max);
     // A decimal integer between min and max; the nearest bound when it lies

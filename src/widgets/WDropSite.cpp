@@ -4,6 +4,7 @@
 #include "CParameter.h"
 #include "HParameterSet.h"
 #include "CDocument.h"
+#include "UFileNumbers.h"
 #include "UMessageBox.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
@@ -43,7 +44,12 @@ bool WDropSite::processAttribute(const QString &name, const QString &text)
         return true;
     }
     if (name == QLatin1String("scale")) {
-        setRootProperty("textScale", text.toDouble());
+        // The caption's size is the interface's times this; as for labels,
+        // nothing beyond 100 is of use.
+        if (const std::optional<float> scale = UFileNumbers::boundedFloat(text, 0.0f, 100.0f))
+            setRootProperty("textScale", double(*scale));
+        else if (m_pControl)
+            m_pControl->noteRefusedNumber(name, text);
         return true;
     }
     return false;

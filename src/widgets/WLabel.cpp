@@ -12,6 +12,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int AlignLeft = 1;
@@ -20,6 +21,12 @@ constexpr int AlignCenter = 4;
 const QString kPlaceholder = QStringLiteral("*LABEL*");
 const QString kTrue = QStringLiteral("true");
 const QString kFalse = QStringLiteral("false");
+// Far beyond any label's use; a scale beyond it would only make the text
+// larger than the panel.
+constexpr float MaxTextScale = 100.0f;
+// The text size follows the height and the scale, which a drag or the
+// property panel may still change: the font takes at most a panel's extent.
+constexpr double MaxPixelSize = UFileNumbers::MaxExtent;
 
 QString boolText(const QVariant &value)
 {
@@ -106,7 +113,8 @@ void WLabel::applyFont()
         return;
     const QFont current = values.read<QFont>(root, Font);
     QFont font = current;
-    font.setPixelSize(qRound(std::max(1.0, values.read<double>(root, TextSize))));
+    const double size = values.read<double>(root, TextSize);
+    font.setPixelSize(std::isfinite(size) ? qRound(qBound(1.0, size, MaxPixelSize)) : 1);
     font.setBold(values.read<bool>(root, FaceBold));
     font.setItalic(values.read<bool>(root, FaceItalic));
     font.setUnderline(values.read<bool>(root, FaceUnderline));
@@ -309,7 +317,10 @@ bool WLabel::setTextScale(const QString &text)
     m_flags |= ScaleRead;
     if (!m_pWidget)
         return false;
-    setRootProperty("textScale", UFileNumbers::finiteFloat(text).value_or(0.0f));
+    if (const std::optional<float> scale = UFileNumbers::boundedFloat(text, 0.0f, MaxTextScale))
+        setRootProperty("textScale", *scale);
+    else if (CControl *owner = control())
+        owner->noteRefusedNumber(QStringLiteral("scale"), text);
     return true;
 }
 

@@ -4,27 +4,11 @@
 #include "CControl.h"
 #include "HNode.h"
 #include "TTransform.h"
+#include "UPictureSource.h"
 #include "WMeterSupport.h"
 #include "PProtocol.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
-
-#include <QUrl>
-
-namespace {
-// Resources, paths relative to the QML file's folder and local files are
-// pictures; anything that names another scheme would be fetched remotely.
-bool isLocalPicture(const QString &path)
-{
-    if (path.isEmpty() || path.startsWith(QLatin1String(":/")))
-        return true;
-    const QUrl url(path);
-    const QString scheme = url.scheme().toLower();
-    // A drive letter reads as a one-letter scheme.
-    return scheme.isEmpty() || scheme.size() == 1 || scheme == QLatin1String("qrc")
-           || scheme == QLatin1String("file");
-}
-} // namespace
 
 QString WMeterImage::greyPicture()
 {
@@ -82,7 +66,7 @@ bool WMeterImage::setImageProperty(const char *name, const QString &path)
 {
     if (!m_pWidget)
         return false;
-    if (!isLocalPicture(path)) {
+    if (!UPictureSource::isLocal(path)) {
         qCWarning(lcWidgets) << "Image meter picture ignored, it is not a local file:" << path;
         return false;
     }

@@ -2,6 +2,7 @@
 #include "CCommandIds.h"
 
 #include "CControl.h"
+#include "UFileNumbers.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
 
@@ -18,11 +19,15 @@ namespace {
 constexpr float Band = 1e-5f;
 constexpr float PickWindow = 4.0f;
 
-float toFloat(const QString &text)
+// A vertex lies within a panel's extent of the shape's corner: anything else
+// reads as 0, and the caller notes it.
+float readCoordinate(QStringView text, bool &refused)
 {
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    return ok ? value : 0.0f;
+    constexpr float Max = UFileNumbers::MaxExtent;
+    if (const std::optional<float> value = UFileNumbers::boundedFloat(text.toString(), -Max, Max))
+        return *value;
+    refused = true;
+    return 0.0f;
 }
 } // namespace
 
@@ -319,22 +324,31 @@ QString WPolygon::vertexText() const
 
 void WPolygon::parseVertexText(const QString &text)
 {
-    QString rest = text;
-    while (!rest.isEmpty()) {
-        QString token;
-        const int blank = int(rest.indexOf(QLatin1Char(' ')));
-        if (blank <= 0) {
-            token = rest;
-            rest.clear();
-        } else {
-            token = rest.left(blank);
-            rest = rest.mid(blank + 1);
-        }
-        const int comma = int(token.indexOf(QLatin1Char(',')));
+    // One pass over the text: each "x,y" pair between blanks is a view of it,
+    // so a long list costs no more per vertex than a short one.
+    QString firstRefused;
+    const QStringView all(text);
+    qsizetype start = 0;
+    while (start < all.size()) {
+        qsizetype blank = all.indexOf(QLatin1Char(' '), start);
+        if (blank < 0)
+            blank = all.size();
+        const QStringView token = all.sliced(start, blank - start);
+        start = blank + 1;
+        const qsizetype comma = token.indexOf(QLatin1Char(','));
         if (comma <= 0)
             continue;
-        m_polygon.append(QPointF(toFloat(token.left(comma)), toFloat(token.mid(comma + 1))));
+        bool refused = false;
+        const float x = readCoordinate(token.first(comma), refused);
+        const float y = readCoordinate(token.sliced(comma + 1), refused);
+        // The warning names the pair, not a whole unbroken run of text.
+        if (refused && firstRefused.isNull())
+            firstRefused = token.first(qMin<qsizetype>(token.size(), 40)).toString();
+        m_polygon.append(QPointF(x, y));
     }
+    // One note per element, however many of its vertices were refused.
+    if (!firstRefused.isNull() && m_pControl)
+        m_pControl->noteRefusedNumber(QStringLiteral("polygon"), firstRefused);
 }
 
 QPointF WPolygon::zoneToShape(float x, float y)
@@ -404,7 +418,8 @@ bool WPolygon::insertAtPoint(float x, float y, uint state)
         const QPointF a = m_polygon.at(e);
         const QPointF b = m_polygon.at((e + 1) % n);
         const double length = QLineF(a, b).length();
-        if (length == 0.0)
+        // An edge without a usable length has no direction to project on.
+        if (!(length > 0.0) || !std::isfinite(length))
             continue;
         const QPointF unit = (b - a) / length;
         const QPointF rel = p - a;

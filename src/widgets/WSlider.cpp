@@ -5,6 +5,7 @@
 #include "HNode.h"
 #include "PProtocol.h"
 #include "TTransform.h"
+#include "UFileNumbers.h"
 #include "WMeterSupport.h"
 #include "WidgetsLogging.h"
 #include "XmlWriter.h"
@@ -15,11 +16,29 @@ namespace {
 const QString kLabel = QStringLiteral("*LABEL*");
 const QString kTitle = QStringLiteral("*TITLE*");
 
-float readFloat(const QString &text)
+// No parameter a fader drives goes this far; within it a position (value
+// over a step of at least 0.02) still fits the knob's whole steps.
+constexpr float MaxLevel = 1e6f;
+
+// A fader value from the device tree or the property panel; an empty text is
+// an unset one and reads 0 quietly, anything else unusable reads 0 and is
+// listed in refused.
+float readLevel(const QString &text, QStringList &refused)
 {
-    bool ok = false;
-    const float value = text.toFloat(&ok);
-    return ok ? value : 0.0f;
+    if (const std::optional<float> value = UFileNumbers::boundedFloat(text, -MaxLevel, MaxLevel))
+        return *value;
+    if (!text.isEmpty())
+        refused << QLatin1Char('"') + text + QLatin1Char('"');
+    return 0.0f;
+}
+
+void warnRefusedLevels(const CControl *control, const QString &what, const QStringList &refused)
+{
+    if (refused.isEmpty())
+        return;
+    qCWarning(lcWidgets).noquote() << QStringLiteral("Control \"%1\": %2 %3 not usable; 0 used.")
+                                          .arg(control ? control->name() : QString(), what,
+                                               refused.join(QStringLiteral(", ")));
 }
 
 // The range key of a room router or room combiner control, by its name.
@@ -427,16 +446,18 @@ void WSlider::applyRangeLimits(CAttributes *attributes)
 
     float upper = 0.0f;
     float lower = 0.0f;
+    QStringList refused;
     if (fromRange) {
         const QStringList parts = rangeText.split(QLatin1Char(','));
         if (parts.size() < 2)
             return;
-        upper = readFloat(parts.at(0));
-        lower = readFloat(parts.at(1));
+        upper = readLevel(parts.at(0), refused);
+        lower = readLevel(parts.at(1), refused);
     } else {
-        upper = readFloat(bound->maxText());
-        lower = title == QLatin1String("Group") ? -60.0f : readFloat(bound->minText());
+        upper = readLevel(bound->maxText(), refused);
+        lower = title == QLatin1String("Group") ? -60.0f : readLevel(bound->minText(), refused);
     }
+    warnRefusedLevels(control(), QStringLiteral("fader limits"), refused);
     m_upperLimit = upper;
     m_lowerLimit = lower;
     if (upper != lower) {
@@ -465,8 +486,12 @@ QString WSlider::channelRangeKey(const QString &channelLabel) const
 bool WSlider::acceptRangeEnd(CAttributes *attributes, const QString &text, bool minimum,
                              float &value)
 {
-    value = readFloat(text);
-    if (value < m_lowerLimit || value > m_upperLimit)
+    // A text that is no usable level changes nothing, as one outside the limits.
+    QStringList refused;
+    value = readLevel(text, refused);
+    warnRefusedLevels(control(), minimum ? QStringLiteral("minimum") : QStringLiteral("maximum"),
+                      refused);
+    if (!refused.isEmpty() || value < m_lowerLimit || value > m_upperLimit)
         return false;
     const float position = value / m_step;
     (minimum ? m_minimumPosition : m_maximumPosition) = position;

@@ -10,6 +10,7 @@
 #include "TTransform.h"
 #include "UArchive.h"
 #include "UFileNumbers.h"
+#include "UPictureSource.h"
 #include "UMessageBox.h"
 #include "WPropertyLinks.h"
 #include "WidgetsLogging.h"
@@ -646,6 +647,8 @@ QString WWidget::localImageSource(const QString &name)
     // A file of the opened archive stands for its name; it is checked alike.
     const QString member = UArchive::instance()->findPath(name);
     const QString text = member.isEmpty() ? name : member;
+    if (!UPictureSource::isLocal(text))
+        return QString();
     // A resource named relative to the control QML files.
     if (text.startsWith(QLatin1String("../"))) {
         const QUrl resolved = QUrl(QStringLiteral("qrc:/qmlcontrol/")).resolved(QUrl(text));
@@ -656,14 +659,8 @@ QString WWidget::localImageSource(const QString &name)
     const QUrl url(text);
     if (url.scheme() == QLatin1String("qrc"))
         return QFile::exists(QLatin1Char(':') + url.path()) ? url.toString() : QString();
-    if (url.isLocalFile())
-        return url.host().isEmpty() ? toFileUrl(text) : QString();
-    // A plain path, with or without a drive letter; never a share on another host.
-    const bool drive = url.scheme().size() == 1;
-    if ((url.scheme().isEmpty() || drive) && !text.startsWith(QLatin1String("//"))
-        && !text.startsWith(QLatin1String("\\\\")))
-        return toFileUrl(text);
-    return QString();
+    // A local file URL or a plain path, with or without a drive letter.
+    return toFileUrl(text);
 }
 
 bool WWidget::replacePathSegmentPrefix(QString &path, const QString &oldPrefix,

@@ -160,6 +160,9 @@ private slots:
     void blockControlFollowsStyleAndNode();
     void customPanelIsCentredOnItsControls();
     void sceneItemListsPanelsByTitle();
+    void dropSiteNeverHoldsItsOwnControl();
+    void fuzzRegressionsOpenAndMove_data();
+    void fuzzRegressionsOpenAndMove();
 };
 
 void tst_CComposite::cleanup()
@@ -721,6 +724,91 @@ void tst_CComposite::sceneItemListsPanelsByTitle()
     QCOMPARE(item->child(1)->text(), QStringLiteral("Back"));
     QCOMPARE(canvas.home->name(), QStringLiteral("Front"));
     QCOMPARE(canvas.home->iconPath(), QStringLiteral(":/images/CustomPanel.png"));
+}
+
+namespace {
+// Where each widget of a panel's controls stands.
+QMap<WWidget *, QPointF> widgetPlaces(const CComposite &panel)
+{
+    QMap<WWidget *, QPointF> places;
+    for (CControl *control : panel.children())
+        for (WWidget *widget : control->widgets())
+            places.insert(widget, widget->pixelRect().topLeft());
+    return places;
+}
+} // namespace
+
+// Two sites that name each other, and one that names its own control: a
+// nudge went round between the sites until the stack overflowed.
+void tst_CComposite::dropSiteNeverHoldsItsOwnControl()
+{
+    WidgetTest::Canvas canvas;
+    CComposite *panel = canvas.home;
+    QTest::ignoreMessage(QtWarningMsg, "Control \"Right\": its drop site cannot hold \"Left\", "
+                                       "which holds it; the link is dropped.");
+    QTest::ignoreMessage(QtWarningMsg, "Control \"Self\": its drop site cannot hold the control "
+                                       "itself; the link is dropped.");
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Control ")));
+    const QString path = QFINDTESTDATA("data/dropsite-cycle.cpf");
+    QVERIFY(!path.isEmpty());
+    QVERIFY(panel->loadXml(nullptr, nullptr, path, QString()));
+    QCOMPARE(panel->count(), 4);
+    CControl *host = panel->at(0);
+    CControl *left = panel->at(1);
+    CControl *right = panel->at(2);
+    CControl *self = panel->at(3);
+    const auto site = [](CControl *control) {
+        return control->findWidget(QStringLiteral("dropsite"));
+    };
+    QCOMPARE(site(host)->child(), left);
+    QCOMPARE(site(left)->child(), right);
+    QCOMPARE(site(right)->child(), nullptr);
+    QCOMPARE(site(right)->widgetId(), 0u);
+    QCOMPARE(site(self)->child(), nullptr);
+    QCOMPARE(site(self)->widgetId(), 0u);
+    QCOMPARE(host->host(), nullptr);
+    QCOMPARE(self->host(), nullptr);
+
+    // The nudge returns, and moves every widget once.
+    const QMap<WWidget *, QPointF> before = widgetPlaces(*panel);
+    QCOMPARE(before.size(), 8);
+    panel->moveBy(QPointF(5, 0));
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        QCOMPARE(it.key()->pixelRect().topLeft(), it.value() + QPointF(5, 0));
+}
+
+void tst_CComposite::fuzzRegressionsOpenAndMove_data()
+{
+    QTest::addColumn<QString>("path");
+    for (const char *harness : {"panel", "panel_model"}) {
+        const QString folder =
+            QFINDTESTDATA(QStringLiteral("../../fuzz/regressions/") + QLatin1String(harness));
+        if (folder.isEmpty())
+            continue;
+        const QDir dir(folder);
+        for (const QString &name : dir.entryList(QDir::Files, QDir::Name))
+            QTest::addRow("%s/%s", harness, qPrintable(name)) << dir.filePath(name);
+    }
+}
+
+// Each panel file that once broke a reader opens through the panel read with
+// the real widgets, or is refused with a reason; then a nudge returns and
+// moves every control that no site carries by the nudge.
+void tst_CComposite::fuzzRegressionsOpenAndMove()
+{
+    QFETCH(QString, path);
+    WidgetTest::Canvas canvas;
+    CComposite *panel = canvas.home;
+    if (!panel->loadXml(nullptr, nullptr, path, QString()))
+        QVERIFY(!panel->loadError().isEmpty());
+    const QMap<WWidget *, QPointF> before = widgetPlaces(*panel);
+    panel->moveBy(QPointF(5, 0));
+    for (CControl *control : panel->children()) {
+        if (control->host())
+            continue;
+        for (WWidget *widget : control->widgets())
+            QCOMPARE(widget->pixelRect().topLeft(), before.value(widget) + QPointF(5, 0));
+    }
 }
 
 QTEST_MAIN(tst_CComposite)

@@ -53,6 +53,17 @@ void tst_UFileNumbers::readsEachKind_data()
                              << "-5" << refused;
     QTest::newRow("size 1e39") << "size"
                                << "1e39" << refused;
+    // No panel is larger: a label of height 1e30 overflowed its font size.
+    QTest::newRow("size 1e30") << "size"
+                               << "1e30" << refused;
+    QTest::newRow("size at the extent") << "size"
+                                        << "1048576" << QVariant(1048576.0f);
+    QTest::newRow("bounded top") << "bounded"
+                                 << "8" << QVariant(8.0f);
+    QTest::newRow("bounded above") << "bounded"
+                                   << "8.5" << refused;
+    QTest::newRow("bounded nan") << "bounded"
+                                 << "nan" << refused;
     QTest::newRow("integer in range") << "integer"
                                       << "8" << QVariant(qint64(8));
     QTest::newRow("integer above") << "integer"
@@ -90,6 +101,8 @@ void tst_UFileNumbers::readsEachKind()
         actual = wrap(UFileNumbers::coordinate(text));
     else if (kind == QLatin1String("size"))
         actual = wrap(UFileNumbers::size(text));
+    else if (kind == QLatin1String("bounded"))
+        actual = wrap(UFileNumbers::boundedFloat(text, 0.0f, 8.0f));
     else if (kind == QLatin1String("integer"))
         actual = wrap(UFileNumbers::integer(text, 0, 8));
     else if (kind == QLatin1String("clamped"))

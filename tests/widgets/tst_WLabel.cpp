@@ -33,6 +33,8 @@ private slots:
     void readsNeitherIdNorLink();
     void lookFollowsValuesAndInterface_data();
     void lookFollowsValuesAndInterface();
+    void unusableSizesKeepDefaults_data();
+    void unusableSizesKeepDefaults();
 
 private:
     WLabel *makeLabel(CControl &control, const Elements &elements)
@@ -296,6 +298,59 @@ void tst_WLabel::readsNeitherIdNorLink()
     QCOMPARE(label->link(), 0u);
     QCOMPARE(label->rootProperty("x").toDouble(), 0.0);
     QCOMPARE(label->xFraction(), double(0.3f));
+}
+
+namespace {
+// A panel file's label control, with one element more when asked.
+QByteArray labelFile(const QByteArray &name, const QByteArray &element, const QByteArray &value)
+{
+    QByteArray widget = "<label><x>5</x><y>5</y><width>80</width><height>20</height>";
+    if (!element.isEmpty())
+        widget += "<" + element + ">" + value + "</" + element + ">";
+    widget += "<text>Gain</text></label>";
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX><Controls><Control name=\"" + name
+           + "\" type=\"Label\"><Property name=\"widget\">" + widget
+           + "</Property><Property name=\"attributes\"></Property></Control></Controls></QVX>";
+}
+} // namespace
+
+void tst_WLabel::unusableSizesKeepDefaults_data()
+{
+    QTest::addColumn<QByteArray>("element");
+    QTest::addColumn<QByteArray>("value");
+    // A height of 1e30 overflowed the font's pixel size.
+    QTest::newRow("height 1e30") << QByteArray("height") << QByteArray("1e30");
+    QTest::newRow("height beyond any panel") << QByteArray("height") << QByteArray("2e6");
+    QTest::newRow("scale 1e30") << QByteArray("scale") << QByteArray("1e30");
+    QTest::newRow("scale inf") << QByteArray("scale") << QByteArray("inf");
+    QTest::newRow("scale negative") << QByteArray("scale") << QByteArray("-2");
+    QTest::newRow("scale no number") << QByteArray("scale") << QByteArray("big");
+}
+
+// A height or text scale a label cannot use reads as the label's default,
+// with one warning naming the control; the font keeps a usable size.
+void tst_WLabel::unusableSizesKeepDefaults()
+{
+    QFETCH(QByteArray, element);
+    QFETCH(QByteArray, value);
+    CComposite panel;
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Control ")));
+    CControl *plain = panel.pasteXml(nullptr, labelFile("Plain", QByteArray(), QByteArray()));
+    QTest::ignoreMessage(
+        QtWarningMsg,
+        QRegularExpression(
+            QStringLiteral("^Control \"Bad\": %1 \"%2\" not usable; defaults kept\\.$")
+                .arg(QString::fromLatin1(element),
+                     QRegularExpression::escape(QString::fromLatin1(value)))));
+    CControl *bad = panel.pasteXml(nullptr, labelFile("Bad", element, value));
+    QVERIFY(plain && bad);
+    QObject *plainRoot = plain->widgets().value(0)->rootItem();
+    QObject *badRoot = bad->widgets().value(0)->rootItem();
+    QVERIFY(plainRoot && badRoot);
+    for (const char *property : {"height", "textScale", "textSize"})
+        QCOMPARE(badRoot->property(property).toDouble(), plainRoot->property(property).toDouble());
+    QCOMPARE(badRoot->property("font").value<QFont>().pixelSize(),
+             plainRoot->property("font").value<QFont>().pixelSize());
 }
 
 QTEST_MAIN(tst_WLabel)

@@ -110,6 +110,12 @@ private slots:
     void outOfRangeVertexEditsAreRefused();
     void sizeFromZeroKeepsVertices();
     void handlesFollowSelection();
+    void unusableVerticesReadZero_data();
+    void unusableVerticesReadZero();
+    void insertSkipsEdgesWithoutLength_data();
+    void insertSkipsEdgesWithoutLength();
+    void fuzzRegressionsEndCleanly_data();
+    void fuzzRegressionsEndCleanly();
 
 private:
     WRegion *loadRegion(CControl **control = nullptr)
@@ -557,6 +563,101 @@ void tst_WPolygon::handlesFollowSelection()
     QCOMPARE(shown(), 6);
     control->setSelected(0);
     QCOMPARE(shown(), 0);
+}
+
+void tst_WPolygon::unusableVerticesReadZero_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<Points>("vertices");
+    QTest::addColumn<QString>("named"); // the first refused pair, named in the warning
+    QTest::newRow("nan") << "0,0 0,nan" << Points{{0, 0}, {0, 0}} << "0,nan";
+    QTest::newRow("beyond any panel")
+        << "0,0 1e30,5 8,8" << Points{{0, 0}, {0, 5}, {8, 8}} << "1e30,5";
+    QTest::newRow("several, one warning")
+        << "inf,1 2,2 3,-2e6" << Points{{0, 1}, {2, 2}, {3, 0}} << "inf,1";
+}
+
+// A vertex coordinate that is no finite number on a panel reads as 0, with
+// one warning for the control however many were refused.
+void tst_WPolygon::unusableVerticesReadZero()
+{
+    QFETCH(QString, text);
+    QFETCH(Points, vertices);
+    QFETCH(QString, named);
+    QFile file(kRegionTemplate);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray xml = file.readAll();
+    xml.replace("0,0 120,0 120,60 60,60 60,120 0,120 ", text.toLatin1());
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^Control \"Region\": polygon \"%1\" "
+                                                           "not usable; defaults kept\\.$")
+                                                .arg(QRegularExpression::escape(named))));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Control ")));
+    CControl *control = m_pCanvas->home->pasteXml(nullptr, xml);
+    QVERIFY(control);
+    auto *region = qobject_cast<WRegion *>(control->findWidget(QStringLiteral("region")));
+    QVERIFY(region);
+    QCOMPARE(region->vertices(), vertices);
+    QCOMPARE(drawnPoints(region), vertices);
+}
+
+void tst_WPolygon::insertSkipsEdgesWithoutLength_data()
+{
+    QTest::addColumn<Points>("vertices");
+    QTest::addColumn<QPointF>("press"); // in the shape's frame
+    QTest::addColumn<int>("handle");
+    QTest::addColumn<QPointF>("point");
+    const double nan = qQNaN();
+    // A NaN length failed the division's check in a debug Qt.
+    QTest::newRow("vertex not a number")
+        << Points{{0, 0}, {0, nan}, {10, 10}} << QPointF(5, 5) << 3 << QPointF(5, 5);
+    QTest::newRow("vertex twice") << Points{{0, 0}, {0, 0}, {10, 0}} << QPointF(5, 1) << 2
+                                  << QPointF(5, 0);
+}
+
+void tst_WPolygon::insertSkipsEdgesWithoutLength()
+{
+    QFETCH(Points, vertices);
+    QFETCH(QPointF, press);
+    QFETCH(int, handle);
+    QFETCH(QPointF, point);
+    RecordingPolygon polygon(vertices);
+    QVERIFY(polygon.editWidget(float(press.x() + 7), float(press.y() + 7), Qt::ControlModifier, 1));
+    QCOMPARE(polygon.sent, (QList<RecordingPolygon::Gesture>{{point, handle, 0x2005, 3}}));
+}
+
+void tst_WPolygon::fuzzRegressionsEndCleanly_data()
+{
+    QTest::addColumn<QByteArray>("input");
+    const QString folder = QFINDTESTDATA("../../fuzz/regressions/polygon");
+    QVERIFY(!folder.isEmpty());
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(QDir::Files, QDir::Name)) {
+        QFile file(dir.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QTest::newRow(qPrintable(name)) << file.readAll();
+    }
+}
+
+// What the polygon harness does with each input that once failed: every
+// vertex read is a finite number, and the insert ends.
+void tst_WPolygon::fuzzRegressionsEndCleanly()
+{
+    QFETCH(QByteArray, input);
+    QVERIFY(!input.isEmpty());
+    const QByteArray bytes = input.mid(1);
+    RecordingPolygon polygon({});
+    const int kind = uchar(input.at(0)) % 3;
+    if (kind == 0)
+        polygon.parseVertexText(QString::fromUtf8(bytes));
+    else if (kind == 1)
+        polygon.saveVertices(bytes);
+    else
+        return;
+    for (const QPointF &v : polygon.vertices())
+        QVERIFY(std::isfinite(v.x()) && std::isfinite(v.y()));
+    polygon.editWidget(12, 12, Qt::ControlModifier, 1);
+    QVERIFY(polygon.sent.size() <= 1);
 }
 
 QTEST_MAIN(tst_WPolygon)

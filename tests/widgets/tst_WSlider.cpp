@@ -52,6 +52,8 @@ private slots:
     void linkedFadersFollowOnceAround();
     void rotationElementLocksSize_data();
     void rotationElementLocksSize();
+    void unusableLevelsAreRefused_data();
+    void unusableLevelsAreRefused();
 
 private:
     WidgetTest::Env *m_pEnv = nullptr;
@@ -433,6 +435,67 @@ void tst_WSlider::rotationElementLocksSize()
     QCOMPARE(WidgetTest::elementTexts(xml, "orient"), QStringList{"vertical"});
     QCOMPARE(WidgetTest::elementTexts(xml, "knobcolor"), QStringList{"#ff112233"});
     QCOMPARE(WidgetTest::elementTexts(xml, "link"), QStringList{"2"});
+}
+
+void tst_WSlider::unusableLevelsAreRefused_data()
+{
+    QTest::addColumn<QString>("max"); // the band's range in the design
+    QTest::addColumn<QString>("min");
+    QTest::addColumn<QString>("minimum"); // typed in the property panel; null: nothing typed
+    QTest::addColumn<float>("upper");
+    QTest::addColumn<float>("lower");
+    QTest::addColumn<QString>("warning");
+    QTest::newRow("limit nan") << "nan"
+                               << "-15" << QString() << 0.0f << -15.0f << "fader limits \"nan\"";
+    QTest::newRow("limits beyond any level")
+        << "1e30"
+        << "-1e30" << QString() << 0.0f << 0.0f << "fader limits \"1e30\", \"-1e30\"";
+    QTest::newRow("minimum nan") << "15"
+                                 << "-15"
+                                 << "nan" << 15.0f << -15.0f << "minimum \"nan\"";
+    QTest::newRow("minimum -1e30") << "15"
+                                   << "-15"
+                                   << "-1e30" << 15.0f << -15.0f << "minimum \"-1e30\"";
+}
+
+// A level from the design or the property panel that is no usable number:
+// a limit reads 0, a typed minimum changes nothing; one warning names the control.
+void tst_WSlider::unusableLevelsAreRefused()
+{
+    QFETCH(QString, max);
+    QFETCH(QString, min);
+    QFETCH(QString, minimum);
+    QFETCH(float, upper);
+    QFETCH(float, lower);
+    QFETCH(QString, warning);
+    Block block(QStringLiteral("EQ 1"));
+    block.node->setAttributes(LevelFixture::property("title", "Tone EQ"));
+    block.node->setAttributes(LevelFixture::property("mid", "", max, min));
+    CControl control;
+    control.setName(QStringLiteral("Trim"));
+    control.setNode(block.node);
+    WidgetTest::feedWidget(control, "label", {{"text", "MID"}});
+    WSlider *fader =
+        qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
+    QVERIFY(fader);
+    control.setAttribute("range", "minimum", "-12");
+    control.setAttribute("range", "maximum", "12");
+    const QRegularExpression line(QStringLiteral("^Control \"Trim\": %1 not usable; 0 used\\.$")
+                                      .arg(QRegularExpression::escape(warning)));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("^Control ")));
+    if (minimum.isNull())
+        QTest::ignoreMessage(QtWarningMsg, line);
+    control.refresh();
+    QCOMPARE(fader->upperLimit(), upper);
+    QCOMPARE(fader->lowerLimit(), lower);
+    QCOMPARE(fader->minimumPosition(), -12.0f);
+    if (minimum.isNull())
+        return;
+    QTest::ignoreMessage(QtWarningMsg, line);
+    fader->setPropertyValue(PropertyIds::Minimum, minimum);
+    QCOMPARE(fader->minimumPosition(), -12.0f);
+    QCOMPARE(fader->propertyValue(PropertyIds::Minimum).toString(), QStringLiteral("-12"));
+    QVERIFY(std::isfinite(fader->rootItem()->property("minimumValue").toFloat()));
 }
 
 QTEST_MAIN(tst_WSlider)

@@ -9,7 +9,9 @@
 #include "MModel.h"
 #include "PProtocol.h"
 #include "TTransform.h"
+#include "UPictureSource.h"
 #include "WLabel.h"
+#include "WMeterImage.h"
 #include "WidgetTestEnv.h"
 
 using WidgetTest::Elements;
@@ -123,6 +125,8 @@ private slots:
     void displayName();
     void overlayFollowsEditModeAndSelection();
     void overlayOnlyWhereFileAllows();
+    void picturesComeOnlyFromThisMachine_data();
+    void picturesComeOnlyFromThisMachine();
 
 private:
     WLabel *makeLabel(CControl &control, const Elements &elements)
@@ -483,6 +487,43 @@ void tst_WWidget::overlayOnlyWhereFileAllows()
     QVERIFY(!locked.attributes().enableEdit());
     locked.setEditMode(true);
     QCOMPARE(label->selectionOverlay(), nullptr);
+}
+
+void tst_WWidget::picturesComeOnlyFromThisMachine_data()
+{
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("local");
+    // Every spelling of a share on another host, and the network.
+    QTest::newRow("file url, host in the path") << "file:////h/s/x.png" << false;
+    QTest::newRow("file url with host") << "file://h/s/x.png" << false;
+    QTest::newRow("share, slashes") << "//h/s/x.png" << false;
+    QTest::newRow("share, backslashes") << "\\\\h\\s\\x.png" << false;
+    QTest::newRow("share, mixed") << "\\/h/s/x.png" << false;
+    QTest::newRow("file url, backslash share") << "file:///\\\\h\\s\\x.png" << false;
+    QTest::newRow("web") << "http://h/x.png" << false;
+    QTest::newRow("relative path") << "pictures/x.png" << true;
+    QTest::newRow("archive member")
+        << QUrl::fromLocalFile(QDir::tempPath() + "/Archive-1/Images/x.png").toString() << true;
+    QTest::newRow("local absolute path") << "/local/x.png" << true;
+    QTest::newRow("local file url") << "file:///local/x.png" << true;
+    QTest::newRow("drive letter") << "C:\\pictures\\x.png" << true;
+    QTest::newRow("resource") << ":/images/polygon.png" << true;
+}
+
+// One check for every widget that shows a picture named by a file.
+void tst_WWidget::picturesComeOnlyFromThisMachine()
+{
+    QFETCH(QString, source);
+    QFETCH(bool, local);
+    QCOMPARE(UPictureSource::isLocal(source), local);
+    QCOMPARE(!WWidget::localImageSource(source).isEmpty(), local);
+    CControl control;
+    auto *meter = qobject_cast<WMeterImage *>(
+        WidgetTest::feedWidget(control, "meterimage", {{"imageOpacity", "1"}}));
+    QVERIFY(meter);
+    if (!local)
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not a local file")));
+    QCOMPARE(meter->setImageProperty("path", source), local);
 }
 
 QTEST_MAIN(tst_WWidget)
