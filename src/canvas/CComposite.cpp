@@ -751,12 +751,13 @@ CControl *CComposite::pasteXml(HRoot *root, const QByteArray &bytes)
     const int before = count();
     QXmlInputSource source;
     source.setData(bytes);
-    if (!readXml(source, root, nullptr, QString()))
+    if (!readXml(source, root, nullptr, QString(), true))
         return nullptr;
     return count() == before + 1 ? m_children.last() : nullptr;
 }
 
-bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, const QString &filter)
+bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, const QString &filter,
+                         bool controlsOnly)
 {
     QXmlSimpleReader reader;
     XControlHandler handler;
@@ -764,7 +765,8 @@ bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, cons
     handler.setTemplateNode(node);
     handler.setDeviceRoot(root);
     handler.setNameFilter(filter);
-    if (m_pModel) {
+    handler.setControlsOnly(controlsOnly);
+    if (m_pModel && !controlsOnly) {
         handler.setProject(m_pModel->project());
         handler.setCanvas(m_pModel->canvasSettings());
     }
@@ -775,7 +777,7 @@ bool CComposite::readXml(QXmlInputSource &source, HRoot *root, HNode *node, cons
     if (WWidgetFactory *factory = WDelegate::instance()->factory())
         factory->completePending();
     // The version is kept even when the file breaks after it.
-    if (m_pModel && !handler.fileVersion().isEmpty())
+    if (m_pModel && !controlsOnly && !handler.fileVersion().isEmpty())
         m_pModel->setFileVersion(handler.fileVersion());
     m_loadError = parsed ? QString() : handler.errorString();
     if (!parsed)

@@ -116,7 +116,8 @@ public slots:
     void onGetStateTimerTimeout();
 
 private:
-    bool readXml(QXmlInputSource &source, HRoot *root, HNode *node, const QString &filter);
+    bool readXml(QXmlInputSource &source, HRoot *root, HNode *node, const QString &filter,
+                 bool controlsOnly = false);
     // Reads a template and answers the one control it added, its bounds moved
     // to start at the position; null when nothing was added.
     CControl *addFromTemplate(HRoot *root, HNode *node, const QString &path, const QString &filter,

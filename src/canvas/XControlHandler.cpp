@@ -179,10 +179,16 @@ bool XControlHandler::startElement(const QString &, const QString &localName, co
     if (m_skipDepth > 0)
         return true;
     const QString parent = elementName(m_depth - 2);
-    // A scene or panel out of place is ignored together with its contents.
-    if (!m_inSection
-        && ((localName == kScene && parent != kScenes)
-            || (localName == kPanel && parent != kPanels))) {
+    // A scene or panel out of place is ignored together with its contents,
+    // and in a paste so is everything that is not a control, wherever it stands.
+    const bool outOfPlace = !m_inSection
+                            && ((localName == kScene && parent != kScenes)
+                                || (localName == kPanel && parent != kPanels));
+    const bool notAControl =
+        m_controlsOnly
+        && (localName == kScene || localName == kPanel || localName == kConnection
+            || localName == kProject || localName == kCanvas || localName == kVersion);
+    if (outOfPlace || notAControl) {
         m_skipDepth = m_depth;
         return true;
     }

@@ -29,6 +29,9 @@ public:
     void setNameFilter(const QString &name) { m_nameFilter = name; }
     void setProject(MProject *project) { m_pProject = project; }
     void setCanvas(CCanvas *canvas) { m_pCanvas = canvas; }
+    // Clipboard data is anyone's: a paste reads the controls of its Controls
+    // elements and nothing else (no scenes, connections, project or canvas).
+    void setControlsOnly(bool only) { m_controlsOnly = only; }
 
     // The "fileVersion" text of the last document read; empty when it had none.
     QString fileVersion() const { return m_fileVersion; }
@@ -85,6 +88,7 @@ private:
     QString m_nameFilter;
     MProject *m_pProject = nullptr;
     CCanvas *m_pCanvas = nullptr;
+    bool m_controlsOnly = false;
     CControl *m_pActiveControl = nullptr;
     HChassis *m_pChassis = nullptr;
     CComposite *m_pScene = nullptr;

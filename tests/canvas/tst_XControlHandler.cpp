@@ -6,6 +6,7 @@
 
 #include "CCanvas.h"
 #include "CComposite.h"
+#include "CDocument.h"
 #include "HBlock.h"
 #include "HChassis.h"
 #include "HGroup.h"
@@ -16,6 +17,7 @@
 #include "XControlHandler.h"
 #include "XmlWriter.h"
 
+#include <QTemporaryFile>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 #include "widgets/WidgetTestEnv.h"
@@ -53,6 +55,22 @@ QByteArray writeControls(CComposite &composite)
         writer.flush();
     }
     return bytes;
+}
+
+// Reads bytes as a panel file is read, not as a paste.
+bool readAsPanelFile(CComposite &target, HRoot *root, const QByteArray &xml,
+                     CDocument *document = nullptr)
+{
+    QTemporaryFile file;
+    if (!file.open() || file.write(xml) != xml.size())
+        return false;
+    file.close();
+    CDocument reader;
+    const bool read =
+        target.loadFile(file.fileName(), root, nullptr, QString(), document ? document : &reader);
+    if (!document)
+        target.setModel(nullptr);
+    return read;
 }
 
 QByteArray readFile(const QString &path)
@@ -223,7 +241,11 @@ void tst_XControlHandler::unknownConnectionMakesChassis()
                            "<Connection name=\"Main Rack\"></Connection>"
                            "<Connection name=\"Far Rack\"></Connection>"
                            "</Connections><Controls/></QVX>";
+    // A paste reads controls only: its connections name no device.
     QVERIFY(!target.pasteXml(&root, xml));
+    QCOMPARE(root.count(), 1);
+    QVERIFY(readAsPanelFile(target, &root, xml));
+    QCOMPARE(target.count(), 0);
     QCOMPARE(root.count(), 2);
     auto *made = qobject_cast<HChassis *>(root.childAt(1));
     QVERIFY(made);
@@ -364,7 +386,7 @@ void tst_XControlHandler::readsScenesPanelsAndControls()
         + "</Controls></Panel>"
           "</Scenes></Canvasroot></QVX>";
     CComposite root;
-    QVERIFY(!root.pasteXml(nullptr, xml));
+    QVERIFY(readAsPanelFile(root, nullptr, xml));
     QCOMPARE(root.type(), QStringLiteral("Scenes"));
     QCOMPARE(root.count(), 2);
     auto *main = qobject_cast<CComposite *>(root.at(0));
@@ -441,7 +463,10 @@ void tst_XControlHandler::readsSectionsOfPanelFile()
 
     CComposite loaded;
     loaded.setModel(&model);
+    // A paste keeps the model's version; a load takes the file's.
     QVERIFY(loaded.pasteXml(&root, source.data().toUtf8()));
+    QCOMPARE(model.fileVersion(), QStringLiteral("3.1"));
+    QVERIFY(readAsPanelFile(loaded, &root, source.data().toUtf8(), &model));
     QCOMPARE(model.fileVersion(), QStringLiteral("9.9"));
 }
 

@@ -2,6 +2,10 @@
 
 #include "BCommandProcessor.h"
 #include "BEditPasteCommand.h"
+#include "CCanvas.h"
+#include "HRoot.h"
+#include "MProject.h"
+#include "HChassis.h"
 #include "commands/CanvasFixture.h"
 
 #include <QAction>
@@ -26,6 +30,32 @@ QList<quint32> ids(const CComposite *panel)
     return list;
 }
 
+// Everything of the document a paste must leave alone: the project record and
+// exit PIN, the canvas settings, the devices' connections, the scenes and the
+// file version.
+QStringList outsideTheControls(const CanvasFixture &app)
+{
+    const CCanvas *canvas = app.model->canvasSettings();
+    QStringList state{app.model->fileVersion(),
+                      app.model->project()->infoString(),
+                      MProject::exitPin(),
+                      canvas->device(),
+                      QString::number(canvas->size()),
+                      QString::number(canvas->aspect()),
+                      canvas->skin(),
+                      canvas->accent(),
+                      QString::number(canvas->width()),
+                      QString::number(canvas->height())};
+    HRoot *root = app.model->rootNode();
+    for (int i = 0; i < root->count(); ++i) {
+        auto *chassis = qobject_cast<HChassis *>(root->childAt(i));
+        state << root->childAt(i)->label() + (chassis ? " " + chassis->ipAddress() : QString());
+    }
+    for (CControl *scene : app.model->scenes()->children())
+        state << scene->name() + ":" + QString::number(static_cast<CComposite *>(scene)->count());
+    return state;
+}
+
 } // namespace
 
 class tst_BEditPasteCommand : public QObject
@@ -37,6 +67,9 @@ private slots:
     void renewedLinksPointInsideThePastedSet();
     void refusedDataChangesNothing_data();
     void refusedDataChangesNothing();
+    void pasteReadsOnlyControls_data();
+    void pasteReadsOnlyControls();
+    void fuzzRegressionsChangeNothingOutside();
 };
 
 void tst_BEditPasteCommand::pasteLaysCopiesOverOriginals()
@@ -139,6 +172,86 @@ void tst_BEditPasteCommand::refusedDataChangesNothing()
     QCOMPARE(BCommandProcessor::instance()->undoCount(), 0);
     // Whatever was built for nothing is gone again.
     QTRY_COMPARE(int(view->childItems().size()), items);
+}
+
+void tst_BEditPasteCommand::pasteReadsOnlyControls_data()
+{
+    QTest::addColumn<QByteArray>("foreign");
+    QTest::addColumn<bool>("withControl");
+    const QList<QPair<const char *, QByteArray>> foreign = {
+        {"project record",
+         "<Project><Property name=\"attributes\"><Facility><name>Hostile</name></Facility>"
+         "<Customer><name>Eve</name></Customer></Property></Project>"},
+        {"exit PIN", "<Project><Property name=\"attributes\"><ExitCode><exitPIN>0000</exitPIN>"
+                     "</ExitCode></Property></Project>"},
+        {"canvas size and skin", "<Canvas><Property name=\"attributes\"><skin>Dark</skin>"
+                                 "<accent>Red</accent><size>12</size></Property></Canvas>"},
+        {"connection", "<Connections><Connection name=\"Far Rack\"><Property name=\"attributes\">"
+                       "<ipaddress>127.0.0.9</ipaddress></Property></Connection></Connections>"},
+        {"scene", "<Scenes><Scene name=\"Taken\"><Panels><Panel name=\"P1\" type=\"complete\">"
+                  "<Controls><Control name=\"S\" type=\"Label\"><id>7002</id></Control>"
+                  "</Controls></Panel></Panels></Scene></Scenes>"},
+        {"file version", "<Version><fileVersion>9.9</fileVersion></Version>"},
+    };
+    for (const auto &row : foreign) {
+        QTest::addRow("%s beside a control", row.first) << row.second << true;
+        QTest::addRow("%s alone", row.first) << row.second << false;
+    }
+    // Sections inside a control are no business of a paste either.
+    QTest::addRow("PIN inside a control")
+        << QByteArray("<Project><Property name=\"attributes\"><ExitCode><exitPIN>0000</exitPIN>"
+                      "</ExitCode></Property></Project>")
+        << true;
+}
+
+void tst_BEditPasteCommand::pasteReadsOnlyControls()
+{
+    QFETCH(QByteArray, foreign);
+    QFETCH(bool, withControl);
+    CanvasFixture app(QFINDTESTDATA("data/two-labels.tpl"));
+    // A facility read clears the PIN, as in a file: the PIN comes after it.
+    app.model->project()->readText(QStringLiteral("Facility"), QStringLiteral("name"),
+                                   QStringLiteral("Hall"));
+    MProject::setExitPin(QStringLiteral("4321"));
+    const QStringList before = outsideTheControls(app);
+    QVERIFY(before.contains(QStringLiteral("4321")));
+
+    const QByteArray control = "<Control name=\"P\" type=\"Label\"><id>7001</id>"
+                               "<Property name=\"widget\"><label><x>10</x><y>150</y>"
+                               "<width>40</width><height>30</height><text>P</text></label>"
+                               "</Property><Property name=\"attributes\"></Property>";
+    const bool inside = QByteArray(QTest::currentDataTag()).contains("inside");
+    QByteArray bytes = "<QVX>" + (inside ? QByteArray() : foreign) + "<Controls>";
+    if (withControl)
+        bytes += control + (inside ? foreign : QByteArray()) + "</Control>";
+    bytes += "</Controls></QVX>";
+    putOnClipboard(bytes);
+    app.action(ActionPaste)->trigger();
+
+    QCOMPARE(outsideTheControls(app), before);
+    const QStringList expected = withControl ? QStringList{"A", "B", "P"} : QStringList{"A", "B"};
+    QCOMPARE(app.order(), expected);
+    QCOMPARE(BCommandProcessor::instance()->undoCount(), withControl ? 1 : 0);
+}
+
+void tst_BEditPasteCommand::fuzzRegressionsChangeNothingOutside()
+{
+    const QString folder = QFINDTESTDATA("../../fuzz/regressions/paste");
+    QVERIFY(!folder.isEmpty());
+    const QFileInfoList inputs = QDir(folder).entryInfoList(QDir::Files, QDir::Name);
+    QVERIFY(!inputs.isEmpty());
+    CanvasFixture app(QFINDTESTDATA("data/two-labels.tpl"));
+    MProject::setExitPin(QStringLiteral("4321"));
+    const QStringList before = outsideTheControls(app);
+    for (const QFileInfo &input : inputs) {
+        QFile file(input.filePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        putOnClipboard(file.readAll());
+        app.action(ActionPaste)->trigger();
+        QVERIFY2(
+            outsideTheControls(app) == before,
+            qPrintable(input.fileName() + ": " + outsideTheControls(app).join(QLatin1Char('|'))));
+    }
 }
 
 QTEST_MAIN(tst_BEditPasteCommand)
