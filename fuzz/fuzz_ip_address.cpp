@@ -13,6 +13,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+// The dialog's widgets load the font configuration once; fontconfig keeps it
+// to the end of the process, which is no leak of ours.
+extern "C" const char *__lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
 namespace {
 
 QSpinBox *field(DIPAddressChangeDialog &dialog, int n)
