@@ -18,24 +18,18 @@ class CControl;
 class DQmlDeviceStatusDialog;
 class DeviceStatusInterfaceObject;
 class HNode;
-class HRoot;
 class IComposite;
 class KComposite;
 class KController;
-class MProject;
 class MQmlInterface;
 class QQmlContext;
 class QQuickItem;
-class QStandardItem;
 class QStandardItemModel;
-class QTreeView;
 class QWidget;
 class UArchive;
 class UTesselator;
 class VModeManager;
 class VQmlFrame;
-class WDelegate;
-class XmlWriter;
 enum ControllerType : unsigned;
 
 // The application's hub: wires the open document to the window (QML view,

@@ -17,7 +17,6 @@ class QQuickItem;
 class QStandardItem;
 class QStandardItemModel;
 class QTreeView;
-class UArchive;
 class WDelegate;
 class XmlWriter;
 
@@ -178,7 +177,6 @@ protected:
     CCanvas *m_pCanvasSettings = nullptr;
     CComposite *m_pCurrentPanel = nullptr;
     WDelegate *m_pDelegate = nullptr;
-    UArchive *m_pArchive = nullptr;
     float m_scale = 1.0f;
     QString m_filePath;
     QString m_designFilePath;
