@@ -4,6 +4,9 @@
 add_library(buildertest_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp")
 target_link_libraries(buildertest_pch PRIVATE buildercore Qt6::Test)
 target_precompile_headers(buildertest_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h" <QTest> <QSignalSpy>)
+# ccache hands the compiler source paths relative to the build folder, where
+# Ninja runs it; QFINDTESTDATA resolves a relative __FILE__ against this.
+set_target_properties(buildertest_pch PROPERTIES QT_TESTCASE_BUILDDIR "${CMAKE_BINARY_DIR}")
 
 function(builder_add_test name)
     cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES" ${ARGN})
@@ -17,6 +20,7 @@ function(builder_add_test name)
     target_link_libraries(${name} PRIVATE buildercore builderpeers Qt6::Test)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_precompile_headers(${name} REUSE_FROM buildertest_pch)
+    set_target_properties(${name} PROPERTIES QT_TESTCASE_BUILDDIR "${CMAKE_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
     set_tests_properties(${name} PROPERTIES
