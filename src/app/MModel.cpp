@@ -10,6 +10,7 @@
 #include "DExitPinDialog.h"
 #include "DIPAddressChangeDialog.h"
 #include "DPanelSetupDialog.h"
+#include "DPropPanelMaker.h"
 #include "DParameterSetDialog.h"
 #include "DQmlDeviceStatusDialog.h"
 #include "DQmlMessageDialog.h"
@@ -32,6 +33,7 @@
 #include "UTesselator.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
+#include "WWidget.h"
 #include "WWidgetFactory.h"
 
 #include <QGuiApplication>
@@ -53,6 +55,8 @@ MModel::MModel()
     // A dropped parameter list asks the user for its sets (a plain function:
     // it outlives any one model).
     HParameterSet::setSetChooser(&DParameterSetDialog::chooseSets);
+    // A selected control's widget asks for its property panel.
+    WWidget::setPanelMaker(&DPropPanelMaker::create);
 }
 
 MModel::~MModel()
