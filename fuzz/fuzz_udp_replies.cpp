@@ -98,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     if (!(flags & 0x02))
         protocol.sendValue(&second.text);
+    // The first tick writes the first request.
+    QMetaObject::invokeMethod(pClient->dispatcher(), "onDispatch", Qt::DirectConnection);
 
     for (QByteArray datagram : input.split(char(0xff))) {
         quint16 port = ArrayPort;

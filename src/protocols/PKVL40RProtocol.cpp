@@ -213,6 +213,10 @@ bool PKVL40RProtocol::routeReply(const QString &reply, const QString &prefix,
     bool found = takeRoutingInfoForReply(prefix, &route);
     if (!found && prefix.startsWith(QLatin1String("VERSION")))
         found = takeRoutingInfoForReply(QStringLiteral("FW ") + prefix, &route);
+    // The forms of an empty value text end with a blank that the dispatch
+    // trims off the key; without it their requests would never hear anything.
+    if (!found)
+        found = takeRoutingInfoForReply(prefix + QLatin1Char(' '), &route);
     if (!found) {
         qCCritical(lcProtocols) << "Assertion failed: getRoutingInfoForReply didnt find the request";
         const QString stars(88, QLatin1Char('*'));

@@ -48,6 +48,10 @@ bool writeDesign(const QString &path, const ProcessorPeer &processor, const Arra
             "<Property name=\"serialPortNumber\" value=\"%2\" />\n"
             "<Property name=\"deviceType\" value=\"NVA-610\" />\n"
             "<Property name=\"isMainNVA\" value=\"True\" />\n</Node>\n"
+            "<Node className=\"Korvane.Forge.Nodes.Devices.Gain\" typeNumber=\"0\">\n"
+            "<Property name=\"title\" value=\"Gain\" />\n"
+            "<Property name=\"label\" value=\"Gain 1\" />\n"
+            "<Property name=\"nodeID\" value=\"101\" />\n</Node>\n"
             "<Node className=\"Korvane.Forge.Nodes.Devices.RXK\" typeNumber=\"0\">\n"
             "<Property name=\"title\" value=\"KVL40R\" />\n"
             "<Property name=\"label\" value=\"Array\" />\n"
@@ -92,7 +96,12 @@ void tst_GoOnlineArray::arrayGoesOnlineWithoutBoundControls()
     QVERIFY(!chassis->hasFlags(NodeHasUsedChild));
     auto *protocol = qobject_cast<PKVL40RProtocol *>(chassis->protocol());
     QVERIFY(protocol);
+    // A control of the processor's gain block dropped on the panel; none of the array.
+    HNode *gain = model->rootNode()->findByNumber(101);
+    QVERIFY(gain);
+    QVERIFY(model->createNodeControl(gain, QString(), QPointF(20, 20)));
     QVERIFY(app.action(ActionGoOnline)->isEnabled());
+    QVERIFY(!chassis->hasFlags(NodeHasUsedChild));
 
     app.action(ActionGoOnline)->trigger();
     QVERIFY(model->isOnline());

@@ -254,8 +254,11 @@ void tst_PKVL40RProtocol::batchGoesOutAsOneDatagram()
     QVERIFY(link.protocol.requestList(transformsOf({&description, &presetData})));
     QTRY_COMPARE(link.peer.datagrams(), QList<QByteArray>{"GDESC 1 \rGDATA \r"});
     QTRY_COMPARE(presetData.replies.size(), 1);
+    QCOMPARE(description.replies, QStringList{"GDESC 1"});
     QCOMPARE(description.error(), QStringLiteral("IDS_NACK_RECEIVED"));
+    QCOMPARE(presetData.replies, QStringList{"GDATA"});
     QCOMPARE(presetData.error(), QStringLiteral("IDS_NACK_RECEIVED"));
+    QCOMPARE(link.protocol.waitingRequests(), 0);
 }
 
 void tst_PKVL40RProtocol::batchLineThatBeginsOtherwise()
