@@ -58,10 +58,9 @@ IUDPClient *client()
             std::abort();
         // Nothing goes on the wire: every write counts as whole.
         QObject::disconnect(p->dispatcher(), &IUDPClientThread::sendMessage, p, nullptr);
-        QObject::connect(p->dispatcher(), &IUDPClientThread::sendMessage, p,
-                         [](const QByteArray &bytes, quint32 &written) {
-                             written = quint32(bytes.size());
-                         });
+        QObject::connect(
+            p->dispatcher(), &IUDPClientThread::sendMessage, p,
+            [](const QByteArray &bytes, quint32 &written) { written = quint32(bytes.size()); });
         return p;
     }();
     return pClient;

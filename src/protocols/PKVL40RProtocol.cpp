@@ -36,7 +36,7 @@ void PKVL40RProtocol::initCommandTable()
     auto add = [this](int id, const QString &text) {
         m_commandTable.insert(id, [text] { return text; });
     };
-    const char *const plain[] = {"ARRAY",  "AUDIOLEVEL", "QINMODE", "GBKSTG",
+    const char *const plain[] = {"ARRAY",  "AUDIOLEVEL", "QINMODE",   "GBKSTG",
                                  "GINPUT", "GETSBST",    "GETSBTIME", "GCP"};
     for (int i = 0; i < 8; ++i)
         add(1 + i, command(QString::fromLatin1(plain[i])));
@@ -218,19 +218,19 @@ bool PKVL40RProtocol::routeReply(const QString &reply, const QString &prefix,
     if (!found)
         found = takeRoutingInfoForReply(prefix + QLatin1Char(' '), &route);
     if (!found) {
-        qCCritical(lcProtocols) << "Assertion failed: getRoutingInfoForReply didnt find the request";
+        qCCritical(lcProtocols)
+            << "Assertion failed: getRoutingInfoForReply didnt find the request";
         const QString stars(88, QLatin1Char('*'));
-        const QString empty = QStringLiteral(" *") + QString(84, QLatin1Char(' '))
-                              + QStringLiteral("* ");
+        const QString empty =
+            QStringLiteral(" *") + QString(84, QLatin1Char(' ')) + QStringLiteral("* ");
         qCDebug(lcProtocols).noquote() << stars;
         qCDebug(lcProtocols).noquote() << empty;
-        qCDebug(lcProtocols).noquote()
-            << " *                           Critical failiure:                                       * ";
-        qCDebug(lcProtocols).noquote()
-            << " *  getRoutingInfoForReply didnt find the request or response received after timeout  * ";
+        qCDebug(lcProtocols).noquote() << " *                           Critical failiure:         "
+                                          "                              * ";
+        qCDebug(lcProtocols).noquote() << " *  getRoutingInfoForReply didnt find the request or "
+                                          "response received after timeout  * ";
         qCDebug(lcProtocols).noquote() << " *  message " + reply + " reply prefix " + prefix
-                                              + "Error type " + errorKey
-                                              + "                 * ";
+                                              + "Error type " + errorKey + "                 * ";
         qCDebug(lcProtocols).noquote() << empty;
         qCDebug(lcProtocols).noquote() << stars;
         return false;
@@ -263,9 +263,8 @@ bool PKVL40RProtocol::processReply(const QByteArray &bytes, const QString &key)
         rest = rest.trimmed();
     }
     QString errorKey;
-    for (const QString &candidate :
-         {IUDPClientThread::nackKey(), IUDPClientThread::unknownKey(),
-          IUDPClientThread::networkErrorKey()}) {
+    for (const QString &candidate : {IUDPClientThread::nackKey(), IUDPClientThread::unknownKey(),
+                                     IUDPClientThread::networkErrorKey()}) {
         if (rest.startsWith(candidate)) {
             errorKey = candidate;
             rest = rest.mid(candidate.size());

@@ -169,9 +169,9 @@ void IUDPClient::takeDatagram(const QByteArray &datagram, const QHostAddress &se
         bytes.chop(1);
     if (bytes.isEmpty()) {
         qCDebug(lcTransports).noquote()
-            << "UDPClient::   Response had zero size: " << "IPAddress: " << m_Address.toString()
-            << ":" << m_nPort << " at TIME: "
-            << QTime::currentTime().toString(QStringLiteral("H:mm:ss.zzz"));
+            << "UDPClient::   Response had zero size: "
+            << "IPAddress: " << m_Address.toString() << ":" << m_nPort
+            << " at TIME: " << QTime::currentTime().toString(QStringLiteral("H:mm:ss.zzz"));
         return;
     }
     m_ReplyList.append(bytes);

@@ -291,6 +291,5 @@ void IUDPClientThread::processNetworkErrorAfterRetryLimitReached(const QByteArra
         return;
     qCDebug(lcTransports).noquote()
         << "UDPThread::  processNetworkErrorAfterRetryLmitReached: " << timeOfDay();
-    m_pProtocol->processReply(timeoutLine(),
-                              networkErrorKey() + QString::fromUtf8(expectedPrefix));
+    m_pProtocol->processReply(timeoutLine(), networkErrorKey() + QString::fromUtf8(expectedPrefix));
 }

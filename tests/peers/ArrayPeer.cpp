@@ -28,9 +28,9 @@ bool ArrayPeer::isLoopback(const QHostAddress &address)
 
 QStringList ArrayPeer::stateNames()
 {
-    return {QStringLiteral("normal"),      QStringLiteral("fault"),   QStringLiteral("warning"),
-            QStringLiteral("standby"),     QStringLiteral("unreachable"),
-            QStringLiteral("unknown"),     QStringLiteral("restart")};
+    return {QStringLiteral("normal"),  QStringLiteral("fault"),       QStringLiteral("warning"),
+            QStringLiteral("standby"), QStringLiteral("unreachable"), QStringLiteral("unknown"),
+            QStringLiteral("restart")};
 }
 
 bool ArrayPeer::namedState(const QString &name, State *pState)
@@ -277,7 +277,8 @@ void ArrayPeer::write(const QList<QByteArray> &datagrams, const QHostAddress &to
     QUdpSocket *pFrom = &m_socket;
     if (m_mode == WrongPort || m_mode == WrongAddress) {
         const QHostAddress from = m_mode == WrongPort ? m_address : impostorAddress();
-        if (m_impostor.state() != QAbstractSocket::BoundState || m_impostor.localAddress() != from) {
+        if (m_impostor.state() != QAbstractSocket::BoundState
+            || m_impostor.localAddress() != from) {
             m_impostor.close();
             if (!isLoopback(from) || !m_impostor.bind(from, 0))
                 return;

@@ -46,15 +46,15 @@ public:
     {
         int moduleCount = 3;
         QList<Module> modules = QList<Module>(3);
-        QString inputMode = QStringLiteral("Analog");         // QINMODE
-        QString backupStrategy = QStringLiteral("FORCE");     // GBKSTG
-        QString input = QStringLiteral("Analog");             // GINPUT
-        QString audioLevel = QStringLiteral("1");             // AUDIOLEVEL
-        QString standby = QStringLiteral("0");                // GETSBST
-        QString autoStandby = QStringLiteral("0");            // GETSBTIME
-        QString currentPreset = QStringLiteral("5");          // GCP
-        QHash<QString, QString> presetDescriptions = {{QStringLiteral("5"),
-                                                       QStringLiteral("Lecture")}};
+        QString inputMode = QStringLiteral("Analog");     // QINMODE
+        QString backupStrategy = QStringLiteral("FORCE"); // GBKSTG
+        QString input = QStringLiteral("Analog");         // GINPUT
+        QString audioLevel = QStringLiteral("1");         // AUDIOLEVEL
+        QString standby = QStringLiteral("0");            // GETSBST
+        QString autoStandby = QStringLiteral("0");        // GETSBTIME
+        QString currentPreset = QStringLiteral("5");      // GCP
+        QHash<QString, QString> presetDescriptions = {
+            {QStringLiteral("5"), QStringLiteral("Lecture")}};
         // "GDATA <address> <preset>" answers; without an entry the preset data
         // of the module at that address, stored for the present module count.
         QHash<QString, QString> presetData;

@@ -165,8 +165,9 @@ int main(int argc, char *argv[])
         const qsizetype equals = value.lastIndexOf(QLatin1Char('='));
         const QString name = equals < 0 ? value : value.mid(equals + 1);
         if (!ArrayPeer::stateNames().contains(name)) {
-            err << "builder-peers: unknown array state \"" << name << "\" (states: "
-                << ArrayPeer::stateNames().join(QStringLiteral(", ")) << ')' << Qt::endl;
+            err << "builder-peers: unknown array state \"" << name
+                << "\" (states: " << ArrayPeer::stateNames().join(QStringLiteral(", ")) << ')'
+                << Qt::endl;
             return 2;
         }
         arrayStates.insert(equals < 0 ? QString() : value.left(equals), name);
@@ -174,8 +175,8 @@ int main(int argc, char *argv[])
     QList<ProcessorPeer *> peers;
     for (const Endpoint &endpoint : endpoints) {
         if (endpoint.array) {
-            const QString name =
-                arrayStates.value(endpoint.label, arrayStates.value(QString(), QStringLiteral("normal")));
+            const QString name = arrayStates.value(
+                endpoint.label, arrayStates.value(QString(), QStringLiteral("normal")));
             ArrayPeer::State state;
             ArrayPeer::namedState(name, &state);
             auto *pArray = new ArrayPeer(&app);

@@ -55,7 +55,9 @@ void healAfterFirstReply(ArrayPeer *peer)
 {
     QObject::connect(
         peer, &ArrayPeer::replySent, peer,
-        [peer] { QTimer::singleShot(0, peer, [peer] { peer->setFailureMode(ArrayPeer::Healthy); }); },
+        [peer] {
+            QTimer::singleShot(0, peer, [peer] { peer->setFailureMode(ArrayPeer::Healthy); });
+        },
         Qt::SingleShotConnection);
 }
 
@@ -131,8 +133,8 @@ void tst_PKVL40RProtocol::everyIdFollowsTheRule()
     for (int id = 1; id <= 65; ++id) {
         const QString expected = ruleCommand(id);
         QCOMPARE(protocol.commandText(id), expected);
-        const QString prefix = (id >= 18 && id <= 20 ? QStringLiteral("FW ") : QString())
-                               + expected.chopped(1);
+        const QString prefix =
+            (id >= 18 && id <= 20 ? QStringLiteral("FW ") : QString()) + expected.chopped(1);
         QCOMPARE(protocol.replyPrefix(id), prefix);
     }
 }
@@ -239,8 +241,7 @@ void tst_PKVL40RProtocol::batchGoesOutAsOneDatagram()
     Request fault(9), warning(12), drivers(15);
     QVERIFY(link.protocol.requestList(transformsOf({&fault, &warning, &drivers})));
     QTRY_COMPARE(drivers.replies.size(), 1);
-    QCOMPARE(link.peer.datagrams(),
-             QList<QByteArray>{"STATUS 1 1\rSTATUS 1 0\rDRIVERFAULTS 1\r"});
+    QCOMPARE(link.peer.datagrams(), QList<QByteArray>{"STATUS 1 1\rSTATUS 1 0\rDRIVERFAULTS 1\r"});
     QCOMPARE(fault.replies, QStringList{"STATUS 1 1 0"});
     QCOMPARE(warning.replies, QStringList{"STATUS 1 0 20"});
     QCOMPARE(drivers.replies, QStringList{"DRIVERFAULTS 1 0x00000000"});

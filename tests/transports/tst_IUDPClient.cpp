@@ -111,7 +111,8 @@ void tst_IUDPClient::sendWhileClosedEndsAtOnce()
     client.setProtocol(&protocol);
     QCOMPARE(client.send("GCP\r", 4, WaitText, "GCP", 200), 0);
     QCOMPARE(protocol.lines, QByteArrayList{"Timeout occoured"});
-    QCOMPARE(protocol.keys, QStringList{"IDS_NETWORK_ERROR" "GCP"});
+    QCOMPARE(protocol.keys, QStringList{"IDS_NETWORK_ERROR"
+                                        "GCP"});
     QCOMPARE(client.queuedRequests(), 0);
     QVERIFY(!client.dispatcher()->isProcessing());
     // A write without a reply reports nothing.
@@ -136,6 +137,7 @@ void tst_IUDPClient::onlyTheDeviceMayAnswer()
     QTRY_COMPARE(w.peer.datagrams().size(), 1);
     QUdpSocket stranger;
     QVERIFY(stranger.bind(QHostAddress(QStringLiteral("127.0.42.56")), 0));
+    // Logged once for the three, without what they said.
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("dropped a datagram from 127\\.0\\.42\\.56"));
     for (int i = 0; i < 3; ++i)
@@ -143,7 +145,7 @@ void tst_IUDPClient::onlyTheDeviceMayAnswer()
     QTRY_COMPARE(w.client.foreignDatagrams(), 3);
     QVERIFY(w.protocol.lines.isEmpty());
     QVERIFY(w.client.dispatcher()->awaitsReply());
-    // Logged once for the three, without what they said.
+    // The device's own answer still counts.
     w.client.takeDatagram("ACK GCP 5\r", w.peer.address(), w.peer.port());
     QCOMPARE(w.protocol.lines, QByteArrayList{"GCP 5"});
 }
@@ -203,7 +205,8 @@ void tst_IUDPClient::givenUpRequestGrowsErrorCountByFour()
         // Thirteen failed attempts bring the count back to 0.
         QCOMPARE(w.client.errorCount(), (4 * round) % 13);
     }
-    QCOMPARE(w.protocol.keys.last(), QStringLiteral("IDS_NETWORK_ERROR" "GCP"));
+    QCOMPARE(w.protocol.keys.last(), QStringLiteral("IDS_NETWORK_ERROR"
+                                                    "GCP"));
 }
 
 QTEST_GUILESS_MAIN(tst_IUDPClient)
