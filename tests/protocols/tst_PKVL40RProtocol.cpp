@@ -77,6 +77,7 @@ private slots:
     void versionReplyFoundAgainWithFirmwarePrefix();
     void batchGoesOutAsOneDatagram();
     void batchLineThatBeginsOtherwise();
+    void lineBeforeAFailingLineStaysDelivered();
     void batchAnsweredWrongIsGivenUp_data();
     void batchAnsweredWrongIsGivenUp();
     void unansweredRequestIsWrittenFourTimes_data();
@@ -281,6 +282,24 @@ void tst_PKVL40RProtocol::batchLineThatBeginsOtherwise()
     // Answered: nothing is resent.
     QVERIFY(!link.client.dispatcher()->isProcessing());
     QCOMPARE(link.client.errorCount(), 0);
+}
+
+void tst_PKVL40RProtocol::lineBeforeAFailingLineStaysDelivered()
+{
+    ArrayLink link(26);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(ArrayPeer::Silence);
+    Request request(8);
+    QVERIFY(link.protocol.sendValue(request.text.get()));
+    QTRY_COMPARE(link.peer.datagrams().size(), 1);
+    link.client.takeDatagram("ACK GCP 5\rACK ARRAY 3\r", link.peer.address(), link.peer.port());
+    QCOMPARE(request.replies, QStringList{"GCP 5"});
+    // The second line failed the attempt: the request is written again.
+    QCOMPARE(link.client.errorCount(), 1);
+    QTRY_VERIFY(link.peer.count("GCP") >= 2);
+    link.peer.setFailureMode(ArrayPeer::Healthy);
+    QTRY_VERIFY(!link.client.dispatcher()->isProcessing());
+    QCOMPARE(request.replies.size(), 1);
 }
 
 void tst_PKVL40RProtocol::batchAnsweredWrongIsGivenUp_data()

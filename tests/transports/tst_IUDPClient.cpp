@@ -140,6 +140,7 @@ void tst_IUDPClient::onlyTheDeviceMayAnswer()
     // Logged once for the three, without what they said.
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("dropped a datagram from 127\\.0\\.42\\.56"));
+    QTest::failOnWarning(QRegularExpression("dropped a datagram|GCP 9"));
     for (int i = 0; i < 3; ++i)
         stranger.writeDatagram("ACK GCP 9\r", QHostAddress::LocalHost, w.client.localPort());
     QTRY_COMPARE(w.client.foreignDatagrams(), 3);
