@@ -4,7 +4,9 @@
 #include <QtTest>
 
 #include "CAttributes.h"
+#include "IInterface.h"
 #include "LevelFixture.h"
+#include "PQVXProtocol.h"
 #include "WDialer.h"
 
 #include <QQuickItem>
@@ -26,6 +28,14 @@ public:
     }
     bool requestValue(TTransform *) override { return true; }
     QStringList sent;
+};
+
+// Connected, sends nowhere.
+class QuietTransport : public IInterface
+{
+public:
+    QuietTransport() { m_bConnected = true; }
+    int send(const char *, int, int, const char *, int) override { return 0; }
 };
 
 struct Phone
@@ -79,6 +89,7 @@ private slots:
     void callerIdReplies_data();
     void callerIdReplies();
     void incomingAlternatesQueries();
+    void fuzzReproducerThroughProtocol();
     void flashAndHold_data();
     void flashAndHold();
     void swappedNumberNotDialable();
@@ -393,6 +404,33 @@ void tst_WDialer::incomingAlternatesQueries()
     // Accept goes out as its own command.
     emit phone.dialer->accept();
     QCOMPARE(phone.protocol.sent, QStringList{"4="});
+}
+
+// A caller id of 100,000 '&' read through the protocol: one name of every '&' after the second.
+void tst_WDialer::fuzzReproducerThroughProtocol()
+{
+    QFile input(
+        QFINDTESTDATA("../../fuzz/regressions/processor_replies/caller-id-of-100000-ampersands"));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    Phone phone;
+    QVERIFY(phone.dialer);
+    QuietTransport transport;
+    PQVXProtocol protocol;
+    protocol.setInterface(&transport);
+    TTransform *transform = phone.dialer->transform();
+    for (int query : {1, 2}) {
+        transform->setIndexes(0, query);
+        QVERIFY(protocol.requestValue(transform));
+    }
+    transform->setIndexes(0, 1);
+    for (const QByteArray &line : input.readAll().split('\r')) {
+        if (!line.isEmpty())
+            protocol.processReply(line, QString());
+    }
+    QCOMPARE(phone.dialer->dialerState(), WDialer::State_Incoming);
+    QCOMPARE(phone.dialer->idString().size(), 99998);
+    QCOMPARE(phone.dialer->displayText(), QString());
+    QCOMPARE(transform->index2(), 1);
 }
 
 void tst_WDialer::flashAndHold_data()
