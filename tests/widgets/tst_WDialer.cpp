@@ -809,7 +809,7 @@ void tst_WDialer::loggingKeys()
     const QPoint clearPoint =
         clearKey->mapToScene(QPointF(clearKey->width() / 2, clearKey->height() / 2)).toPoint();
     QTest::mousePress(&m_pEnv->frame, Qt::LeftButton, {}, clearPoint);
-    QTRY_COMPARE(clearKey->state(), QStringLiteral("HELD"));
+    QTRY_COMPARE(clearKey->property("buttonState").toString(), QStringLiteral("HELD"));
     QTest::mouseRelease(&m_pEnv->frame, Qt::LeftButton, {}, clearPoint);
     QVERIFY(!phone.dialer->isLoggingActive());
     QCOMPARE(phone.dialer->digitString(), QStringLiteral("9"));

@@ -34,39 +34,10 @@ Item {
     signal held()
     signal heldFiveSeconds()
 
-    state: "RELEASED"
-    states: [
-        State {
-            name: "PRESSED"
-            PropertyChanges { face.color: button.colorWhenPressed; face.anchors.margins: Number(button.shrinkMargin) }
-            PropertyChanges { normalImage.visible: button.imageWhenPressed === "" }
-            PropertyChanges { pressedImage.visible: button.imageWhenPressed !== "" }
-        },
-        State {
-            name: "HELD"
-            PropertyChanges { face.color: button.colorWhenHeld; face.anchors.margins: Number(button.shrinkMargin) }
-            PropertyChanges { normalImage.visible: button.imageWhenPressed === "" }
-            PropertyChanges { pressedImage.visible: button.imageWhenPressed !== "" }
-        },
-        State {
-            name: "RELEASED"
-            PropertyChanges { face.color: button.backgroundColor; face.anchors.margins: 0 }
-            PropertyChanges { normalImage.visible: true }
-            PropertyChanges { pressedImage.visible: false }
-        }
-    ]
-    transitions: [
-        Transition {
-            to: "PRESSED,HELD"
-            ColorAnimation { duration: 50 }
-            NumberAnimation { properties: "anchors.margins"; duration: 50 }
-        },
-        Transition {
-            to: "RELEASED"
-            ColorAnimation { duration: 150 }
-            NumberAnimation { properties: "anchors.margins"; duration: 150 }
-        }
-    ]
+    // "PRESSED", "HELD" or "RELEASED"; kept as plain values rather than
+    // states, since a pad makes twenty of these.
+    property string buttonState: "RELEASED"
+    readonly property bool isDown: buttonState !== "RELEASED"
 
     Timer {
         id: holdTimer
@@ -83,15 +54,19 @@ Item {
         id: face
         objectName: "face"
         anchors.fill: parent
+        anchors.margins: button.isDown ? Number(button.shrinkMargin) : 0
         radius: button.radiusFactor * height
-        color: button.backgroundColor
+        color: button.buttonState === "PRESSED" ? button.colorWhenPressed
+             : button.buttonState === "HELD" ? button.colorWhenHeld : button.backgroundColor
+        Behavior on color { ColorAnimation { duration: button.isDown ? 50 : 150 } }
+        Behavior on anchors.margins { NumberAnimation { duration: button.isDown ? 50 : 150 } }
         border.width: button.borderWidth
         border.color: button.borderColor
 
         Image {
             id: normalImage
             objectName: "normalImage"
-            visible: true
+            visible: !button.isDown || button.imageWhenPressed === ""
             width: parent.width * button.imageSize
             height: parent.height * button.imageSize
             anchors.horizontalCenter: parent.horizontalCenter
@@ -104,7 +79,7 @@ Item {
         Image {
             id: pressedImage
             objectName: "pressedImage"
-            visible: false
+            visible: button.isDown && button.imageWhenPressed !== ""
             width: normalImage.width
             height: normalImage.height
             anchors.horizontalCenter: parent.horizontalCenter
@@ -114,32 +89,38 @@ Item {
             sourceSize.width: 128
             sourceSize.height: 128
         }
-        Text {
-            objectName: "mainText"
+        Loader {
             anchors.centerIn: parent
-            visible: button.hasText && button.text !== ""
+            active: button.hasText && button.text !== ""
+            sourceComponent: Text {
+            objectName: "mainText"
             text: button.text
             textFormat: Text.PlainText
             color: button.textColor
             font.pixelSize: Math.max(1, button.text.length > 1 ? button.buttonTextSize * 0.4 : button.buttonTextSize)
+            }
         }
-        Text {
+        Loader {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.bottom: parent.bottom
-            visible: button.hasText && button.text !== "" && button.secondaryText !== ""
+            active: button.hasText && button.text !== "" && button.secondaryText !== ""
+            sourceComponent: Text {
             text: button.secondaryText
             textFormat: Text.PlainText
             color: button.secondaryTextColor
             font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
+            }
         }
-        Text {
+        Loader {
             anchors.horizontalCenter: parent.horizontalCenter
             anchors.top: normalImage.bottom
-            visible: button.hasText && button.imageText !== ""
+            active: button.hasText && button.imageText !== ""
+            sourceComponent: Text {
             text: button.imageText
             textFormat: Text.PlainText
             color: button.imageTextColor
             font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
+            }
         }
     }
 
@@ -149,15 +130,15 @@ Item {
         anchors.fill: parent
         onPressed: {
             button.wasHeld = false
-            button.state = "PRESSED"
+            button.buttonState = "PRESSED"
             holdTimer.restart()
         }
         onPressAndHold: {
             button.wasHeld = true
-            button.state = "HELD"
+            button.buttonState = "HELD"
         }
         onReleased: {
-            button.state = "RELEASED"
+            button.buttonState = "RELEASED"
             holdTimer.stop()
             if (button.wasHeld)
                 button.held()
@@ -165,7 +146,7 @@ Item {
                 button.clicked()
         }
         onCanceled: {
-            button.state = "RELEASED"
+            button.buttonState = "RELEASED"
             holdTimer.stop()
         }
     }
