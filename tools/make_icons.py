@@ -245,6 +245,67 @@ METER_PICTURES = {
 }
 
 
+# The dialer pad's key images, one set per pad colour, and the call buttons
+# common to all of them. Keys are 96x96: the released key is an outlined ring
+# with the symbol in the pad colour, the pressed key is filled.
+DIALER_COLOURS = {"black": "#000000", "blue": "#1D98D5", "green": "#8BC34A", "pink": "#E91E63",
+                  "red": "#D32F2F", "white": "#FAFAFA", "yellow": "#FFC107"}
+DIALER_KEYS = [str(i) for i in range(10)] + ["asterisk", "pound", "backspace", "hold", "resume",
+                                             "flash", "add"]
+
+
+def handset(color, s=1.0, dx=0, dy=0):
+    pts = [(14, 30), (26, 18), (38, 30), (30, 38), (44, 58), (58, 66), (66, 58), (78, 70), (66, 82),
+           (46, 74), (26, 54)]
+    return poly(color, color, [(dx + x * s, dy + y * s) for x, y in pts], 1)
+
+
+def key_symbol(key, color):
+    if key.isdigit():
+        return text(color, 44, 35, 64, key)
+    if key == "asterisk":
+        return text(color, 56, 32, 78, "*")
+    if key == "pound":
+        return text(color, 44, 30, 64, "#")
+    if key == "backspace":
+        return (poly("none", color, [(14, 48), (32, 28), (80, 28), (80, 68), (32, 68)], 4)
+                + line(color, 44, 38, 64, 58, 5) + line(color, 64, 38, 44, 58, 5))
+    if key == "hold":
+        return rect(color, "none", 34, 28, 44, 68, 0) + rect(color, "none", 52, 28, 62, 68, 0)
+    if key == "resume":
+        return poly(color, color, [(36, 26), (70, 48), (36, 70)], 1)
+    if key == "flash":
+        return poly(color, color, [(52, 16), (30, 52), (46, 52), (40, 80), (66, 42), (50, 42), (58, 16)], 1)
+    # add
+    return line(color, 48, 24, 48, 72, 7) + line(color, 24, 48, 72, 48, 7)
+
+
+def dialer_images():
+    images = {}
+    for name, color in DIALER_COLOURS.items():
+        # A white pad's pressed key keeps a dark symbol.
+        ink = "#231F20" if name in ("white", "yellow") else "#FFFFFF"
+        for key in DIALER_KEYS:
+            folder = f"dialer/{name}/{key}"
+            images[folder + "_normal"] = ("96x96", circle("none", color, 48, 48, 42, 3) + key_symbol(key, color))
+            images[folder + "_pressed"] = ("96x96", circle(color, color, 48, 48, 42, 3) + key_symbol(key, ink))
+    images["dialer/call"] = ("96x96", circle("#43A047", "#2E7D32", 48, 48, 44, 2) + handset("#FFFFFF"))
+    images["dialer/end_call"] = ("96x96", circle("#D32F2F", "#B71C1C", 48, 48, 44, 2)
+                                 + handset("#FFFFFF", 0.8, 10, 10))
+    images["dialer/accept"] = ("96x96", circle("#43A047", "#2E7D32", 48, 48, 44, 2)
+                               + polyline("#FFFFFF", [(26, 50), (42, 66), (72, 32)], 9))
+    images["dialer/decline"] = ("96x96", circle("#D32F2F", "#B71C1C", 48, 48, 44, 2)
+                                + line("#FFFFFF", 30, 30, 66, 66, 9) + line("#FFFFFF", 66, 30, 30, 66, 9))
+    images["dialer/ignore_normal"] = ("96x96", circle("none", GREY, 48, 48, 42, 3))
+    # The telephone pictures the panel interface names.
+    images["mute_on"] = ("64x64", mute_on("#D32F2F"))
+    images["mute_off"] = ("64x64", mute_off("#231F20"))
+    images["flash"] = ("64x64", poly(YELLOW, INK, [(34, 6), (16, 36), (30, 36), (24, 58), (48, 26), (34, 26), (42, 6)], 2))
+    images["hold"] = ("64x64", rect(INK, "none", 20, 14, 28, 50, 0) + rect(INK, "none", 36, 14, 44, 50, 0))
+    images["phone"] = ("64x64", handset(INK, 0.62, 2, 2))
+    return images
+
+
 def draw(path, size, ops):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     cmd = ["convert", "-size", size, "xc:none"] + ops + ["-strip", "PNG32:" + path]
@@ -263,6 +324,14 @@ def main():
     for name, ops in sorted(METER_PICTURES.items()):
         draw(os.path.join(OUT, name + ".png"), "49x49", ops)
     print(f"{len(METER_PICTURES)} meter pictures written to {os.path.normpath(OUT)}")
+    draw_dialer()
+
+
+def draw_dialer():
+    images = dialer_images()
+    for name, (size, ops) in sorted(images.items()):
+        draw(os.path.join(OUT, name + ".png"), size, ops)
+    print(f"{len(images)} dialer images written to {os.path.normpath(OUT)}")
 
 
 if __name__ == "__main__":

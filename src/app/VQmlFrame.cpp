@@ -13,6 +13,7 @@
 #include <QScreen>
 
 #include "WButton.h"
+#include "WDialer.h"
 #include "WDropSite.h"
 #include "WFrame.h"
 #include "WImage.h"
@@ -40,6 +41,7 @@ void VQmlFrame::registerQmlTypes()
     // WMeterImage. A class is added here when it is built.
     qmlRegisterType<WWidget>("wwidget", 1, 0, "WWidget");
     qmlRegisterType<WButton>("wbutton", 1, 0, "WButton");
+    qmlRegisterType<WDialer>("wdialer", 1, 0, "WDialer");
     qmlRegisterType<WFrame>("wframe", 1, 0, "WFrame");
     qmlRegisterType<WImage>("wimage", 1, 0, "WImage");
     qmlRegisterType<WDropSite>("wdropsite", 1, 0, "WDropSite");

@@ -557,9 +557,9 @@ void tst_MModel::openRefusesOrAcceptsFiles()
 void tst_MModel::openWarnsOnceAboutKindsItCannotShow()
 {
     Documents d;
-    QVERIFY(d.app.model->openPanelFile(QFINDTESTDATA("data/with-dialer.cpf")));
+    QVERIFY(d.app.model->openPanelFile(QFINDTESTDATA("data/with-unknown-kind.cpf")));
     QCOMPARE(d.boxes.shown().size(), 1);
-    QVERIFY(d.boxes.shown().first().text.contains(QStringLiteral(": dialer.")));
+    QVERIFY(d.boxes.shown().first().text.contains(QStringLiteral(": keypad.")));
     // The label beside it is read.
     QVERIFY(d.app.model->scenes()->findByName(QStringLiteral("Caption")));
 }

@@ -8,6 +8,8 @@ namespace {
 constexpr char Ack = 0x06;
 constexpr char Nak = 0x15;
 constexpr int SplitDelayMs = 5;
+// A dialed call rings back this long before it is answered.
+constexpr int RingbackMs = 1500;
 
 int hexNumber(const QByteArray &text, bool *ok)
 {
@@ -248,10 +250,84 @@ QByteArray ProcessorPeer::roomAnswer(const QByteArray &command)
     return QByteArray(1, Ack);
 }
 
+void ProcessorPeer::setTelephoneState(const QString &block, const QString &state)
+{
+    m_phoneStates.insert(block, state);
+}
+
+void ProcessorPeer::setCallerId(const QString &block, const QString &callerId)
+{
+    if (!m_phoneStates.contains(block))
+        m_phoneStates.insert(block, QStringLiteral("IDLE"));
+    m_callerIds.insert(block, callerId);
+}
+
+QByteArray ProcessorPeer::telephoneAnswer(const QByteArray &command)
+{
+    // MA "block">code[=argument] and GA"block">0>query.
+    const bool write = command.startsWith("MA \"");
+    if (!write && !command.startsWith("GA\""))
+        return QByteArray();
+    const qsizetype open = command.indexOf('"');
+    const qsizetype close = command.indexOf('"', open + 1);
+    if (close < 0)
+        return QByteArray();
+    const QString block = QString::fromUtf8(command.mid(open + 1, close - open - 1));
+    if (!m_phoneStates.contains(block))
+        return QByteArray();
+    const QByteArray rest = command.mid(close + 1);
+    if (!write) {
+        if (rest != ">0>1" && rest != ">0>2")
+            return QByteArray(1, Nak);
+        const int query = rest.back() - '0';
+        m_phoneQueries.append(query);
+        QString value = query == 1 ? m_phoneStates.value(block) : m_callerIds.value(block);
+        if (query == 1 && !m_phoneError.isEmpty())
+            value = m_phoneError;
+        return command + '=' + value.toUtf8() + '\r';
+    }
+    if (!rest.startsWith('>'))
+        return QByteArray(1, Nak);
+    const qsizetype eq = rest.indexOf('=');
+    bool ok = false;
+    const int code = rest.mid(1, eq < 0 ? -1 : eq - 1).toInt(&ok);
+    if (!ok)
+        return QByteArray(1, Nak);
+    const QString argument = eq < 0 ? QString() : QString::fromUtf8(rest.mid(eq + 1));
+    m_phoneCommands.append({block, code, argument});
+    if (m_phoneTransitions) {
+        switch (code) {
+        case 2: {
+            m_phoneStates.insert(block, QStringLiteral("RINGBACK"));
+            QTimer::singleShot(RingbackMs, this, [this, block] {
+                if (m_phoneStates.value(block) == QLatin1String("RINGBACK"))
+                    m_phoneStates.insert(block, QStringLiteral("ACTIVE"));
+            });
+            break;
+        }
+        case 3:
+            m_phoneStates.insert(block, QStringLiteral("IDLE"));
+            break;
+        case 4:
+            m_phoneStates.insert(block, QStringLiteral("ACTIVE"));
+            break;
+        case 6:
+            m_phoneStates.insert(block, QStringLiteral("HOLD"));
+            break;
+        default:
+            break;
+        }
+    }
+    return QByteArray(1, Ack);
+}
+
 QByteArray ProcessorPeer::answer(const QByteArray &command)
 {
     const QByteArray ack(1, Ack);
     const QByteArray nak(1, Nak);
+    const QByteArray phone = telephoneAnswer(command);
+    if (!phone.isEmpty())
+        return phone;
     if (command == "SUB")
         return m_subscriptionsSupported ? "SUB,yes\r" : "SUB,no\r";
     if (command.startsWith("GRC ") || command.startsWith("SRC "))

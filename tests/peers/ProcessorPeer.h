@@ -68,6 +68,30 @@ public:
     // Room combinations of a group as the state reply lists them: "[1,2][4,5]".
     void setRoomCombinations(int group, const QString &combinations);
     QString roomCombinations(int group) const { return m_rooms.value(group); }
+    // Telephone blocks (dialers), by block label. A block becomes one when a
+    // test sets its state; the state query ("GA"b">0>1") answers the state
+    // word and the caller-id query (">0>2") the caller-id text.
+    void setTelephoneState(const QString &block, const QString &state);
+    QString telephoneState(const QString &block) const { return m_phoneStates.value(block); }
+    void setCallerId(const QString &block, const QString &callerId);
+    // With this on, commands move the state as a line would: Dial to
+    // "RINGBACK" and a moment later "ACTIVE", End to "IDLE", Accept to
+    // "ACTIVE", Hold to "HOLD".
+    void setTelephoneTransitions(bool on) { m_phoneTransitions = on; }
+    // Answers every state query with this word instead ("ERROR",
+    // "SYNC_ERROR"); empty answers the state.
+    void setTelephoneError(const QString &word) { m_phoneError = word; }
+    struct TelephoneCommand
+    {
+        QString block;
+        int code = 0;
+        QString argument;
+    };
+    // Every command written to a telephone block, in order.
+    const QList<TelephoneCommand> &telephoneCommands() const { return m_phoneCommands; }
+    // State and caller-id queries, in order: 1 or 2 each.
+    const QList<int> &telephoneQueries() const { return m_phoneQueries; }
+
     // Commands each client subscribed to (without SUB and quotes).
     QByteArrayList subscriptions() const;
 
@@ -96,6 +120,8 @@ private:
     void writeAnswer(QTcpSocket *pClient, const QByteArray &bytes);
     QByteArray subscriptionAnswer(QTcpSocket *pClient, const QByteArray &command);
     QByteArray roomAnswer(const QByteArray &command);
+    // The answer to a command of a telephone block, or empty when it is none.
+    QByteArray telephoneAnswer(const QByteArray &command);
     // Pushes every subscribed value that changed since it was last sent.
     void pushChanges();
 
@@ -109,6 +135,12 @@ private:
     QHash<int, QString> m_mutes;
     QHash<int, QStringList> m_meters;
     QHash<int, QString> m_rooms;
+    QHash<QString, QString> m_phoneStates;
+    QHash<QString, QString> m_callerIds;
+    QList<TelephoneCommand> m_phoneCommands;
+    QList<int> m_phoneQueries;
+    QString m_phoneError;
+    bool m_phoneTransitions = false;
     // Per client: subscribed command -> the answer last sent for it.
     QHash<QTcpSocket *, QHash<QByteArray, QByteArray>> m_subscribed;
     bool m_subscriptionsSupported = false;

@@ -37,6 +37,7 @@ private slots:
     void countsWhatCrossedTheWire();
     void listensOnlyOnLoopback_data();
     void listensOnlyOnLoopback();
+    void telephoneBlockFollowsCommands();
 };
 
 void tst_ProcessorPeer::answersAsTheDevice_data()
@@ -120,6 +121,34 @@ void tst_ProcessorPeer::listensOnlyOnLoopback()
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression("outside 127.0.0.0/8"));
     QCOMPARE(peer.listen(QHostAddress(address)), allowed);
     QCOMPARE(peer.isListening(), allowed);
+}
+
+void tst_ProcessorPeer::telephoneBlockFollowsCommands()
+{
+    ProcessorPeer peer;
+    QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.19.44"))));
+    peer.setTelephoneState(QStringLiteral("PSTN 1"), QStringLiteral("INCOMING"));
+    peer.setCallerId(QStringLiteral("PSTN 1"), QStringLiteral("x&5551234&Lobby & Hall"));
+    peer.setTelephoneTransitions(true);
+    const QByteArray ack(1, 0x06);
+    QCOMPARE(exchange(peer, {"GA\"PSTN 1\">0>1", "GA\"PSTN 1\">0>2", "MA \"PSTN 1\">4",
+                             "GA\"PSTN 1\">0>1", "MA \"PSTN 1\">6", "GA\"PSTN 1\">0>1",
+                             "MA \"PSTN 1\">3", "MA \"PSTN 1\">2=\"555\""}),
+             (QByteArrayList{
+                 "GA\"PSTN 1\">0>1=INCOMING\r", "GA\"PSTN 1\">0>2=x&5551234&Lobby & Hall\r", ack,
+                 "GA\"PSTN 1\">0>1=ACTIVE\r", ack, "GA\"PSTN 1\">0>1=HOLD\r", ack, ack}));
+    QCOMPARE(peer.telephoneState(QStringLiteral("PSTN 1")), QStringLiteral("RINGBACK"));
+    QTRY_COMPARE_WITH_TIMEOUT(peer.telephoneState(QStringLiteral("PSTN 1")),
+                              QStringLiteral("ACTIVE"), 3000);
+    QCOMPARE(peer.telephoneCommands().size(), 4);
+    QCOMPARE(peer.telephoneCommands().last().code, 2);
+    QCOMPARE(peer.telephoneCommands().last().argument, QStringLiteral("\"555\""));
+    QCOMPARE(peer.telephoneQueries(), (QList<int>{1, 2, 1, 1}));
+    peer.setTelephoneError(QStringLiteral("SYNC_ERROR"));
+    QCOMPARE(exchange(peer, {"GA\"PSTN 1\">0>1"}), QByteArrayList{"GA\"PSTN 1\">0>1=SYNC_ERROR\r"});
+    // Other blocks keep the stored attributes.
+    QCOMPARE(exchange(peer, {"MA \"Phone\">0=5"}), QByteArrayList{ack});
+    QVERIFY(peer.telephoneCommands().size() == 4);
 }
 
 QTEST_GUILESS_MAIN(tst_ProcessorPeer)

@@ -119,9 +119,36 @@ void tst_ResourceBundles::pathResolves_data()
         ":/images/ledOffRed.png",
         ":/images/ledRed.png",
         ":/images/ledOffGreen.png",
+        // Dialer pad files and images, and the telephone pictures of the interface
+        ":/qmlcontrol/QmlDialer.qml",
+        ":/qmlcontrol/QmlDialerButton.qml",
+        ":/qmlcontrol/QmlLED.qml",
+        ":/images/dialer/call.png",
+        ":/images/dialer/end_call.png",
+        ":/images/dialer/accept.png",
+        ":/images/dialer/decline.png",
+        ":/images/dialer/ignore_normal.png",
+        ":/images/mute_on.png",
+        ":/images/mute_off.png",
+        ":/images/flash.png",
+        ":/images/hold.png",
+        ":/images/phone.png",
     };
     for (const char *path : paths)
         QTest::newRow(path) << QString::fromLatin1(path);
+    const QStringList colours = {"black", "blue", "green", "pink", "red", "white", "yellow"};
+    QStringList keys = {"asterisk", "pound", "backspace", "hold", "resume", "flash", "add"};
+    for (int digit = 0; digit <= 9; ++digit)
+        keys << QString::number(digit);
+    for (const QString &colour : colours) {
+        for (const QString &key : std::as_const(keys)) {
+            for (const char *look : {"_normal", "_pressed"}) {
+                const QString path =
+                    QStringLiteral(":/images/dialer/%1/%2%3.png").arg(colour, key, look);
+                QTest::newRow(qPrintable(path)) << path;
+            }
+        }
+    }
 }
 
 void tst_ResourceBundles::pathResolves()
@@ -159,6 +186,8 @@ void tst_ResourceBundles::foldersHoldTheirFiles_data()
     QTest::newRow("Light images") << ":/images/skins/Light" << 11;
     QTest::newRow("Dark images") << ":/images/skins/Dark" << 11;
     QTest::newRow("Red accent images") << ":/images/skins/Accent/Red" << 2;
+    QTest::newRow("pink dialer keys") << ":/images/dialer/pink" << 34;
+    QTest::newRow("dialer images") << ":/images/dialer" << 5;
 }
 
 void tst_ResourceBundles::foldersHoldTheirFiles()

@@ -85,6 +85,9 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::newRow("dropsite") << "dropsite"
                               << "WDropSite"
                               << "QQuickRectangle";
+    QTest::newRow("dialer") << "dialer"
+                            << "WDialer"
+                            << "QQuickItem";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()
@@ -113,8 +116,7 @@ void tst_WWidgetFactory::answersNullForOtherKeys_data()
     QTest::newRow("capitalised") << "Label";
     QTest::newRow("unknown") << "knob";
     QTest::newRow("empty") << "";
-    // A kind whose file is not in the program yet.
-    QTest::newRow("not yet built") << "dialer";
+    QTest::newRow("kind of no file") << "keypad";
 }
 
 void tst_WWidgetFactory::answersNullForOtherKeys()

@@ -1,0 +1,446 @@
+import QtQuick
+import QtQuick.Controls
+import wdialer
+
+// The telephone dial pad: a two-line display, the keypad, the call row and
+// the incoming-call dialog. It only reads the dialer's properties and
+// invokes its request signals; the dialer talks to the processor.
+Item {
+    id: dialer
+    x: 0
+    y: 0
+    z: 1
+    width: 180
+    height: 363
+    visible: false
+    enabled: !intrf.editModeEnable
+
+    property real minimumWidth: 30
+    property real minimumHeight: minimumWidth * 2 + spacerSize
+    property bool selEnable: true
+    property real spacerSize: 3
+    property real radiusFactor: 0.125
+    property real buttonWidth: (width - 2 * spacerSize) / 3
+    property real buttonHeight: buttonWidth
+    property real padWidth: buttonWidth * 3 + 2 * spacerSize
+    property real buttonRadiusFactor: Math.max(0, Math.min(0.5, radiusFactor))
+    property real buttonRadius: buttonRadiusFactor * buttonHeight
+    property bool dimensionUpdateActive: false
+    property color primaryColor: "#000000"
+    // Nested size requests; the pad and its control settle within a few.
+    property int adjustDepth: 0
+
+    readonly property var colourNames: ["black", "blue", "green", "pink", "red", "white", "yellow"]
+    readonly property string colourName: wwidget.primaryColor
+    readonly property bool knownColour: colourNames.indexOf(colourName) >= 0
+    readonly property bool isVoip: wwidget.callType === "VoIP"
+    readonly property bool separateCallAndEnd: wwidget.callType === "PSTN" && wwidget.alwaysShowCallAndEnd
+    readonly property bool isIdle: wwidget.dialerState === WDialer.State_HangUp
+                                   || wwidget.dialerState === WDialer.State_OTHER
+                                   || wwidget.dialerState === WDialer.State_Startup
+    readonly property bool isActive: wwidget.dialerState === WDialer.State_Active
+    readonly property bool isIncoming: wwidget.dialerState === WDialer.State_Incoming
+                                       || wwidget.dialerState === WDialer.State_ActiveIncoming
+    readonly property bool showBackspace: wwidget.displayText !== "" && isIdle
+
+    function keyImage(key, look) {
+        return knownColour ? "../../images/dialer/" + colourName + "/" + key + look + ".png" : ""
+    }
+
+    function padColour(name) {
+        switch (name) {
+        case "blue": return "#1D98D5"
+        case "green": return "#8BC34A"
+        case "pink": return "#E91E63"
+        case "red": return "#D32F2F"
+        case "white": return "#FAFAFA"
+        case "yellow": return "#FFC107"
+        default: return "#000000"
+        }
+    }
+
+    function refreshDisplay() {
+        var saved = wwidget.displayText
+        if (saved !== "") {
+            wwidget.displayText = ""
+            wwidget.displayText = saved
+        }
+    }
+
+    function requestWidth(w) {
+        if (adjustDepth >= 4)
+            return
+        ++adjustDepth
+        wwidget.adjustWidth(w)
+        --adjustDepth
+    }
+
+    function requestHeight(h) {
+        if (adjustDepth >= 4)
+            return
+        ++adjustDepth
+        wwidget.adjustHeight(h)
+        --adjustDepth
+    }
+
+    onColourNameChanged: primaryColor = padColour(colourName)
+    Component.onCompleted: primaryColor = padColour(colourName)
+
+    onHeightChanged: {
+        if (height < minimumHeight) {
+            requestHeight(minimumHeight)
+            return
+        }
+        if (!dimensionUpdateActive && wwidget.isAspectRatioCorrectionActive) {
+            buttonWidth = (height - 5 * spacerSize) / 6
+            dimensionUpdateActive = true
+            requestWidth(3 * buttonWidth + 2 * spacerSize)
+            dimensionUpdateActive = false
+            refreshDisplay()
+        }
+    }
+
+    onWidthChanged: {
+        if (width < minimumWidth) {
+            requestWidth(minimumWidth)
+            return
+        }
+        if (!dimensionUpdateActive && wwidget.isAspectRatioCorrectionActive) {
+            buttonWidth = (width - 2 * spacerSize) / 3
+            dimensionUpdateActive = true
+            requestHeight(6 * buttonWidth + 5 * spacerSize)
+            dimensionUpdateActive = false
+            refreshDisplay()
+        }
+    }
+
+    Column {
+        id: pad
+        objectName: "pad"
+        anchors.centerIn: parent
+        width: dialer.padWidth
+        spacing: dialer.spacerSize
+        opacity: dialer.isIncoming ? 0.3 : 1
+
+        // Display row
+        Item {
+            width: dialer.padWidth
+            height: dialer.buttonHeight
+
+            Rectangle {
+                id: display
+                objectName: "display"
+                width: dialer.showBackspace ? dialer.padWidth - dialer.buttonWidth / 2 : dialer.padWidth
+                height: parent.height
+                color: "transparent"
+                border.width: 1
+                border.color: dialer.primaryColor
+                radius: dialer.buttonRadius
+
+                Item {
+                    id: line1
+                    anchors.top: parent.top
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.leftMargin: dialer.buttonRadius / 2
+                    anchors.rightMargin: dialer.buttonRadius
+                    height: parent.height / 2
+
+                    Text {
+                        objectName: "line1"
+                        anchors.fill: parent
+                        horizontalAlignment: Text.AlignHCenter
+                        verticalAlignment: Text.AlignBottom
+                        text: wwidget.idString !== "" ? wwidget.idString : wwidget.displayText
+                        textFormat: Text.PlainText
+                        elide: wwidget.idString !== "" ? Text.ElideRight : Text.ElideLeft
+                        color: intrf.textColor
+                        font.family: "Helvetica"
+                        font.pixelSize: Math.max(1, 0.3 * dialer.buttonHeight)
+                    }
+                    Item {
+                        width: 0
+                        height: parent.height
+                        anchors.right: parent.right
+                        QmlLED {
+                            objectName: "holdIndicator"
+                            visible: false
+                            color: "yellow"
+                            isOn: true
+                            text: "H"
+                        }
+                    }
+                }
+
+                Item {
+                    anchors.top: line1.bottom
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.leftMargin: dialer.buttonRadius / 2
+                    anchors.rightMargin: dialer.buttonRadius
+                    height: parent.height / 2
+
+                    Text {
+                        objectName: "line2"
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        anchors.left: parent.left
+                        anchors.right: callTime.visible ? callTime.left : parent.right
+                        horizontalAlignment: Text.AlignHCenter
+                        text: wwidget.idString !== "" ? wwidget.displayText
+                                                      : (callTime.visible ? "" : wwidget.statusText)
+                        textFormat: Text.PlainText
+                        elide: wwidget.idString !== "" ? Text.ElideLeft : Text.ElideRight
+                        color: intrf.textColor
+                        font.family: "Helvetica"
+                        font.pixelSize: Math.max(1, 0.25 * dialer.buttonHeight)
+                    }
+                    Text {
+                        id: callTime
+                        objectName: "callTime"
+                        anchors.top: parent.top
+                        anchors.bottom: parent.bottom
+                        anchors.right: parent.right
+                        width: 0.8 * dialer.buttonWidth
+                        visible: dialer.isActive
+                        horizontalAlignment: Text.AlignRight
+                        text: wwidget.statusText
+                        textFormat: Text.PlainText
+                        color: intrf.textColor
+                        font.family: "Helvetica"
+                        font.pixelSize: Math.max(1, 0.25 * dialer.buttonHeight)
+                    }
+                }
+            }
+
+            QmlDialerButton {
+                objectName: "backspaceButton"
+                anchors.left: display.right
+                width: dialer.buttonWidth / 2
+                height: parent.height
+                visible: dialer.showBackspace
+                hasImage: true
+                hasText: false
+                isImageOnlyButton: true
+                borderWidth: 0
+                shrinkMargin: "2"
+                radiusFactor: dialer.buttonRadiusFactor
+                imageNormal: dialer.keyImage("backspace", "_normal")
+                imageWhenPressed: dialer.keyImage("backspace", "_pressed")
+                onClicked: wwidget.backspace()
+                onHeld: wwidget.backspaceHeld()
+            }
+        }
+
+        // Keypad
+        Grid {
+            columns: 3
+            spacing: dialer.spacerSize
+
+            Repeater {
+                model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"]
+
+                QmlDialerButton {
+                    required property string modelData
+                    readonly property string imageKey: modelData === "*" ? "asterisk"
+                                                                         : modelData === "#" ? "pound" : modelData
+                    objectName: "key_" + imageKey
+                    width: dialer.buttonWidth
+                    height: dialer.buttonHeight
+                    hasImage: true
+                    hasText: false
+                    isImageOnlyButton: true
+                    imageSize: 1
+                    borderWidth: 0
+                    radiusFactor: dialer.buttonRadiusFactor
+                    backgroundColor: modelData === "7" && wwidget.isLoggingActive ? "Cyan" : "transparent"
+                    imageNormal: dialer.keyImage(imageKey, "_normal")
+                    imageWhenPressed: dialer.keyImage(imageKey, "_pressed")
+                    onClicked: wwidget.digit(modelData)
+                    onHeld: {
+                        if (modelData >= "1" && modelData <= "9")
+                            wwidget.digitHeld(modelData)
+                        else
+                            wwidget.digit(modelData)
+                    }
+                    onHeldFiveSeconds: {
+                        if (modelData === "9")
+                            wwidget.digitHeldFiveSeconds(modelData)
+                    }
+                }
+            }
+        }
+
+        // Call row
+        Row {
+            spacing: dialer.spacerSize
+
+            Item {
+                objectName: "placeholder"
+                width: dialer.buttonWidth
+                height: dialer.buttonHeight
+                visible: !dialer.separateCallAndEnd && !(dialer.isVoip && dialer.isActive)
+            }
+            QmlDialerButton {
+                objectName: "holdButton"
+                width: dialer.buttonWidth
+                height: dialer.buttonHeight
+                visible: dialer.isVoip && dialer.isActive
+                hasImage: true
+                hasText: false
+                isImageOnlyButton: true
+                imageSize: 1
+                borderWidth: 0
+                radiusFactor: dialer.buttonRadiusFactor
+                imageNormal: dialer.keyImage(wwidget.isHoldActive ? "resume" : "hold", "_normal")
+                imageWhenPressed: dialer.keyImage(wwidget.isHoldActive ? "resume" : "hold", "_pressed")
+                onClicked: wwidget.hold()
+                onHeld: wwidget.hold()
+            }
+            QmlDialerButton {
+                objectName: "callButton"
+                width: dialer.buttonWidth
+                height: dialer.buttonHeight
+                visible: dialer.separateCallAndEnd
+                hasImage: true
+                hasText: false
+                isImageOnlyButton: true
+                imageSize: 1
+                borderWidth: 0
+                radiusFactor: dialer.buttonRadiusFactor
+                imageNormal: "../../images/dialer/call.png"
+                onClicked: wwidget.callOrEnd(true)
+                onHeld: wwidget.callOrEnd(true)
+            }
+            QmlDialerButton {
+                objectName: "callOrEndButton"
+                width: dialer.buttonWidth
+                height: dialer.buttonHeight
+                hasImage: true
+                hasText: false
+                isImageOnlyButton: true
+                imageSize: 1
+                borderWidth: 0
+                radiusFactor: dialer.buttonRadiusFactor
+                imageNormal: dialer.isIdle && !dialer.separateCallAndEnd ? "../../images/dialer/call.png"
+                                                                         : "../../images/dialer/end_call.png"
+                onClicked: dialer.separateCallAndEnd ? wwidget.end() : wwidget.callOrEnd(false)
+                onHeld: dialer.separateCallAndEnd ? wwidget.end() : wwidget.callOrEnd(false)
+            }
+            QmlDialerButton {
+                objectName: "addOrFlashButton"
+                width: dialer.buttonWidth
+                height: dialer.buttonHeight
+                visible: dialer.isActive
+                hasImage: true
+                hasText: false
+                isImageOnlyButton: true
+                imageSize: 1
+                borderWidth: 0
+                radiusFactor: dialer.buttonRadiusFactor
+                imageNormal: dialer.keyImage(wwidget.callType === "PSTN" ? "flash" : "add", "_normal")
+                imageWhenPressed: dialer.keyImage(wwidget.callType === "PSTN" ? "flash" : "add", "_pressed")
+                onClicked: wwidget.addCallOrFlash()
+                onHeld: wwidget.addCallOrFlash()
+            }
+        }
+    }
+
+    // Incoming call
+    Item {
+        id: incoming
+        objectName: "incomingDialog"
+        anchors.fill: parent
+        z: 15
+        visible: dialer.isIncoming
+
+        MouseArea {
+            anchors.fill: parent
+        }
+
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.leftMargin: 5
+            anchors.rightMargin: 5
+            height: 2.5 * dialer.buttonWidth
+            color: wwidget.secondaryColor
+            border.width: 8
+            border.color: dialer.primaryColor
+
+            Column {
+                anchors.top: parent.top
+                anchors.topMargin: 15
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: parent.width - 16
+
+                Text {
+                    objectName: "callerId"
+                    width: parent.width
+                    height: 0.5 * dialer.buttonWidth
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    text: wwidget.idString
+                    textFormat: Text.PlainText
+                    color: dialer.primaryColor
+                    font.family: "Helvetica"
+                    font.pixelSize: Math.max(1, text.length <= 15 ? dialer.buttonWidth / 3 : dialer.buttonWidth / 5)
+                }
+                Text {
+                    objectName: "callerNumber"
+                    width: parent.width
+                    height: 0.5 * dialer.buttonWidth
+                    horizontalAlignment: Text.AlignHCenter
+                    elide: Text.ElideRight
+                    text: wwidget.displayText
+                    textFormat: Text.PlainText
+                    color: dialer.primaryColor
+                    font.family: "Helvetica"
+                    font.pixelSize: Math.max(1, text.length <= 15 ? dialer.buttonWidth / 3 : dialer.buttonWidth / 5)
+                }
+                Item {
+                    width: 1
+                    height: 3 * dialer.spacerSize
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 0.5 * dialer.buttonWidth
+
+                    QmlDialerButton {
+                        objectName: "declineButton"
+                        width: 0.75 * dialer.buttonWidth
+                        height: 0.75 * dialer.buttonHeight
+                        visible: dialer.isVoip
+                        hasImage: true
+                        hasText: false
+                        isImageOnlyButton: true
+                        imageSize: 1
+                        borderWidth: 0
+                        imageNormal: "../../images/dialer/decline.png"
+                        onClicked: wwidget.end()
+                        onHeld: wwidget.end()
+                    }
+                    QmlDialerButton {
+                        objectName: "acceptButton"
+                        width: 0.75 * dialer.buttonWidth
+                        height: 0.75 * dialer.buttonHeight
+                        hasImage: true
+                        hasText: false
+                        isImageOnlyButton: true
+                        imageSize: 1
+                        borderWidth: 0
+                        imageNormal: "../../images/dialer/accept.png"
+                        onClicked: wwidget.dialerState === WDialer.State_ActiveIncoming ? wwidget.addCallOrFlash() : wwidget.accept()
+                        onHeld: wwidget.dialerState === WDialer.State_ActiveIncoming ? wwidget.addCallOrFlash() : wwidget.accept()
+                    }
+                }
+            }
+        }
+    }
+
+    WDialer {
+        id: wwidget
+        objectName: "widget"
+    }
+}

@@ -1,0 +1,153 @@
+import QtQuick
+
+// A button of the dial pad: a label or an image, with click, long-press and
+// five-second-hold signals.
+Item {
+    id: button
+    width: 30
+    height: 30
+
+    property string text: ""
+    property string secondaryText: ""
+    property string imageText: ""
+    property real buttonTextSize: width / 2
+    property real radiusFactor: 0.5
+    property bool hasText: true
+    property bool hasImage: false
+    property color textColor: intrf.textColor
+    property color imageTextColor: intrf.textColor
+    property color secondaryTextColor: intrf.accentColor
+    property color borderColor: intrf.accentColor
+    property int borderWidth: 1
+    property color backgroundColor: "transparent"
+    property string imageNormal: ""
+    property string imageWhenPressed: ""
+    property real imageSize: 0.75
+    property bool imageAlignTop: false
+    property bool isImageOnlyButton: false
+    property color colorWhenPressed: isImageOnlyButton ? "transparent" : "blue"
+    property color colorWhenHeld: isImageOnlyButton ? "transparent" : "red"
+    property string shrinkMargin: borderWidth === 0 ? "5" : "3"
+    property bool wasHeld: false
+
+    signal clicked()
+    signal held()
+    signal heldFiveSeconds()
+
+    // "PRESSED", "HELD" or "RELEASED"; kept as plain values rather than
+    // states, since a pad makes twenty of these.
+    property string buttonState: "RELEASED"
+    readonly property bool isDown: buttonState !== "RELEASED"
+
+    Timer {
+        id: holdTimer
+        objectName: "holdTimer"
+        interval: 5000
+        repeat: false
+        onTriggered: {
+            if (mouseArea.pressed)
+                button.heldFiveSeconds()
+        }
+    }
+
+    Rectangle {
+        id: face
+        objectName: "face"
+        anchors.fill: parent
+        anchors.margins: button.isDown ? Number(button.shrinkMargin) : 0
+        radius: button.radiusFactor * height
+        color: button.buttonState === "PRESSED" ? button.colorWhenPressed
+             : button.buttonState === "HELD" ? button.colorWhenHeld : button.backgroundColor
+        Behavior on color { ColorAnimation { duration: button.isDown ? 50 : 150 } }
+        Behavior on anchors.margins { NumberAnimation { duration: button.isDown ? 50 : 150 } }
+        border.width: button.borderWidth
+        border.color: button.borderColor
+
+        Image {
+            id: normalImage
+            objectName: "normalImage"
+            visible: !button.isDown || button.imageWhenPressed === ""
+            width: parent.width * button.imageSize
+            height: parent.height * button.imageSize
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: button.imageAlignTop ? parent.height / 6 : (parent.height - height) / 2
+            source: button.hasImage ? button.imageNormal : ""
+            fillMode: Image.PreserveAspectFit
+            sourceSize.width: 128
+            sourceSize.height: 128
+        }
+        Image {
+            id: pressedImage
+            objectName: "pressedImage"
+            visible: button.isDown && button.imageWhenPressed !== ""
+            width: normalImage.width
+            height: normalImage.height
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: normalImage.y
+            source: button.hasImage ? button.imageWhenPressed : ""
+            fillMode: Image.PreserveAspectFit
+            sourceSize.width: 128
+            sourceSize.height: 128
+        }
+        Loader {
+            anchors.centerIn: parent
+            active: button.hasText && button.text !== ""
+            sourceComponent: Text {
+            objectName: "mainText"
+            text: button.text
+            textFormat: Text.PlainText
+            color: button.textColor
+            font.pixelSize: Math.max(1, button.text.length > 1 ? button.buttonTextSize * 0.4 : button.buttonTextSize)
+            }
+        }
+        Loader {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            active: button.hasText && button.text !== "" && button.secondaryText !== ""
+            sourceComponent: Text {
+            text: button.secondaryText
+            textFormat: Text.PlainText
+            color: button.secondaryTextColor
+            font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
+            }
+        }
+        Loader {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.top: normalImage.bottom
+            active: button.hasText && button.imageText !== ""
+            sourceComponent: Text {
+            text: button.imageText
+            textFormat: Text.PlainText
+            color: button.imageTextColor
+            font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
+            }
+        }
+    }
+
+    MouseArea {
+        id: mouseArea
+        objectName: "mouseArea"
+        anchors.fill: parent
+        onPressed: {
+            button.wasHeld = false
+            button.buttonState = "PRESSED"
+            holdTimer.restart()
+        }
+        onPressAndHold: {
+            button.wasHeld = true
+            button.buttonState = "HELD"
+        }
+        onReleased: {
+            button.buttonState = "RELEASED"
+            holdTimer.stop()
+            if (button.wasHeld)
+                button.held()
+            else
+                button.clicked()
+        }
+        onCanceled: {
+            button.buttonState = "RELEASED"
+            holdTimer.stop()
+        }
+    }
+}
