@@ -200,7 +200,8 @@ KController *MModel::findController(ControllerType type) const
 
 void MModel::notifyControllers(NotifyCode code)
 {
-    if (m_pControllers)
+    // The controllers would read a tree that is half gone.
+    if (m_pControllers && !isClearing())
         m_pControllers->notify(code);
 }
 
@@ -328,10 +329,9 @@ void MModel::resetEditing()
     if (m_pToolCommand)
         m_pToolCommand->reset();
     if (m_pScenes) {
-        m_pScenes->clear();
+        clearScenes();
         if (m_pRootNode)
             m_pRootNode->deleteIfTemporary();
-        m_pCurrentPanel = nullptr;
         emit selectState(false);
         emit ccpState(false);
     }

@@ -1,6 +1,7 @@
 #include "PProtocolFactory.h"
 #include "PProtocol.h"
 #include "PFileProtocol.h"
+#include "PKVL40RProtocol.h"
 #include "PQVXProtocol.h"
 
 namespace {
@@ -34,7 +35,8 @@ PProtocol *PProtocolFactory::create(const QString &deviceType)
         return new PQVXProtocol();
     case Family::File:
         return new PFileProtocol();
-    case Family::Array: // the array protocol is not built yet
+    case Family::Array:
+        return new PKVL40RProtocol();
     case Family::None:
         break;
     }

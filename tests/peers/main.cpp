@@ -1,8 +1,11 @@
-// builder-peers: simulated processors for every processor of a design file,
-// so the builder can go online on one machine. Each listens on its chassis's
-// "ipAddress" and "serialPortNumber"; addresses outside 127.0.0.0/8 are refused.
+// builder-peers: simulated processors and loudspeaker arrays for every
+// processor and array of a design file, so the builder can go online on one
+// machine. Each listens on its chassis's "ipAddress" and "serialPortNumber";
+// addresses outside 127.0.0.0/8 are refused. --array-state picks the state
+// each array answers from, by name.
 // With --receive, a simulated mobile device also takes panel files on port
 // 10056 and saves each one into the folder given.
+#include "ArrayPeer.h"
 #include "HChassis.h"
 #include "HRoot.h"
 #include "MobileReceiverPeer.h"
@@ -13,6 +16,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QTextStream>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
@@ -24,6 +28,7 @@ struct Endpoint
     QString label;
     QHostAddress address;
     quint16 port = 0;
+    bool array = false;
 };
 
 bool readDesign(HRoot *pRoot, const QString &path, QString *pError)
@@ -45,8 +50,7 @@ bool readDesign(HRoot *pRoot, const QString &path, QString *pError)
     return true;
 }
 
-// The devices of the design that speak the processor's text protocol; the
-// loudspeaker array speaks datagrams and is left out.
+// The processors of the design, and its loudspeaker arrays marked as such.
 QList<Endpoint> processorsOf(HRoot *pRoot, QString *pError)
 {
     QList<HNode *> nodes;
@@ -54,10 +58,11 @@ QList<Endpoint> processorsOf(HRoot *pRoot, QString *pError)
     QList<Endpoint> out;
     for (HNode *pNode : std::as_const(nodes)) {
         auto *pChassis = qobject_cast<HChassis *>(pNode);
-        if (!pChassis || pChassis->platform() == QLatin1String("KVL40R"))
+        if (!pChassis)
             continue;
         Endpoint endpoint;
         endpoint.label = pChassis->label();
+        endpoint.array = pChassis->platform() == QLatin1String("KVL40R");
         bool portOk = false;
         const uint port = pChassis->serialPort().toUInt(&portOk);
         if (!endpoint.address.setAddress(pChassis->ipAddress())
@@ -75,7 +80,7 @@ QList<Endpoint> processorsOf(HRoot *pRoot, QString *pError)
         out.append(endpoint);
     }
     if (out.isEmpty() && pError->isEmpty())
-        *pError = QStringLiteral("the design holds no processor");
+        *pError = QStringLiteral("the design holds no processor and no array");
     return out;
 }
 
@@ -100,7 +105,13 @@ int main(int argc, char *argv[])
         QStringLiteral("receiver-address"),
         QStringLiteral("The loopback address of the mobile receiver (default 127.0.0.1)."),
         QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    parser.addOptions({receive, receiverAddress});
+    const QCommandLineOption arrayState(
+        QStringLiteral("array-state"),
+        QStringLiteral("The state an array answers from: <state> for every array, or "
+                       "<label>=<state> for one; states: %1 (default normal).")
+            .arg(ArrayPeer::stateNames().join(QStringLiteral(", "))),
+        QStringLiteral("state"));
+    parser.addOptions({receive, receiverAddress, arrayState});
     parser.process(app);
     const bool receiving = parser.isSet(receive);
     if (parser.positionalArguments().size() > 1
@@ -148,8 +159,37 @@ int main(int argc, char *argv[])
         err << "builder-peers: " << error << Qt::endl;
         return 2;
     }
+    // The state of each array by its label ("" for every array).
+    QHash<QString, QString> arrayStates;
+    for (const QString &value : parser.values(arrayState)) {
+        const qsizetype equals = value.lastIndexOf(QLatin1Char('='));
+        const QString name = equals < 0 ? value : value.mid(equals + 1);
+        if (!ArrayPeer::stateNames().contains(name)) {
+            err << "builder-peers: unknown array state \"" << name
+                << "\" (states: " << ArrayPeer::stateNames().join(QStringLiteral(", ")) << ')'
+                << Qt::endl;
+            return 2;
+        }
+        arrayStates.insert(equals < 0 ? QString() : value.left(equals), name);
+    }
     QList<ProcessorPeer *> peers;
     for (const Endpoint &endpoint : endpoints) {
+        if (endpoint.array) {
+            const QString name = arrayStates.value(
+                endpoint.label, arrayStates.value(QString(), QStringLiteral("normal")));
+            ArrayPeer::State state;
+            ArrayPeer::namedState(name, &state);
+            auto *pArray = new ArrayPeer(&app);
+            pArray->setState(state);
+            if (!pArray->listen(endpoint.address, endpoint.port)) {
+                err << "builder-peers: cannot listen on " << endpoint.address.toString() << ':'
+                    << endpoint.port << " (UDP)" << Qt::endl;
+                return 1;
+            }
+            out << endpoint.label << ' ' << endpoint.address.toString() << ':' << endpoint.port
+                << " array " << name << Qt::endl;
+            continue;
+        }
         auto *pPeer = new ProcessorPeer(&app);
         if (!pPeer->listen(endpoint.address, endpoint.port)) {
             err << "builder-peers: cannot listen on " << endpoint.address.toString() << ':'

@@ -6,6 +6,8 @@
 
 #include <sys/socket.h>
 #include <QTcpSocket>
+#include <QNetworkDatagram>
+#include <QUdpSocket>
 
 // The standalone peer program, started on a design file as a user would.
 class tst_BuilderPeers : public QObject
@@ -16,7 +18,64 @@ private slots:
     void refusesAddressOutsideLoopback();
     void receiverSavesEachCompleteFile();
     void receiverRefusesAddressOutsideLoopback();
+    void arrayAnswersFromItsNamedState_data();
+    void arrayAnswersFromItsNamedState();
+    void refusesArrayOutsideLoopback();
 };
+
+void tst_BuilderPeers::arrayAnswersFromItsNamedState_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QString>("state");
+    QTest::addColumn<QByteArray>("reply");
+    QTest::newRow("default") << QStringList{} << "normal" << QByteArray("ACK ARRAY 3\r");
+    QTest::newRow("by label") << QStringList{"--array-state", "Array=unknown"} << "unknown"
+                              << QByteArray("NACK ARRAY\r");
+}
+
+void tst_BuilderPeers::arrayAnswersFromItsNamedState()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, state);
+    QFETCH(QByteArray, reply);
+    QProcess program;
+    program.start(QStringLiteral(BUILDER_PEERS_PATH),
+                  options + QStringList{QFINDTESTDATA("data/processor-and-array.tkw")});
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            out += program.readAllStandardOutput();
+            return out.contains("ready\n") || program.state() == QProcess::NotRunning;
+        },
+        10000));
+    QVERIFY2(out.contains("ready\n"), program.readAllStandardError().constData());
+    QCOMPARE(out, "Stage 127.0.42.91:10055\nArray 127.0.42.92:49494 array " + state.toUtf8()
+                      + "\nready\n");
+    QUdpSocket socket;
+    QVERIFY(socket.bind(QHostAddress(QStringLiteral("127.0.42.94")), 0));
+    socket.writeDatagram("ARRAY\r", QHostAddress(QStringLiteral("127.0.42.92")), 49494);
+    QTRY_VERIFY(socket.hasPendingDatagrams());
+    const QNetworkDatagram answer = socket.receiveDatagram();
+    QCOMPARE(answer.data(), reply);
+    QCOMPARE(answer.senderAddress(), QHostAddress(QStringLiteral("127.0.42.92")));
+    QCOMPARE(answer.senderPort(), 49494);
+    program.kill();
+    program.waitForFinished();
+}
+
+void tst_BuilderPeers::refusesArrayOutsideLoopback()
+{
+    QProcess program;
+    program.start(QStringLiteral(BUILDER_PEERS_PATH),
+                  {QFINDTESTDATA("data/array-outside-loopback.tkw")});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 2);
+    const QByteArray err = program.readAllStandardError();
+    QVERIFY2(err.contains("refused: Array has the address \"192.168.0.40\", outside 127.0.0.0/8"),
+             err.constData());
+    QVERIFY(!program.readAllStandardOutput().contains("ready"));
+}
 
 void tst_BuilderPeers::answersOnEveryProcessorOfTheDesign()
 {

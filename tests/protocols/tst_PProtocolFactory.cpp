@@ -35,9 +35,12 @@ void tst_PProtocolFactory::protocolByDeviceType_data()
                                                    << "";
     QTest::newRow("file transfer") << "File"
                                    << "File";
-    // Not built yet: the array protocol.
     QTest::newRow("array") << "KVL40R"
-                           << "";
+                           << "KVL40R";
+    QTest::newRow("array model") << "KVL40R-3"
+                                 << "KVL40R";
+    QTest::newRow("array in lower case") << "kvl40r"
+                                         << "";
     QTest::newRow("File with a suffix") << "Files"
                                         << "";
     QTest::newRow("File with a digit") << "File2"

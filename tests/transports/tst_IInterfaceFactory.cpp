@@ -28,8 +28,8 @@ void tst_IInterfaceFactory::transportByFamily_data()
                                            << "TcpClient Interface"
                                            << " - Offline - Idle";
     QTest::newRow("array") << "KVL40R"
-                           << "Null Interface"
-                           << "?";
+                           << "UDPClient Interface"
+                           << " - Unknown State";
 }
 
 void tst_IInterfaceFactory::transportByFamily()
@@ -37,9 +37,6 @@ void tst_IInterfaceFactory::transportByFamily()
     QFETCH(QString, family);
     QFETCH(QString, typeName);
     QFETCH(QString, stateText);
-    if (family == QLatin1String("KVL40R"))
-        QTest::ignoreMessage(QtWarningMsg,
-                             "No datagram transport for \"KVL40R\" - the device stays offline");
     std::unique_ptr<IInterface> transport(IInterfaceFactory().createInterface(family));
     QVERIFY(transport);
     QCOMPARE(transport->typeName(), typeName);

@@ -1,0 +1,573 @@
+// The array protocol end to end: request objects as the dashboard makes
+// them, the datagram client and the simulated array over real loopback
+// sockets, each test on its own 127.0.42.y.
+#include <QtTest>
+
+#include "support/ArrayLink.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+const QString NetworkError = QStringLiteral("IDS_NETWORK_ERROR");
+const QString Timeout = QStringLiteral("Timeout occoured");
+
+// What each id must say, by the rule of the command table.
+QString ruleCommand(int id)
+{
+    static const char *const plain[] = {"ARRAY",  "AUDIOLEVEL", "QINMODE",   "GBKSTG",
+                                        "GINPUT", "GETSBST",    "GETSBTIME", "GCP"};
+    if (id >= 1 && id <= 8)
+        return QString::fromLatin1(plain[id - 1]) + '\r';
+    if (id >= 9 && id <= 11)
+        return QStringLiteral("STATUS %1 1\r").arg(id - 8);
+    if (id >= 12 && id <= 14)
+        return QStringLiteral("STATUS %1 0\r").arg(id - 11);
+    if (id >= 15 && id <= 17)
+        return QStringLiteral("DRIVERFAULTS %1\r").arg(id - 14);
+    if (id >= 18 && id <= 20)
+        return QStringLiteral("VERSION %1\r").arg(id - 17);
+    if (id >= 21 && id <= 32) {
+        const int module = (id - 17) / 4;
+        return QStringLiteral("TEMPERATURE %1 %2\r").arg(module).arg(id - 16 - 4 * module);
+    }
+    if (id == 33)
+        return QStringLiteral("GDESC 1 \r");
+    if (id == 34)
+        return QStringLiteral("REBOOT\r");
+    if (id >= 35 && id <= 64)
+        return QStringLiteral("GDATA %1 %2\r").arg((id - 25) / 10).arg((id - 25) % 10);
+    if (id == 65)
+        return QStringLiteral("GDATA \r");
+    return QString();
+}
+
+QList<TTransform *> transformsOf(const QList<Request *> &requests)
+{
+    QList<TTransform *> out;
+    for (Request *request : requests)
+        out << request->text.get();
+    return out;
+}
+
+// Switches the peer back to health once it has answered one request its way.
+void healAfterFirstReply(ArrayPeer *peer)
+{
+    QObject::connect(
+        peer, &ArrayPeer::replySent, peer,
+        [peer] {
+            QTimer::singleShot(0, peer, [peer] { peer->setFailureMode(ArrayPeer::Healthy); });
+        },
+        Qt::SingleShotConnection);
+}
+
+} // namespace
+
+class tst_PKVL40RProtocol : public QObject
+{
+    Q_OBJECT
+private slots:
+    void commandTable_data();
+    void commandTable();
+    void everyIdFollowsTheRule();
+    void singleRequestAnswered_data();
+    void singleRequestAnswered();
+    void kindsWithoutCommandSendNothing();
+    void refusalIsAnsweredAndNotResent();
+    void versionReplyFoundAgainWithFirmwarePrefix();
+    void batchGoesOutAsOneDatagram();
+    void batchLineThatBeginsOtherwise();
+    void lineBeforeAFailingLineStaysDelivered();
+    void batchAnsweredWrongIsGivenUp_data();
+    void batchAnsweredWrongIsGivenUp();
+    void unansweredRequestIsWrittenFourTimes_data();
+    void unansweredRequestIsWrittenFourTimes();
+    void failedAttemptIsResent_data();
+    void failedAttemptIsResent();
+    void replyFromAnotherSenderIsIgnored_data();
+    void replyFromAnotherSenderIsIgnored();
+    void lateReplyIsDroppedAndCounted();
+    void samePrefixAnsweredOldestFirst();
+    void deletedObjectReceivesNothing();
+    void closingEndsEveryWaitingRequest();
+    void nothingListeningThenListening();
+    void replyReproducerEndsCleanly();
+};
+
+void tst_PKVL40RProtocol::commandTable_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("module number first") << 12 << "STATUS 1 0\r"
+                                         << "STATUS 1 0";
+    QTest::newRow("preset data 2 0") << 45 << "GDATA 2 0\r"
+                                     << "GDATA 2 0";
+    QTest::newRow("preset data 2 1") << 46 << "GDATA 2 1\r"
+                                     << "GDATA 2 1";
+    QTest::newRow("firmware of module 2") << 19 << "VERSION 2\r"
+                                          << "FW VERSION 2";
+    QTest::newRow("description, empty value") << 33 << "GDESC 1 \r"
+                                              << "GDESC 1 ";
+    QTest::newRow("preset data, empty value") << 65 << "GDATA \r"
+                                              << "GDATA ";
+    QTest::newRow("below the table") << 0 << ""
+                                     << "";
+    QTest::newRow("above the table") << 66 << ""
+                                     << "";
+}
+
+void tst_PKVL40RProtocol::commandTable()
+{
+    QFETCH(int, id);
+    QFETCH(QString, command);
+    QFETCH(QString, prefix);
+    PKVL40RProtocol protocol;
+    QCOMPARE(protocol.commandText(id), command);
+    QCOMPARE(protocol.replyPrefix(id), prefix);
+    QCOMPARE(protocol.typeName(), QStringLiteral("KVL40R"));
+}
+
+void tst_PKVL40RProtocol::everyIdFollowsTheRule()
+{
+    PKVL40RProtocol protocol;
+    for (int id = 1; id <= 65; ++id) {
+        const QString expected = ruleCommand(id);
+        QCOMPARE(protocol.commandText(id), expected);
+        const QString prefix =
+            (id >= 18 && id <= 20 ? QStringLiteral("FW ") : QString()) + expected.chopped(1);
+        QCOMPARE(protocol.replyPrefix(id), prefix);
+    }
+}
+
+void tst_PKVL40RProtocol::singleRequestAnswered_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QByteArray>("datagram");
+    QTest::addColumn<QString>("requestText");
+    QTest::addColumn<QString>("reply");
+    QTest::newRow("current preset") << 1 << 8 << QString() << QByteArray("GCP\r") << "GCP"
+                                    << "GCP 5";
+    QTest::newRow("firmware of module 2")
+        << 2 << 19 << QString() << QByteArray("VERSION 2\r") << "FW VERSION 2"
+        << "FW VERSION 2 1.58";
+    QTest::newRow("description with its value")
+        << 3 << 33 << "5" << QByteArray("GDESC 1 5\r") << "GDESC 1 5"
+        << "GDESC 1 5 Lecture";
+    QTest::newRow("preset data with its value")
+        << 4 << 65 << "3 5" << QByteArray("GDATA 3 5\r") << "GDATA 3 5"
+        << "GDATA 3 5 MDN3:MDC3:BEAM5";
+    QTest::newRow("reboot") << 5 << 34 << QString() << QByteArray("REBOOT\r") << "REBOOT"
+                            << "REBOOT";
+}
+
+void tst_PKVL40RProtocol::singleRequestAnswered()
+{
+    QFETCH(int, last);
+    QFETCH(int, kind);
+    QFETCH(QString, value);
+    QFETCH(QByteArray, datagram);
+    QFETCH(QString, requestText);
+    QFETCH(QString, reply);
+    ArrayLink link(last);
+    QVERIFY(link.ready());
+    Request request(kind, value);
+    QVERIFY(link.protocol.sendValue(request.text.get()));
+    QCOMPARE(request.text->requestText(), requestText);
+    QTRY_COMPARE(request.replies, QStringList{reply});
+    QCOMPARE(request.error(), QString());
+    QCOMPARE(link.peer.datagrams(), QList<QByteArray>{datagram});
+    QCOMPARE(link.client.errorCount(), 0);
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+}
+
+void tst_PKVL40RProtocol::kindsWithoutCommandSendNothing()
+{
+    ArrayLink link(6);
+    QVERIFY(link.ready());
+    Request none(0), beyond(66), marker(1);
+    QVERIFY(link.protocol.sendValue(none.text.get()));
+    QVERIFY(link.protocol.sendValue(beyond.text.get()));
+    QVERIFY(link.protocol.sendValue(marker.text.get()));
+    QTRY_COMPARE(marker.replies, QStringList{"ARRAY 3"});
+    QCOMPARE(link.peer.datagrams(), QList<QByteArray>{"ARRAY\r"});
+    QVERIFY(none.replies.isEmpty() && beyond.replies.isEmpty());
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+}
+
+void tst_PKVL40RProtocol::refusalIsAnsweredAndNotResent()
+{
+    ArrayLink link(7);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(ArrayPeer::Nack);
+    Request refused(8);
+    QVERIFY(link.protocol.sendValue(refused.text.get()));
+    QTRY_COMPARE(refused.replies, QStringList{"GCP"});
+    QCOMPARE(refused.error(), QStringLiteral("IDS_NACK_RECEIVED"));
+    // The next request goes out only once the refused one is done with.
+    link.peer.setFailureMode(ArrayPeer::Healthy);
+    Request next(1);
+    QVERIFY(link.protocol.sendValue(next.text.get()));
+    QTRY_COMPARE(next.replies, QStringList{"ARRAY 3"});
+    QCOMPARE(link.peer.count("GCP"), 1);
+    QCOMPARE(refused.replies.size(), 1);
+    QCOMPARE(link.client.errorCount(), 0);
+}
+
+void tst_PKVL40RProtocol::versionReplyFoundAgainWithFirmwarePrefix()
+{
+    ArrayLink link(8);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(ArrayPeer::Silence);
+    Request version(18);
+    QVERIFY(link.protocol.sendValue(version.text.get()));
+    QCOMPARE(link.protocol.waitingFor(QStringLiteral("FW VERSION 1")), 1);
+    // A reply filed under the bare command finds the request with "FW " in front.
+    link.protocol.processReply("VERSION 1 1.50", QStringLiteral("VERSION 1"));
+    QCOMPARE(version.replies, QStringList{"VERSION 1 1.50"});
+    QCOMPARE(version.error(), QString());
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+    // The give-up of the silent request then finds nobody and reaches nobody.
+    QTRY_VERIFY(!link.client.dispatcher()->isProcessing());
+    QCOMPARE(version.replies.size(), 1);
+}
+
+void tst_PKVL40RProtocol::batchGoesOutAsOneDatagram()
+{
+    ArrayLink link(9);
+    QVERIFY(link.ready());
+    link.peer.state().modules[0].warning = QStringLiteral("20");
+    Request fault(9), warning(12), drivers(15);
+    QVERIFY(link.protocol.requestList(transformsOf({&fault, &warning, &drivers})));
+    QTRY_COMPARE(drivers.replies.size(), 1);
+    QCOMPARE(link.peer.datagrams(), QList<QByteArray>{"STATUS 1 1\rSTATUS 1 0\rDRIVERFAULTS 1\r"});
+    QCOMPARE(fault.replies, QStringList{"STATUS 1 1 0"});
+    QCOMPARE(warning.replies, QStringList{"STATUS 1 0 20"});
+    QCOMPARE(drivers.replies, QStringList{"DRIVERFAULTS 1 0x00000000"});
+    for (Request *r : {&fault, &warning, &drivers})
+        QCOMPARE(r->error(), QString());
+    QCOMPARE(warning.text->requestText(), QStringLiteral("STATUS 1 0"));
+
+    // Ids 33 and 65 take their empty-value forms in a batch.
+    Request description(33, "5"), presetData(65, "1 5");
+    link.peer.clearCounters();
+    QVERIFY(link.protocol.requestList(transformsOf({&description, &presetData})));
+    QTRY_COMPARE(link.peer.datagrams(), QList<QByteArray>{"GDESC 1 \rGDATA \r"});
+    QTRY_COMPARE(presetData.replies.size(), 1);
+    QCOMPARE(description.replies, QStringList{"GDESC 1"});
+    QCOMPARE(description.error(), QStringLiteral("IDS_NACK_RECEIVED"));
+    QCOMPARE(presetData.replies, QStringList{"GDATA"});
+    QCOMPARE(presetData.error(), QStringLiteral("IDS_NACK_RECEIVED"));
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+}
+
+void tst_PKVL40RProtocol::batchLineThatBeginsOtherwise()
+{
+    ArrayLink link(10);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(ArrayPeer::Silence);
+    Request fault(9), warning(12), drivers(15);
+    QVERIFY(link.protocol.requestList(transformsOf({&fault, &warning, &drivers})));
+    QTRY_COMPARE(link.peer.datagrams().size(), 1);
+    link.client.takeDatagram("ACK STATUS 1 1 0\rACK WHAT 7\rACK DRIVERFAULTS 1 0x00000000\r",
+                             link.peer.address(), link.peer.port());
+    QCOMPARE(fault.replies, QStringList{"STATUS 1 1 0"});
+    QCOMPARE(fault.error(), QString());
+    QCOMPARE(warning.replies, QStringList{"WHAT 7"});
+    QCOMPARE(warning.error(), QStringLiteral("IDS_UNKNOWN_RECEIVED"));
+    QCOMPARE(drivers.replies, QStringList{"DRIVERFAULTS 1 0x00000000"});
+    QCOMPARE(drivers.error(), QString());
+    // Answered: nothing is resent.
+    QVERIFY(!link.client.dispatcher()->isProcessing());
+    QCOMPARE(link.client.errorCount(), 0);
+}
+
+void tst_PKVL40RProtocol::lineBeforeAFailingLineStaysDelivered()
+{
+    ArrayLink link(26);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(ArrayPeer::Silence);
+    Request request(8);
+    QVERIFY(link.protocol.sendValue(request.text.get()));
+    QTRY_COMPARE(link.peer.datagrams().size(), 1);
+    link.client.takeDatagram("ACK GCP 5\rACK ARRAY 3\r", link.peer.address(), link.peer.port());
+    QCOMPARE(request.replies, QStringList{"GCP 5"});
+    // The second line failed the attempt: the request is written again.
+    QCOMPARE(link.client.errorCount(), 1);
+    QTRY_VERIFY(link.peer.count("GCP") >= 2);
+    link.peer.setFailureMode(ArrayPeer::Healthy);
+    QTRY_VERIFY(!link.client.dispatcher()->isProcessing());
+    QCOMPARE(request.replies.size(), 1);
+}
+
+void tst_PKVL40RProtocol::batchAnsweredWrongIsGivenUp_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<ArrayPeer::FailureMode>("mode");
+    QTest::newRow("one datagram per line") << 11 << ArrayPeer::SplitBatch;
+    QTest::newRow("last line missing") << 12 << ArrayPeer::MissingLastLine;
+}
+
+void tst_PKVL40RProtocol::batchAnsweredWrongIsGivenUp()
+{
+    QFETCH(int, last);
+    QFETCH(ArrayPeer::FailureMode, mode);
+    ArrayLink link(last);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(mode);
+    Request fault(9), warning(12), drivers(15);
+    QVERIFY(link.protocol.requestList(transformsOf({&fault, &warning, &drivers})));
+    QTRY_COMPARE(drivers.replies.size(), 1);
+    QCOMPARE(link.peer.datagramCount("STATUS 1 1\rSTATUS 1 0\rDRIVERFAULTS 1\r"), 4);
+    for (Request *r : {&fault, &warning, &drivers}) {
+        QCOMPARE(r->replies, QStringList{Timeout});
+        QCOMPARE(r->error(), NetworkError);
+    }
+    QCOMPARE(link.client.errorCount(), 4);
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+}
+
+void tst_PKVL40RProtocol::unansweredRequestIsWrittenFourTimes_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<ArrayPeer::FailureMode>("mode");
+    QTest::newRow("silence") << 13 << ArrayPeer::Silence;
+    QTest::newRow("busy") << 14 << ArrayPeer::NackBusy;
+}
+
+void tst_PKVL40RProtocol::unansweredRequestIsWrittenFourTimes()
+{
+    QFETCH(int, last);
+    QFETCH(ArrayPeer::FailureMode, mode);
+    ArrayLink link(last);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(mode);
+    QElapsedTimer clock;
+    QList<qint64> arrivals;
+    connect(&link.peer, &ArrayPeer::requestReceived, this, [&] { arrivals << clock.elapsed(); });
+    Request request(8);
+    clock.start();
+    QVERIFY(link.protocol.sendValue(request.text.get()));
+    QTRY_COMPARE(request.replies, QStringList{Timeout});
+    QCOMPARE(request.error(), NetworkError);
+    QCOMPARE(link.peer.count("GCP"), 4);
+    QCOMPARE(link.client.errorCount(), 4);
+    QCOMPARE(arrivals.size(), 4);
+    if (mode == ArrayPeer::Silence) {
+        // A resend waits out the reply time first.
+        for (int i = 1; i < arrivals.size(); ++i)
+            QVERIFY2(arrivals.at(i) - arrivals.at(i - 1) >= ArrayLink::TimeoutMs - 2,
+                     qPrintable(QString::number(arrivals.at(i) - arrivals.at(i - 1))));
+    }
+}
+
+void tst_PKVL40RProtocol::failedAttemptIsResent_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<ArrayPeer::FailureMode>("mode");
+    QTest::newRow("first attempt unanswered") << 15 << ArrayPeer::IgnoreFirstAttempt;
+    QTest::newRow("garbage") << 16 << ArrayPeer::Garbage;
+    QTest::newRow("two replies in one datagram") << 17 << ArrayPeer::TwoRepliesInOne;
+}
+
+void tst_PKVL40RProtocol::failedAttemptIsResent()
+{
+    QFETCH(int, last);
+    QFETCH(ArrayPeer::FailureMode, mode);
+    ArrayLink link(last);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(mode);
+    if (mode != ArrayPeer::IgnoreFirstAttempt)
+        healAfterFirstReply(&link.peer);
+    Request request(8);
+    QVERIFY(link.protocol.sendValue(request.text.get()));
+    QTRY_COMPARE(request.replies, QStringList{"GCP 5"});
+    QCOMPARE(request.error(), QString());
+    QCOMPARE(link.peer.count("GCP"), 2);
+    QCOMPARE(link.client.errorCount(), 1);
+}
+
+void tst_PKVL40RProtocol::replyFromAnotherSenderIsIgnored_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<ArrayPeer::FailureMode>("mode");
+    QTest::newRow("another port") << 18 << ArrayPeer::WrongPort;
+    QTest::newRow("another address") << 19 << ArrayPeer::WrongAddress;
+}
+
+void tst_PKVL40RProtocol::replyFromAnotherSenderIsIgnored()
+{
+    QFETCH(int, last);
+    QFETCH(ArrayPeer::FailureMode, mode);
+    ArrayLink link(last);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(mode);
+    healAfterFirstReply(&link.peer);
+    Request request(8);
+    QVERIFY(link.protocol.sendValue(request.text.get()));
+    QTRY_COMPARE(request.replies, QStringList{"GCP 5"});
+    QCOMPARE(request.error(), QString());
+    QCOMPARE(link.client.foreignDatagrams(), 1);
+    // The foreign answer counted as no answer at all.
+    QCOMPARE(link.peer.count("GCP"), 2);
+    QCOMPARE(link.client.errorCount(), 1);
+}
+
+void tst_PKVL40RProtocol::lateReplyIsDroppedAndCounted()
+{
+    ArrayLink link(20);
+    QVERIFY(link.ready());
+    link.peer.setLateReplyMs(500);
+    link.peer.setFailureMode(ArrayPeer::LateReply);
+    Request late(8);
+    QVERIFY(link.protocol.sendValue(late.text.get()));
+    QTRY_COMPARE(late.replies, QStringList{Timeout});
+    QCOMPARE(link.peer.repliesSent(), 0);
+    // All four answers arrive after the give-up, with nothing waiting.
+    QTRY_COMPARE(link.client.unaskedDatagrams(), 4);
+    link.peer.setFailureMode(ArrayPeer::Healthy);
+    Request next(1);
+    QVERIFY(link.protocol.sendValue(next.text.get()));
+    QTRY_COMPARE(next.replies, QStringList{"ARRAY 3"});
+    QCOMPARE(next.error(), QString());
+    QCOMPARE(late.replies.size(), 1);
+    QCOMPARE(link.client.replyListSize(), 0);
+}
+
+void tst_PKVL40RProtocol::samePrefixAnsweredOldestFirst()
+{
+    ArrayLink link(21);
+    QVERIFY(link.ready());
+    // The array changes its preset between the two requests.
+    connect(&link.peer, &ArrayPeer::requestReceived, this, [&] {
+        if (link.peer.datagrams().size() == 2)
+            link.peer.state().currentPreset = QStringLiteral("7");
+    });
+    Request older(8), newer(8);
+    QVERIFY(link.protocol.sendValue(older.text.get()));
+    QVERIFY(link.protocol.sendValue(newer.text.get()));
+    QCOMPARE(link.protocol.waitingFor(QStringLiteral("GCP")), 2);
+    QTRY_COMPARE(newer.replies.size(), 1);
+    QCOMPARE(older.replies, QStringList{"GCP 5"});
+    QCOMPARE(newer.replies, QStringList{"GCP 7"});
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+}
+
+void tst_PKVL40RProtocol::deletedObjectReceivesNothing()
+{
+    ArrayLink link(22);
+    QVERIFY(link.ready());
+    link.peer.setReplyDelayMs(20);
+    auto *fault = new Request(9);
+    Request warning(12), drivers(15);
+    QVERIFY(link.protocol.requestList(transformsOf({fault, &warning, &drivers})));
+    delete fault; // the dashboard closed while the batch waited
+    QTRY_COMPARE(drivers.replies.size(), 1);
+    QCOMPARE(warning.replies, QStringList{"STATUS 1 0 0"});
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+
+    // Also when the batch is given up.
+    link.peer.setFailureMode(ArrayPeer::Silence);
+    auto *gone = new Request(10);
+    Request kept(13);
+    QVERIFY(link.protocol.requestList(transformsOf({gone, &kept})));
+    delete gone;
+    QTRY_COMPARE(kept.replies, QStringList{Timeout});
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+}
+
+void tst_PKVL40RProtocol::closingEndsEveryWaitingRequest()
+{
+    ArrayLink link(23);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(ArrayPeer::Silence);
+    Request inFlight(8), queued(1), batchA(9), batchB(12);
+    QVERIFY(link.protocol.sendValue(inFlight.text.get()));
+    QVERIFY(link.protocol.sendValue(queued.text.get()));
+    QVERIFY(link.protocol.requestList(transformsOf({&batchA, &batchB})));
+    QTRY_COMPARE(link.peer.datagrams().size(), 1);
+    QSignalSpy online(&link.protocol, &PProtocol::onlineStateChanged);
+    QVERIFY(!link.protocol.onOnlineStateChanged(false));
+    QCOMPARE(online.size(), 1);
+    QVERIFY(!link.client.isOpen());
+    for (Request *r : {&inFlight, &queued, &batchA, &batchB}) {
+        QCOMPARE(r->replies, QStringList{Timeout});
+        QCOMPARE(r->error(), NetworkError);
+    }
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+
+    // While closed a request ends at once and is not taken.
+    Request offline(8);
+    QVERIFY(!link.protocol.sendValue(offline.text.get()));
+    QCOMPARE(offline.replies, QStringList{Timeout});
+    QCOMPARE(offline.error(), NetworkError);
+    Request offlineBatch(9);
+    QVERIFY(!link.protocol.requestList(transformsOf({&offlineBatch})));
+    QCOMPARE(offlineBatch.error(), NetworkError);
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+
+    // Open again, the array answers.
+    link.peer.setFailureMode(ArrayPeer::Healthy);
+    link.protocol.onOnlineStateChanged(true);
+    QVERIFY(link.client.isOpen());
+    Request again(8);
+    QVERIFY(link.protocol.sendValue(again.text.get()));
+    QTRY_COMPARE(again.replies, QStringList{"GCP 5"});
+    QCOMPARE(inFlight.replies.size(), 1);
+}
+
+void tst_PKVL40RProtocol::nothingListeningThenListening()
+{
+    ArrayLink link(24);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(ArrayPeer::NotListening);
+    Request first(8), second(9);
+    QVERIFY(link.protocol.sendValue(first.text.get()));
+    QVERIFY(link.protocol.requestList(transformsOf({&second})));
+    QTRY_COMPARE(second.replies, QStringList{Timeout});
+    QCOMPARE(first.error(), NetworkError);
+    QCOMPARE(second.error(), NetworkError);
+    QVERIFY(link.client.isOpen());
+    link.peer.setFailureMode(ArrayPeer::Healthy);
+    Request third(8);
+    QVERIFY(link.protocol.sendValue(third.text.get()));
+    QTRY_COMPARE(third.replies, QStringList{"GCP 5"});
+}
+
+// The input of fuzz/regressions/udp_replies, read as the harness reads it:
+// flags, then datagrams split at 0xff, for a single request, a batch and a
+// second single request for the same prefix. Each object hears exactly one
+// outcome: the answer goes to the older "GCP" request, not to the newer.
+void tst_PKVL40RProtocol::replyReproducerEndsCleanly()
+{
+    QFile input(
+        QFINDTESTDATA("../../fuzz/regressions/udp_replies/gcp-answered-while-a-second-gcp-waits"));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const QByteArray bytes = input.readAll();
+    QCOMPARE(bytes.at(0), '\0');
+    ArrayLink link(25);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(ArrayPeer::Silence);
+    Request single(8), fault(9), warning(12), drivers(15), version(18), second(8);
+    QVERIFY(link.protocol.sendValue(single.text.get()));
+    QVERIFY(link.protocol.requestList(transformsOf({&fault, &warning, &drivers, &version})));
+    QVERIFY(link.protocol.sendValue(second.text.get()));
+    QTRY_COMPARE(link.peer.datagrams().size(), 1);
+    for (const QByteArray &datagram : bytes.mid(1).split(char(0xff)))
+        link.client.takeDatagram(datagram, link.peer.address(), link.peer.port());
+    QCOMPARE(single.replies, QStringList{"GCP 5"});
+    QVERIFY(second.replies.isEmpty());
+    QCOMPARE(link.protocol.waitingFor(QStringLiteral("GCP")), 1);
+    link.client.close();
+    for (Request *r : {&fault, &warning, &drivers, &version, &second}) {
+        QCOMPARE(r->replies, QStringList{Timeout});
+        QCOMPARE(r->error(), NetworkError);
+    }
+    QCOMPARE(single.replies.size(), 1);
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+}
+
+QTEST_GUILESS_MAIN(tst_PKVL40RProtocol)
+#include "tst_PKVL40RProtocol.moc"
