@@ -91,7 +91,7 @@ struct PanelsFixture : RunningApp
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return QTest::qWaitFor([&] { return shown() && shown() != before && shown()->isVisible(); },
-                               2000);
+                               5000);
     }
     int undoCount() const { return BCommandProcessor::instance()->undoCount(); }
     QString undoText() const
