@@ -12,6 +12,11 @@
 #include "KPropertiesController.h"
 #include "VProperties.h"
 #include "WWidget.h"
+#include "ui_DPropFrameDialog.h"
+#include "ui_DPropImageDialog.h"
+#include "ui_DPropLabelDialog.h"
+#include "ui_DPropPanelLinkDialog.h"
+#include "ui_DPropRegionDialog.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -29,9 +34,129 @@ struct Kind
     std::function<void(QWidget *panel, int round)> edit;
 };
 
+using namespace PropertyIds;
+
+// One read per geometry field, into the field.
+template<class Ui>
+void readGeometry(Ui &ui, WWidget *target)
+{
+    ui.m_pXPosEdit->setText(QString::number(target->propertyValue(X).toInt()));
+    ui.m_pYPosEdit->setText(QString::number(target->propertyValue(Y).toInt()));
+    ui.m_pWidthEdit->setText(QString::number(target->propertyValue(Width).toInt()));
+    ui.m_pHeightEdit->setText(QString::number(target->propertyValue(Height).toInt()));
+}
+
+void swatch(QWidget *label, const QVariant &colour)
+{
+    label->setPalette(QPalette(colour.value<QColor>()));
+    label->setAutoFillBackground(true);
+}
+
+// The colour and width fields of the frame and region forms.
+template<class Ui>
+void readShape(Ui &ui, WWidget *target)
+{
+    readGeometry(ui, target);
+    swatch(ui.m_pFieldColor, target->propertyValue(FillColor));
+    swatch(ui.m_pBorderColor, target->propertyValue(BorderColor));
+    ui.m_pBorderWidth->setCurrentText(target->propertyValue(BorderWidth).toString());
+}
+
+template<class T>
+T *child(QWidget *panel, const char *name)
+{
+    T *field = panel->findChild<T *>(QLatin1String(name));
+    if (!field)
+        qFatal("no field %s", name);
+    return field;
+}
+
+// Alternates a list between two entries.
+void pick(QWidget *panel, const char *name, int round, int first, int second)
+{
+    child<QComboBox>(panel, name)->setCurrentIndex(round % 2 ? first : second);
+}
+
 const QList<Kind> &kinds()
 {
-    static const QList<Kind> table = {};
+    static const QList<Kind> table = {
+        {"Label",
+         "<Control name=\"Label\" type=\"Label\"><Property name=\"widget\"><label><x>10</x>"
+         "<y>10</y><width>160</width><height>30</height><text>Lobby</text></label></Property>"
+         "<Property name=\"attributes\"></Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui_DPropLabelDialog ui;
+             ui.setupUi(form);
+             readGeometry(ui, target);
+             ui.m_pLabelEdit->setText(target->propertyValue(LabelText).toString());
+             ui.m_pAlignEdit->setCurrentText(target->propertyValue(Alignment).toString());
+             ui.m_pScaleEdit->setCurrentText(target->propertyValue(TextScale).toString());
+             swatch(ui.m_pTextColor, target->propertyValue(TextColor));
+         },
+         [](QWidget *panel, int round) { pick(panel, "m_pScaleEdit", round, 2, 5); }},
+        {"Frame",
+         "<Control name=\"Frame\" type=\"Frame\"><Property name=\"widget\"><frame><x>200</x>"
+         "<y>10</y><width>120</width><height>60</height><fieldcolor>#40808080</fieldcolor>"
+         "<bordercolor>#ff808080</bordercolor><hasBorder>1</hasBorder></frame></Property>"
+         "<Property name=\"attributes\"></Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui_DPropFrameDialog ui;
+             ui.setupUi(form);
+             readShape(ui, target);
+         },
+         [](QWidget *panel, int round) { pick(panel, "m_pBorderWidth", round, 2, 3); }},
+        {"Image",
+         "<Control name=\"Image\" type=\"Image\"><Property name=\"widget\"><image><x>10</x>"
+         "<y>100</y><width>120</width><height>60</height></image></Property>"
+         "<Property name=\"attributes\"></Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui_DPropImageDialog ui;
+             ui.setupUi(form);
+             readGeometry(ui, target);
+             ui.m_pImageEdit->setText(target->propertyValue(ImagePath).toString());
+             const int mode = target->propertyValue(BackgroundFillMode).toInt();
+             ui.m_pUseAsBackgroundCheckbox->setChecked(mode >= 0);
+             ui.m_pOpacitySlider->setValue(
+                 qRound(target->propertyValue(Opacity).toDouble() * 100.0));
+             ui.m_pMaxCachedWidthComboBox->setCurrentText(
+                 QString::number(target->propertyValue(MaxCachedWidth).toInt()));
+         },
+         [](QWidget *panel, int round) {
+             child<QSlider>(panel, "m_pOpacitySlider")->setValue(round % 2 ? 40 : 60);
+         }},
+        {"Region",
+         "<Control name=\"Region\" type=\"Region\"><Property name=\"widget\"><region><x>200</x>"
+         "<y>100</y><width>120</width><height>120</height><fieldcolor>#40808080</fieldcolor>"
+         "<bordercolor>#ff808080</bordercolor><borderwidth>4</borderwidth>"
+         "<polygon>0,0 120,0 120,120 0,120 </polygon></region></Property>"
+         "<Property name=\"attributes\"></Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui_DPropRegionDialog ui;
+             ui.setupUi(form);
+             readShape(ui, target);
+             ui.m_pPathEdit->setText(target->propertyValue(TargetPanelPath).toString());
+         },
+         [](QWidget *panel, int round) { pick(panel, "m_pBorderWidth", round, 2, 3); }},
+        {"PanelLink",
+         "<Control name=\"PanelLink\" type=\"PanelLink\"><Property name=\"widget\"><panellink>"
+         "<x>10</x><y>200</y><width>120</width><height>30</height><text>Go</text></panellink>"
+         "</Property><Property name=\"attributes\"></Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui_DPropPanelLinkDialog ui;
+             ui.setupUi(form);
+             readGeometry(ui, target);
+             ui.m_pModeEdit->setCurrentText(target->propertyValue(DisplayMode).toString());
+             ui.m_pBorder->setChecked(target->propertyValue(BorderOn).toBool());
+             ui.m_pTextEdit->setText(target->propertyValue(LabelText).toString());
+             ui.m_pImageEdit->setText(target->propertyValue(ImagePath).toString());
+             ui.m_pPathEdit->setText(target->propertyValue(TargetPanelPath).toString());
+         },
+         [](QWidget *panel, int round) {
+             auto *text = child<QLineEdit>(panel, "m_pTextEdit");
+             text->setText(round % 2 ? QStringLiteral("Go") : QStringLiteral("Away"));
+             emit text->editingFinished();
+         }},
+    };
     return table;
 }
 

@@ -2,6 +2,11 @@
 
 #include <QHash>
 
+#include "DPropFrameDialog.h"
+#include "DPropImageDialog.h"
+#include "DPropLabelDialog.h"
+#include "DPropPanelLinkDialog.h"
+#include "DPropRegionDialog.h"
 #include "WWidget.h"
 
 namespace {
@@ -17,7 +22,14 @@ QWidget *make(QWidget *parent, WWidget *widget)
 // One line per widget key (the factory key, also the XML element name).
 const QHash<QString, Maker> &makers()
 {
-    static const QHash<QString, Maker> table = {};
+    static const QHash<QString, Maker> table = {
+        {QStringLiteral("label"), make<DPropLabelDialog>},
+        {QStringLiteral("frame"), make<DPropFrameDialog>},
+        {QStringLiteral("bounds"), make<DPropFrameDialog>},
+        {QStringLiteral("image"), make<DPropImageDialog>},
+        {QStringLiteral("region"), make<DPropRegionDialog>},
+        {QStringLiteral("panellink"), make<DPropPanelLinkDialog>},
+    };
     return table;
 }
 
