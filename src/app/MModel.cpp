@@ -6,6 +6,7 @@
 #include "BCommandProcessor.h"
 #include "CCanvas.h"
 #include "CComposite.h"
+#include "DCanvasDialog.h"
 #include "DDownloadDialog.h"
 #include "DExitPinDialog.h"
 #include "DIPAddressChangeDialog.h"
@@ -53,6 +54,8 @@ MModel::MModel()
     // A dropped parameter list asks the user for its sets (a plain function:
     // it outlives any one model).
     HParameterSet::setSetChooser(&DParameterSetDialog::chooseSets);
+    // Tools > Canvas... runs the canvas dialog, which lives above the canvas.
+    CCanvas::setSetupDialog(&DCanvasDialog::run);
 }
 
 MModel::~MModel()
