@@ -49,9 +49,9 @@ QString CustomDeviceEntry::storageLine() const
 
 QString CustomDeviceEntry::displayLine(bool metric) const
 {
-    const QString shownDiagonal = metric
-                                      ? DDeviceList::formatNumber(DDeviceList::toCentimetres(diagonal), 2)
-                                      : DDeviceList::formatNumber(diagonal, 3);
+    const QString shownDiagonal =
+        metric ? DDeviceList::formatNumber(DDeviceList::toCentimetres(diagonal), 2)
+               : DDeviceList::formatNumber(diagonal, 3);
     return name + QLatin1Char('\t') + shownDiagonal + QLatin1Char('\t')
            + DDeviceList::formatNumber(aspectRatio, 3) + QLatin1Char('\t')
            + DDeviceList::formatNumber(heightPortion, 3) + QLatin1Char(':')

@@ -21,8 +21,8 @@ public:
     bool operator==(const CustomDeviceEntry &other) const;
 
     QString name;
-    float diagonal = 0.0f;     // inches
-    float aspectRatio = 0.0f;  // height portion over width portion
+    float diagonal = 0.0f;    // inches
+    float aspectRatio = 0.0f; // height portion over width portion
     float heightPortion = 0.0f;
     float widthPortion = 0.0f;
 };

@@ -114,9 +114,8 @@ void DCanvasDialog::setupDialog()
 
 void DCanvasDialog::loadUnits()
 {
-    const QString units = USettingsStores::mainStore()
-                              ->value(QLatin1String(USettingsStores::UnitsType))
-                              .toString();
+    const QString units =
+        USettingsStores::mainStore()->value(QLatin1String(USettingsStores::UnitsType)).toString();
     m_metric = units == QLatin1String("Metric");
     m_pUi->m_pUnitsLabel->setText(m_metric ? tr("cm") : tr("inches"));
     if (m_metric)
@@ -205,9 +204,9 @@ void DCanvasDialog::setSizeText(float diagonal, bool editable)
     m_pUi->m_pSizeEdit->setEnabled(editable);
     if (diagonal <= 0.01f)
         return;
-    m_pUi->m_pSizeEdit->setText(m_metric
-                                    ? DDeviceList::formatNumber(DDeviceList::toCentimetres(diagonal), 2)
-                                    : DDeviceList::formatNumber(diagonal, 3));
+    m_pUi->m_pSizeEdit->setText(
+        m_metric ? DDeviceList::formatNumber(DDeviceList::toCentimetres(diagonal), 2)
+                 : DDeviceList::formatNumber(diagonal, 3));
 }
 
 void DCanvasDialog::selectNearestAspect(float ratio, bool enabled)

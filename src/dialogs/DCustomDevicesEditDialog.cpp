@@ -54,10 +54,9 @@ DCustomDevicesEditDialog::DCustomDevicesEditDialog(QWidget *parent, bool metric)
             &DCustomDevicesEditDialog::onMoveUpClicked);
     connect(m_pUi->m_pMoveDownButton, &QPushButton::clicked, this,
             &DCustomDevicesEditDialog::onMoveDownClicked);
-    for (QLineEdit *edit : {m_pUi->m_pNameEdit, m_pUi->m_pDiagonalLengthEdit,
-                            m_pUi->m_pHeightEdit, m_pUi->m_pWidthEdit}) {
-        connect(edit, &QLineEdit::textChanged, this,
-                &DCustomDevicesEditDialog::onEntryTextChanged);
+    for (QLineEdit *edit : {m_pUi->m_pNameEdit, m_pUi->m_pDiagonalLengthEdit, m_pUi->m_pHeightEdit,
+                            m_pUi->m_pWidthEdit}) {
+        connect(edit, &QLineEdit::textChanged, this, &DCustomDevicesEditDialog::onEntryTextChanged);
     }
     connect(m_pUi->m_pDeviceList, &QListWidget::currentRowChanged, this,
             &DCustomDevicesEditDialog::onDeviceListCurrentRowChanged);
@@ -156,7 +155,8 @@ void DCustomDevicesEditDialog::onEntryTextChanged()
         ratioText = DDeviceList::formatNumber(ratio, 3);
     }
     m_pUi->m_pAspectRatioEdit->setText(ratioText);
-    const bool ratioRed = ratio < double(DDeviceList::MinRatio) || ratio > double(DDeviceList::MaxRatio);
+    const bool ratioRed =
+        ratio < double(DDeviceList::MinRatio) || ratio > double(DDeviceList::MaxRatio);
     m_pUi->m_pAddButton->setEnabled(!ratioRed && canAdd);
 
     setTextColour(m_pUi->m_pDiagonalLengthEdit, !canAdd);
@@ -254,7 +254,8 @@ void DCustomDevicesEditDialog::onButtonBoxClicked(QAbstractButton *pButton)
         QString lines;
         for (const CustomDeviceEntry &entry : std::as_const(m_entries))
             lines += entry.storageLine() + QLatin1Char('\n');
-        USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::CustomDevices), lines);
+        USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::CustomDevices),
+                                               lines);
         m_pUi->m_pSaveToFileButton->setEnabled(!m_entries.isEmpty());
         m_pSaveButton->setEnabled(false);
         m_modified = false;
@@ -276,9 +277,8 @@ void DCustomDevicesEditDialog::closeEvent(QCloseEvent *event)
 
 void DCustomDevicesEditDialog::onSaveToFileClicked()
 {
-    const QString path = UFileDialog::getSaveFileName(this, fileCaption(),
-                                                      QStringLiteral("deviceList.txt"),
-                                                      tr("Text (*.txt)"));
+    const QString path = UFileDialog::getSaveFileName(
+        this, fileCaption(), QStringLiteral("deviceList.txt"), tr("Text (*.txt)"));
     if (path.isEmpty())
         return;
     QByteArray bytes;
@@ -322,9 +322,8 @@ QString DCustomDevicesEditDialog::refusal(const QStringList &parts)
 
 void DCustomDevicesEditDialog::onLoadFromFileClicked()
 {
-    const QString path = UFileDialog::getOpenFileName(this, fileCaption(),
-                                                      QStringLiteral("deviceList.txt"),
-                                                      tr("Text (*.txt)"));
+    const QString path = UFileDialog::getOpenFileName(
+        this, fileCaption(), QStringLiteral("deviceList.txt"), tr("Text (*.txt)"));
     if (path.isEmpty())
         return;
     QFile file(path);

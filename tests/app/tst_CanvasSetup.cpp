@@ -105,10 +105,11 @@ void tst_CanvasSetup::chosenDeviceAndRowsReachTheCanvas()
     QCOMPARE(boxes.shown().size(), 1);
     QCOMPARE(boxes.shown().at(0).icon, QMessageBox::Warning);
     QCOMPARE(boxes.shown().at(0).title, QStringLiteral("Warning"));
-    QCOMPARE(boxes.shown().at(0).text,
-             QStringLiteral("This Canvas does not include a toolbar.\nWith no toolbar, one at least "
-                            "one panel in your\nproject must contain a Setup Button, or else\n"
-                            "downloading a control panel will not be possible."));
+    QCOMPARE(
+        boxes.shown().at(0).text,
+        QStringLiteral("This Canvas does not include a toolbar.\nWith no toolbar, one at least "
+                       "one panel in your\nproject must contain a Setup Button, or else\n"
+                       "downloading a control panel will not be possible."));
     QCOMPARE(boxes.shown().at(0).buttons, QStringList{QStringLiteral("Ok")});
 
     QCOMPARE(canvas->size(), 10.0f);

@@ -171,10 +171,14 @@ void tst_DCanvasDialog::trimTrailingZeros_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("trimmed");
-    QTest::newRow("10.500") << "10.500" << "10.5";
-    QTest::newRow("24.000") << "24.000" << "24";
-    QTest::newRow("1.778") << "1.778" << "1.778";
-    QTest::newRow("16,000") << "16,000" << "16";
+    QTest::newRow("10.500") << "10.500"
+                            << "10.5";
+    QTest::newRow("24.000") << "24.000"
+                            << "24";
+    QTest::newRow("1.778") << "1.778"
+                           << "1.778";
+    QTest::newRow("16,000") << "16,000"
+                            << "16";
 }
 
 void tst_DCanvasDialog::trimTrailingZeros()
@@ -459,6 +463,11 @@ void tst_DCanvasDialog::screenshotShowsEveryFieldInside()
                 continue;
             const QRect where(field->mapTo(dialog, QPoint(0, 0)), field->size());
             QVERIFY2(inside.contains(where), qPrintable(field->objectName()));
+            // Texts are not cut off.
+            auto *label = qobject_cast<QLabel *>(field);
+            if (qobject_cast<QAbstractButton *>(field) || (label && !label->wordWrap()))
+                QVERIFY2(field->sizeHint().width() <= field->width(),
+                         qPrintable(field->objectName()));
         }
         // The size field is drawn: its text differs from the dialog's background.
         auto *size = child<QLineEdit>(dialog, "m_pSizeEdit");
@@ -467,7 +476,9 @@ void tst_DCanvasDialog::screenshotShowsEveryFieldInside()
         int differing = 0;
         for (int y = field.top(); y < field.bottom(); ++y)
             for (int x = field.left(); x < field.right(); ++x)
-                differing += shot.pixelColor(x * shot.devicePixelRatio(), y * shot.devicePixelRatio()) != background;
+                differing +=
+                    shot.pixelColor(x * shot.devicePixelRatio(), y * shot.devicePixelRatio())
+                    != background;
         QVERIFY(differing > 10);
         checked = true;
     });

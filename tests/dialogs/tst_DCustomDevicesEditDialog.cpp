@@ -15,7 +15,9 @@
 namespace {
 QString stored()
 {
-    return USettingsStores::mainStore()->value(QLatin1String(USettingsStores::CustomDevices)).toString();
+    return USettingsStores::mainStore()
+        ->value(QLatin1String(USettingsStores::CustomDevices))
+        .toString();
 }
 
 void store(const QString &lines)
@@ -100,6 +102,7 @@ private slots:
     void loadOfUnreadablePathWarns();
     void loadSkipsByteOrderMark();
     void fuzzRegressionsLoadCleanly();
+    void screenshotShowsRedRatioInside();
 };
 
 void tst_DCustomDevicesEditDialog::init()
@@ -116,7 +119,8 @@ void tst_DCustomDevicesEditDialog::parseReadsBothFormats_data()
     QTest::newRow("stored") << "Tab10\t10.100\t1.600\t16.000:10.000" << QChar('\t') << true
                             << "Tab10\t10.100\t1.600\t16.000:10.000";
     QTest::newRow("file with line end")
-        << "Tab10,10.1,1.6,16:10\n" << QChar(',') << true << "Tab10\t10.100\t1.600\t16.000:10.000";
+        << "Tab10,10.1,1.6,16:10\n"
+        << QChar(',') << true << "Tab10\t10.100\t1.600\t16.000:10.000";
     QTest::newRow("empty") << "" << QChar('\t') << false << "";
     QTest::newRow("five fields") << "a,b,10,1.6,16:10" << QChar(',') << false << "";
     QTest::newRow("empty name") << ",10,1.6,16:10" << QChar(',') << false << "";
@@ -149,9 +153,15 @@ void tst_DCustomDevicesEditDialog::ratioFollowsHeightAndWidth_data()
     QTest::addColumn<bool>("ratioRed");
     QTest::addColumn<bool>("widthRed");
     QTest::addColumn<bool>("addEnabled");
-    QTest::newRow("16:9") << "16" << "9" << "1.778" << false << false << true;
-    QTest::newRow("10:16 below one") << "10" << "16" << "0.625" << true << false << false;
-    QTest::newRow("width 0") << "16" << "0" << "invalid" << true << true << false;
+    QTest::newRow("16:9") << "16"
+                          << "9"
+                          << "1.778" << false << false << true;
+    QTest::newRow("10:16 below one") << "10"
+                                     << "16"
+                                     << "0.625" << true << false << false;
+    QTest::newRow("width 0") << "16"
+                             << "0"
+                             << "invalid" << true << true << false;
 }
 
 void tst_DCustomDevicesEditDialog::ratioFollowsHeightAndWidth()
@@ -231,8 +241,8 @@ void tst_DCustomDevicesEditDialog::deleteMoveAndButtonStates()
     editor.list()->setCurrentRow(0);
     editor.button("m_pDeleteSelectedButton")->click();
     QCOMPARE(editor.list()->count(), 0);
-    for (const char *name : {"m_pDeleteSelectedButton", "m_pMoveUpButton", "m_pMoveDownButton",
-                             "m_pSaveToFileButton"})
+    for (const char *name :
+         {"m_pDeleteSelectedButton", "m_pMoveUpButton", "m_pMoveDownButton", "m_pSaveToFileButton"})
         QVERIFY2(!editor.button(name)->isEnabled(), name);
     editor.save()->click();
     QCOMPARE(stored(), QString());
@@ -281,7 +291,8 @@ void tst_DCustomDevicesEditDialog::buttonsAreToldApartByRoleNotText()
 
 void tst_DCustomDevicesEditDialog::exportWritesCommaLinesAndLoadsBack()
 {
-    store(QStringLiteral("Tab10\t10.100\t1.600\t16.000:10.000\nSmall\t5.000\t2.000\t2.000:1.000\n"));
+    store(
+        QStringLiteral("Tab10\t10.100\t1.600\t16.000:10.000\nSmall\t5.000\t2.000\t2.000:1.000\n"));
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("deviceList.txt"));
     QList<CustomDeviceEntry> exported;
@@ -326,8 +337,9 @@ void tst_DCustomDevicesEditDialog::loadWarnsSkipsAndAborts()
     const UMessageBox::Shown dash = boxes.shown().at(0);
     QCOMPARE(dash.icon, QMessageBox::Warning);
     QCOMPARE(dash.title, QStringLiteral("Custom Device Load"));
-    QCOMPARE(dash.text, QStringLiteral("Invalid line:\n\nDash,10,1.778,16-9\n\nInvalid aspect ratio "
-                                       "text. The required format is '<number>:<number>'."));
+    QCOMPARE(dash.text,
+             QStringLiteral("Invalid line:\n\nDash,10,1.778,16-9\n\nInvalid aspect ratio "
+                            "text. The required format is '<number>:<number>'."));
     QCOMPARE(dash.buttons, (QStringList{"Ok", "Abort"}));
     QCOMPARE(boxes.shown().at(1).text, QStringLiteral("Invalid line:\n\nBig,30,1.6,16:10\n\n"
                                                       "Diagonal length must be at most 24."));
@@ -388,19 +400,60 @@ void tst_DCustomDevicesEditDialog::fuzzRegressionsLoadCleanly()
     QVERIFY(!folder.isEmpty());
     const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
     QVERIFY(!files.isEmpty());
+    // As the harness reads them: the first byte picks the unit and whether
+    // warnings are answered Ok, the rest is the file.
+    QTemporaryDir dir;
     for (const QFileInfo &info : files) {
         init();
+        QFile input(info.filePath());
+        QVERIFY(input.open(QIODevice::ReadOnly));
+        const QByteArray bytes = input.readAll();
+        QVERIFY(!bytes.isEmpty());
         UMessageBox::TestHook boxes;
-        Editor editor;
-        for (int i = 0; i < 100; ++i)
-            boxes.answer(QMessageBox::Ok);
-        editor.load(info.filePath());
+        if (bytes.at(0) & 2) {
+            for (int i = 0; i < 64; ++i)
+                boxes.answer(QMessageBox::Ok);
+        }
+        const bool metric = bytes.at(0) & 1;
+        Editor editor(metric);
+        editor.load(writeFile(dir, bytes.mid(1)));
+        QVERIFY2(editor.list()->count() > 0, qPrintable(info.fileName()));
         editor.save()->click();
         // What was loaded is stored and read back whole.
-        Editor reopened;
+        Editor reopened(metric);
         QCOMPARE(reopened.rows(), editor.rows());
-        QCOMPARE(stored().count(QLatin1Char('\n')), editor.list()->count());
     }
+}
+
+void tst_DCustomDevicesEditDialog::screenshotShowsRedRatioInside()
+{
+    Editor editor;
+    editor.define(QStringLiteral("Wide"), QStringLiteral("10"), QStringLiteral("10"),
+                  QStringLiteral("16"));
+    editor.dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&editor.dialog));
+    QVERIFY(editor.dialog.width() <= 400 && editor.dialog.height() <= 450);
+    const QImage shot = editor.dialog.grab().toImage();
+    const qreal dpr = shot.devicePixelRatio();
+    const QRect inside = editor.dialog.rect();
+    for (QWidget *field : editor.dialog.findChildren<QWidget *>()) {
+        if (!field->isVisible() || field->objectName().isEmpty()
+            || field->objectName().startsWith(QLatin1String("qt_")))
+            continue;
+        const QRect where(field->mapTo(&editor.dialog, QPoint(0, 0)), field->size());
+        QVERIFY2(inside.contains(where), qPrintable(field->objectName()));
+    }
+    // The ratio 0.625 is drawn in red.
+    QLineEdit *ratio = editor.edit("m_pAspectRatioEdit");
+    const QRect field(ratio->mapTo(&editor.dialog, QPoint(0, 0)), ratio->size());
+    int red = 0;
+    for (int y = field.top(); y <= field.bottom(); ++y) {
+        for (int x = field.left(); x <= field.right(); ++x) {
+            const QColor c = shot.pixelColor(QPoint(qRound(x * dpr), qRound(y * dpr)));
+            red += c.red() > 150 && c.green() < 110 && c.blue() < 110;
+        }
+    }
+    QVERIFY2(red > 5, qPrintable(QString::number(red)));
 }
 
 QTEST_MAIN(tst_DCustomDevicesEditDialog)
