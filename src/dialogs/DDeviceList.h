@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-class CCanvasRecord;
+#include "CCanvasRecord.h"
 
 // The mobile device list both canvas dialogs share: "User Defined", the
 // built-in devices and the user's own, and the way their numbers are shown.
