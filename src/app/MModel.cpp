@@ -6,6 +6,7 @@
 #include "BCommandProcessor.h"
 #include "CCanvas.h"
 #include "CComposite.h"
+#include "DCanvasDialog.h"
 #include "DDownloadDialog.h"
 #include "DExitPinDialog.h"
 #include "DIPAddressChangeDialog.h"
@@ -57,6 +58,8 @@ MModel::MModel()
     HParameterSet::setSetChooser(&DParameterSetDialog::chooseSets);
     // A selected control's widget asks for its property panel.
     WWidget::setPanelMaker(&DPropPanelMaker::create);
+    // Tools > Canvas... runs the canvas dialog, which lives above the canvas.
+    CCanvas::setSetupDialog(&DCanvasDialog::run);
 }
 
 MModel::~MModel()

@@ -61,6 +61,12 @@ bool parseFlag(const QString &text)
     const int value = text.toInt(&ok);
     return ok && value != 0;
 }
+
+CCanvas::SetupDialog &setupDialog()
+{
+    static CCanvas::SetupDialog dialog;
+    return dialog;
+}
 } // namespace
 
 CCanvas::CCanvas() = default;
@@ -275,9 +281,25 @@ void CCanvas::setDevice(const QString &device)
     m_device = device;
 }
 
+void CCanvas::setSetupDialog(SetupDialog dialog)
+{
+    setupDialog() = std::move(dialog);
+}
+
 void CCanvas::runSetupDialog()
 {
-    qCWarning(lcCanvas) << "The canvas setup dialog is not available in this build";
+    if (!setupDialog()) {
+        qCWarning(lcCanvas) << "No canvas setup dialog is installed";
+        return;
+    }
+    if (!setupDialog()(this))
+        return;
+    updateScaleMultiply();
+    if (m_pModel)
+        emit m_pModel->reloadCanvas();
+    computePixelSize();
+    applySkin();
+    saveDefaults();
 }
 
 void CCanvas::refresh() {}

@@ -54,6 +54,12 @@ public:
     using DpiProvider = std::function<float(QWindow *)>;
     static void setDpiProvider(DpiProvider provider);
 
+    // Runs the canvas-setup dialog on the canvas: sets it up, runs it modally
+    // and answers whether it was accepted. The dialog lives above the canvas,
+    // so the application installs it; without one the settings stay.
+    using SetupDialog = std::function<bool(CCanvas *canvas)>;
+    static void setSetupDialog(SetupDialog dialog);
+
     static bool isAcceptedRowFile(const QString &text);
 
     QString device() const { return m_device; }

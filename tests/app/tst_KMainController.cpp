@@ -582,8 +582,13 @@ void tst_KMainController::canvasSetupMarksModifiedEvenWhenCancelled()
     Started app;
     app.model->setOnline(true);
     QVERIFY(!app.model->isModified());
-    QTest::ignoreMessage(QtWarningMsg, "The canvas setup dialog is not available in this build");
+    bool cancelled = false;
+    ModalDriver::whenAnyOpen([&](QDialog *dialog) {
+        dialog->reject();
+        cancelled = true;
+    });
     app.main->action(ActionCanvasSetup)->trigger();
+    QVERIFY(cancelled);
     QVERIFY(app.model->isModified());
     QVERIFY(!app.model->isOnline());
 }

@@ -64,9 +64,11 @@ Canvas {
         loadBottomRow()
     }
 
+    // Follows the interface's rows again; a plain assignment would end the
+    // binding, and a later canvas setup would reload the rows it had before.
     function resetCanvas() {
-        topRow = intrf.topRow
-        bottomRow = intrf.bottomRow
+        topRow = Qt.binding(function() { return intrf.topRow })
+        bottomRow = Qt.binding(function() { return intrf.bottomRow })
     }
 
     function requestResize() {
