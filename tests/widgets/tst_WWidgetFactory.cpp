@@ -85,6 +85,18 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::newRow("dropsite") << "dropsite"
                               << "WDropSite"
                               << "QQuickRectangle";
+    QTest::newRow("textlink") << "textlink"
+                              << "WTextLink"
+                              << "QQuickItem";
+    QTest::newRow("cmdbutton") << "cmdbutton"
+                               << "WCmdButton"
+                               << "QQuickItem";
+    QTest::newRow("textedit") << "textedit"
+                              << "WTextEdit"
+                              << "QQuickRectangle";
+    QTest::newRow("droplist") << "droplist"
+                              << "WDropList"
+                              << "QQuickItem";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()
