@@ -19,8 +19,11 @@ KPropertiesController::~KPropertiesController()
 void KPropertiesController::init()
 {
     m_selection.setNonOwning(true);
-    if (m_pTitle)
+    if (m_pTitle) {
         m_pTitle->setAlignment(Qt::AlignCenter);
+        // Control and block names come from files: never read as markup.
+        m_pTitle->setTextFormat(Qt::PlainText);
+    }
 }
 
 void KPropertiesController::setGeometry(const QRect &rect)
@@ -33,8 +36,19 @@ void KPropertiesController::setGeometry(const QRect &rect)
 
 void KPropertiesController::notify(NotifyCode code)
 {
-    if ((code == NotifySelectionChanged || code == NotifySelectionGeometry) && m_pModel)
-        refresh();
+    // A new panel file or a new layout may have deleted the shown panel's
+    // control: the panel is made again for what is selected now.
+    switch (code) {
+    case NotifySelectionChanged:
+    case NotifySelectionGeometry:
+    case NotifyModelLoaded:
+    case NotifyScenesChanged:
+        if (m_pModel)
+            refresh();
+        break;
+    default:
+        break;
+    }
 }
 
 void KPropertiesController::clear() {}

@@ -10,6 +10,7 @@
 #include "DExitPinDialog.h"
 #include "DIPAddressChangeDialog.h"
 #include "DPanelSetupDialog.h"
+#include "DPropPanelMaker.h"
 #include "DParameterSetDialog.h"
 #include "DQmlDeviceStatusDialog.h"
 #include "DQmlMessageDialog.h"
@@ -32,6 +33,7 @@
 #include "UTesselator.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
+#include "WWidget.h"
 #include "WWidgetFactory.h"
 
 #include <QGuiApplication>
@@ -53,6 +55,8 @@ MModel::MModel()
     // A dropped parameter list asks the user for its sets (a plain function:
     // it outlives any one model).
     HParameterSet::setSetChooser(&DParameterSetDialog::chooseSets);
+    // A selected control's widget asks for its property panel.
+    WWidget::setPanelMaker(&DPropPanelMaker::create);
 }
 
 MModel::~MModel()
@@ -196,7 +200,8 @@ KController *MModel::findController(ControllerType type) const
 
 void MModel::notifyControllers(NotifyCode code)
 {
-    if (m_pControllers)
+    // The controllers would read a tree that is half gone.
+    if (m_pControllers && !isClearing())
         m_pControllers->notify(code);
 }
 
@@ -324,10 +329,9 @@ void MModel::resetEditing()
     if (m_pToolCommand)
         m_pToolCommand->reset();
     if (m_pScenes) {
-        m_pScenes->clear();
+        clearScenes();
         if (m_pRootNode)
             m_pRootNode->deleteIfTemporary();
-        m_pCurrentPanel = nullptr;
         emit selectState(false);
         emit ccpState(false);
     }

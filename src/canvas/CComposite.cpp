@@ -388,13 +388,17 @@ void CComposite::removeChild(CControl *child, bool destroy)
 
 void CComposite::clear()
 {
-    if (!m_nonOwning) {
-        for (CControl *child : std::as_const(m_children)) {
-            child->clear();
-            delete child;
-        }
+    if (m_nonOwning) {
+        m_children.clear();
+        return;
     }
-    m_children.clear();
+    // Each child leaves the list before it goes: deleting its QML items can
+    // call back into code that walks this composite.
+    while (!m_children.isEmpty()) {
+        CControl *child = m_children.takeFirst();
+        child->clear();
+        delete child;
+    }
 }
 
 bool CComposite::isNameUnique(const QString &name, CControl *except) const

@@ -13,6 +13,7 @@
 #include "XmlHandler.h"
 #include "XmlWriter.h"
 
+#include <QScopedValueRollback>
 #include <QSaveFile>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -415,12 +416,12 @@ CComposite *CDocument::createPanel(const QString &path, CComposite *scene, HNode
 
 bool CDocument::collectSelection(CComposite *group)
 {
-    return m_pScenes && group && m_pScenes->collectSelected(group);
+    return m_pScenes && group && !m_isClearing && m_pScenes->collectSelected(group);
 }
 
 void CDocument::deselectAll()
 {
-    if (!m_pScenes)
+    if (!m_pScenes || m_isClearing)
         return;
     CComposite group;
     group.setNonOwning(true);
@@ -632,13 +633,11 @@ bool CDocument::openPanelFile(const QString &path)
     if (!m_pRootNode || !hasView() || !m_pScenes)
         return false;
     m_pRootNode->clearUsed();
-    m_pScenes->clear();
-    m_pCurrentPanel = nullptr;
+    clearScenes();
     m_filePath = path;
     m_isUntitled = false;
     const auto leaveEmpty = [this] {
-        m_pScenes->clear();
-        m_pCurrentPanel = nullptr;
+        clearScenes();
         m_filePath.clear();
         m_isModified = false;
         refreshCanvasView();
@@ -677,6 +676,15 @@ bool CDocument::openPanelFile(const QString &path)
                "They are left out, and saving the file will drop them.")
                 .arg(fileBaseName(path, true), missingKinds.join(QStringLiteral(", "))));
     return true;
+}
+
+void CDocument::clearScenes()
+{
+    if (!m_pScenes)
+        return;
+    const QScopedValueRollback<bool> clearing(m_isClearing, true);
+    m_pCurrentPanel = nullptr;
+    m_pScenes->clear();
 }
 
 bool CDocument::resolvePanelFilePath(QString &path)

@@ -102,9 +102,10 @@ public:
     void renameLinkTargets(const QString &oldPath, const QString &newPath);
     CComposite *createPanel(const QString &path, CComposite *scene, HNode *node);
 
-    // Selection
+    // Selection; nothing is selected while the scenes are being cleared
     bool collectSelection(CComposite *group);
     void deselectAll();
+    bool isClearing() const { return m_isClearing; }
 
     // Controls taken off and put back by the editing commands
     void addControl(CControl *control);
@@ -170,6 +171,10 @@ protected:
     // A control just built on the current panel, bound to this document, in
     // edit mode and shown; null stays null.
     CControl *adoptDroppedControl(CControl *control);
+    // Empties the scenes. Deleting a control's QML items lets QML call back
+    // (a closing editor deselects), so for the length of the clear nothing
+    // is shown as current and no selection walks the tree.
+    void clearScenes();
 
     HRoot *m_pRootNode = nullptr;
     CComposite *m_pScenes = nullptr;
@@ -184,6 +189,7 @@ protected:
     bool m_isModified = false;
     // A canvas fresh from a template has no file of its own to send.
     bool m_isUntitled = false;
+    bool m_isClearing = false;
 };
 
 // The document's design import: a document that already holds a design file

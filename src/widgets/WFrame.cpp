@@ -207,13 +207,6 @@ bool WFrame::saveXml(XmlWriter *writer)
     return true;
 }
 
-QWidget *WFrame::createPropertiesDialog(QWidget *parent)
-{
-    // The property panel comes with the property panels; none until then.
-    Q_UNUSED(parent);
-    return nullptr;
-}
-
 QVariant WFrame::propertyValue(PropertyId id) const
 {
     return WWidget::propertyValue(id);

@@ -16,7 +16,6 @@ public:
     void init(QObject *rootItem) override;
     bool processAttribute(const QString &name, const QString &text) override;
     bool saveXml(XmlWriter *writer) override;
-    QWidget *createPropertiesDialog(QWidget *parent) override;
     QVariant propertyValue(PropertyId id) const override;
 
 protected:

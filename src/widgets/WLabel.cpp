@@ -250,13 +250,6 @@ void WLabel::disconnectNode()
     disconnect(m_reloadConnection);
 }
 
-QWidget *WLabel::createPropertiesDialog(QWidget *parent)
-{
-    // The property panel comes with the property panels; none until then.
-    Q_UNUSED(parent);
-    return nullptr;
-}
-
 QVariant WLabel::propertyValue(PropertyId id) const
 {
     if (id == PropertyIds::Alignment)

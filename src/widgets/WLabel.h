@@ -32,7 +32,6 @@ public:
     void setTitle(const QString &text) override;
     void setNode(HNode *node) override;
     void disconnectNode() override;
-    QWidget *createPropertiesDialog(QWidget *parent) override;
     QVariant propertyValue(PropertyId id) const override;
     void setPropertyValue(PropertyId id, const QVariant &value) override;
 

@@ -130,13 +130,6 @@ bool WPanelLink::providesName() const
     return true;
 }
 
-QWidget *WPanelLink::createPropertiesDialog(QWidget *parent)
-{
-    // The panel-link property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
-}
-
 QVariant WPanelLink::propertyValue(PropertyId id) const
 {
     switch (id) {

@@ -25,7 +25,6 @@ public:
     void setTransform(TTransform *transform) override;
     void setLinkPanel(CComposite *panel) override;
     bool providesName() const override;
-    QWidget *createPropertiesDialog(QWidget *parent) override;
     QVariant propertyValue(PropertyId id) const override;
     void setPropertyValue(PropertyId id, const QVariant &value) override;
     void replacePathPrefix(const QString &oldPrefix, const QString &newPrefix) override;

@@ -140,13 +140,6 @@ void WPolygon::dump() const
     debugPrint();
 }
 
-QWidget *WPolygon::createPropertiesDialog(QWidget *parent)
-{
-    // The region property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
-}
-
 QVariant WPolygon::propertyValue(PropertyId id) const
 {
     if (id == PropertyIds::TargetPanelPath)

@@ -33,7 +33,6 @@ public:
     void layout(const QRectF &rect) override;
     void reshape(QPointF point, int vertex, bool finished) override;
     void dump() const override;
-    QWidget *createPropertiesDialog(QWidget *parent) override;
     QVariant propertyValue(PropertyId id) const override;
     void setPropertyValue(PropertyId id, const QVariant &value) override;
     void setVis(bool visible) override;

@@ -258,9 +258,22 @@ void WWidget::linkValue(WWidget *source)
     qCDebug(lcWidgets) << "WWidget::linkValue: " << this << source;
 }
 
-QWidget *WWidget::createPropertiesDialog(QWidget *)
+namespace {
+WWidget::PanelMaker &panelMaker()
 {
-    return nullptr;
+    static WWidget::PanelMaker maker;
+    return maker;
+}
+} // namespace
+
+void WWidget::setPanelMaker(PanelMaker maker)
+{
+    panelMaker() = std::move(maker);
+}
+
+QWidget *WWidget::createPropertiesDialog(QWidget *parent)
+{
+    return panelMaker() ? panelMaker()(this, parent) : nullptr;
 }
 
 QVariant WWidget::propertyValue(PropertyId id) const

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class CAttributes;
 class CComposite;
 class CControl;
@@ -70,6 +72,8 @@ public:
     virtual void connectModel(CDocument *model);
     virtual void disconnectNode();
     virtual void linkValue(WWidget *source);
+    // The kind's property panel, parent the given widget, this widget its
+    // target; null for a kind without one. Answered by the installed maker.
     virtual QWidget *createPropertiesDialog(QWidget *parent);
     virtual QVariant propertyValue(PropertyId id) const;
     virtual void setPropertyValue(PropertyId id, const QVariant &value);
@@ -78,6 +82,12 @@ public:
     virtual void reloadImages();
     virtual void setControlWidth(float width);
     virtual void setControlHeight(float height);
+
+    // The panels live above the widgets: the application installs the one
+    // function that makes a widget's panel (a plain function: it outlives
+    // any one model).
+    using PanelMaker = std::function<QWidget *(WWidget *widget, QWidget *parent)>;
+    static void setPanelMaker(PanelMaker maker);
 
     // Root item and identity
     void setRootItem(QObject *rootItem);

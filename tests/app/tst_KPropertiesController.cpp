@@ -96,6 +96,9 @@ void tst_KPropertiesController::oneSelectedControlShowsItsPanelAndTitle_data()
     QTest::newRow("geometry, with title")
         << int(NotifySelectionGeometry) << true << "Slider : Lobby Level";
     QTest::newRow("selection, no title") << int(NotifySelectionChanged) << false << "Label";
+    // A new file or a new layout may have deleted the shown panel's control.
+    QTest::newRow("model loaded") << int(NotifyModelLoaded) << true << "Slider : Lobby Level";
+    QTest::newRow("scenes changed") << int(NotifyScenesChanged) << true << "Slider : Lobby Level";
 }
 
 void tst_KPropertiesController::oneSelectedControlShowsItsPanelAndTitle()
@@ -115,6 +118,7 @@ void tst_KPropertiesController::oneSelectedControlShowsItsPanelAndTitle()
     QCOMPARE(m_pController->titleLabel()->text(), title);
     QCOMPARE(m_pController->titleLabel()->toolTip(), title);
     QCOMPARE(m_pController->titleLabel()->alignment(), Qt::AlignCenter);
+    QCOMPARE(m_pController->titleLabel()->textFormat(), Qt::PlainText);
 }
 
 void tst_KPropertiesController::noneOrSeveralSelectedLeaveHostEmpty_data()
@@ -162,8 +166,7 @@ void tst_KPropertiesController::eachRefreshMakesANewPanel()
 void tst_KPropertiesController::otherCodesChangeNothing()
 {
     select({m_pSlider});
-    for (NotifyCode code : {NotifyModelLoaded, NotifyScenesChanged, NotifyControlDoubleClicked})
-        m_pModel->notifyControllers(code);
+    m_pModel->notifyControllers(NotifyControlDoubleClicked);
     QCOMPARE(m_pSlider->panelsMade, 0);
     QCOMPARE(m_pController->host()->hostedWidget(), nullptr);
     QCOMPARE(m_pController->titleLabel()->text(), QString());

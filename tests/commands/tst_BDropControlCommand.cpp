@@ -15,6 +15,7 @@
 #include "WWidget.h"
 #include "commands/DropFixture.h"
 #include "support/FaderDrag.h"
+#include "support/ModalDriver.h"
 #include "support/OnlineDesign.h"
 
 #include <QSettings>
@@ -83,6 +84,7 @@ private slots:
     void withoutDropSourceNothingIsRecorded_data();
     void withoutDropSourceNothingIsRecorded();
     void droppedFaderDrivesTheProcessorOnline();
+    void openAndNewAfterDropsOnTwoPanels();
 
 private:
     std::unique_ptr<UMessageBox::TestHook> m_boxes;
@@ -474,6 +476,50 @@ void tst_BDropControlCommand::droppedFaderDrivesTheProcessorOnline()
     QTRY_COMPARE(peer.attribute(level), QString::number(dragged * 0.5, 'f', 1));
     online->trigger();
     QVERIFY(!app.model->isOnline());
+}
+
+// Deleting a dropped control's QML items closes its selection frame, whose
+// handler deselects and makes the properties refresh: that must not walk the
+// scenes being cleared (the sanitizer build catches a walk of freed controls).
+void tst_BDropControlCommand::openAndNewAfterDropsOnTwoPanels()
+{
+    DropApp &app = *m_app;
+    CComposite *home = app.panel();
+    QVERIFY(app.dropControl(app.entry("Lectern Gain", "Level"), 40, 40));
+    QVERIFY(app.dropControl(app.entry("Graphics", "Frame"), 200, 100));
+    CComposite *other = app.model->createPanel(QFINDTESTDATA("data/two-labels.tpl"),
+                                               home->parentComposite(), nullptr);
+    app.model->setCurrentPanel(other);
+    QVERIFY(app.dropControl(app.entry("Lectern Gain", "Level"), 60, 60));
+    QVERIFY(app.dropControl(app.entry("Graphics", "Frame"), 220, 120));
+    QVERIFY(app.model->isModified());
+
+    // Saved, then File > Open Remote app File... of what was saved.
+    const QString cpz = app.dir.filePath(QStringLiteral("drops.cpz"));
+    UFileDialog::TestHook files;
+    files.answer(cpz);
+    app.action(ActionSave)->trigger();
+    QVERIFY(!app.model->isModified());
+    files.answer(cpz);
+    app.action(ActionOpen)->trigger();
+    QCOMPARE(app.model->scenes()->count(), 1);
+    QCOMPARE(static_cast<CComposite *>(app.model->scenes()->at(0))->count(), 2);
+    QVERIFY(app.panel());
+    QCOMPARE(app.panel()->count(), 2);
+
+    // Drops on two panels again, then File > New Remote app File....
+    home = app.panel();
+    QVERIFY(app.dropControl(app.entry("Graphics", "Frame"), 200, 100));
+    other = app.model->createPanel(QFINDTESTDATA("data/two-labels.tpl"), home->parentComposite(),
+                                   nullptr);
+    app.model->setCurrentPanel(other);
+    QVERIFY(app.dropControl(app.entry("Graphics", "Frame"), 220, 120));
+    m_boxes->answer(QMessageBox::No);
+    ModalDriver::whenAnyOpen([](QDialog *chooser) { chooser->accept(); });
+    app.action(ActionNew)->trigger();
+    QVERIFY(app.panel());
+    QCOMPARE(app.panel()->count(), 0);
+    QVERIFY(!app.model->isModified());
 }
 
 QTEST_MAIN(tst_BDropControlCommand)

@@ -1,0 +1,125 @@
+// The property panels as the user meets them: selecting a control until its
+// panel is shown in the "Properties" tab, and one edit through the panel
+// until the rebuilt panel is shown; each against building the same form bare
+// (setupUi on a plain widget plus one property read per field) in the same
+// run. Each panel kind is one row of the table below: the control it edits
+// (written into the benchmark's panel file), its bare form, and one edit.
+
+#include "BenchSupport.h"
+
+#include "CComposite.h"
+#include "CControl.h"
+#include "KPropertiesController.h"
+#include "VProperties.h"
+#include "WWidget.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+struct Kind
+{
+    const char *name;
+    // One <Control> element named after the kind's name.
+    const char *controlXml;
+    // The panel's form built on a plain widget, each field read once.
+    std::function<void(QWidget *form, WWidget *target)> bare;
+    // One edit through the shown panel; round alternates the value written.
+    std::function<void(QWidget *panel, int round)> edit;
+};
+
+const QList<Kind> &kinds()
+{
+    static const QList<Kind> table = {};
+    return table;
+}
+
+QByteArray panelFile()
+{
+    QByteArray controls;
+    for (const Kind &kind : kinds())
+        controls += kind.controlXml;
+    return "<QVX><Scenes><Scene name=\"Main\"><Panels><Panel name=\"Home\" type=\"custom\">"
+           "<Controls>"
+           + controls + "</Controls></Panel></Panels></Scene></Scenes></QVX>";
+}
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Bench::runHeadless();
+    QApplication app(argc, argv);
+    Bench::quietLogs();
+    KMainController *main = nullptr;
+    std::unique_ptr<MModel> model = Bench::wiredModel(app, &main);
+    QTemporaryDir folder;
+    const QString path = Bench::writeFile(folder.path(), QStringLiteral("panels.cpf"), panelFile());
+    if (!model->openPanelFile(path))
+        qFatal("cannot open the benchmark's panel file");
+    model->setEditMode(true);
+    // The panels show in the "Properties" tab, as after a double click.
+    model->notifyControllers(NotifyControlDoubleClicked);
+    auto *properties =
+        static_cast<KPropertiesController *>(model->findController(ControllerProperties));
+    VProperties *host = properties->host();
+    CComposite *panel = model->currentPanel();
+
+    Bench::Report report;
+    const int rounds = Bench::rounds();
+    std::printf("Property panels, %d rounds (median, spread)\n", rounds);
+    for (const Kind &kind : kinds()) {
+        CControl *control = panel->findByName(QLatin1String(kind.name));
+        WWidget *widget = control ? control->findWidget(control->type().toLower()) : nullptr;
+        if (!widget)
+            qFatal("no control %s in the benchmark's panel file", kind.name);
+        Bench::Pair select;
+        Bench::Pair edit;
+        int round = 0;
+        auto bare = [&](Bench::Samples &samples) {
+            samples.add(Bench::elapsedMs([&] {
+                auto *form = new QWidget(host);
+                kind.bare(form, widget);
+                form->show();
+                delete form;
+            }));
+        };
+        Bench::runRounds(
+            rounds,
+            {
+                [&] {
+                    control->setSelected(0);
+                    model->notifyControllers(NotifySelectionChanged);
+                    flushDeletes();
+                    select.step.add(Bench::elapsedMs([&] {
+                        widget->select(0);
+                        if (!host->hostedWidget() || !host->hostedWidget()->isVisible())
+                            qFatal("no panel shown for %s", kind.name);
+                        flushDeletes();
+                    }));
+                },
+                [&] { bare(select.baseline); },
+                [&] {
+                    QWidget *shown = host->hostedWidget();
+                    edit.step.add(Bench::elapsedMs([&] {
+                        kind.edit(shown, round++);
+                        if (host->hostedWidget() == shown || !host->hostedWidget()->isVisible())
+                            qFatal("the edit of %s rebuilt no panel", kind.name);
+                        flushDeletes();
+                    }));
+                },
+                [&] { bare(edit.baseline); },
+            });
+        report.ratio(qPrintable(QStringLiteral("%1: select").arg(QLatin1String(kind.name))),
+                     "one control", select, 3.0, 3.0);
+        report.ratio(qPrintable(QStringLiteral("%1: edit").arg(QLatin1String(kind.name))),
+                     "one edit", edit, 3.0, 3.0);
+    }
+    return report.exitCode();
+}

@@ -1,0 +1,37 @@
+#include "DPropPanelMaker.h"
+
+#include <QHash>
+
+#include "WWidget.h"
+
+namespace {
+
+using Maker = QWidget *(*)(QWidget *parent, WWidget *widget);
+
+template<class Panel>
+QWidget *make(QWidget *parent, WWidget *widget)
+{
+    return new Panel(parent, widget);
+}
+
+// One line per widget key (the factory key, also the XML element name).
+const QHash<QString, Maker> &makers()
+{
+    static const QHash<QString, Maker> table = {};
+    return table;
+}
+
+} // namespace
+
+QWidget *DPropPanelMaker::create(WWidget *widget, QWidget *parent)
+{
+    if (!widget)
+        return nullptr;
+    const Maker maker = makers().value(widget->typeKey());
+    return maker ? maker(parent, widget) : nullptr;
+}
+
+bool DPropPanelMaker::hasPanel(const QString &typeKey)
+{
+    return makers().contains(typeKey);
+}
