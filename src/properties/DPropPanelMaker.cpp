@@ -2,6 +2,9 @@
 
 #include <QHash>
 
+#include "DPropCmdButtonDialog.h"
+#include "DPropDropListDialog.h"
+#include "DPropTextLinkDialog.h"
 #include "WWidget.h"
 
 namespace {
@@ -17,7 +20,11 @@ QWidget *make(QWidget *parent, WWidget *widget)
 // One line per widget key (the factory key, also the XML element name).
 const QHash<QString, Maker> &makers()
 {
-    static const QHash<QString, Maker> table = {};
+    static const QHash<QString, Maker> table = {
+        {QStringLiteral("textlink"), &make<DPropTextLinkDialog>},
+        {QStringLiteral("cmdbutton"), &make<DPropCmdButtonDialog>},
+        {QStringLiteral("droplist"), &make<DPropDropListDialog>},
+    };
     return table;
 }
 

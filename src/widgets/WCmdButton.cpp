@@ -32,8 +32,7 @@ bool WCmdButton::providesName() const
 
 QWidget *WCmdButton::createPropertiesDialog(QWidget *parent)
 {
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 // The command is only kept: no device and no part of the program acts on it.

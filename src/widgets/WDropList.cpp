@@ -61,8 +61,7 @@ WDropList::~WDropList()
 
 QWidget *WDropList::createPropertiesDialog(QWidget *parent)
 {
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 bool WDropList::isParameterSetList() const

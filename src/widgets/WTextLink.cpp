@@ -33,8 +33,7 @@ bool WTextLink::providesName() const
 
 QWidget *WTextLink::createPropertiesDialog(QWidget *parent)
 {
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 QString WTextLink::buttonModeText() const
