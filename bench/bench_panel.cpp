@@ -4,6 +4,11 @@
 // creation of as many plain QML items from one trivial component. Exits
 // with 1 when a ratio misses its target.
 //
+// A third file mixes text entries, text links and drop lists; its baseline
+// makes its items from the same QML files without their widgets. Opening a
+// drop list's pop-up over 1,000 entries is compared with showing a bare QML
+// list of the same entries.
+//
 // The application's logging stays as a user's run has it.
 
 #include "BenchDesign.h"
@@ -14,6 +19,8 @@
 #include "MModel.h"
 #include "VQmlFrame.h"
 #include "WDelegate.h"
+#include "VModeManager.h"
+#include "WDropList.h"
 #include "WWidgetFactory.h"
 #include "XTKWHandler.h"
 
@@ -22,6 +29,8 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
@@ -59,6 +68,75 @@ QByteArray frame(int n)
              "<bordercolor>#ff808080</bordercolor><borderwidth>2.5</borderwidth>"
              "<hasBorder>1</hasBorder></frame></Property><Property name=\"attributes\">"
              "</Property></Control>\n";
+}
+
+QByteArray rectangle(int n)
+{
+    return "<x>" + QByteArray::number(n % 10 * 80) + "</x><y>" + QByteArray::number(n % 7 * 30)
+           + "</y><width>75</width><height>20</height><z>" + QByteArray::number(n)
+           + "</z><xfract>0</xfract><yfract>0</yfract><widthfract>1</widthfract>"
+             "<heightfract>1</heightfract>";
+}
+
+// A text entry, a text link or a drop list, in turn.
+QByteArray choice(int n)
+{
+    const QByteArray number = QByteArray::number(n);
+    QByteArray widget;
+    QByteArray type;
+    switch (n % 3) {
+    case 0:
+        type = "TextEdit";
+        widget = "<textedit><id>2</id><link>1</link>" + rectangle(n) + "</textedit>";
+        break;
+    case 1:
+        type = "TextLink";
+        widget = "<textlink>" + rectangle(n) + "<paramidx>" + number
+                 + "</paramidx><hasBorder>1</hasBorder><action>alternating</action>"
+                   "<buttonType>mute</buttonType><channel>1</channel><imageSet></imageSet>"
+                   "<index1ForQuery>-1</index1ForQuery><buttonmode>Button</buttonmode>"
+                   "</textlink>";
+        break;
+    default:
+        type = "DropList";
+        widget = "<droplist>" + rectangle(n)
+                 + "<msg>Source 1,Source 2,Source 3,Source 4</msg><index>1,2,3,4</index>"
+                   "<hasBorder>1</hasBorder><align>Center</align></droplist>";
+        break;
+    }
+    return "<Control name=\"Choice " + number + "\" type=\"" + type + "\"><id>" + number
+           + "</id><Property name=\"widget\">" + widget
+           + "</Property><Property name=\"attributes\"></Property></Control>\n";
+}
+
+QByteArray choicePanelFile()
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX><Canvasroot><Scenes>\n";
+    int n = 0;
+    for (int s = 0; s < Scenes; ++s) {
+        bytes += "<Scene name=\"Scene " + QByteArray::number(s + 1) + "\"><Panels>\n";
+        for (int p = 0; p < PanelsPerScene; ++p) {
+            bytes += "<Panel name=\"Panel " + QByteArray::number(p + 1)
+                     + "\" type=\"custom\"><Controls>\n";
+            for (int c = 0; c < ControlsPerPanel; ++c)
+                bytes += choice(++n);
+            bytes += "</Controls></Panel>\n";
+        }
+        bytes += "</Panels></Scene>\n";
+    }
+    return bytes + "</Scenes></Canvasroot></QVX>\n";
+}
+
+// A control QML file without its widget: the item as the file draws it.
+QByteArray withoutWidget(const char *file)
+{
+    QFile qml(QStringLiteral(":/qmlcontrol/") + QLatin1String(file));
+    if (!qml.open(QIODevice::ReadOnly))
+        qFatal("no %s", file);
+    QString text = QString::fromUtf8(qml.readAll());
+    text.remove(QRegularExpression(QStringLiteral("\\n    W[A-Za-z]+ \\{[^}]*\\}")));
+    text.remove(QRegularExpression(QStringLiteral("import w[a-z]+\\n")));
+    return text.toUtf8();
 }
 
 // Bound labels name a gain block of the one processor by number, category
@@ -130,6 +208,41 @@ struct Canvas
     }
     ~Canvas() { WDelegate::instance()->setFactory(nullptr); }
 
+    // The choice kinds' own files without their widgets, in the file's turn.
+    QList<QQmlComponent *> bareChoices;
+    void makeBareChoices()
+    {
+        for (const char *file : {"QmlTextEdit.qml", "QmlTextLink.qml", "QmlDroplist.qml"}) {
+            auto *component = new QQmlComponent(frame.engine(), &frame);
+            component->setData(withoutWidget(file),
+                               QUrl(QStringLiteral("qrc:/qmlcontrol/") + QLatin1String(file)));
+            if (component->isError())
+                qFatal("bare %s: %s", file, qPrintable(component->errorString()));
+            bareChoices.append(component);
+        }
+    }
+    double choiceBaseline(const QByteArray &bytes, int items)
+    {
+        QList<QObject *> made;
+        made.reserve(items);
+        const double ms = Bench::elapsedMs([&] {
+            QXmlStreamReader reader(bytes);
+            while (!reader.atEnd())
+                reader.readNext();
+            if (reader.hasError())
+                qFatal("bare pass failed");
+            for (int i = 1; i <= items; ++i) {
+                auto *item = qobject_cast<QQuickItem *>(
+                    bareChoices.at(i % 3)->create(frame.engine()->rootContext()));
+                item->setParentItem(frame.contentItem());
+                made.append(item);
+            }
+        });
+        qDeleteAll(made);
+        flushDeletes();
+        return ms;
+    }
+
     // The baseline: the bytes read once with nothing done, and the same
     // number of plain items made under the canvas item.
     double baseline(const QByteArray &bytes, int items)
@@ -193,15 +306,71 @@ int main(int argc, char *argv[])
         return ms;
     };
 
+    const QByteArray choiceBytes = choicePanelFile();
+    const QString choicePath =
+        Bench::writeFile(dir.path(), QStringLiteral("choice.cpf"), choiceBytes);
+    canvas.makeBareChoices();
+
+    // A drop list of 1,000 entries; its pop-up against a bare list of them.
+    QStringList entries;
+    for (int i = 1; i <= 1000; ++i)
+        entries << QStringLiteral("Source %1").arg(i);
+    canvas.frame.resize(800, 600);
+    canvas.frame.show();
+    // The canvas item of the running view, which the pop-up covers.
+    auto *canvasItem = new QQuickItem(canvas.frame.contentItem());
+    canvasItem->setSize(QSizeF(800, 600));
+    VModeManager::instance()->setCanvasObject(canvasItem);
+    auto *list = qobject_cast<WDropList *>(canvas.pFactory->create(QStringLiteral("droplist")));
+    if (!list)
+        qFatal("no drop list");
+    list->setItemsFromText(entries.join(QLatin1Char(',')));
+    list->setRootVisible(true);
+    auto *bareList = new QQmlComponent(canvas.frame.engine(), &canvas.frame);
+    bareList->setData("import QtQuick\nListView { anchors.fill: parent; model: entries\n"
+                      "delegate: Text { width: ListView.view.width; height: 36; text: modelData }"
+                      " }\n",
+                      QUrl());
+    canvas.frame.rootContext()->setContextProperty(QStringLiteral("entries"), entries);
+    const auto openPopup = [&] {
+        const double ms = Bench::elapsedMs([&] {
+            QMetaObject::invokeMethod(list->rootItem(), "openPopup");
+            if (!list->popup())
+                qFatal("pop-up not opened");
+            canvas.frame.grabWindow();
+        });
+        list->listSelect(-1);
+        flushDeletes();
+        return ms;
+    };
+    const auto showBareList = [&] {
+        QQuickItem *item = nullptr;
+        const double ms = Bench::elapsedMs([&] {
+            item = qobject_cast<QQuickItem *>(bareList->create(canvas.frame.rootContext()));
+            item->setParentItem(canvasItem);
+            canvas.frame.grabWindow();
+        });
+        delete item;
+        flushDeletes();
+        return ms;
+    };
+
     Bench::Pair plain;
     Bench::Pair bound;
+    Bench::Pair choices;
+    Bench::Pair popup;
     const int rounds = Bench::rounds();
-    Bench::runRounds(rounds, {
-                                 [&] { plain.baseline.add(canvas.baseline(plainBytes, Controls)); },
-                                 [&] { plain.step.add(open(plainPath, nullptr)); },
-                                 [&] { bound.baseline.add(canvas.baseline(boundBytes, Controls)); },
-                                 [&] { bound.step.add(open(boundPath, &design)); },
-                             });
+    Bench::runRounds(
+        rounds, {
+                    [&] { choices.baseline.add(canvas.choiceBaseline(choiceBytes, Controls)); },
+                    [&] { choices.step.add(open(choicePath, nullptr)); },
+                    [&] { popup.baseline.add(showBareList()); },
+                    [&] { popup.step.add(openPopup()); },
+                    [&] { plain.baseline.add(canvas.baseline(plainBytes, Controls)); },
+                    [&] { plain.step.add(open(plainPath, nullptr)); },
+                    [&] { bound.baseline.add(canvas.baseline(boundBytes, Controls)); },
+                    [&] { bound.step.add(open(boundPath, &design)); },
+                });
 
     std::printf("median of %d alternating rounds; baseline: a bare QXmlStreamReader pass plus "
                 "%d plain QML items\n",
@@ -211,5 +380,7 @@ int main(int argc, char *argv[])
     // (6.0-6.7 and 7.3-8.0 before labels and frames gave up their bindings).
     report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 6.0);
     report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 6.0);
+    report.ratio("panel open 36x100 choice controls", "3600 controls", choices, 3.0, 6.0);
+    report.ratio("drop-list pop-up", "1000 entries", popup, 2.0, 4.0);
     return report.exitCode();
 }

@@ -18,6 +18,12 @@
 #include "ui_DPropPanelLinkDialog.h"
 #include "ui_DPropRegionDialog.h"
 
+#include "ui_DPropCmdButtonDialog.h"
+#include "ui_DPropDropListDialog.h"
+#include "ui_DPropTextLinkDialog.h"
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
@@ -155,6 +161,59 @@ const QList<Kind> &kinds()
              auto *text = child<QLineEdit>(panel, "m_pTextEdit");
              text->setText(round % 2 ? QStringLiteral("Go") : QStringLiteral("Away"));
              emit text->editingFinished();
+         }},
+        {"Link",
+         "<Control name=\"Link\" type=\"TextLink\"><Property name=\"widget\"><textlink>"
+         "<x>10</x><y>10</y><width>80</width><height>30</height><z>1</z><paramidx>1</paramidx>"
+         "<title>Day</title></textlink></Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropTextLinkDialog ui;
+             ui.setupUi(form);
+             for (PropertyId id :
+                  {PropertyIds::X, PropertyIds::Y, PropertyIds::Width, PropertyIds::Height,
+                   PropertyIds::DisplayMode, PropertyIds::BorderOn, PropertyIds::LabelText,
+                   PropertyIds::OnImage, PropertyIds::OffImage})
+                 ui.m_pTextEdit->setText(target->propertyValue(id).toString());
+         },
+         [](QWidget *panel, int round) {
+             auto *border = panel->findChild<QCheckBox *>(QStringLiteral("m_pBorder"));
+             Q_UNUSED(round);
+             border->setChecked(!border->isChecked());
+         }},
+        {"Go",
+         "<Control name=\"Go\" type=\"CmdButton\"><Property name=\"widget\"><cmdbutton>"
+         "<x>10</x><y>60</y><width>80</width><height>30</height><z>1</z><title>Go</title>"
+         "<command>recall</command></cmdbutton></Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropCmdButtonDialog ui;
+             ui.setupUi(form);
+             for (PropertyId id :
+                  {PropertyIds::X, PropertyIds::Y, PropertyIds::Width, PropertyIds::Height,
+                   PropertyIds::DisplayMode, PropertyIds::BorderOn, PropertyIds::LabelText,
+                   PropertyIds::ImagePath})
+                 ui.m_pTextEdit->setText(target->propertyValue(id).toString());
+         },
+         [](QWidget *panel, int) {
+             auto *border = panel->findChild<QCheckBox *>(QStringLiteral("m_pBorder"));
+             border->setChecked(!border->isChecked());
+         }},
+        {"List",
+         "<Control name=\"List\" type=\"DropList\"><Property name=\"widget\"><droplist>"
+         "<x>10</x><y>110</y><width>160</width><height>30</height><z>1</z><msg>a,b</msg>"
+         "<align>left</align></droplist></Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropDropListDialog ui;
+             ui.setupUi(form);
+             for (PropertyId id : {PropertyIds::X, PropertyIds::Y, PropertyIds::Width,
+                                   PropertyIds::Height, PropertyIds::BorderOn})
+                 ui.m_pXPosEdit->setText(target->propertyValue(id).toString());
+             ui.m_pAlignEdit->setCurrentText(
+                 target->propertyValue(PropertyIds::Alignment).toString());
+         },
+         [](QWidget *panel, int round) {
+             auto *align = panel->findChild<QComboBox *>(QStringLiteral("m_pAlignEdit"));
+             align->setCurrentText(round % 2 == 0 ? QStringLiteral("Right")
+                                                  : QStringLiteral("Left"));
          }},
     };
     return table;

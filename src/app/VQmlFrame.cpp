@@ -14,6 +14,10 @@
 
 #include "WButton.h"
 #include "WDialer.h"
+#include "WCmdButton.h"
+#include "WDropList.h"
+#include "WTextEdit.h"
+#include "WTextLink.h"
 #include "WDropSite.h"
 #include "WFrame.h"
 #include "WImage.h"
@@ -54,6 +58,10 @@ void VQmlFrame::registerQmlTypes()
     // The meter's scale goes with the meter.
     qmlRegisterType<WMeterScale>("wmeter", 1, 0, "WMeterScale");
     qmlRegisterType<WMeterImage>("wmeterimage", 1, 0, "WMeterImage");
+    qmlRegisterType<WTextLink>("wtextlink", 1, 0, "WTextLink");
+    qmlRegisterType<WCmdButton>("wcmdbutton", 1, 0, "WCmdButton");
+    qmlRegisterType<WTextEdit>("wtextedit", 1, 0, "WTextEdit");
+    qmlRegisterType<WDropList>("wdroplist", 1, 0, "WDropList");
 }
 
 VQmlFrame::VQmlFrame(QWindow *parent)

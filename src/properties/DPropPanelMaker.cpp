@@ -7,6 +7,9 @@
 #include "DPropLabelDialog.h"
 #include "DPropPanelLinkDialog.h"
 #include "DPropRegionDialog.h"
+#include "DPropCmdButtonDialog.h"
+#include "DPropDropListDialog.h"
+#include "DPropTextLinkDialog.h"
 #include "WWidget.h"
 
 namespace {
@@ -29,6 +32,9 @@ const QHash<QString, Maker> &makers()
         {QStringLiteral("image"), make<DPropImageDialog>},
         {QStringLiteral("region"), make<DPropRegionDialog>},
         {QStringLiteral("panellink"), make<DPropPanelLinkDialog>},
+        {QStringLiteral("textlink"), make<DPropTextLinkDialog>},
+        {QStringLiteral("cmdbutton"), make<DPropCmdButtonDialog>},
+        {QStringLiteral("droplist"), make<DPropDropListDialog>},
     };
     return table;
 }

@@ -482,6 +482,13 @@ bool WButton::saveXml(XmlWriter *writer)
         return false;
     writer->writeStartElement(m_typeKey);
     WWidget::saveXml(writer);
+    writeButtonElements(writer);
+    writer->writeEndElement(m_typeKey);
+    return true;
+}
+
+void WButton::writeButtonElements(XmlWriter *writer)
+{
     if (rootProperty("hasText").toBool()) {
         writer->writeTextElement(QStringLiteral("ontext"), rootProperty("onText").toString());
         writer->writeTextElement(QStringLiteral("offtext"), rootProperty("offText").toString());
@@ -510,8 +517,6 @@ bool WButton::saveXml(XmlWriter *writer)
     writer->writeTextElement(QStringLiteral("channel"), m_channel);
     writer->writeTextElement(QStringLiteral("imageSet"), m_imageSet);
     writer->writeIntElement(QStringLiteral("index1ForQuery"), m_index1ForQuery);
-    writer->writeEndElement(m_typeKey);
-    return true;
 }
 
 // Property ids

@@ -90,6 +90,10 @@ public slots:
     void onChangedStatusIndicator();
     void onLabelChangedByReload(QString oldLabel, QString newLabel);
 
+protected:
+    // The button's own elements, between the common ones and the end element.
+    void writeButtonElements(XmlWriter *writer);
+
 private:
     QString completeText(const QString &text, bool on) const;
     void send(quint8 value);

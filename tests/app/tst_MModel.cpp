@@ -85,6 +85,7 @@ private slots:
     // Documents
     void init() { MProject::setExitPin(QString()); }
     void goldenPanelFileRoundTrip();
+    void choiceControlsRoundTrip();
     void saveAsCpfLeavesArchiveAndRemembersIt();
     void saveIntoUnwritableFolderWarnsAndKeepsModified();
     void connectionsFollowBoundControls_data();
@@ -434,6 +435,24 @@ void tst_MModel::goldenPanelFileRoundTrip()
     QVERIFY(written.startsWith(QByteArray::fromHex("FEFF003C003F0078006D006C")));
     QVERIFY(!written.contains(QByteArray::fromHex("000D")));
     QCOMPARE(written, expected);
+}
+
+void tst_MModel::choiceControlsRoundTrip()
+{
+    Documents d;
+    const QString golden = QFINDTESTDATA("data/choice-controls.cpf");
+    QVERIFY(!golden.isEmpty());
+    QVERIFY(d.app.model->openPanelFile(golden));
+    // Every kind is known: no warning about kinds that cannot be shown.
+    QCOMPARE(d.boxes.shown().size(), 0);
+    CComposite *panel = d.app.model->currentPanel();
+    QVERIFY(panel);
+    for (const char *kind : {"textlink", "cmdbutton", "textedit", "droplist"})
+        QVERIFY2(panel->findWidget(QLatin1String(kind)), kind);
+    // A text entry's text is not kept.
+    panel->findWidget(QStringLiteral("textedit"))->setText(QStringLiteral("shown now"));
+    QVERIFY(d.app.model->savePanelFile(d.path("copy.cpz")));
+    QCOMPARE(packedPanelFile(d.path("copy.cpz")), readAll(golden));
 }
 
 void tst_MModel::saveAsCpfLeavesArchiveAndRemembersIt()

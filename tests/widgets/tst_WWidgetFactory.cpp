@@ -88,6 +88,18 @@ void tst_WWidgetFactory::createsEachBuiltKindFromItsFile_data()
     QTest::newRow("dialer") << "dialer"
                             << "WDialer"
                             << "QQuickItem";
+    QTest::newRow("textlink") << "textlink"
+                              << "WTextLink"
+                              << "QQuickItem";
+    QTest::newRow("cmdbutton") << "cmdbutton"
+                               << "WCmdButton"
+                               << "QQuickItem";
+    QTest::newRow("textedit") << "textedit"
+                              << "WTextEdit"
+                              << "QQuickRectangle";
+    QTest::newRow("droplist") << "droplist"
+                              << "WDropList"
+                              << "QQuickItem";
 }
 
 void tst_WWidgetFactory::createsEachBuiltKindFromItsFile()
