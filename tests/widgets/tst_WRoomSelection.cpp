@@ -4,6 +4,13 @@
 #include <QtTest>
 
 #include "CanvasTestEnv.h"
+#include "HChassis.h"
+#include "HNodeFactory.h"
+#include "HRCGroup.h"
+#include "HRCGroupInfo.h"
+#include "WActiveCombo.h"
+#include "WComboSelection.h"
+#include "support/NodeTestSupport.h"
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "RoomNodes.h"
@@ -54,8 +61,56 @@ private slots:
     void vertexPickInEditMode_data();
     void vertexPickInEditMode();
     void undoneDropReceivesNoQueuedColour();
+    void wholeGroupScriptSendsItsCommands();
+    void pairwiseRefusalSendsNothing();
 
 private:
+    // A group of four rooms on one chassis, its rooms' tiles from the room
+    // template and its selector from the group template.
+    struct Group
+    {
+        HChassis chassis;
+        HRCGroup *node = nullptr;
+        QList<WRoomSelection *> tiles;
+        WActiveCombo *label = nullptr;
+        WComboSelection *selector = nullptr;
+    };
+    void buildGroup(Group &g, int number, int mode, const QList<QList<int>> &adjacent)
+    {
+        HRCGroupInfo::forgetLastReply();
+        for (int r = 1; r <= 4; ++r)
+            g.chassis.roomCombineInfo()->registerRoom(r, QStringLiteral("Hall-Room %1").arg(r),
+                                                      number, mode, 10 * number + r,
+                                                      adjacent.value(r - 1));
+        g.node = new HRCGroup;
+        g.node->setId(QString::number(number));
+        g.node->setAttributes(
+            NodeTestSupport::designProperty(QStringLiteral("index"), QString::number(number)));
+        g.chassis.addChild(g.node);
+        HNodeFactory factory;
+        g.node->buildRooms(&factory, false);
+        const QString room = QStringLiteral(":/data/Meridyn/RCRoom_0.xml");
+        for (int r = 0; r < g.node->count(); ++r) {
+            CControl *c = m_pCanvas->load(room, QStringLiteral("Room Layout"), g.node->childAt(r));
+            g.tiles << (c ? qobject_cast<WRoomSelection *>(c->findWidget("roomselector"))
+                          : nullptr);
+        }
+        CControl *c =
+            m_pCanvas->load(room, QStringLiteral("Active Combination"), g.node->childAt(0));
+        g.label = c ? qobject_cast<WActiveCombo *>(c->findWidget("activeroomcombo")) : nullptr;
+        c = m_pCanvas->load(QStringLiteral(":/data/Meridyn/RCGroup_0.xml"),
+                            QStringLiteral("Combination Control"), g.node);
+        g.selector = c ? qobject_cast<WComboSelection *>(c->findWidget("comboselector")) : nullptr;
+    }
+
+    // The room reaches its group, and the group its rooms, through queued
+    // connections: lets both hops run.
+    static void settle()
+    {
+        for (int i = 0; i < 4; ++i)
+            QCoreApplication::sendPostedEvents();
+    }
+
     WRoomSelection *loadTile()
     {
         m_pControl = m_pCanvas->load(QStringLiteral(":/data/Meridyn/RCRoom_0.xml"),
@@ -327,6 +382,78 @@ void tst_WRoomSelection::undoneDropReceivesNoQueuedColour()
     QCoreApplication::processEvents();
     emit room.updateRoomColor(QStringLiteral("lime"), 1);
     QCoreApplication::processEvents();
+}
+
+void tst_WRoomSelection::wholeGroupScriptSendsItsCommands()
+{
+    Group g;
+    buildGroup(g, 5, 1, {});
+    QCOMPARE(g.tiles.size(), 4);
+    QVERIFY(!g.tiles.contains(nullptr));
+    QVERIFY(g.label && g.selector);
+    QCOMPARE(g.tiles.at(0)->node(), g.node->childAt(0));
+    // The selector shows the group's colours, not the built-in seven.
+    QCOMPARE(g.selector->comboColors(), g.node->comboColorList());
+    QCOMPARE(g.selector->count(), 2);
+    SentValues protocol;
+    for (WRoomSelection *tile : std::as_const(g.tiles))
+        tile->setProtocol(&protocol);
+    m_pCanvas->intrf()->setProperty("connectInd", kGreen);
+
+    const struct
+    {
+        int combination;
+        int room;
+    } script[] = {{0, 1}, {0, 2}, {1, 3}, {1, 4}, {1, 2}, {1, 3}, {1, 4}};
+    for (const auto &press : script) {
+        g.selector->selectorClicked(press.combination);
+        QVERIFY(g.tiles.at(press.room - 1)->outputPressed(45, 45));
+        settle();
+    }
+    QCOMPARE(protocol.sent, (QStringList{"SRC 5,[1,2]\r", "SRC 5,[1,2][3,4]\r", "SRC 5,[2,3,4]\r",
+                                         "SRC 5,[2,4]\r", "SRC 5,2,4,S\r"}));
+
+    // The processor reports rooms 1 and 2 together: the poll's reply reaches
+    // every tile and the label beside room 1.
+    g.node->processQueryReply(QStringLiteral("GRC 5,[1,2]\r"));
+    QTRY_COMPARE(g.label->roomNames(), QStringList{QStringLiteral("Room 2")});
+    QTRY_VERIFY(g.tiles.at(0)->isSelected() && g.tiles.at(1)->isSelected());
+    QTRY_VERIFY(!g.tiles.at(2)->isSelected() && !g.tiles.at(3)->isSelected());
+    for (WRoomSelection *tile : std::as_const(g.tiles))
+        tile->setProtocol(nullptr);
+}
+
+void tst_WRoomSelection::pairwiseRefusalSendsNothing()
+{
+    UMessageBox::TestHook boxes;
+    Group g;
+    buildGroup(g, 2, 0, {{2}, {1, 3}, {2, 4}, {3}});
+    QVERIFY(!g.tiles.contains(nullptr));
+    SentValues protocol;
+    for (WRoomSelection *tile : std::as_const(g.tiles))
+        tile->setProtocol(&protocol);
+    m_pCanvas->intrf()->setProperty("connectInd", kGreen);
+    g.selector->selectorClicked(0);
+    QVERIFY(g.tiles.at(0)->outputPressed(45, 45));
+    settle();
+    QVERIFY(g.tiles.at(1)->outputPressed(45, 45));
+    settle();
+    QCOMPARE(protocol.sent, QStringList{QStringLiteral("SRC 2,1,2,J\r")});
+    QVERIFY(boxes.shown().isEmpty());
+    // Room 4 has no neighbour in the combination.
+    QVERIFY(g.tiles.at(3)->outputPressed(45, 45));
+    settle();
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().at(0).title, QStringLiteral("Room Combine Failure"));
+    QVERIFY(boxes.shown().at(0).text.contains(QStringLiteral("Room 4")));
+    QCOMPARE(protocol.sent.size(), 1);
+    // Offline, presses inside a tile send nothing.
+    m_pCanvas->intrf()->setProperty("connectInd", kRed);
+    QVERIFY(g.tiles.at(2)->outputPressed(45, 45));
+    settle();
+    QCOMPARE(protocol.sent.size(), 1);
+    for (WRoomSelection *tile : std::as_const(g.tiles))
+        tile->setProtocol(nullptr);
 }
 
 QTEST_MAIN(tst_WRoomSelection)
