@@ -24,6 +24,9 @@
 #include "WLabel.h"
 #include "WPanelLink.h"
 #include "WRegion.h"
+#include "WActiveCombo.h"
+#include "WComboSelection.h"
+#include "WRoomSelection.h"
 #include "WLevelButtons.h"
 #include "WMeter.h"
 #include "WMeterImage.h"
@@ -53,6 +56,9 @@ void VQmlFrame::registerQmlTypes()
     qmlRegisterType<WPanelLink>("wpanellink", 1, 0, "WPanelLink");
     qmlRegisterType<WRegion>("wregion", 1, 0, "WRegion");
     qmlRegisterType<WSlider>("wslider", 1, 0, "WSlider");
+    qmlRegisterType<WActiveCombo>("wactivecombo", 1, 0, "WActiveCombo");
+    qmlRegisterType<WComboSelection>("wcomboselection", 1, 0, "WComboSelection");
+    qmlRegisterType<WRoomSelection>("wroomselection", 1, 0, "WRoomSelection");
     qmlRegisterType<WLevelButtons>("wlevelbuttons", 1, 0, "WLevelButtons");
     qmlRegisterType<WMeter>("wmeter", 1, 0, "WMeter");
     // The meter's scale goes with the meter.

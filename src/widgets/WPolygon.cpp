@@ -350,6 +350,11 @@ QPointF WPolygon::zoneToShape(float x, float y)
     return QPointF(x - shift, y - shift);
 }
 
+QPointF WPolygon::pressToShape(float x, float y) const
+{
+    return zoneToShape(x, y);
+}
+
 bool WPolygon::outputPressed(float, float)
 {
     return false;
@@ -361,7 +366,7 @@ bool WPolygon::editWidget(float x, float y, uint keys, uint state)
         return false;
     if (keys == Qt::ControlModifier)
         return insertAtPoint(x, y, state);
-    const QPointF inShape = zoneToShape(x, y);
+    const QPointF inShape = pressToShape(x, y);
     if (state == CCommandIds::PhaseStarted) {
         m_dragVertex = -1;
         const bool inside = containsPoint(float(inShape.x()), float(inShape.y()));
@@ -404,7 +409,7 @@ bool WPolygon::insertAtPoint(float x, float y, uint state)
 {
     if (state != CCommandIds::PhaseStarted)
         return false;
-    const QPointF p = zoneToShape(x, y);
+    const QPointF p = pressToShape(x, y);
     const int n = int(m_polygon.size());
     QList<QPointF> projections(n);
     for (int e = 0; e < n; ++e) {

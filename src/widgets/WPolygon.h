@@ -66,6 +66,8 @@ public slots:
     void applyPendingReshape();
 
 protected:
+    // A press position of this kind's mouse zone in the frame of the shape.
+    virtual QPointF pressToShape(float x, float y) const;
     // Hands one gesture to the document's tool, with this control as its control.
     virtual void sendGesture(QPointF point, int handle, int commandId, int phase);
     // Redraws the QML path and handles from the vertex list.

@@ -47,12 +47,12 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
-    // Reads a control template onto "Home" and answers the new control.
-    CControl *load(const QString &path)
+    // Reads a control template (or its control of that name) onto "Home"
+    // and answers the new control.
+    CControl *load(const QString &path, const QString &name = QString(), HNode *node = nullptr)
     {
         const int before = home->count();
-        if (!home->loadXml(model.rootNode(), nullptr, path, QString())
-            || home->count() != before + 1)
+        if (!home->loadXml(model.rootNode(), node, path, name) || home->count() != before + 1)
             return nullptr;
         home->setModel(&model);
         CControl *control = home->at(before);

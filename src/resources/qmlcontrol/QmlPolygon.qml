@@ -26,7 +26,8 @@ Item {
     property bool handlesShown: false
     property QtObject widget: null
     readonly property real shapeMargin: 3
-    readonly property real zoneMargin: 10
+    // How far the mouse zone reaches beyond the item; a kind may narrow it.
+    property real zoneMargin: 10
     // The path closes back to its first vertex.
     readonly property var closedPath: {
         var points = pathLineList.slice()

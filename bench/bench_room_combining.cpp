@@ -1,0 +1,192 @@
+// Room combining on one panel set: eight groups of eight rooms, each room with
+// its tile and its active combination label made through the real factory
+// (64 of each). One combine-state reply per group is handled until every
+// tile and label shows it; the replies alternate between two layouts, so
+// every round changes every tile and label. The baseline writes the same
+// properties (opacity and colour of 64 tiles, the name lists of 64 labels) to
+// as many plain QML items and lets the events run. Target: within 3x;
+// median of alternating rounds.
+// Exits with 1 when a figure misses its target.
+
+#include "BenchSupport.h"
+#include "HChassis.h"
+#include "HRCGroup.h"
+#include "HRCGroupInfo.h"
+#include "HNodeFactory.h"
+#include "VQmlFrame.h"
+#include "WActiveCombo.h"
+#include "WRoomSelection.h"
+#include "WWidgetFactory.h"
+#include "../tests/support/NodeTestSupport.h"
+
+#include <QApplication>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+constexpr int Groups = 8;
+constexpr int Rooms = 8;
+
+// Two layouts of a group's rooms: two halves, or four pairs with the
+// second half alone.
+QString reply(int group, bool halves)
+{
+    return halves ? QStringLiteral("GRC %1,[1,2,3,4][5,6,7,8]\r").arg(group)
+                  : QStringLiteral("GRC %1,[1,2][3,4]\r").arg(group);
+}
+
+struct Room
+{
+    WRoomSelection *tile = nullptr;
+    WActiveCombo *label = nullptr;
+};
+
+// What the baseline writes: a tile's two looks and a label's names.
+const char *kPlainQml = R"(
+import QtQuick
+Item {
+    Rectangle { objectName: "tile"; width: 90; height: 90 }
+    Rectangle {
+        objectName: "label"
+        property var names: []
+        width: 200; height: 23
+        ListView {
+            anchors.fill: parent
+            orientation: ListView.Horizontal
+            model: parent.names
+            delegate: Text { height: 20; width: contentWidth; text: modelData }
+        }
+    }
+}
+)";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    Bench::runHeadless();
+    QApplication app(argc, argv);
+
+    VQmlFrame frame;
+    frame.registerTypes();
+    frame.resize(1600, 1200);
+    WWidgetFactory factory;
+    factory.setContext(frame.engine()->rootContext());
+    factory.setParentItem(frame.contentItem());
+
+    HChassis chassis;
+    HRCGroupInfo *state = chassis.roomCombineInfo();
+    HNodeFactory nodeFactory;
+    QList<HRCGroup *> groups;
+    QList<Room> rooms;
+    for (int g = 1; g <= Groups; ++g) {
+        for (int r = 1; r <= Rooms; ++r)
+            state->registerRoom(r, QStringLiteral("G%1-Room %2").arg(g).arg(r), g, 1, g * 100 + r,
+                                {});
+        auto *group = new HRCGroup;
+        group->setId(QString::number(g));
+        group->setNodeNumber(g * 100);
+        group->setAttributes(
+            NodeTestSupport::designProperty(QStringLiteral("index"), QString::number(g)));
+        chassis.addChild(group);
+        group->buildRooms(&nodeFactory, false);
+        groups << group;
+        for (int r = 0; r < group->count(); ++r) {
+            Room room;
+            room.tile =
+                qobject_cast<WRoomSelection *>(factory.create(QStringLiteral("roomselector")));
+            room.label =
+                qobject_cast<WActiveCombo *>(factory.create(QStringLiteral("activeroomcombo")));
+            if (!room.tile || !room.label)
+                qFatal("the factory made no room widget");
+            room.tile->processAttribute(QStringLiteral("polygon"),
+                                        QStringLiteral("0,0 90,0 90,90 0,90 "));
+            room.tile->processAttribute(QStringLiteral("x"), QString::number(r * 95));
+            room.tile->processAttribute(QStringLiteral("y"), QString::number(g * 140));
+            room.label->processAttribute(QStringLiteral("separator"), QStringLiteral(", "));
+            room.tile->setNode(group->childAt(r));
+            room.label->setNode(group->childAt(r));
+            room.tile->setRootVisible(true);
+            room.label->setRootVisible(true);
+            rooms << room;
+        }
+    }
+    if (rooms.size() != Groups * Rooms)
+        qFatal("expected %d rooms, built %d", Groups * Rooms, int(rooms.size()));
+
+    QQmlComponent plain(frame.engine());
+    plain.setData(kPlainQml, QUrl());
+    QList<QQuickItem *> plainTiles;
+    QList<QQuickItem *> plainLabels;
+    std::vector<std::unique_ptr<QObject>> plainOwned;
+    for (int i = 0; i < Groups * Rooms; ++i) {
+        auto *item = qobject_cast<QQuickItem *>(plain.create(frame.rootContext()));
+        if (!item)
+            qFatal("%s", qPrintable(plain.errorString()));
+        item->setParentItem(frame.contentItem());
+        plainOwned.emplace_back(item);
+        plainTiles << item->findChild<QQuickItem *>(QStringLiteral("tile"));
+        plainLabels << item->findChild<QQuickItem *>(QStringLiteral("label"));
+    }
+    frame.show();
+
+    bool halves = false;
+    // Every tile combined in both layouts except the lone rooms 5 to 8 of
+    // the pairs layout; every label names its companions.
+    auto shown = [&](bool h) {
+        for (int i = 0; i < rooms.size(); ++i) {
+            const int r = i % Rooms + 1;
+            const bool combined = h || r <= 4;
+            if (rooms.at(i).tile->isSelected() != combined)
+                return false;
+            const int companions = combined ? (h ? 3 : 1) : 0;
+            if (rooms.at(i).label->count() != companions)
+                return false;
+        }
+        return true;
+    };
+    const auto step = [&] {
+        halves = !halves;
+        for (int g = 0; g < Groups; ++g)
+            groups.at(g)->processQueryReply(reply(g + 1, halves));
+        while (!shown(halves))
+            QCoreApplication::processEvents();
+    };
+    int plainRound = 0;
+    const auto baseline = [&] {
+        ++plainRound;
+        const bool h = plainRound % 2;
+        for (int i = 0; i < plainTiles.size(); ++i) {
+            const int r = i % Rooms + 1;
+            const bool combined = h || r <= 4;
+            plainTiles.at(i)->setProperty("opacity", combined ? 0.8 : 0.3);
+            plainTiles.at(i)->setProperty("color", QColor(combined ? "crimson" : "lightgrey"));
+            QStringList names;
+            for (int k = 0; k < (combined ? (h ? 3 : 1) : 0); ++k)
+                names << QStringLiteral("G1-Room %1").arg(k + plainRound % 7);
+            plainLabels.at(i)->setProperty("names", names);
+        }
+        QCoreApplication::processEvents();
+    };
+
+    // Warm both paths once.
+    step();
+    baseline();
+    Bench::Pair pair;
+    Bench::runRounds(Bench::rounds(), {[&] { pair.step.add(Bench::elapsedMs(step)); },
+                                       [&] { pair.baseline.add(Bench::elapsedMs(baseline)); }});
+
+    Bench::Report report;
+    report.ratio("combine-state replies to panels", "8 groups x 8 rooms", pair, 3.0, 3.0);
+    for (Room &room : rooms) {
+        room.tile->disconnectNode();
+        room.label->disconnectNode();
+    }
+    return report.exitCode();
+}
