@@ -5,7 +5,7 @@
 #include <QPointer>
 #include <QString>
 
-class IWebSocketClient;
+#include "IWebSocketClient.h"
 
 // Turns the meter events of a network amplifier's push channel into levels
 // and display fractions for the meters, and opens and closes that channel
