@@ -2,7 +2,12 @@
 // so the builder can go online on one machine. Each listens on its chassis's
 // "ipAddress" and "serialPortNumber"; addresses outside 127.0.0.0/8 are refused.
 // With --receive, a simulated mobile device also takes panel files on port
-// 10056 and saves each one into the folder given.
+// 10056 and saves each one into the folder given. A network amplifier gets a
+// simulated amplifier on port 80 of its address (HTTP and the meter stream),
+// accepting the credentials of the file named by --credentials or by
+// BUILDER_PEERS_CREDENTIALS (user name on the first line, password on the
+// second), so they never appear on a command line.
+#include "AmplifierPeer.h"
 #include "HChassis.h"
 #include "HRoot.h"
 #include "MobileReceiverPeer.h"
@@ -24,7 +29,21 @@ struct Endpoint
     QString label;
     QHostAddress address;
     quint16 port = 0;
+    bool amplifier = false;
 };
+
+bool readCredentials(const QString &path, QString *pUser, QString *pPassword, QString *pError)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *pError = QStringLiteral("cannot open the credentials file %1").arg(path);
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    *pUser = lines.value(0);
+    *pPassword = lines.value(1);
+    return true;
+}
 
 bool readDesign(HRoot *pRoot, const QString &path, QString *pError)
 {
@@ -58,6 +77,7 @@ QList<Endpoint> processorsOf(HRoot *pRoot, QString *pError)
             continue;
         Endpoint endpoint;
         endpoint.label = pChassis->label();
+        endpoint.amplifier = pChassis->isAmplifier();
         bool portOk = false;
         const uint port = pChassis->serialPort().toUInt(&portOk);
         if (!endpoint.address.setAddress(pChassis->ipAddress())
@@ -65,6 +85,11 @@ QList<Endpoint> processorsOf(HRoot *pRoot, QString *pError)
             *pError = QStringLiteral("refused: %1 has the address \"%2\", outside 127.0.0.0/8")
                           .arg(endpoint.label, pChassis->ipAddress());
             return {};
+        }
+        if (endpoint.amplifier) {
+            endpoint.port = 80;
+            out.append(endpoint);
+            continue;
         }
         if (!portOk || port == 0 || port > 65535) {
             *pError = QStringLiteral("refused: %1 has the port \"%2\"")
@@ -100,7 +125,11 @@ int main(int argc, char *argv[])
         QStringLiteral("receiver-address"),
         QStringLiteral("The loopback address of the mobile receiver (default 127.0.0.1)."),
         QStringLiteral("address"), QStringLiteral("127.0.0.1"));
-    parser.addOptions({receive, receiverAddress});
+    const QCommandLineOption credentials(
+        QStringLiteral("credentials"),
+        QStringLiteral("A file holding the amplifiers' user name and password, one a line."),
+        QStringLiteral("file"));
+    parser.addOptions({receive, receiverAddress, credentials});
     parser.process(app);
     const bool receiving = parser.isSet(receive);
     if (parser.positionalArguments().size() > 1
@@ -148,8 +177,33 @@ int main(int argc, char *argv[])
         err << "builder-peers: " << error << Qt::endl;
         return 2;
     }
+    QString user;
+    QString password;
+    const QString credentialsFile = parser.isSet(credentials)
+                                        ? parser.value(credentials)
+                                        : qEnvironmentVariable("BUILDER_PEERS_CREDENTIALS");
+    if (!credentialsFile.isEmpty() && !readCredentials(credentialsFile, &user, &password, &error)) {
+        err << "builder-peers: " << error << Qt::endl;
+        return 2;
+    }
     QList<ProcessorPeer *> peers;
     for (const Endpoint &endpoint : endpoints) {
+        if (endpoint.amplifier) {
+            auto *pAmplifier = new AmplifierPeer(&app);
+            if (!credentialsFile.isEmpty())
+                pAmplifier->setCredentials(user, password);
+            if (!pAmplifier->listen(endpoint.address, endpoint.port)) {
+                err << "builder-peers: cannot listen on " << endpoint.address.toString()
+                    << ":80; an amplifier needs root or a lower "
+                       "net.ipv4.ip_unprivileged_port_start"
+                    << Qt::endl;
+                return 1;
+            }
+            pAmplifier->setFrameRate(4);
+            out << endpoint.label << ' ' << endpoint.address.toString() << ":80 amplifier"
+                << Qt::endl;
+            continue;
+        }
         auto *pPeer = new ProcessorPeer(&app);
         if (!pPeer->listen(endpoint.address, endpoint.port)) {
             err << "builder-peers: cannot listen on " << endpoint.address.toString() << ':'
