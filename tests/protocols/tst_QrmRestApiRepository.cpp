@@ -131,6 +131,26 @@ private slots:
         QVERIFY(repository.model().channelMutes.isEmpty());
     }
 
+    // Every input that once failed the reply harness, replayed as it reads them.
+    void fuzzRegressionsKeepTheListsBounded()
+    {
+        const QString folder = QFINDTESTDATA("../../fuzz/regressions/amplifier_rest");
+        QVERIFY(!folder.isEmpty());
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QFileInfo &info : files) {
+            QFile file(info.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QrmRestApiRepository repository;
+            QuietWarnings quiet;
+            for (const QByteArray &body : file.readAll().split('\xff'))
+                repository.handleReply(body);
+            QVERIFY2(repository.model().channelGains.size() <= QrmRestApiRepository::MaxChannel + 1,
+                     qPrintable(info.fileName()));
+            QVERIFY(repository.model().inputMutes.size() <= QrmRestApiRepository::MaxChannel + 1);
+        }
+    }
+
     void listsNeverShrink()
     {
         QrmRestApiRepository repository;
