@@ -63,10 +63,22 @@ QByteArray restReply(int values)
                          .arg(channel);
         QJsonObject data;
         switch (i % 4) {
-        case 0: id += QStringLiteral("Gain/Value"); data.insert(QStringLiteral("floatValue"), 0.5); break;
-        case 1: id += QStringLiteral("Mute/Value"); data.insert(QStringLiteral("boolValue"), true); break;
-        case 2: id += QStringLiteral("PeakLimiter/Gain/Value"); data.insert(QStringLiteral("floatValue"), 0.25); break;
-        default: id += QStringLiteral("Delay/Value"); data.insert(QStringLiteral("floatValue"), 1.0); break;
+        case 0:
+            id += QStringLiteral("Gain/Value");
+            data.insert(QStringLiteral("floatValue"), 0.5);
+            break;
+        case 1:
+            id += QStringLiteral("Mute/Value");
+            data.insert(QStringLiteral("boolValue"), true);
+            break;
+        case 2:
+            id += QStringLiteral("PeakLimiter/Gain/Value");
+            data.insert(QStringLiteral("floatValue"), 0.25);
+            break;
+        default:
+            id += QStringLiteral("Delay/Value");
+            data.insert(QStringLiteral("floatValue"), 1.0);
+            break;
         }
         list.append(QJsonObject{{QStringLiteral("id"), id}, {QStringLiteral("data"), data}});
     }
@@ -98,8 +110,10 @@ int main(int argc, char *argv[])
     auto *chassis = new HChassis;
     root.addChild(chassis);
     chassis->setAttributes(designProperty(QStringLiteral("title"), QStringLiteral("QRM3505D")));
-    chassis->setAttributes(designProperty(QStringLiteral("ipAddress"), QStringLiteral("127.0.147.99")));
-    chassis->setAttributes(designProperty(QStringLiteral("deviceType"), QStringLiteral("QRM3505D")));
+    chassis->setAttributes(
+        designProperty(QStringLiteral("ipAddress"), QStringLiteral("127.0.147.99")));
+    chassis->setAttributes(
+        designProperty(QStringLiteral("deviceType"), QStringLiteral("QRM3505D")));
     chassis->completeLoad();
     CComposite panel;
     QList<WMeter *> meters;
@@ -109,8 +123,8 @@ int main(int argc, char *argv[])
         io->setAttributes(designProperty(QStringLiteral("channel"), QString::number(i % 16)));
         chassis->addChild(io);
         const int before = panel.count();
-        if (!panel.loadFile(QStringLiteral(":/data/KD/Amp_1.xml"), &root, io, QStringLiteral("Meter"),
-                            &model)
+        if (!panel.loadFile(QStringLiteral(":/data/KD/Amp_1.xml"), &root, io,
+                            QStringLiteral("Meter"), &model)
             || panel.count() != before + 1)
             qFatal("meter template did not load");
         auto *meter = qobject_cast<WMeter *>(panel.at(before)->findWidget(QStringLiteral("meter")));
@@ -133,15 +147,19 @@ int main(int argc, char *argv[])
     Pair meterPair;
     int sink = 0;
     runRounds(rounds(), {
-        [&] { meterPair.step.add(elapsedMs([&] {
-                  for (const QString &f : std::as_const(frames))
-                      repository->onMeterMessage(f);
-              })); },
-        [&] { meterPair.baseline.add(elapsedMs([&] {
-                  for (const QByteArray &b : std::as_const(frameBytes))
-                      sink += QJsonDocument::fromJson(b).isArray();
-              })); },
-    });
+                            [&] {
+                                meterPair.step.add(elapsedMs([&] {
+                                    for (const QString &f : std::as_const(frames))
+                                        repository->onMeterMessage(f);
+                                }));
+                            },
+                            [&] {
+                                meterPair.baseline.add(elapsedMs([&] {
+                                    for (const QByteArray &b : std::as_const(frameBytes))
+                                        sink += QJsonDocument::fromJson(b).isArray();
+                                }));
+                            },
+                        });
     if (updates != Frames * rounds())
         qFatal("meter frames were not all read");
     report.ratio("meter frame to 32 meters", "16+16, 200 frames", meterPair, 3.0, 10.0);
@@ -150,17 +168,20 @@ int main(int argc, char *argv[])
     QrmRestApiRepository rest;
     Pair restPair;
     runRounds(rounds(), {
-        [&] { restPair.step.add(elapsedMs([&] { rest.handleReply(reply); })); },
-        [&] { restPair.baseline.add(elapsedMs([&] {
-                  const QJsonArray values = QJsonDocument::fromJson(reply)
-                                                .object()[QLatin1String("payload")]
-                                                .toObject()[QLatin1String("action")]
-                                                .toObject()[QLatin1String("values")]
-                                                .toArray();
-                  for (const QJsonValue &v : values)
-                      sink += v.isObject();
-              })); },
-    });
+                            [&] { restPair.step.add(elapsedMs([&] { rest.handleReply(reply); })); },
+                            [&] {
+                                restPair.baseline.add(elapsedMs([&] {
+                                    const QJsonArray values =
+                                        QJsonDocument::fromJson(reply)
+                                            .object()[QLatin1String("payload")]
+                                            .toObject()[QLatin1String("action")]
+                                            .toObject()[QLatin1String("values")]
+                                            .toArray();
+                                    for (const QJsonValue &v : values)
+                                        sink += v.isObject();
+                                }));
+                            },
+                        });
     if (rest.model().channelGains.size() != 64)
         qFatal("REST reply was not read");
     report.ratio("REST reply through handleReply", "5,000 values", restPair, 2.0, 4.0);

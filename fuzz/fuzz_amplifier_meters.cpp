@@ -47,7 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         checkFractions(m.digitalInputFractions);
         checkFractions(m.outputFractions);
         if (emitted == emittedBefore
-            && (m.outputLevels != before.outputLevels || m.outputFractions != before.outputFractions))
+            && (m.outputLevels != before.outputLevels
+                || m.outputFractions != before.outputFractions))
             std::abort();
     }
     return 0;

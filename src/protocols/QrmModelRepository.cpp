@@ -7,7 +7,10 @@
 #include <QJsonObject>
 #include <cmath>
 
-QrmModelRepository::QrmModelRepository(QObject *parent) : QObject(parent) {}
+QrmModelRepository::QrmModelRepository(QObject *parent)
+    : QObject(parent)
+{
+}
 
 QrmModelRepository::~QrmModelRepository()
 {
@@ -174,8 +177,8 @@ QrmWebSocketModel QrmModelRepository::parseMeterMessage(const QString &text)
     m_model.outputLevels.resize(m);
     m_model.outputFractions.resize(m);
     for (qsizetype j = 0; j < m; ++j) {
-        const double v =
-            double(float(outputs.at(j).toObject().value(QLatin1String("meter_v_post_rms")).toDouble(0.0)));
+        const double v = double(
+            float(outputs.at(j).toObject().value(QLatin1String("meter_v_post_rms")).toDouble(0.0)));
         m_model.outputLevels[j] = v;
         m_model.outputFractions[j] = levelToFraction(v);
     }

@@ -25,7 +25,8 @@ QJsonObject valueObject(const QString &id, const QJsonObject &data)
 } // namespace
 
 QrmRestApiRepository::QrmRestApiRepository(QObject *parent)
-    : QObject(parent), m_pManager(new QNetworkAccessManager(this))
+    : QObject(parent)
+    , m_pManager(new QNetworkAccessManager(this))
 {
     // The amplifier is on the local network: no proxy from the environment.
     m_pManager->setProxy(QNetworkProxy::NoProxy);
@@ -92,8 +93,8 @@ void QrmRestApiRepository::writeChannelMute(int channel, bool muted)
     QJsonObject data;
     data.insert(QLatin1String("boolValue"), muted);
     data.insert(QLatin1String("type"), QStringLiteral("BOOL"));
-    post(buildWriteRequest(valueObject(
-        kOutputChannels + QStringLiteral("Channel-%1/Mute/Value").arg(channel), data)));
+    post(buildWriteRequest(
+        valueObject(kOutputChannels + QStringLiteral("Channel-%1/Mute/Value").arg(channel), data)));
 }
 
 void QrmRestApiRepository::writeInputMute(int input, bool muted)
@@ -110,8 +111,8 @@ void QrmRestApiRepository::writeChannelGain(int channel, double gain)
     QJsonObject data;
     data.insert(QLatin1String("floatValue"), gain);
     data.insert(QLatin1String("type"), QStringLiteral("FLOAT"));
-    post(buildWriteRequest(valueObject(
-        kOutputChannels + QStringLiteral("Channel-%1/Gain/Value").arg(channel), data)));
+    post(buildWriteRequest(
+        valueObject(kOutputChannels + QStringLiteral("Channel-%1/Gain/Value").arg(channel), data)));
 }
 
 void QrmRestApiRepository::writeChannelGainFraction(int channel, double fraction)
@@ -182,7 +183,7 @@ void QrmRestApiRepository::onNetworkReplyFinished(QNetworkReply *reply)
 bool QrmRestApiRepository::isChannelGainId(const QString &id)
 {
     static const char *const excluded[] = {
-        "DynamicEq",   "IIR",          "TruePowerLimiter",  "CurrentLimiterRMS", "CurrentClamp",
+        "DynamicEq",   "IIR",         "TruePowerLimiter",  "CurrentLimiterRMS", "CurrentClamp",
         "ClipLimiter", "PeakLimiter", "VoltageLimiterRMS", "ThermalLimiter"};
     if (!id.contains(QLatin1String("Gain")))
         return false;
@@ -203,8 +204,7 @@ qint32 QrmRestApiRepository::gainPercent(double gain)
     return qint32(percent);
 }
 
-bool QrmRestApiRepository::takeNumber(const QString &id, const QString &marker,
-                                      int *pNumber) const
+bool QrmRestApiRepository::takeNumber(const QString &id, const QString &marker, int *pNumber) const
 {
     const bool output = marker == QLatin1String("Channel-");
     if (!id.contains(marker)) {
@@ -227,9 +227,10 @@ bool QrmRestApiRepository::takeNumber(const QString &id, const QString &marker,
     const int number = pieces.size() > 1 ? pieces.at(1).toInt(&ok, 10) : 0;
     if (!ok) {
         qCWarning(lcProtocols).noquote()
-            << (output ? QStringLiteral("Channel node in response's value id and a non-numeric id: ")
-                       : QStringLiteral(
-                           "Channel node for Input response's value id is a non-numeric id: "))
+            << (output
+                    ? QStringLiteral("Channel node in response's value id and a non-numeric id: ")
+                    : QStringLiteral(
+                        "Channel node for Input response's value id is a non-numeric id: "))
                    + part;
         return false;
     }
@@ -276,8 +277,7 @@ void QrmRestApiRepository::handleReply(const QByteArray &body)
         return;
     }
     // Each level: present, then of the right type.
-    auto member = [](const QJsonObject &object, const char *name, bool array,
-                     QJsonValue *pValue) {
+    auto member = [](const QJsonObject &object, const char *name, bool array, QJsonValue *pValue) {
         const QLatin1String key(name);
         if (!object.contains(key)) {
             qCWarning(lcProtocols).noquote()
@@ -316,8 +316,11 @@ void QrmRestApiRepository::handleReply(const QByteArray &body)
     if (values.size() == 1) {
         const QJsonObject value = values.at(0).toObject();
         const QString id = value.value(QLatin1String("id")).toString();
-        const QJsonValue data = value.value(QLatin1String("data")).toObject().value(
-            QLatin1String(id.contains(QLatin1String("Mute")) ? "boolValue" : "floatValue"));
+        const QJsonValue data =
+            value.value(QLatin1String("data"))
+                .toObject()
+                .value(
+                    QLatin1String(id.contains(QLatin1String("Mute")) ? "boolValue" : "floatValue"));
         int channel = 0;
         if (id.contains(QLatin1String("Mute"))) {
             if (id.contains(QLatin1String("OutputProcess"))) {

@@ -5,7 +5,8 @@
 #include <QNetworkProxy>
 
 IWebSocketClient::IWebSocketClient(QObject *parent)
-    : QObject(parent), m_socket(QString(), QWebSocketProtocol::Version13)
+    : QObject(parent)
+    , m_socket(QString(), QWebSocketProtocol::Version13)
 {
     // The amplifier is on the local network: no proxy from the environment.
     m_socket.setProxy(QNetworkProxy::NoProxy);

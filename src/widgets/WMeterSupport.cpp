@@ -169,7 +169,8 @@ bool WMeterSupport::streamFraction(WWidget *widget, const QrmWebSocketModel &mod
         const bool digital = io->category().contains(QLatin1String("digital"), Qt::CaseInsensitive)
                              || io->title().contains(QLatin1String("digital"), Qt::CaseInsensitive);
         list = digital ? &model.digitalInputFractions : &model.analogInputFractions;
-        missing = digital ? "No digital input meter data available for qrm channel " : analogMissing;
+        missing =
+            digital ? "No digital input meter data available for qrm channel " : analogMissing;
     } else if (widget->meterIsOutput(io)) {
         list = &model.outputFractions;
         missing = "No output meter data available for qrm channel ";

@@ -699,8 +699,8 @@ void tst_HChassis::amplifierAddressFailingTheCheckGetsNoTraffic()
     QVERIFY(second.listen(QHostAddress(QStringLiteral("127.0.145.6"))));
     HChassis chassis;
     loadAmplifier(&chassis, address);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^Amplifier \"Amp Left\" not contacted")));
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^Amplifier \"Amp Left\" not contacted")));
     chassis.setOnline(true);
     QTest::qWait(300);
     chassis.setOnline(false);

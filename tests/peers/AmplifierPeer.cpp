@@ -31,8 +31,8 @@ QByteArray envelope(const QJsonArray &values)
 } // namespace
 
 AmplifierPeer::AmplifierPeer(QObject *parent)
-    : QObject(parent),
-      m_pStreamServer(new QWebSocketServer(QStringLiteral("AmplifierPeer"),
+    : QObject(parent)
+    , m_pStreamServer(new QWebSocketServer(QStringLiteral("AmplifierPeer"),
                                            QWebSocketServer::NonSecureMode, this))
 {
     for (int n = 0; n < Channels; ++n) {
@@ -184,10 +184,10 @@ void AmplifierPeer::handleRequest(QTcpSocket *pSocket, const QByteArray &head,
         reply(pSocket, 200, "OK", QByteArrayLiteral("[1,2,3]"));
         return;
     case HttpSplit: {
-        const QByteArray headers = QByteArrayLiteral(
-                                       "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
-                                       "Connection: keep-alive\r\nContent-Length: ")
-                                   + QByteArray::number(answerBody.size()) + "\r\n\r\n";
+        const QByteArray headers =
+            QByteArrayLiteral("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                              "Connection: keep-alive\r\nContent-Length: ")
+            + QByteArray::number(answerBody.size()) + "\r\n\r\n";
         pSocket->write(headers);
         pSocket->flush();
         QTimer::singleShot(50, pSocket, [pSocket, answerBody] { pSocket->write(answerBody); });
@@ -219,8 +219,7 @@ void AmplifierPeer::handleRequest(QTcpSocket *pSocket, const QByteArray &head,
         reply(pSocket, 500, "Internal Server Error", QByteArray());
         return;
     case HttpRedirect:
-        reply(pSocket, 302, "Found", QByteArray(),
-              "Location: " + m_redirect.toLatin1() + "\r\n");
+        reply(pSocket, 302, "Found", QByteArray(), "Location: " + m_redirect.toLatin1() + "\r\n");
         return;
     default:
         reply(pSocket, 200, "OK", answerBody);
@@ -245,7 +244,8 @@ QByteArray AmplifierPeer::outputReply() const
         values.append(value(channel + QStringLiteral("Gain/Value"), "floatValue", m_gains[n]));
         values.append(value(channel + QStringLiteral("Mute/Value"), "boolValue", m_mutes[n]));
         // The limiters' gains share the subtree and must not be taken for the channel's.
-        values.append(value(channel + QStringLiteral("PeakLimiter/Gain/Value"), "floatValue", 0.25));
+        values.append(
+            value(channel + QStringLiteral("PeakLimiter/Gain/Value"), "floatValue", 0.25));
         values.append(
             value(channel + QStringLiteral("ThermalLimiter/Gain/Value"), "floatValue", 0.5));
     }
@@ -263,8 +263,10 @@ QByteArray AmplifierPeer::inputReply() const
 
 QByteArray AmplifierPeer::answer(const QJsonObject &document)
 {
-    const QJsonObject action =
-        document.value(QLatin1String("payload")).toObject().value(QLatin1String("action")).toObject();
+    const QJsonObject action = document.value(QLatin1String("payload"))
+                                   .toObject()
+                                   .value(QLatin1String("action"))
+                                   .toObject();
     const QJsonObject first = action.value(QLatin1String("values")).toArray().at(0).toObject();
     const QString id = first.value(QLatin1String("id")).toString();
     const QString type = action.value(QLatin1String("type")).toString();
@@ -311,11 +313,12 @@ QByteArray AmplifierPeer::meterFrame() const
         outputs.append(QJsonObject{{QStringLiteral("meter_v_post_rms"), level}});
     const QJsonObject meters{{QStringLiteral("source_selection"), sources},
                              {QStringLiteral("output_process"), outputs}};
-    const QJsonObject data{
-        {QStringLiteral("payload"),
-         QJsonObject{{QStringLiteral("readings"), QJsonObject{{QStringLiteral("meters"), meters}}}}}};
-    return "42" + QJsonDocument(QJsonArray{QStringLiteral("readings"), data})
-                      .toJson(QJsonDocument::Compact);
+    const QJsonObject data{{QStringLiteral("payload"),
+                            QJsonObject{{QStringLiteral("readings"),
+                                         QJsonObject{{QStringLiteral("meters"), meters}}}}}};
+    return "42"
+           + QJsonDocument(QJsonArray{QStringLiteral("readings"), data})
+                 .toJson(QJsonDocument::Compact);
 }
 
 void AmplifierPeer::onStreamConnection()

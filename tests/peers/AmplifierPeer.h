@@ -24,17 +24,17 @@ public:
 
     enum HttpMode {
         HttpHealthy,
-        HttpRefuse,        // every connection is reset as soon as it is accepted
-        HttpSilence,       // requests are read and never answered
-        HttpGarbage,       // bytes that are no HTTP reply, then the connection is closed
-        HttpNotJson,       // a 200 reply whose body is not JSON
-        HttpNotObject,     // a 200 reply whose body is a JSON array
-        HttpSplit,         // headers and body in two writes, a moment apart
-        HttpChunked,       // the body in chunked transfer encoding, three chunks
-        HttpDropMidBody,   // half the body, then the connection is dropped
-        HttpUnauthorized,  // 401 for every request
-        HttpServerError,   // 500 for every request
-        HttpRedirect,      // 302 to the redirect target (another 127.0.x.y)
+        HttpRefuse,       // every connection is reset as soon as it is accepted
+        HttpSilence,      // requests are read and never answered
+        HttpGarbage,      // bytes that are no HTTP reply, then the connection is closed
+        HttpNotJson,      // a 200 reply whose body is not JSON
+        HttpNotObject,    // a 200 reply whose body is a JSON array
+        HttpSplit,        // headers and body in two writes, a moment apart
+        HttpChunked,      // the body in chunked transfer encoding, three chunks
+        HttpDropMidBody,  // half the body, then the connection is dropped
+        HttpUnauthorized, // 401 for every request
+        HttpServerError,  // 500 for every request
+        HttpRedirect,     // 302 to the redirect target (another 127.0.x.y)
     };
     Q_ENUM(HttpMode)
 

@@ -59,8 +59,8 @@ void tst_BuilderPeers::amplifierAnswersWithItsFileCredentials()
         (void)QTest::qWaitFor(
             [&] {
                 reply += socket.readAll();
-                return reply.contains("\r\n\r\n") && (reply.contains("InMute-3")
-                                                      || reply.startsWith("HTTP/1.1 401"));
+                return reply.contains("\r\n\r\n")
+                       && (reply.contains("InMute-3") || reply.startsWith("HTTP/1.1 401"));
             },
             3000);
         return reply;

@@ -29,7 +29,8 @@ private slots:
         QrmModelRepository repository;
         repository.attachWebSocketClient(&client);
         QSignalSpy spy(&repository, &QrmModelRepository::audioModelUpdate);
-        repository.onMeterMessage(meterEvent(QStringLiteral("{},{},{},{}"), QStringLiteral("{},{}")));
+        repository.onMeterMessage(
+            meterEvent(QStringLiteral("{},{},{},{}"), QStringLiteral("{},{}")));
         QCOMPARE(spy.size(), 1);
         QCOMPARE(repository.model().analogInputLevels.size(), 4);
         QCOMPARE(repository.model().digitalInputFractions.size(), 4);
@@ -95,7 +96,7 @@ private slots:
         QFETCH(QString, frame);
         QrmModelRepository repository;
         repository.onMeterMessage(meterEvent(QStringLiteral("{\"meter_peak_0\":1}"),
-                                        QStringLiteral("{\"meter_v_post_rms\":4}")));
+                                             QStringLiteral("{\"meter_v_post_rms\":4}")));
         QSignalSpy spy(&repository, &QrmModelRepository::audioModelUpdate);
         QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
         repository.onMeterMessage(frame);

@@ -50,7 +50,8 @@ private slots:
     {
         const auto store = USettingsStores::mainStore();
         store->setValue(QLatin1String(USettingsStores::AmplifierUser), QStringLiteral("admin"));
-        store->setValue(QLatin1String(USettingsStores::AmplifierPassword), QStringLiteral("pässwörd"));
+        store->setValue(QLatin1String(USettingsStores::AmplifierPassword),
+                        QStringLiteral("pässwörd"));
     }
 
     void gainsBecomePercents_data()
@@ -87,10 +88,9 @@ private slots:
             << list({gainValue(kChannel + "1/PeakLimiter/Gain/Value", "0.5"),
                      gainValue(kChannel + "2/ThermalLimiter/Gain/Value", "0.5")})
             << 1 << 0 << 0;
-        QTest::newRow("non-numeric channel")
-            << single(QString::fromUtf8(kChannel) + QStringLiteral("x/Mute/Value"), "boolValue",
-                      "true")
-            << 0 << 0 << 0;
+        QTest::newRow("non-numeric channel") << single(
+            QString::fromUtf8(kChannel) + QStringLiteral("x/Mute/Value"), "boolValue", "true")
+                                             << 0 << 0 << 0;
         QTest::newRow("value without id")
             << QByteArray("{\"payload\":{\"action\":{\"values\":[{\"data\":{}}]}}}") << 0 << 0 << 0;
         QTest::newRow("channel 5000 dropped")
@@ -180,10 +180,18 @@ private slots:
         repository.setIpAddress(address(1));
         QSignalSpy spy(&repository, &QrmRestApiRepository::qrmRestPostSuccess);
         switch (kind) {
-        case 0: repository.readOutputProcess(); break;
-        case 1: repository.readInputMatrix(); break;
-        case 2: repository.writeChannelMute(2, true); break;
-        default: repository.writeChannelGainFraction(2, 0.5); break;
+        case 0:
+            repository.readOutputProcess();
+            break;
+        case 1:
+            repository.readInputMatrix();
+            break;
+        case 2:
+            repository.writeChannelMute(2, true);
+            break;
+        default:
+            repository.writeChannelGainFraction(2, 0.5);
+            break;
         }
         QVERIFY(spy.wait());
         QFile file(QFINDTESTDATA(QStringLiteral("data/amplifier/") + golden));
