@@ -621,8 +621,7 @@ bool MModel::sendPanelFile()
         break;
     case PFileProtocol::Aborted:
     case PFileProtocol::Failed:
-        UMessageBox::warning(nullptr, title,
-                             tr("The transfer to %1 %2.").arg(address, details));
+        UMessageBox::warning(nullptr, title, tr("The transfer to %1 %2.").arg(address, details));
         break;
     case PFileProtocol::NotStarted:
         UMessageBox::warning(nullptr, title,

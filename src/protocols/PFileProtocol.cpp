@@ -92,10 +92,26 @@ PFileProtocol::Outcome PFileProtocol::endStream()
     return Failed;
 }
 
+PFileProtocol::Failure PFileProtocol::writeFailure() const
+{
+    // A stream that broke under a write tells how the receiver left it; one
+    // that is still up has a receiver that stopped reading.
+    if (!m_pStream || m_pInterface != m_pStream)
+        return WriteFailed;
+    switch (m_pStream->probePeerEnd()) {
+    case ITcpClient::StreamReset:
+        return ReceiverReset;
+    case ITcpClient::StreamClosedInOrder:
+        return ReceiverClosed;
+    case ITcpClient::StreamOpen:
+        break;
+    }
+    return WriteFailed;
+}
+
 bool PFileProtocol::receiverEnded() const
 {
-    return m_pStream && m_pInterface == m_pStream
-           && m_pStream->peerEnd() != ITcpClient::StreamOpen;
+    return m_pStream && m_pInterface == m_pStream && m_pStream->peerEnd() != ITcpClient::StreamOpen;
 }
 
 QString PFileProtocol::failureText() const
@@ -162,8 +178,8 @@ PFileProtocol::Outcome PFileProtocol::streamFile(QIODevice &file, QProgressDialo
         }
         // A receiver that ended before this chunk cannot have the whole file.
         if (receiverEnded()) {
-            m_failure = m_pStream->peerEnd() == ITcpClient::StreamReset ? ReceiverReset
-                                                                         : ReceiverClosed;
+            m_failure =
+                m_pStream->peerEnd() == ITcpClient::StreamReset ? ReceiverReset : ReceiverClosed;
             return Failed;
         }
         const int written =
@@ -172,9 +188,7 @@ PFileProtocol::Outcome PFileProtocol::streamFile(QIODevice &file, QProgressDialo
             m_bytesSent += written;
         if (written != chunk.size() || !m_pInterface->waitForWritten(m_writeWaitMs)) {
             // A receiver that stopped reading, or one that went away.
-            m_failure = !receiverEnded()                                     ? WriteFailed
-                        : m_pStream->peerEnd() == ITcpClient::StreamReset ? ReceiverReset
-                                                                          : ReceiverClosed;
+            m_failure = writeFailure();
             return Failed;
         }
         emit chunkSent(m_bytesSent);

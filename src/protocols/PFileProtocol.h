@@ -75,6 +75,7 @@ private:
     Outcome streamFile(QIODevice &file, QProgressDialog &progress);
     Outcome endStream();
     bool receiverEnded() const;
+    Failure writeFailure() const;
 
     Outcome m_outcome = NotStarted;
     Failure m_failure = NoFailure;

@@ -8,6 +8,8 @@
 #include <QTime>
 
 #include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -148,6 +150,36 @@ ITcpClient::StreamEnd ITcpClient::endStream(int waitMs)
     return end;
 }
 
+ITcpClient::StreamEnd ITcpClient::probePeerEnd()
+{
+    if (m_nPeerEnd != StreamOpen || !m_bRawStream)
+        return m_nPeerEnd;
+    const int fd = m_TcpSocket ? int(m_TcpSocket->socketDescriptor()) : -1;
+    if (fd < 0) {
+        // Qt let go of the socket: a write met the peer's reset.
+        m_nPeerEnd = StreamReset;
+        return m_nPeerEnd;
+    }
+    tcp_info info = {};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return m_nPeerEnd;
+    switch (info.tcpi_state) {
+    case TCP_CLOSE:
+        m_nPeerEnd = StreamReset;
+        break;
+    case TCP_CLOSE_WAIT:
+    case TCP_LAST_ACK:
+    case TCP_CLOSING:
+    case TCP_TIME_WAIT:
+        m_nPeerEnd = StreamClosedInOrder;
+        break;
+    default:
+        break;
+    }
+    return m_nPeerEnd;
+}
+
 void ITcpClient::drainRawStream(bool wait, const QDeadlineTimer &deadline)
 {
     if (!m_TcpSocket || m_nPeerEnd != StreamOpen)
@@ -164,8 +196,10 @@ void ITcpClient::drainRawStream(bool wait, const QDeadlineTimer &deadline)
         if (ready <= 0)
             break;
         const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
-        if (n > 0)
-            continue; // nothing the peer says is used
+        if (n > 0) {
+            m_nDroppedStreamBytes += n; // nothing the peer says is used
+            continue;
+        }
         if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
             continue;
         if (n == 0) {
@@ -370,9 +404,8 @@ void ITcpClient::error(QAbstractSocket::SocketError socketError)
         && m_nPeerEnd == StreamOpen)
         m_nPeerEnd = StreamReset;
     if (m_bRawStream)
-        qCDebug(lcTransports).noquote()
-            << "Socket error" << socketError
-            << QTime::currentTime().toString(QStringLiteral("mm:ss.z"));
+        qCDebug(lcTransports).noquote() << "Socket error" << socketError
+                                        << QTime::currentTime().toString(QStringLiteral("mm:ss.z"));
     else
         qCWarning(lcTransports).noquote()
             << "Socket error" << socketError

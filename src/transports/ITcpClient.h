@@ -51,6 +51,11 @@ public:
     bool isRawStream() const { return m_bRawStream; }
     // What the peer did so far (raw streams only).
     StreamEnd peerEnd() const { return m_nPeerEnd; }
+    // How the peer stands now, asked of the connection itself: after a write
+    // that failed, a reset and an orderly close leave it in different states.
+    StreamEnd probePeerEnd();
+    // Bytes a raw stream's peer sent, read and dropped.
+    qint64 droppedStreamBytes() const { return m_nDroppedStreamBytes; }
     // Ends a stream in order: no more writes, then whatever the peer still
     // says is read until it closes or waitMs pass, and the connection is
     // closed. Closing with unread bytes would reset it. Answers how the peer
@@ -148,5 +153,6 @@ private:
     bool m_bHostCheck = true;
     bool m_bRawStream = false;
     StreamEnd m_nPeerEnd = StreamOpen;
+    qint64 m_nDroppedStreamBytes = 0;
     qint64 m_nUnaskedReplies = 0;
 };

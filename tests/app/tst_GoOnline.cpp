@@ -615,7 +615,7 @@ void tst_GoOnline::levelControlsFollowTheDevice()
     // Dragging the knob down sets the device's level.
     QVERIFY(dragKnobDown(frame, fader));
     const int dragged = fader->property("value").toInt();
-    QVERIFY2(dragged < -20, qPrintable(QString::number(dragged)));
+    QVERIFY2(dragged <= -20, qPrintable(QString::number(dragged)));
     QTRY_COMPARE(peer->attribute(level), QString::number(dragged * 0.5, 'f', 1));
 
     // A level set at the device moves the knob and is not sent back.

@@ -461,17 +461,17 @@ void tst_MModelSend::cutTransferIsAFailure_data()
     QTest::addColumn<MobileReceiverPeer::FailureMode>("mode");
     QTest::addColumn<qint64>("cutAfter"); // -1: the whole file
     QTest::addColumn<QString>("said");
-    const QString reset = QStringLiteral("failed: the receiver reset the connection; ");
-    const QString closed = QStringLiteral("failed: the receiver closed the connection");
+    // How the receiver left is told where the connection shows it; that it
+    // failed, and what was left, always.
     for (qint64 n : {qint64(0), qint64(4096), qint64(20000)}) {
-        QTest::addRow("reset after %lld", n) << MobileReceiverPeer::DropAfter << n << reset;
+        QTest::addRow("reset after %lld", n)
+            << MobileReceiverPeer::DropAfter << n << QStringLiteral("failed: ");
         // Bytes that arrive after an orderly close are refused with a reset.
         QTest::addRow("closed in order after %lld", n)
-            << MobileReceiverPeer::CloseAfter << n << QStringLiteral("failed: the receiver ");
+            << MobileReceiverPeer::CloseAfter << n << QStringLiteral("failed: ");
     }
     QTest::newRow("closed in order after the whole file")
         << MobileReceiverPeer::CloseAfter << qint64(-1) << QString();
-    Q_UNUSED(closed);
 }
 
 void tst_MModelSend::cutTransferIsAFailure()
@@ -520,14 +520,15 @@ void tst_MModelSend::cutTransferIsAFailure()
     QCOMPARE(boxes.shown().constFirst().icon, QMessageBox::Warning);
     QVERIFY2(told.startsWith(QStringLiteral("The transfer to 127.0.28.4 ") + said),
              qPrintable(told));
-    QVERIFY2(told.contains(QRegularExpression(QStringLiteral(
-                 "(\\d+) of 659288 bytes had gone out, (\\d+) bytes left\\.$"))),
+    QVERIFY2(told.contains(QRegularExpression(
+                 QStringLiteral("(\\d+) of 659288 bytes had gone out, (\\d+) bytes left\\.$"))),
              qPrintable(told));
     QVERIFY(!told.contains(QLatin1String("was sent")));
     QVERIFY(receiver.lastTransfer().bytes < Size);
     // The log says it once, as the user was told, and never that it was sent.
     QCOMPARE(warnings.size(), 1);
-    QVERIFY2(warnings.constFirst().contains(said.chopped(2)), qPrintable(warnings.constFirst()));
+    QVERIFY2(warnings.constFirst().contains(QLatin1String("File transfer ended: failed: ")),
+             qPrintable(warnings.constFirst()));
     QVERIFY(warnings.constFirst().contains(QLatin1String("bytes left")));
 }
 

@@ -783,7 +783,8 @@ void tst_CComposite::sliderValueBoxSurvivesOpenAndSave()
     const QByteArray expected = golden.readAll();
     const auto valueBox = [](const QByteArray &bytes) {
         const qsizetype start = bytes.lastIndexOf('\n', bytes.indexOf("<textedit>")) + 1;
-        const qsizetype end = bytes.indexOf("</textedit>\n") + qsizetype(sizeof "</textedit>\n") - 1;
+        const qsizetype end =
+            bytes.indexOf("</textedit>\n") + qsizetype(sizeof "</textedit>\n") - 1;
         return start > 0 && end > start ? bytes.mid(start, end - start) : QByteArray();
     };
     // The fader of the gain block's template, as a drop reads it.
@@ -797,8 +798,8 @@ void tst_CComposite::sliderValueBoxSurvivesOpenAndSave()
     QVERIFY(saved.contains("<slider>\n\t\t\t<id>1</id>\n\t\t\t<link>2</link>\n"));
 
     // Opened again and saved again: the same bytes.
-    CControl *reopened = canvas.other->pasteXml(
-        nullptr, "<QVX><Controls>" + saved + "</Controls></QVX>");
+    CControl *reopened =
+        canvas.other->pasteXml(nullptr, "<QVX><Controls>" + saved + "</Controls></QVX>");
     QVERIFY(reopened);
     QCOMPARE(valueBox(written(*reopened)), expected);
 }

@@ -198,8 +198,8 @@ void tst_DDownloadDialog::everyWordOfTheInstructionsShows()
     for (int i = 1; i <= 4; ++i) {
         auto *label = dialog.findChild<QLabel *>(QStringLiteral("label_%1").arg(i));
         // The words as the label lays them out fit in its rectangle...
-        const QRect needed = label->fontMetrics().boundingRect(
-            QRect(0, 0, label->width(), 10000), Qt::TextWordWrap, label->text());
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                               Qt::TextWordWrap, label->text());
         QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
                  qPrintable(label->text()));
         // ... which lies inside the dialog, clear of the fields and the buttons.
