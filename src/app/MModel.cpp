@@ -608,14 +608,14 @@ bool MModel::sendPanelFile()
         return false;
     }
     pFile->setWriteWaitMs(m_mobileWriteWaitMs);
+    // The send ends the stream itself and is sent only when the receiver then
+    // closed in order; anything short of that gets a reset, so a short file
+    // is never taken for the panel set.
     const bool sent = pFile->sendFile(m_filePath);
-    // An orderly close tells the receiver the file is whole; anything short
-    // of that gets a reset, so a short file is never taken for the panel set.
-    if (sent)
-        client->endStream(MobileConnectWaitMs);
-    else
+    if (!sent)
         client->abortConnection();
     const PFileProtocol::Outcome outcome = pFile->outcome();
+    const QString details = pFile->failureText();
     pFile->setInterface(nullptr);
     client->setProtocol(nullptr);
     client.reset();
@@ -627,14 +627,8 @@ bool MModel::sendPanelFile()
         UMessageBox::information(nullptr, title, tr("The panel file was sent to %1.").arg(address));
         break;
     case PFileProtocol::Aborted:
-        UMessageBox::warning(
-            nullptr, title,
-            tr("The transfer to %1 was aborted: the transfer did not complete.").arg(address));
-        break;
     case PFileProtocol::Failed:
-        UMessageBox::warning(
-            nullptr, title,
-            tr("The transfer to %1 failed: the transfer did not complete.").arg(address));
+        UMessageBox::warning(nullptr, title, tr("The transfer to %1 %2.").arg(address, details));
         break;
     case PFileProtocol::NotStarted:
         UMessageBox::warning(nullptr, title,
@@ -745,13 +739,9 @@ void MModel::interfaceStatusChanged(bool isConnected)
     emit changedStatusIndicator();
     if (isConnected)
         return;
-    // Only the transport that dropped resets its protocol; the others keep
-    // their subscriptions and polling. A direct call names none: all of them.
-    auto *chassis = qobject_cast<HChassis *>(sender());
-    if (IInterface *transport = chassis ? chassis->transport() : nullptr)
-        transport->notifyProtocol();
-    else
-        m_pInterfaces->notifyProtocol();
+    // Any drop resets every protocol: each device is asked again whether it
+    // takes subscriptions, so a rack that kept its connection is probed afresh.
+    m_pInterfaces->notifyProtocol();
 }
 
 void MModel::applicationStateChanged(Qt::ApplicationState) {}

@@ -188,8 +188,21 @@ bool CControl::write(XmlWriter *writer)
     }
     writer->writeUIntElement(QStringLiteral("id"), m_id);
     writer->writeStartElementNamed(property, QStringLiteral("widget"));
-    for (WWidget *widget : std::as_const(m_widgets))
-        widget->saveXml(writer);
+    qsizetype nextWidget = 0;
+    qsizetype nextKept = 0;
+    for (int position = 0; nextWidget < m_widgets.size() || nextKept < m_keptParts.size();
+         ++position) {
+        if (nextKept < m_keptParts.size()
+            && (m_keptParts.at(nextKept).position <= position || nextWidget >= m_widgets.size())) {
+            const KeptPart &part = m_keptParts.at(nextKept++);
+            writer->writeStartElement(part.key);
+            for (const auto &[name, text] : part.values)
+                writer->writeTextElement(name, text);
+            writer->writeEndElement(part.key);
+        } else {
+            m_widgets.at(nextWidget++)->saveXml(writer);
+        }
+    }
     writer->writeEndElement(property);
     writer->writeStartElementNamed(property, QStringLiteral("attributes"));
     m_attributes.write(writer);
@@ -515,11 +528,22 @@ void CControl::decimals()
 
 bool CControl::createWidget(const QString &key, const QString &name, const QString &value)
 {
+    if (m_keptPartOpen) {
+        m_keptParts.last().values.append({name, value});
+        return true;
+    }
     if (!m_pPendingWidget) {
         // Made at the widget element's first property.
         WWidgetFactory *factory = WDelegate::instance()->factory();
         if (!factory)
             return false;
+        if (!factory->canShow(key)) {
+            // Not drawn, but nothing of the file is lost: kept for the save.
+            factory->beginCreate(key); // names the kind among the missing ones
+            m_keptParts.append({int(m_widgets.size() + m_keptParts.size()), key, {{name, value}}});
+            m_keptPartOpen = true;
+            return true;
+        }
         // Incomplete until the element ends, so its values come before its layout.
         WWidget *widget = factory->beginCreate(key);
         if (!widget)
@@ -535,6 +559,7 @@ bool CControl::createWidget(const QString &key, const QString &name, const QStri
 
 void CControl::endWidget(const QString &key)
 {
+    m_keptPartOpen = false;
     if (!m_pPendingWidget)
         return;
     completePendingWidget();
@@ -547,6 +572,14 @@ void CControl::completePendingWidget()
 {
     if (WWidgetFactory *factory = WDelegate::instance()->factory())
         factory->completePending();
+}
+
+QStringList CControl::keptPartKeys() const
+{
+    QStringList keys;
+    for (const KeptPart &part : m_keptParts)
+        keys.append(part.key);
+    return keys;
 }
 
 QString CControl::blockName() const

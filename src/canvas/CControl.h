@@ -128,6 +128,8 @@ public:
     const CAttributes &attributes() const { return m_attributes; }
     TTransform *transform() const { return m_pTransform; }
     const QList<WWidget *> &widgets() const { return m_widgets; }
+    // The keys of the widget elements kept as read, in their order.
+    QStringList keptPartKeys() const;
     bool polling() const { return m_polling; }
     void setPolling(bool polling) { m_polling = polling; }
     int selection() const { return m_selection; }
@@ -160,6 +162,17 @@ protected:
     TTransform *m_pTransform = nullptr;
     // Owned through their QML root items.
     QList<WWidget *> m_widgets;
+    // A widget element of a kind this version cannot show, kept as it was
+    // read so that a save writes it back unchanged; position counts the
+    // widgets and kept parts before it.
+    struct KeptPart
+    {
+        int position = 0;
+        QString key;
+        QList<std::pair<QString, QString>> values;
+    };
+    QList<KeptPart> m_keptParts;
+    bool m_keptPartOpen = false;
     bool m_polling = false;
     int m_selection = 0;
     bool m_sizeLock = false;

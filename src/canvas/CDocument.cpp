@@ -6,6 +6,7 @@
 #include "HRoot.h"
 #include "MProject.h"
 #include "UArchive.h"
+#include "CanvasLogging.h"
 #include "UMessageBox.h"
 #include "WDelegate.h"
 #include "WWidgetFactory.h"
@@ -669,12 +670,12 @@ bool CDocument::openPanelFile(const QString &path)
     m_isModified = false;
     refreshCanvasView();
     emit enableConnection(true);
+    // Such parts are kept as read and saved back unchanged: a note, once per open.
     if (!missingKinds.isEmpty())
-        UMessageBox::warning(
-            nullptr, tr("Open Control Panel File"),
-            tr("%1 holds controls of kinds this version cannot show: %2.\n\n"
-               "They are left out, and saving the file will drop them.")
-                .arg(fileBaseName(path, true), missingKinds.join(QStringLiteral(", "))));
+        qCWarning(lcCanvas).noquote()
+            << fileBaseName(path, true) << "holds parts of kinds this version cannot show:"
+            << missingKinds.join(QStringLiteral(", "))
+            << "- they are not drawn, and saving keeps them as they were read";
     return true;
 }
 

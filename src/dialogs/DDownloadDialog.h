@@ -27,5 +27,7 @@ public slots:
     void finalize();
 
 private:
+    void fitInstructions();
+
     Ui::DDownloadDialog *m_pUi;
 };

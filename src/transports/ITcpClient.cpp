@@ -7,6 +7,10 @@
 #include <QTcpSocket>
 #include <QTime>
 
+#include <cerrno>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 ITcpClient::ITcpClient()
@@ -56,9 +60,9 @@ bool ITcpClient::open()
     if (m_TcpSocket)
         close();
     m_TcpSocket = new QTcpSocket(this);
-    m_bAnnounced = false;
     qCDebug(lcTransports) << "QTcpSocket object created.";
     m_ReceiveBuffer.reset();
+    m_nPeerEnd = StreamOpen;
     connect(m_TcpSocket, &QTcpSocket::connected, this, &ITcpClient::onConnected);
     connect(m_TcpSocket, &QTcpSocket::disconnected, this, &ITcpClient::onDisconnected);
     connect(m_TcpSocket, &QTcpSocket::readyRead, this, &ITcpClient::dataReady);
@@ -66,7 +70,10 @@ bool ITcpClient::open()
     connect(m_TcpSocket, &QTcpSocket::stateChanged, this, &ITcpClient::stateChanged);
 
     qCDebug(lcTransports) << "Sock connect (2?) - " << m_Address << m_nPort;
-    m_TcpSocket->connectToHost(m_Address, quint16(m_nPort), QIODevice::ReadWrite);
+    // Unbuffered, Qt reads nothing by itself: a raw stream reads its peer's end itself.
+    m_TcpSocket->connectToHost(m_Address, quint16(m_nPort),
+                               m_bRawStream ? QIODevice::ReadWrite | QIODevice::Unbuffered
+                                            : QIODevice::ReadWrite);
     qCDebug(lcTransports) << "Sock wait connect (2?) - " << m_nConnectWaitMs << " ms";
     if (!m_TcpSocket->waitForConnected(m_nConnectWaitMs))
         return false;
@@ -121,20 +128,94 @@ void ITcpClient::abortConnection()
     close();
 }
 
-void ITcpClient::endStream(int waitMs)
+ITcpClient::StreamEnd ITcpClient::endStream(int waitMs)
 {
+    const QDeadlineTimer deadline(waitMs);
     if (m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState) {
         m_TcpSocket->flush();
         ::shutdown(int(m_TcpSocket->socketDescriptor()), SHUT_WR);
-        const QDeadlineTimer deadline(waitMs);
-        while (m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState
-               && !deadline.hasExpired()) {
-            if (!m_TcpSocket->waitForReadyRead(int(deadline.remainingTime())))
-                break;
-            m_TcpSocket->readAll(); // left over by dataReady when no protocol is bound
+        if (m_bRawStream) {
+            drainRawStream(true, deadline);
+        } else {
+            while (m_TcpSocket && m_TcpSocket->state() == QAbstractSocket::ConnectedState
+                   && !deadline.hasExpired()) {
+                if (!m_TcpSocket->waitForReadyRead(int(deadline.remainingTime())))
+                    break;
+                m_TcpSocket->readAll(); // left over by dataReady when no protocol is bound
+            }
         }
     }
+    const StreamEnd end = m_bRawStream ? m_nPeerEnd : StreamOpen;
     close();
+    return end;
+}
+
+ITcpClient::StreamEnd ITcpClient::probePeerEnd()
+{
+    if (m_nPeerEnd != StreamOpen || !m_bRawStream)
+        return m_nPeerEnd;
+    const int fd = m_TcpSocket ? int(m_TcpSocket->socketDescriptor()) : -1;
+    if (fd < 0) {
+        // Qt let go of the socket: a write met the peer's reset.
+        m_nPeerEnd = StreamReset;
+        return m_nPeerEnd;
+    }
+    tcp_info info = {};
+    socklen_t size = sizeof info;
+    if (::getsockopt(fd, IPPROTO_TCP, TCP_INFO, &info, &size) != 0)
+        return m_nPeerEnd;
+    switch (info.tcpi_state) {
+    case TCP_CLOSE:
+        m_nPeerEnd = StreamReset;
+        break;
+    case TCP_CLOSE_WAIT:
+    case TCP_LAST_ACK:
+    case TCP_CLOSING:
+    case TCP_TIME_WAIT:
+        m_nPeerEnd = StreamClosedInOrder;
+        break;
+    default:
+        break;
+    }
+    return m_nPeerEnd;
+}
+
+void ITcpClient::drainRawStream(bool wait, const QDeadlineTimer &deadline)
+{
+    if (!m_TcpSocket || m_nPeerEnd != StreamOpen)
+        return;
+    const int fd = int(m_TcpSocket->socketDescriptor());
+    if (fd < 0)
+        return;
+    char buffer[4096];
+    for (;;) {
+        pollfd readable = {fd, POLLIN, 0};
+        const int ready = ::poll(&readable, 1, wait ? int(deadline.remainingTime()) : 0);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) {
+            m_nDroppedStreamBytes += n; // nothing the peer says is used
+            continue;
+        }
+        if (n < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            continue;
+        if (n == 0) {
+            // A reset that follows the peer's close is still pending here.
+            int error = 0;
+            socklen_t size = sizeof error;
+            ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &size);
+            m_nPeerEnd = error == 0 ? StreamClosedInOrder : StreamReset;
+        } else {
+            m_nPeerEnd = StreamReset;
+        }
+        return;
+    }
+    // Nothing left to read: Qt watches the socket again (it stops after each notice).
+    if (m_TcpSocket->state() == QAbstractSocket::ConnectedState)
+        m_TcpSocket->read(buffer, 0);
 }
 
 void ITcpClient::setHostCheckEnabled(bool on)
@@ -317,8 +398,18 @@ void ITcpClient::onDisconnected()
 
 void ITcpClient::error(QAbstractSocket::SocketError socketError)
 {
-    qCWarning(lcTransports).noquote() << "Socket error" << socketError
-                                      << QTime::currentTime().toString(QStringLiteral("mm:ss.z"));
+    // A raw stream's socket reads nothing by itself: a remote close comes
+    // from a write the peer refused, a reset. Its transfer reports the end.
+    if (m_bRawStream && socketError == QAbstractSocket::RemoteHostClosedError
+        && m_nPeerEnd == StreamOpen)
+        m_nPeerEnd = StreamReset;
+    if (m_bRawStream)
+        qCDebug(lcTransports).noquote() << "Socket error" << socketError
+                                        << QTime::currentTime().toString(QStringLiteral("mm:ss.z"));
+    else
+        qCWarning(lcTransports).noquote()
+            << "Socket error" << socketError
+            << QTime::currentTime().toString(QStringLiteral("mm:ss.z"));
     m_nLastSocketError = socketError;
     advanceState();
 }
@@ -335,7 +426,6 @@ void ITcpClient::advanceState()
         if (m_nSocketState == QAbstractSocket::ConnectedState) {
             setState(Running);
             goOnline();
-            m_bAnnounced = true;
             emit connectionActive();
         } else if (m_nSocketState == QAbstractSocket::UnconnectedState) {
             setState(Reconnecting);
@@ -364,13 +454,10 @@ void ITcpClient::advanceState()
             armHostCheck(true);
             m_RetryTimer.stop();
             setState(Running);
+            // Not announced, a first connection that open() did not wait out
+            // included: the protocol's first request after it probes the device
+            // itself, and a second probe would go out before the first is answered.
             goOnline();
-            // A first connection that open() did not wait out is still the
-            // first: the device's subscription probe hangs on it.
-            if (!m_bAnnounced) {
-                m_bAnnounced = true;
-                emit connectionActive();
-            }
         } else if (!m_TcpSocket) {
             setState(Idle);
         }
@@ -449,6 +536,10 @@ void ITcpClient::dataReady()
 {
     if (!m_TcpSocket)
         return;
+    if (m_bRawStream) {
+        drainRawStream(false, QDeadlineTimer(0));
+        return;
+    }
     const QByteArray data = m_TcpSocket->readAll();
     if (data.isEmpty())
         return;

@@ -5,6 +5,7 @@
 #include "UHostProbe.h"
 
 #include <QAbstractSocket>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QSemaphore>
 #include <QTimer>
@@ -35,10 +36,31 @@ public:
     void ensureOpen() override;
     void forceClose() override;
     void abortConnection() override;
+    // How a raw stream ended on the peer's side.
+    enum StreamEnd {
+        StreamOpen,          // the peer has not closed its side (yet)
+        StreamClosedInOrder, // the peer closed its side, and nothing was refused
+        StreamReset,         // the peer reset the connection, or it broke
+    };
+    Q_ENUM(StreamEnd)
+
+    // A client for one raw stream of bytes: nothing the peer says is used,
+    // and the peer's end is read from the socket itself, since Qt reports an
+    // orderly close and a reset as the same error. Set before open.
+    void setRawStream(bool on) { m_bRawStream = on; }
+    bool isRawStream() const { return m_bRawStream; }
+    // What the peer did so far (raw streams only).
+    StreamEnd peerEnd() const { return m_nPeerEnd; }
+    // How the peer stands now, asked of the connection itself: after a write
+    // that failed, a reset and an orderly close leave it in different states.
+    StreamEnd probePeerEnd();
+    // Bytes a raw stream's peer sent, read and dropped.
+    qint64 droppedStreamBytes() const { return m_nDroppedStreamBytes; }
     // Ends a stream in order: no more writes, then whatever the peer still
-    // says is read (and handed on as usual) until it closes or waitMs pass,
-    // and the connection is closed. Closing with unread bytes would reset it.
-    void endStream(int waitMs);
+    // says is read until it closes or waitMs pass, and the connection is
+    // closed. Closing with unread bytes would reset it. Answers how the peer
+    // ended (raw streams; otherwise StreamOpen).
+    StreamEnd endStream(int waitMs);
     int send(const char *pData, int count, int mode, const char *pExpected, int timeoutMs) override;
     bool waitForWritten(int milliseconds) override;
     QString stateText() const override;
@@ -105,6 +127,8 @@ private:
     // Starts the host check (restart: even when it runs already), unless it is off.
     void armHostCheck(bool restart);
     qint64 write(const QByteArray &bytes);
+    // Reads what a raw stream's peer sent, without handing Qt the end of the stream.
+    void drainRawStream(bool wait, const QDeadlineTimer &deadline);
     // The same request is queued and not yet taken for sending.
     bool isWaiting(int mode, const QByteArray &bytes, const QByteArray &expected) const;
 
@@ -126,7 +150,9 @@ private:
     UHostProbe *m_pHostProbe = nullptr;
     ITcpReplyBuffer m_ReceiveBuffer;
     int m_nRetryMs = DefaultRetryMs;
-    bool m_bAnnounced = false;
     bool m_bHostCheck = true;
+    bool m_bRawStream = false;
+    StreamEnd m_nPeerEnd = StreamOpen;
+    qint64 m_nDroppedStreamBytes = 0;
     qint64 m_nUnaskedReplies = 0;
 };

@@ -87,17 +87,7 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
     completePending();
     const Kind *kind = findKind(key);
     // A kind whose file is not part of the program yet makes no widget.
-    QUrl url;
-    if (kind) {
-        auto known = m_kindUrls.constFind(kind);
-        if (known == m_kindUrls.constEnd()) {
-            const QString file = QString::fromLatin1(kind->file);
-            known = m_kindUrls.insert(kind, QFile::exists(QStringLiteral(":/qmlcontrol/") + file)
-                                                ? QUrl(QStringLiteral("qrc:/qmlcontrol/") + file)
-                                                : QUrl());
-        }
-        url = *known;
-    }
+    const QUrl url = kindUrl(key);
     if (url.isEmpty()) {
         qCDebug(lcWidgets) << "No QML file for widget kind" << key;
         if (!m_missingKinds.contains(key))
@@ -111,6 +101,26 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
     if (!widget)
         completePending();
     return widget;
+}
+
+QUrl WWidgetFactory::kindUrl(const QString &key)
+{
+    const Kind *kind = findKind(key);
+    if (!kind)
+        return QUrl();
+    auto known = m_kindUrls.constFind(kind);
+    if (known == m_kindUrls.constEnd()) {
+        const QString file = QString::fromLatin1(kind->file);
+        known = m_kindUrls.insert(kind, QFile::exists(QStringLiteral(":/qmlcontrol/") + file)
+                                            ? QUrl(QStringLiteral("qrc:/qmlcontrol/") + file)
+                                            : QUrl());
+    }
+    return *known;
+}
+
+bool WWidgetFactory::canShow(const QString &key)
+{
+    return !kindUrl(key).isEmpty();
 }
 
 void WWidgetFactory::setParentItem(QObject *item)

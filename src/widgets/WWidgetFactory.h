@@ -48,12 +48,15 @@ public:
     // The keys asked for since the last call that made no widget because
     // this version has no QML file for them, each once, in the order met.
     QStringList takeMissingKinds() { return std::exchange(m_missingKinds, {}); }
+    // Whether this version has a QML file for the kind.
+    bool canShow(const QString &key);
 
 private:
     // One compiled component per file and engine, made at the first widget
     // of its kind: a panel of thousands of widgets compiles each kind once.
     QQmlComponent *component(QQmlEngine *engine, const QUrl &url);
     WWidget *createKind(const QString &key, bool incomplete);
+    QUrl kindUrl(const QString &key);
     QQuickItem *makeItem(const QUrl &url, bool incomplete);
     WWidget *widgetOf(QQuickItem *item);
 

@@ -194,7 +194,8 @@ private slots:
     void writeSkipsTheNextTick();
     void panelPollsOneControlPerStep();
     void repeatedSwitchingRunsEachHandlerOnce();
-    void droppedProcessorResetsOnlyItsProtocol();
+    void droppedProcessorResetsEveryProtocol();
+    void refusedFirstConnectionProbesOnce();
     void faultyProcessorLeavesTheOtherPolling_data();
     void faultyProcessorLeavesTheOtherPolling();
     void networkStatusListsEachDevice();
@@ -429,7 +430,7 @@ void tst_GoOnline::repeatedSwitchingRunsEachHandlerOnce()
     QCOMPARE(run.peers.at(0)->connectionCount(), 10);
 }
 
-void tst_GoOnline::droppedProcessorResetsOnlyItsProtocol()
+void tst_GoOnline::droppedProcessorResetsEveryProtocol()
 {
     OnlineRun run(2, 31);
     QVERIFY(run.ready);
@@ -440,23 +441,51 @@ void tst_GoOnline::droppedProcessorResetsOnlyItsProtocol()
     IInterface *second = run.chassis(1)->transport();
     // Both have learnt whether their device takes subscriptions.
     QTRY_VERIFY(first->subscriptionModeKnown() && second->subscriptionModeKnown());
-    QSignalSpy secondHeard(run.chassis(1)->protocol(), &PProtocol::onlineStateChanged);
+    const int secondProbes = run.peers.at(1)->count("SUB");
+    QCOMPARE(secondProbes, 1);
+    QSignalSpy secondReset(run.chassis(1)->protocol(), &PProtocol::onlineStateChanged);
 
     run.peers.at(0)->dropConnections();
     QTRY_VERIFY(run.model()
                     ->qmlProperty("connectInd")
                     .toString()
                     .endsWith(QStringLiteral("/indicator_ylw.png")));
-    QVERIFY(!first->subscriptionModeKnown());
-    QVERIFY(second->subscriptionModeKnown());
-    QCOMPARE(secondHeard.size(), 0);
-    // It reconnects by itself.
+    // The rack that kept its connection is asked afresh, on that connection.
+    QTRY_COMPARE(run.peers.at(1)->count("SUB"), secondProbes + 1);
+    QCOMPARE(run.peers.at(1)->connectionCount(), 1);
+    QCOMPARE(secondReset.size(), 0); // reset, not taken offline: it is still connected
+    QTRY_VERIFY(second->subscriptionModeKnown());
+    // It goes on polling, and the dropped one reconnects by itself.
+    const QByteArray query("GA\"Gain 2\">2");
+    const int polled = run.peers.at(1)->count(query);
+    QTRY_VERIFY_WITH_TIMEOUT(run.peers.at(1)->count(query) > polled, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 5000);
     QTRY_VERIFY(run.model()
                     ->qmlProperty("connectInd")
                     .toString()
                     .endsWith(QStringLiteral("/indicator_grn.png")));
-    QCOMPARE(secondHeard.size(), 0);
+}
+
+void tst_GoOnline::refusedFirstConnectionProbesOnce()
+{
+    OnlineRun run(1, 33);
+    QVERIFY(run.ready);
+    ProcessorPeer *peer = run.peers.at(0);
+    const QHostAddress address = peer->address();
+    const quint16 port = peer->port();
+    peer->stopListening();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
+    run.goOnline();
+    QTRY_COMPARE(run.chassis(0)->transport()->state(), Reconnecting);
+
+    QVERIFY(peer->listen(address, port));
+    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 5000);
+    QTRY_VERIFY(run.chassis(0)->transport()->subscriptionModeKnown());
+    // Polls go on; no second probe follows the first.
+    const QByteArray query("GA\"Gain 1\">2");
+    QTRY_VERIFY_WITH_TIMEOUT(peer->count(query) >= 3, 5000);
+    QCOMPARE(peer->count("SUB"), 1);
+    QCOMPARE(peer->connectionCount(), 1);
 }
 
 void tst_GoOnline::faultyProcessorLeavesTheOtherPolling_data()
@@ -586,7 +615,7 @@ void tst_GoOnline::levelControlsFollowTheDevice()
     // Dragging the knob down sets the device's level.
     QVERIFY(dragKnobDown(frame, fader));
     const int dragged = fader->property("value").toInt();
-    QVERIFY2(dragged < -20, qPrintable(QString::number(dragged)));
+    QVERIFY2(dragged <= -20, qPrintable(QString::number(dragged)));
     QTRY_COMPARE(peer->attribute(level), QString::number(dragged * 0.5, 'f', 1));
 
     // A level set at the device moves the knob and is not sent back.

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <functional>
 
 #include <QPointer>
 
@@ -576,11 +577,24 @@ void tst_MModel::openRefusesOrAcceptsFiles()
 void tst_MModel::openWarnsOnceAboutKindsItCannotShow()
 {
     Documents d;
+    // One warning for the open, naming the kind; no box in the user's way.
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("cannot show: keypad - they are not "
+                                                           "drawn, and saving keeps them")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("cannot show")));
     QVERIFY(d.app.model->openPanelFile(QFINDTESTDATA("data/with-unknown-kind.cpf")));
-    QCOMPARE(d.boxes.shown().size(), 1);
-    QVERIFY(d.boxes.shown().first().text.contains(QStringLiteral(": keypad.")));
-    // The label beside it is read.
+    QCOMPARE(d.boxes.shown().size(), 0);
+    // The label beside it is read, and the part it cannot show is kept for the save.
     QVERIFY(d.app.model->scenes()->findByName(QStringLiteral("Caption")));
+    bool kept = false;
+    std::function<void(CControl *)> visit = [&](CControl *control) {
+        kept = kept || control->keptPartKeys().contains(QStringLiteral("keypad"));
+        if (auto *composite = qobject_cast<CComposite *>(control))
+            for (CControl *child : composite->children())
+                visit(child);
+    };
+    visit(d.app.model->scenes());
+    QVERIFY(kept);
 }
 
 void tst_MModel::exitPinNeverReachesTheLog()

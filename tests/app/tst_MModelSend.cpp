@@ -203,6 +203,8 @@ private slots:
     void unreachableDeviceKeepsAddress();
     void unfinishedSendIsReported_data();
     void unfinishedSendIsReported();
+    void cutTransferIsAFailure_data();
+    void cutTransferIsAFailure();
     void ipAddressRun_data();
     void ipAddressRun();
     void changedAddressIsWhereTheDeviceGoesOnline();
@@ -425,9 +427,109 @@ void tst_MModelSend::unfinishedSendIsReported()
     // A reset that comes before the connect wait ends is a refused connection.
     if (mode != MobileReceiverPeer::Refuse
         || told != QLatin1String("Could not connect to: 127.0.28.4"))
-        QCOMPARE(told,
-                 QStringLiteral("The transfer to 127.0.28.4 %1: the transfer did not complete.")
-                     .arg(how));
+        QVERIFY2(told.startsWith(QStringLiteral("The transfer to 127.0.28.4 %1: ").arg(how))
+                     && told.contains(QLatin1String(" bytes left")),
+                 qPrintable(told));
+}
+
+namespace {
+// Every warning logged while it exists.
+struct WarningLog
+{
+    WarningLog()
+    {
+        lines().clear();
+        previous = qInstallMessageHandler(&WarningLog::handle);
+    }
+    ~WarningLog() { qInstallMessageHandler(previous); }
+    static QStringList &lines()
+    {
+        static QStringList all;
+        return all;
+    }
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (type == QtWarningMsg || type == QtCriticalMsg)
+            lines().append(text);
+    }
+    QtMessageHandler previous = nullptr;
+};
+} // namespace
+
+void tst_MModelSend::cutTransferIsAFailure_data()
+{
+    QTest::addColumn<MobileReceiverPeer::FailureMode>("mode");
+    QTest::addColumn<qint64>("cutAfter"); // -1: the whole file
+    QTest::addColumn<QString>("said");
+    // How the receiver left is told where the connection shows it; that it
+    // failed, and what was left, always.
+    for (qint64 n : {qint64(0), qint64(4096), qint64(20000)}) {
+        QTest::addRow("reset after %lld", n)
+            << MobileReceiverPeer::DropAfter << n << QStringLiteral("failed: ");
+        // Bytes that arrive after an orderly close are refused with a reset.
+        QTest::addRow("closed in order after %lld", n)
+            << MobileReceiverPeer::CloseAfter << n << QStringLiteral("failed: ");
+    }
+    QTest::newRow("closed in order after the whole file")
+        << MobileReceiverPeer::CloseAfter << qint64(-1) << QString();
+}
+
+void tst_MModelSend::cutTransferIsAFailure()
+{
+    QFETCH(MobileReceiverPeer::FailureMode, mode);
+    QFETCH(qint64, cutAfter);
+    QFETCH(QString, said);
+    UMessageBox::TestHook boxes;
+    StartedApp app;
+    MModel *model = app.model.get();
+    // A panel set of the size a user sends.
+    constexpr qint64 Size = 659288;
+    const QString path = m_dir.filePath(QStringLiteral("set-%1.cpz").arg(cutAfter));
+    QVERIFY(model->savePanelFile(path));
+    {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::Append));
+        const QByteArray filler(Size - file.size(), 'x');
+        QCOMPARE(file.write(filler), filler.size());
+    }
+    QCOMPARE(QFileInfo(path).size(), Size);
+    boxes.clear();
+    MobileReceiverPeer receiver;
+    receiver.setFailureMode(mode);
+    receiver.setDropAfterBytes(cutAfter < 0 ? Size : cutAfter);
+    QVERIFY(receiver.listen(ReceiverAddress));
+    QSignalSpy ended(&receiver, &MobileReceiverPeer::transferEnded);
+    QList<int> proposed;
+    answerSendDialog(&proposed, ReceiverAddress);
+
+    WarningLog log;
+    app.action(ActionSendToMobile)->trigger();
+    QVERIFY(!ended.isEmpty() || ended.wait(5000));
+    const QStringList warnings = WarningLog::lines();
+
+    QCOMPARE(boxes.shown().size(), 1);
+    const QString told = boxes.shown().constFirst().text;
+    if (said.isEmpty()) {
+        QCOMPARE(boxes.shown().constFirst().icon, QMessageBox::Information);
+        QCOMPARE(told, QStringLiteral("The panel file was sent to 127.0.28.4."));
+        QCOMPARE(receiver.lastTransfer().bytes, Size);
+        // An orderly close after the last byte is no error.
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+        return;
+    }
+    QCOMPARE(boxes.shown().constFirst().icon, QMessageBox::Warning);
+    QVERIFY2(told.startsWith(QStringLiteral("The transfer to 127.0.28.4 ") + said),
+             qPrintable(told));
+    QVERIFY2(told.contains(QRegularExpression(
+                 QStringLiteral("(\\d+) of 659288 bytes had gone out, (\\d+) bytes left\\.$"))),
+             qPrintable(told));
+    QVERIFY(!told.contains(QLatin1String("was sent")));
+    QVERIFY(receiver.lastTransfer().bytes < Size);
+    // The log says it once, as the user was told, and never that it was sent.
+    QCOMPARE(warnings.size(), 1);
+    QVERIFY2(warnings.constFirst().contains(QLatin1String("File transfer ended: failed: ")),
+             qPrintable(warnings.constFirst()));
+    QVERIFY(warnings.constFirst().contains(QLatin1String("bytes left")));
 }
 
 void tst_MModelSend::ipAddressRun_data()

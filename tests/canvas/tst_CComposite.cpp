@@ -159,6 +159,10 @@ private slots:
     void blockControlFollowsStyleAndNode_data();
     void blockControlFollowsStyleAndNode();
     void customPanelIsCentredOnItsControls();
+    void panelScaleHoldsAcrossRefreshes_data();
+    void panelScaleHoldsAcrossRefreshes();
+    void unshownPartIsWrittenBackAsRead();
+    void sliderValueBoxSurvivesOpenAndSave();
     void sceneItemListsPanelsByTitle();
     void dropSiteNeverHoldsItsOwnControl();
     void fuzzRegressionsOpenAndMove_data();
@@ -697,6 +701,107 @@ void tst_CComposite::customPanelIsCentredOnItsControls()
     QVERIFY(!canvas.model.scenes()->centerHorizontally(QStringLiteral("Controls"), 300));
     const QRectF all = panel->bounds();
     QCOMPARE(all.left() + all.width() / 2, 150.0);
+}
+
+void tst_CComposite::panelScaleHoldsAcrossRefreshes_data()
+{
+    QTest::addColumn<QRectF>("control");
+    QTest::addColumn<QRectF>("extent"); // empty: the panel names none
+    QTest::addColumn<QRectF>("fitted"); // the control after the first fit to 300
+    QTest::newRow("inside the view stays")
+        << QRectF(20, 10, 60, 250) << QRectF() << QRectF(20, 10, 60, 250);
+    QTest::newRow("past the view shrinks into it")
+        << QRectF(20, 100, 60, 500) << QRectF() << QRectF(20 * 0.5, 50, 60 * 0.5, 250);
+    QTest::newRow("a named extent fills the view")
+        << QRectF(20, 10, 60, 50) << QRectF(0, 0, 100, 150) << QRectF(40, 20, 120, 100);
+}
+
+void tst_CComposite::panelScaleHoldsAcrossRefreshes()
+{
+    QFETCH(QRectF, control);
+    QFETCH(QRectF, extent);
+    QFETCH(QRectF, fitted);
+    WidgetTest::Canvas canvas;
+    CComposite *panel = canvas.home;
+    CControl *shape = addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), control);
+    if (!extent.isEmpty())
+        addShape(panel, QStringLiteral("Extent"), QStringLiteral("bounds"), extent);
+    CComposite *root = canvas.model.scenes();
+
+    root->scaleBy(1.0f, 300.0, true);
+    QCOMPARE(shape->bounds(), fitted);
+    QVERIFY(shape->bounds().bottom() <= 300.0);
+    // Every later refresh at the same size leaves it alone, after a drop too.
+    root->scaleBy(1.0f, 300.0, true);
+    QCOMPARE(shape->bounds(), fitted);
+    CControl *dropped =
+        addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(5, 5, 10, 290));
+    root->scaleBy(1.0f, 300.0, true);
+    QCOMPARE(shape->bounds(), fitted);
+    QCOMPARE(dropped->bounds(), QRectF(5, 5, 10, 290));
+    // A view of twice the size shows the same panel twice as large.
+    root->scaleBy(1.0f, 600.0, true);
+    QCOMPARE(shape->bounds(), QRectF(fitted.topLeft() * 2, fitted.size() * 2));
+    QCOMPARE(dropped->bounds(), QRectF(10, 10, 20, 580));
+}
+
+void tst_CComposite::unshownPartIsWrittenBackAsRead()
+{
+    WidgetTest::Canvas canvas;
+    auto *control = new CControl;
+    control->setControlType(QStringLiteral("Slider"));
+    control->setName(QStringLiteral("Level"));
+    control->setType(QStringLiteral("Slider"));
+    // A kind this version has no QML for, between two it draws.
+    WidgetTest::feedWidget(*control, QStringLiteral("frame"),
+                           {{"x", "1"}, {"y", "2"}, {"width", "30"}, {"height", "40"}});
+    WidgetTest::feedWidget(*control, QStringLiteral("notakind"),
+                           {{"id", "3"}, {"link", "2"}, {"x", "4.5"}, {"text", "a & b"}});
+    WidgetTest::feedWidget(*control, QStringLiteral("label"), {{"text", "Level"}});
+    canvas.home->addChild(control);
+    QCOMPARE(control->widgets().size(), 2);
+    QCOMPARE(control->keptPartKeys(), QStringList{QStringLiteral("notakind")});
+
+    const QByteArray bytes = written(*control);
+    const qsizetype frame = bytes.indexOf("<frame>");
+    const qsizetype kept = bytes.indexOf("<notakind>");
+    const qsizetype label = bytes.indexOf("<label>");
+    QVERIFY(frame >= 0 && frame < kept && kept < label);
+    QVERIFY(bytes.contains("\t\t<notakind>\n"
+                           "\t\t\t<id>3</id>\n"
+                           "\t\t\t<link>2</link>\n"
+                           "\t\t\t<x>4.5</x>\n"
+                           "\t\t\t<text>a &#38; b</text>\n"
+                           "\t\t</notakind>\n"));
+}
+
+void tst_CComposite::sliderValueBoxSurvivesOpenAndSave()
+{
+    WidgetTest::Canvas canvas;
+    QFile golden(QFINDTESTDATA("data/slider-value-box.golden"));
+    QVERIFY(golden.open(QIODevice::ReadOnly));
+    const QByteArray expected = golden.readAll();
+    const auto valueBox = [](const QByteArray &bytes) {
+        const qsizetype start = bytes.lastIndexOf('\n', bytes.indexOf("<textedit>")) + 1;
+        const qsizetype end =
+            bytes.indexOf("</textedit>\n") + qsizetype(sizeof "</textedit>\n") - 1;
+        return start > 0 && end > start ? bytes.mid(start, end - start) : QByteArray();
+    };
+    // The fader of the gain block's template, as a drop reads it.
+    QVERIFY(canvas.home->loadXml(nullptr, nullptr, QStringLiteral(":/data/NVA/Gain_0.xml"),
+                                 QStringLiteral("Level")));
+    CControl *fader = canvas.home->at(canvas.home->count() - 1);
+    QVERIFY(fader);
+    const QByteArray saved = written(*fader);
+    QCOMPARE(valueBox(saved), expected);
+    // The slider still names the box's id, which the file still holds.
+    QVERIFY(saved.contains("<slider>\n\t\t\t<id>1</id>\n\t\t\t<link>2</link>\n"));
+
+    // Opened again and saved again: the same bytes.
+    CControl *reopened =
+        canvas.other->pasteXml(nullptr, "<QVX><Controls>" + saved + "</Controls></QVX>");
+    QVERIFY(reopened);
+    QCOMPARE(valueBox(written(*reopened)), expected);
 }
 
 void tst_CComposite::sceneItemListsPanelsByTitle()

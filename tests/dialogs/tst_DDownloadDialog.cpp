@@ -44,6 +44,7 @@ private slots:
     void cancelAndEscapeLeaveAddress();
     void tabWalksFieldsThenButtons();
     void grabShowsInstructionsFieldsAndButtons();
+    void everyWordOfTheInstructionsShows();
 };
 
 void tst_DDownloadDialog::formAsDesigned()
@@ -51,8 +52,10 @@ void tst_DDownloadDialog::formAsDesigned()
     DDownloadDialog dialog;
     QCOMPARE(dialog.objectName(), QStringLiteral("DDownloadDialog"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Send to Mobile Device"));
-    QCOMPARE(dialog.minimumSize(), QSize(400, 170));
-    QCOMPARE(dialog.maximumSize(), QSize(400, 170));
+    // 400 x 170, and taller only as far as the instructions need to show every word.
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCOMPARE(dialog.minimumWidth(), 400);
+    QVERIFY(dialog.minimumHeight() >= 170);
     QCOMPARE(dialog.font().pointSize(), 8);
     QCOMPARE(dialog.contextMenuPolicy(), Qt::NoContextMenu);
     QVERIFY(!dialog.windowFlags().testFlag(Qt::WindowContextHelpButtonHint));
@@ -153,7 +156,8 @@ void tst_DDownloadDialog::grabShowsInstructionsFieldsAndButtons()
     ModalDriver::whenOpen(&dialog, [&] { image = dialog.grab().toImage(); });
     dialog.exec();
     QVERIFY(!image.isNull());
-    QCOMPARE(image.size() / image.devicePixelRatio(), QSize(400, 170));
+    QCOMPARE(image.size() / image.devicePixelRatio(), dialog.size());
+    QCOMPARE(dialog.width(), 400);
     const qreal ratio = image.devicePixelRatio();
     const auto region = [&](QWidget *w) {
         const QRect r(w->mapTo(&dialog, QPoint(0, 0)), w->size());
@@ -177,6 +181,35 @@ void tst_DDownloadDialog::grabShowsInstructionsFieldsAndButtons()
         QPoint(label1.right(), group.top() - 1));
     if (gap.height() > 0)
         QCOMPARE(coloursIn(image, gap), 1);
+}
+
+void tst_DDownloadDialog::everyWordOfTheInstructionsShows()
+{
+    DDownloadDialog dialog;
+    dialog.loadAddress();
+    QImage image;
+    ModalDriver::whenOpen(&dialog, [&] { image = dialog.grab().toImage(); });
+    dialog.exec();
+    QVERIFY(!image.isNull());
+    image.save(QStringLiteral("send-dialog.png"));
+    const qreal ratio = image.devicePixelRatio();
+    const QRect group(dialog.findChild<QWidget *>(QStringLiteral("groupBox"))->geometry());
+    const QRect buttons(dialog.findChild<QWidget *>(QStringLiteral("buttonBox"))->geometry());
+    for (int i = 1; i <= 4; ++i) {
+        auto *label = dialog.findChild<QLabel *>(QStringLiteral("label_%1").arg(i));
+        // The words as the label lays them out fit in its rectangle...
+        const QRect needed = label->fontMetrics().boundingRect(QRect(0, 0, label->width(), 10000),
+                                                               Qt::TextWordWrap, label->text());
+        QVERIFY2(needed.width() <= label->width() && needed.height() <= label->height(),
+                 qPrintable(label->text()));
+        // ... which lies inside the dialog, clear of the fields and the buttons.
+        QVERIFY(dialog.rect().contains(label->geometry()));
+        QVERIFY(!label->geometry().intersects(group));
+        QVERIFY(!label->geometry().intersects(buttons));
+        // And the label is drawn.
+        const QRect drawn(label->geometry().topLeft() * ratio, label->size() * ratio);
+        QVERIFY(coloursIn(image, drawn & image.rect()) > 1);
+    }
 }
 
 QTEST_MAIN(tst_DDownloadDialog)

@@ -125,7 +125,20 @@ void MobileReceiverPeer::receive(int fd)
     Transfer transfer;
     char buffer[65536];
     const size_t piece = m_mode == SlowReader ? SlowPiece : sizeof buffer;
+    const bool cuts = m_mode == DropAfter || m_mode == CloseAfter;
     while (!m_stop) {
+        if (cuts && transfer.bytes >= m_dropAfter) {
+            // An orderly close: whatever else arrives is the sender's problem.
+            if (m_mode == CloseAfter) {
+                ::shutdown(fd, SHUT_WR);
+                ::close(fd);
+            } else {
+                resetAndClose(fd);
+                transfer.reset = true;
+            }
+            finish(transfer);
+            return;
+        }
         // Silence asks for no data: only the end of the connection wakes it.
         pollfd waiting = {fd, short(m_mode == Silence ? 0 : POLLIN), 0};
         if (::poll(&waiting, 1, PollMs) <= 0)
@@ -134,7 +147,10 @@ void MobileReceiverPeer::receive(int fd)
             transfer.reset = (waiting.revents & POLLERR) != 0;
             break;
         }
-        const ssize_t n = ::recv(fd, buffer, piece, 0);
+        const size_t wanted =
+            m_mode == CloseAfter ? size_t(qMin<qint64>(qint64(piece), m_dropAfter - transfer.bytes))
+                                 : piece;
+        const ssize_t n = ::recv(fd, buffer, wanted, 0);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -154,12 +170,6 @@ void MobileReceiverPeer::receive(int fd)
         if (m_mode == Garbage) {
             static const char noise[] = "\x15?GARBAGE\xff\r\n";
             ::send(fd, noise, sizeof noise - 1, MSG_NOSIGNAL);
-        }
-        if (m_mode == DropAfter && transfer.bytes >= m_dropAfter) {
-            resetAndClose(fd);
-            transfer.reset = true;
-            finish(transfer);
-            return;
         }
         if (m_mode == SlowReader)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -28,6 +28,7 @@ public:
         Garbage,    // answers every piece it reads with bytes no device sends
         DropAfter,  // resets the connection once dropAfterBytes have arrived
         Chatter,    // sends chatterBytes of ";" unasked on accepting, then reads as Healthy
+        CloseAfter, // reads exactly dropAfterBytes, then closes the connection in order
     };
     Q_ENUM(FailureMode)
 

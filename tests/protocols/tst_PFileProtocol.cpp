@@ -250,10 +250,10 @@ void tst_PFileProtocol::unaskedBytesFromTheReceiverStayBounded()
     Link link;
     link.receiver.setChatterBytes(Flood);
     QVERIFY(link.open(MobileReceiverPeer::Chatter));
-    QTRY_COMPARE_WITH_TIMEOUT(link.pClient->receiveBuffer().bytesIn(), Flood, 20000);
-    QVERIFY2(link.pClient->replyListSize() <= ITcpClient::MaxWaitingReplies,
-             qPrintable(QString::number(link.pClient->replyListSize())));
-    QVERIFY(link.pClient->unaskedReplies() > 0);
+    // Read as it comes and dropped: nothing of it is kept.
+    QTRY_COMPARE_WITH_TIMEOUT(link.pClient->droppedStreamBytes(), Flood, 20000);
+    QCOMPARE(link.pClient->replyListSize(), 0);
+    QCOMPARE(link.pClient->receiveBuffer().bytesIn(), qint64(0));
 
     QVERIFY(link.protocol.sendFile(path));
     const MobileReceiverPeer::Transfer transfer = link.finish(true);

@@ -44,13 +44,16 @@ void tst_ITcpClient::connectingThenRunning_data()
     QTest::addColumn<int>("waitMs");
     QTest::addColumn<bool>("openAnswer");
     QTest::addColumn<QStringList>("states");
+    QTest::addColumn<int>("announced");
     QTest::newRow("open waits for the connection")
-        << 100 << true << QStringList{" - Offline - Connecting", " - Online - Running"};
-    // A wait that runs out ends the attempt; the retry connects.
+        << 100 << true << QStringList{" - Offline - Connecting", " - Online - Running"} << 1;
+    // A wait that runs out ends the attempt; the retry connects from
+    // Reconnecting, which is never announced: the first request probes.
     QTest::newRow("open does not wait")
         << 0 << false
         << QStringList{" - Offline - Connecting", " - Offline - Reconnecting",
-                       " - Online - Running"};
+                       " - Online - Running"}
+        << 0;
 }
 
 void tst_ITcpClient::connectingThenRunning()
@@ -58,6 +61,7 @@ void tst_ITcpClient::connectingThenRunning()
     QFETCH(int, waitMs);
     QFETCH(bool, openAnswer);
     QFETCH(QStringList, states);
+    QFETCH(int, announced);
     ProcessorLink link("127.0.19.1");
     QVERIFY(link.listen());
     link.client.setRetryIntervalMs(100);
@@ -71,7 +75,7 @@ void tst_ITcpClient::connectingThenRunning()
     QTRY_COMPARE(link.client.stateText(), QStringLiteral(" - Online - Running"));
     QCOMPARE(stateTexts(entered), states);
     QVERIFY(link.client.isConnected());
-    QCOMPARE(active.count(), 1);
+    QCOMPARE(active.count(), announced);
     QCOMPARE(online.last().first().toBool(), true);
     QVERIFY(link.client.hostStatusTimer().isActive());
     QCOMPARE(link.client.addressString(), QStringLiteral("127.0.19.1"));
