@@ -278,40 +278,18 @@ void CComposite::setVisible(bool visible)
 void CComposite::scaleBy(float factor, double targetSize, bool multiplyHorizontally)
 {
     if (m_kind == kPanel) {
+        const QRectF b = bounds();
         bool tall = false;
         if (QScreen *screen = QGuiApplication::primaryScreen()) {
             const QRect geometry = screen->geometry();
             tall =
                 geometry.width() > 0 && float(geometry.height()) / float(geometry.width()) >= 2.0f;
         }
-        if (targetSize <= 0.0)
+        const double side = tall ? b.width() : b.height();
+        // An empty panel has nothing to fit; a zero side would give an infinite factor.
+        if (side <= 0.0)
             return;
-        double scale = 1.0;
-        if (m_fittedTarget > 0.0) {
-            // Fitted before: only a view of another size scales it, by as much.
-            // Taking the factor from the controls' outline again would resize
-            // the panel at every refresh, after every drop.
-            scale = targetSize / m_fittedTarget;
-        } else {
-            const QRectF b = bounds();
-            if (findWidget(QStringLiteral("bounds"))) {
-                // A panel that names its extent is fitted to the view by it.
-                const double side = tall ? b.width() : b.height();
-                if (side <= 0.0)
-                    return;
-                scale = targetSize / side;
-            } else if (!b.isEmpty()) {
-                // Controls laid out in the view's own pixels stay as they are,
-                // unless they reach past the view: then they shrink into it.
-                const double far = tall ? b.right() : b.bottom();
-                if (far > targetSize)
-                    scale = targetSize / far;
-            }
-        }
-        m_fittedTarget = targetSize;
-        if (qFuzzyCompare(scale, 1.0))
-            return;
-        factor = float(scale);
+        factor = float(targetSize / side);
     }
     for (CControl *child : std::as_const(m_children))
         child->scaleBy(factor, targetSize, multiplyHorizontally);

@@ -131,8 +131,6 @@ private:
     int m_panelKind = 0;
     int m_pollPosition = 0;
     int m_removed = -1;
-    // The view size a panel was last fitted to; 0 until its first fit.
-    double m_fittedTarget = 0.0;
     // Open by default, so a first look at the layout shows every panel.
     bool m_expanded = true;
     QTimer m_pollTimer;

@@ -159,8 +159,6 @@ private slots:
     void blockControlFollowsStyleAndNode_data();
     void blockControlFollowsStyleAndNode();
     void customPanelIsCentredOnItsControls();
-    void panelScaleHoldsAcrossRefreshes_data();
-    void panelScaleHoldsAcrossRefreshes();
     void unshownPartIsWrittenBackAsRead();
     void sliderValueBoxSurvivesOpenAndSave();
     void sceneItemListsPanelsByTitle();
@@ -701,48 +699,6 @@ void tst_CComposite::customPanelIsCentredOnItsControls()
     QVERIFY(!canvas.model.scenes()->centerHorizontally(QStringLiteral("Controls"), 300));
     const QRectF all = panel->bounds();
     QCOMPARE(all.left() + all.width() / 2, 150.0);
-}
-
-void tst_CComposite::panelScaleHoldsAcrossRefreshes_data()
-{
-    QTest::addColumn<QRectF>("control");
-    QTest::addColumn<QRectF>("extent"); // empty: the panel names none
-    QTest::addColumn<QRectF>("fitted"); // the control after the first fit to 300
-    QTest::newRow("inside the view stays")
-        << QRectF(20, 10, 60, 250) << QRectF() << QRectF(20, 10, 60, 250);
-    QTest::newRow("past the view shrinks into it")
-        << QRectF(20, 100, 60, 500) << QRectF() << QRectF(20 * 0.5, 50, 60 * 0.5, 250);
-    QTest::newRow("a named extent fills the view")
-        << QRectF(20, 10, 60, 50) << QRectF(0, 0, 100, 150) << QRectF(40, 20, 120, 100);
-}
-
-void tst_CComposite::panelScaleHoldsAcrossRefreshes()
-{
-    QFETCH(QRectF, control);
-    QFETCH(QRectF, extent);
-    QFETCH(QRectF, fitted);
-    WidgetTest::Canvas canvas;
-    CComposite *panel = canvas.home;
-    CControl *shape = addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), control);
-    if (!extent.isEmpty())
-        addShape(panel, QStringLiteral("Extent"), QStringLiteral("bounds"), extent);
-    CComposite *root = canvas.model.scenes();
-
-    root->scaleBy(1.0f, 300.0, true);
-    QCOMPARE(shape->bounds(), fitted);
-    QVERIFY(shape->bounds().bottom() <= 300.0);
-    // Every later refresh at the same size leaves it alone, after a drop too.
-    root->scaleBy(1.0f, 300.0, true);
-    QCOMPARE(shape->bounds(), fitted);
-    CControl *dropped =
-        addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(5, 5, 10, 290));
-    root->scaleBy(1.0f, 300.0, true);
-    QCOMPARE(shape->bounds(), fitted);
-    QCOMPARE(dropped->bounds(), QRectF(5, 5, 10, 290));
-    // A view of twice the size shows the same panel twice as large.
-    root->scaleBy(1.0f, 600.0, true);
-    QCOMPARE(shape->bounds(), QRectF(fitted.topLeft() * 2, fitted.size() * 2));
-    QCOMPARE(dropped->bounds(), QRectF(10, 10, 20, 580));
 }
 
 void tst_CComposite::unshownPartIsWrittenBackAsRead()
