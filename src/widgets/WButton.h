@@ -1,6 +1,5 @@
 #pragma once
 
-#include "QrmRestModel.h"
 #include "WWidget.h"
 
 #include <QTimer>
@@ -88,7 +87,6 @@ public slots:
     void outputPressed();
     void outputReleased();
     void onPulseTimerTimeout();
-    void onQrmRestPollResponse(QrmRestModel model);
     void onChangedStatusIndicator();
     void onLabelChangedByReload(QString oldLabel, QString newLabel);
 
@@ -113,7 +111,6 @@ private:
     int m_setPositions[4] = {-1, -1, -1, -1};
     int m_type = Alternating;
     int m_currentTab = 0;
-    void writeAmplifierMute();
     QTimer m_pulseTimer;
     QTimer m_replyGuardTimer;
     QString m_imageSet;

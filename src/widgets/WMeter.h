@@ -1,6 +1,5 @@
 #pragma once
 
-#include "QrmWebSocketModel.h"
 #include "WWidget.h"
 
 #include <QColor>
@@ -67,7 +66,6 @@ public slots:
     void onSendDelayTimerTimeout();
     void onGetStatusTimerTimeout();
     void onVisibleChanged();
-    void onQrmWebSocketUpdate(QrmWebSocketModel model);
     void onWebsocketDisconnect();
     void onLabelChangedByReload(QString oldLabel, QString newLabel);
 

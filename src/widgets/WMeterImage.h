@@ -1,6 +1,5 @@
 #pragma once
 
-#include "QrmWebSocketModel.h"
 #include "WWidget.h"
 
 #include <QTimer>
@@ -48,7 +47,6 @@ public:
 public slots:
     void onOnlineStateChanged(bool online) override;
     void onGetStatusTimerTimeout();
-    void onQrmWebSocketUpdate(QrmWebSocketModel model);
     void onLabelChangedByReload(QString oldLabel, QString newLabel);
 
 private:
