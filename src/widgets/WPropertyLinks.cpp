@@ -21,20 +21,35 @@ QMetaProperty WPropertyLinks::property(const QObject *object, const char *name)
     const QMetaObject *meta = object->metaObject();
     // Items of one kind come in runs: the last type's names are kept at hand.
     // A type is asked for few names, so a short list beats hashing the text.
-    static QHash<const void *, QList<NamedIndex>> types;
-    static const void *lastTable = nullptr;
-    static QList<NamedIndex> *lastNames = nullptr;
-    if (meta->d.data != lastTable) {
-        lastTable = meta->d.data;
-        lastNames = &types[lastTable];
+    struct TypeNames
+    {
+        QByteArray className;
+        QList<NamedIndex> names;
+    };
+    static QHash<const void *, TypeNames> types;
+    static TypeNames *last = nullptr;
+    if (!last || !isSameType(meta, last->className)) {
+        last = &types[meta->d.data];
+        // A QML type's table is freed with its engine and its address given
+        // to the next type: its names are the old type's no longer.
+        if (!isSameType(meta, last->className)) {
+            last->className = meta->className();
+            last->names.clear();
+        }
     }
-    auto known = std::find_if(lastNames->cbegin(), lastNames->cend(), [name](const NamedIndex &n) {
+    QList<NamedIndex> &names = last->names;
+    auto known = std::find_if(names.cbegin(), names.cend(), [name](const NamedIndex &n) {
         return qstrcmp(n.name.constData(), name) == 0;
     });
-    if (known == lastNames->cend())
-        known =
-            lastNames->insert(lastNames->cend(), {QByteArray(name), meta->indexOfProperty(name)});
+    if (known == names.cend())
+        known = names.insert(names.cend(), {QByteArray(name), meta->indexOfProperty(name)});
     return known->index < 0 ? QMetaProperty() : meta->property(known->index);
+}
+
+bool WPropertyLinks::isSameType(const QMetaObject *meta, const QByteArray &className)
+{
+    // Each QML type is named with a number never given twice in a process.
+    return qstrcmp(meta->className(), className.constData()) == 0;
 }
 
 WPropertyLinks::WPropertyLinks(std::initializer_list<const char *> names)
@@ -46,10 +61,11 @@ WPropertyLinks::WPropertyLinks(std::initializer_list<const char *> names)
 const WPropertyLinks::Type &WPropertyLinks::typeOf(const QObject *object) const
 {
     const QMetaObject *meta = object->metaObject();
-    if (m_last.table == meta->d.data)
+    if (m_last.table == meta->d.data && isSameType(meta, m_last.className))
         return m_last;
     m_last = Type();
     m_last.table = meta->d.data;
+    m_last.className = meta->className();
     for (const QByteArray &name : std::as_const(m_names)) {
         const int index = meta->indexOfProperty(name.constData());
         m_last.properties.append(index);

@@ -67,10 +67,12 @@ private:
     struct Type
     {
         const void *table = nullptr;
+        QByteArray className;
         QVector<int> properties;
         QVector<int> signalIndices;
         QVector<QMetaType> types;
     };
+    static bool isSameType(const QMetaObject *meta, const QByteArray &className);
     static QVariant readVariant(const QObject *object, int index);
     static void writeVariant(QObject *object, int index, const QVariant &value);
     int indexOf(const QObject *object, int name) const;
@@ -78,6 +80,7 @@ private:
 
     QByteArrayList m_names;
     // Every item of a QML component has a meta-object of its own over the
-    // component's one table: the table tells the type.
+    // component's one table: the table tells the type, with its name, as a
+    // freed table's address comes back for another type.
     mutable Type m_last;
 };

@@ -19,6 +19,7 @@
 #include "support/RunningApp.h"
 
 #include <QLineEdit>
+#include <QPointer>
 #include <QQuickItem>
 #include <QStandardItemModel>
 #include <QTabBar>
@@ -80,18 +81,22 @@ struct PanelsFixture : RunningApp
     // Clicks the control and waits for its panel; the panel, or null.
     QWidget *select(const QString &name) const
     {
-        QWidget *before = shown();
+        const QPointer<QWidget> before = shown();
         click(name);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        QWidget *now = shown();
-        return now && now != before && now->isVisible() ? now : nullptr;
+        return isNew(shown(), before) ? shown() : nullptr;
     }
     // Waits until an edit, undo or redo has put a new panel in place.
-    bool rebuilt(QWidget *before) const
+    bool rebuilt(const QPointer<QWidget> &before) const
     {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return QTest::qWaitFor([&] { return shown() && shown() != before && shown()->isVisible(); },
-                               5000);
+        return QTest::qWaitFor([&] { return isNew(shown(), before); }, 5000);
+    }
+    // A panel made since `before`; a freed `before` may have lent its
+    // address to the new one, so only a living one is compared.
+    static bool isNew(QWidget *now, const QPointer<QWidget> &before)
+    {
+        return now && (before.isNull() || now != before.data()) && now->isVisible();
     }
     int undoCount() const { return BCommandProcessor::instance()->undoCount(); }
     QString undoText() const

@@ -42,7 +42,7 @@ void tst_DPropImageDialog::newImageAndBackgroundBox()
     PanelsFixture app(m_fixture);
     QVERIFY(app.showPropertiesTab());
     WWidget *image = app.widget(QStringLiteral("Picture"));
-    QWidget *panel = app.select(QStringLiteral("Picture"));
+    QPointer<QWidget> panel = app.select(QStringLiteral("Picture"));
     QVERIFY(qobject_cast<DPropImageDialog *>(panel));
     QCOMPARE(app.field<QLineEdit>(QStringLiteral("m_pImageEdit"))->text(),
              QStringLiteral("../images/default.png"));
@@ -100,7 +100,7 @@ void tst_DPropImageDialog::sliderPositionsComeBack()
     WWidget *image = app.widget(QStringLiteral("Picture"));
     // Start elsewhere, so that every position is a change.
     image->setPropertyValue(PropertyIds::Opacity, position == 50 ? 0.4 : 0.5);
-    QWidget *panel = app.select(QStringLiteral("Picture"));
+    QPointer<QWidget> panel = app.select(QStringLiteral("Picture"));
     QVERIFY(panel);
     app.field<QSlider>(QStringLiteral("m_pOpacitySlider"))->setValue(position);
     QVERIFY(app.rebuilt(panel));
@@ -123,7 +123,7 @@ void tst_DPropImageDialog::chosenFileAndItsFolder()
     PanelsFixture app(m_fixture);
     QVERIFY(app.showPropertiesTab());
     WWidget *image = app.widget(QStringLiteral("Picture"));
-    QWidget *panel = app.select(QStringLiteral("Picture"));
+    QPointer<QWidget> panel = app.select(QStringLiteral("Picture"));
     files.answer(path);
     QTest::mouseClick(app.field<QPushButton>(QStringLiteral("m_pImageButton")), Qt::LeftButton);
     QVERIFY(app.rebuilt(panel));

@@ -31,7 +31,7 @@ void tst_DPropPanelLinkDialog::modeSwitchesTextAndImage()
     PanelsFixture app(m_fixture);
     QVERIFY(app.showPropertiesTab());
     WWidget *link = app.widget(QStringLiteral("Jump"));
-    QWidget *panel = app.select(QStringLiteral("Jump"));
+    QPointer<QWidget> panel = app.select(QStringLiteral("Jump"));
     QVERIFY(qobject_cast<DPropPanelLinkDialog *>(panel));
     QCOMPARE(app.field<QComboBox>(QStringLiteral("m_pModeEdit"))->currentText(),
              QStringLiteral("Text"));
@@ -82,7 +82,7 @@ void tst_DPropPanelLinkDialog::chosenPathLeadsThereOutsideEditMode()
     QVERIFY(app.showPropertiesTab());
     WWidget *widget = app.widget(control);
     const QString text = widget->propertyValue(PropertyIds::LabelText).toString();
-    QWidget *panel = app.select(control);
+    QPointer<QWidget> panel = app.select(control);
     QVERIFY(panel);
     QCOMPARE(app.field<QLineEdit>(QStringLiteral("m_pPathEdit"))->text(), QString());
     QString preselected = QStringLiteral("unset");

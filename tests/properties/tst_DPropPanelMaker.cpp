@@ -237,7 +237,7 @@ void tst_DPropPanelMaker::editUndoRedoThroughPanel()
         files.answer(path);
         expected = QUrl::fromLocalFile(path).toString();
     }
-    QWidget *panel = app.select(control);
+    QPointer<QWidget> panel = app.select(control);
     QVERIFY(panel);
     const QVariant old = widget->propertyValue(PropertyId(id));
     const QVariant oldShown = shownValue(panel, field);
@@ -373,7 +373,7 @@ void tst_DPropPanelMaker::unchangedValuesRecordNothing()
     else if (preset.isValid())
         widget->setPropertyValue(PropertyId(id), preset);
     const QVariant before = widget->propertyValue(PropertyId(id));
-    QWidget *panel = app.select(control);
+    QPointer<QWidget> panel = app.select(control);
     QVERIFY(panel);
     if (!shown.isEmpty())
         QCOMPARE(shownValue(panel, field).toString(), shown);
@@ -414,7 +414,7 @@ void tst_DPropPanelMaker::geometryFollowsUserAndSelection()
     PanelsFixture app(m_fixture);
     QVERIFY(app.showPropertiesTab());
     QVERIFY(app.select(QStringLiteral("Box")));
-    QWidget *panel = app.shown();
+    QPointer<QWidget> panel = app.shown();
     typeInto(app.field<QLineEdit>(QStringLiteral("m_pXPosEdit")), QStringLiteral("13"));
     QVERIFY(app.rebuilt(panel));
     QCOMPARE(app.control(QStringLiteral("Box"))->bounds().x(), 13.0);
@@ -447,7 +447,7 @@ void tst_DPropPanelMaker::leavingTabReloadsAndConnectsOnce()
     PanelsFixture app(m_fixture);
     QVERIFY(app.showPropertiesTab());
     WWidget *frame = app.widget(QStringLiteral("Box"));
-    QWidget *panel = app.select(QStringLiteral("Box"));
+    QPointer<QWidget> panel = app.select(QStringLiteral("Box"));
     QVERIFY(panel);
     QTabBar *bar = app.tabs->tabWidget()->tabBar();
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
@@ -514,7 +514,7 @@ void tst_DPropPanelMaker::thousandEditsLeaveOnePanel()
     QVERIFY(app.showPropertiesTab());
     QVERIFY(app.select(QStringLiteral("Caption")));
     for (int i = 0; i < 1000; ++i) {
-        QWidget *panel = app.shown();
+        QPointer<QWidget> panel = app.shown();
         auto *scale = app.field<QComboBox>(QStringLiteral("m_pScaleEdit"));
         QVERIFY(scale);
         scale->setCurrentIndex(i % 2 ? 2 : 5);
@@ -534,7 +534,7 @@ void tst_DPropPanelMaker::screenshotsFitTheTab()
     PanelsFixture app(m_fixture);
     QVERIFY(app.showPropertiesTab());
     for (const char *name : {"Caption", "Box", "Picture", "Zone", "Jump"}) {
-        QWidget *panel = app.select(QLatin1String(name));
+        QPointer<QWidget> panel = app.select(QLatin1String(name));
         QVERIFY2(panel, name);
         QCOMPARE(panel->width(), 245);
         const QImage shot = app.main->mainWindow()->grab().toImage();

@@ -6,6 +6,8 @@
 #include "WPropertyLinks.h"
 
 #include <QColor>
+#include <QQmlComponent>
+#include <QQmlEngine>
 
 namespace {
 
@@ -72,6 +74,7 @@ private slots:
     void missingNamesReadNothingAndWriteNothing();
     void followsOnlyWhatSignalsItsChanges();
     void findsAnyNameOnceWhateverItsAddress();
+    void typesOfFreedEnginesAreNotTakenForNewOnes();
 };
 
 void tst_WPropertyLinks::readsStraightOrConverted()
@@ -157,6 +160,33 @@ void tst_WPropertyLinks::findsAnyNameOnceWhateverItsAddress()
     }
     QVERIFY(!WPropertyLinks::property(&source, "missing").isValid());
     QVERIFY(!WPropertyLinks::property(nullptr, "scale").isValid());
+}
+
+void tst_WPropertyLinks::typesOfFreedEnginesAreNotTakenForNewOnes()
+{
+    // Each engine's QML types are freed with it, and the next engine's often
+    // get the same addresses: names found for the old type must not serve.
+    const QByteArrayList sources = {
+        "import QtQuick\nText { property bool selEnable: true; property real scale2: 0.5 }",
+        "import QtQuick\nRectangle { property real scale2: 0.5; property bool selEnable: true }",
+        "import QtQuick\nItem { property real scale2: 0.5 }",
+    };
+    const WPropertyLinks names{"selEnable", "scale2"};
+    for (int round = 0; round < 60; ++round) {
+        const QByteArray &source = sources.at(round % sources.size());
+        QQmlEngine engine;
+        QQmlComponent component(&engine);
+        component.setData(source, QUrl());
+        std::unique_ptr<QObject> item(component.create());
+        QVERIFY2(item, qPrintable(component.errorString()));
+        const bool hasSel = source.contains("selEnable");
+        QCOMPARE(WPropertyLinks::property(item.get(), "selEnable").read(item.get()),
+                 hasSel ? QVariant(true) : QVariant());
+        QCOMPARE(WPropertyLinks::property(item.get(), "scale2").read(item.get()).toDouble(), 0.5);
+        QCOMPARE(names.has(item.get(), 0), hasSel);
+        QCOMPARE(names.read<bool>(item.get(), 0), hasSel);
+        QCOMPARE(names.read<double>(item.get(), 1), 0.5);
+    }
 }
 
 QTEST_MAIN(tst_WPropertyLinks)
