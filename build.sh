@@ -98,7 +98,7 @@ cmake --build "$builddir" --parallel "$jobs"
 case "$mode" in
 build) ;;
 test)
-    ctest_args=()
+    cd "$builddir"
     if [ $asan -eq 1 ]; then
         # Stop at the first fault, leaks included. The fast unwinder keeps the
         # run quick; tests/lsan.supp names the Qt frames of Qt's own leaks.
@@ -106,10 +106,15 @@ test)
         export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
         export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
         # Timings under the sanitizers say nothing about the real build.
-        ctest_args+=(--label-exclude bench)
+        ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench
+    else
+        status=0
+        ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench || status=$?
+        # A benchmark measures the machine too: one that misses its ratio
+        # runs once more before the run fails.
+        ctest --output-on-failure --timeout 300 --label-regex bench --repeat until-pass:2 || status=$?
+        exit $status
     fi
-    cd "$builddir"
-    ctest --output-on-failure --parallel "$jobs" --timeout 300 "${ctest_args[@]}"
     ;;
 run)
     exe="$builddir/remote-builder"

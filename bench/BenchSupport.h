@@ -76,13 +76,22 @@ struct Samples
 };
 
 // A measured step and its baseline; every round times both, one after the
-// other, so that a busy machine slows both alike.
+// other, so that a busy machine slows both alike. The ratio is the median of
+// each round's own ratio: a burst of load spoils a round, not the figure.
 struct Pair
 {
     Samples step;
     Samples baseline;
 
-    double ratio() const { return step.median() / baseline.median(); }
+    double ratio() const
+    {
+        if (step.values.size() != baseline.values.size())
+            return step.median() / baseline.median();
+        Samples rounds;
+        for (qsizetype i = 0; i < step.values.size(); ++i)
+            rounds.add(step.values.at(i) / baseline.values.at(i));
+        return rounds.median();
+    }
 };
 
 inline void runRounds(int count, const QList<std::function<void()>> &work)
