@@ -5,6 +5,9 @@
 
 #include "BCommandFactory.h"
 #include "BDropControlCommand.h"
+#include "DPropLabelDialog.h"
+#include "KPropertiesController.h"
+#include "VProperties.h"
 #include "HNode.h"
 #include "HComposite.h"
 #include "HRoot.h"
@@ -85,6 +88,7 @@ private slots:
     void withoutDropSourceNothingIsRecorded();
     void droppedFaderDrivesTheProcessorOnline();
     void openAndNewAfterDropsOnTwoPanels();
+    void panelOfUndoneDropIsReplaced();
 
 private:
     std::unique_ptr<UMessageBox::TestHook> m_boxes;
@@ -520,6 +524,28 @@ void tst_BDropControlCommand::openAndNewAfterDropsOnTwoPanels()
     QVERIFY(app.panel());
     QCOMPARE(app.panel()->count(), 0);
     QVERIFY(!app.model->isModified());
+}
+
+void tst_BDropControlCommand::panelOfUndoneDropIsReplaced()
+{
+    DropApp &app = *m_app;
+    auto *properties =
+        static_cast<KPropertiesController *>(app.model->findController(ControllerProperties));
+    CControl *label = app.dropControl(app.entry("Graphics", "Label"), 30, 30);
+    QVERIFY(label);
+    QPointer<WWidget> widget = label->findWidget(QStringLiteral("label"));
+    QVERIFY(widget);
+    widget->select(0);
+    QPointer<QWidget> panel = properties->host()->hostedWidget();
+    QVERIFY(qobject_cast<DPropLabelDialog *>(panel));
+
+    // The drop undone takes the label from under its shown panel; the
+    // history keeps it for a redo.
+    app.action(ActionUndo)->trigger();
+    QVERIFY(!app.panel()->children().contains(label));
+    QTRY_VERIFY(panel.isNull());
+    QVERIFY(!qobject_cast<DPropDialog *>(properties->host()->hostedWidget()));
+    QCOMPARE(properties->titleLabel()->text(), QString());
 }
 
 QTEST_MAIN(tst_BDropControlCommand)

@@ -99,11 +99,11 @@ void tst_DPropPanelLinkDialog::chosenPathLeadsThereOutsideEditMode()
     QCOMPARE(widget->propertyValue(PropertyIds::LabelText).toString(), text);
     QCOMPARE(app.undoCount(), 1);
 
-    // Outside edit mode a press on the region shows the chosen panel.
-    if (control != QLatin1String("Zone"))
-        return;
+    // Outside edit mode a press on the control shows the chosen panel.
     CComposite *lobby = app.panel();
     app.model->setEditMode(false);
+    // The frames go at the next turn of the event loop, before any press.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     app.click(control);
     QTRY_COMPARE(app.model->currentPanel()->name(), QStringLiteral("Home"));
     QVERIFY(app.model->currentPanel() != lobby);
