@@ -38,6 +38,7 @@ Item {
     // states, since a pad makes twenty of these.
     property string buttonState: "RELEASED"
     readonly property bool isDown: buttonState !== "RELEASED"
+    readonly property bool showsPressedImage: isDown && imageWhenPressed !== ""
 
     Timer {
         id: holdTimer
@@ -63,28 +64,17 @@ Item {
         border.width: button.borderWidth
         border.color: button.borderColor
 
+        // One image for both looks: the pressed picture is only loaded
+        // when the key is first pressed, and only when it has one.
         Image {
-            id: normalImage
-            objectName: "normalImage"
-            visible: !button.isDown || button.imageWhenPressed === ""
+            id: keyImage
+            objectName: "keyImage"
             width: parent.width * button.imageSize
             height: parent.height * button.imageSize
             anchors.horizontalCenter: parent.horizontalCenter
             y: button.imageAlignTop ? parent.height / 6 : (parent.height - height) / 2
-            source: button.hasImage ? button.imageNormal : ""
-            fillMode: Image.PreserveAspectFit
-            sourceSize.width: 128
-            sourceSize.height: 128
-        }
-        Image {
-            id: pressedImage
-            objectName: "pressedImage"
-            visible: button.isDown && button.imageWhenPressed !== ""
-            width: normalImage.width
-            height: normalImage.height
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: normalImage.y
-            source: button.hasImage ? button.imageWhenPressed : ""
+            source: !button.hasImage ? ""
+                  : button.showsPressedImage ? button.imageWhenPressed : button.imageNormal
             fillMode: Image.PreserveAspectFit
             sourceSize.width: 128
             sourceSize.height: 128
@@ -113,7 +103,7 @@ Item {
         }
         Loader {
             anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: normalImage.bottom
+            anchors.top: keyImage.bottom
             active: button.hasText && button.imageText !== ""
             sourceComponent: Text {
             text: button.imageText
