@@ -13,7 +13,6 @@ Item {
     width: 180
     height: 363
     visible: false
-    enabled: !intrf.editModeEnable
 
     property real minimumWidth: 30
     property real minimumHeight: minimumWidth * 2 + spacerSize
@@ -121,6 +120,9 @@ Item {
         width: dialer.padWidth
         spacing: dialer.spacerSize
         opacity: dialer.isIncoming ? 0.3 : 1
+        // Keys take no presses while editing; the selection frame above
+        // the pad still takes the click that selects it.
+        enabled: !intrf.editModeEnable
 
         // Display row
         Item {
@@ -364,6 +366,7 @@ Item {
         anchors.fill: parent
         z: 15
         active: dialer.isIncoming
+        enabled: !intrf.editModeEnable
         sourceComponent: Item {
             id: incoming
             objectName: "incomingDialog"
