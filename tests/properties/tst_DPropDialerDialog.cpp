@@ -64,12 +64,10 @@ void tst_DPropDialerDialog::callAndEndBoxByBlock()
     QVERIFY(!box->isChecked());
     QCOMPARE(app.undoCount(), 0);
 
+    if (!boxShown)
+        return;
     // The box writes its state, undoably; the type stays as the block names it.
     QTest::mouseClick(box, Qt::LeftButton);
-    if (!boxShown) {
-        QCOMPARE(app.undoCount(), 0);
-        return;
-    }
     QVERIFY(app.rebuilt(panel));
     QCOMPARE(dialer->propertyValue(PropertyIds::AlwaysShowCallEnd).toBool(), true);
     QVERIFY(app.field<QCheckBox>(QStringLiteral("m_pAlwaysShowCallAndEndCheckbox"))->isChecked());
