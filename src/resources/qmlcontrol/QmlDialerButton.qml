@@ -79,37 +79,39 @@ Item {
             sourceSize.width: 128
             sourceSize.height: 128
         }
+        // The labels, made only for a button that has one; the pad's keys
+        // are all pictures.
         Loader {
-            anchors.centerIn: parent
-            active: button.hasText && button.text !== ""
-            sourceComponent: Text {
-            objectName: "mainText"
-            text: button.text
-            textFormat: Text.PlainText
-            color: button.textColor
-            font.pixelSize: Math.max(1, button.text.length > 1 ? button.buttonTextSize * 0.4 : button.buttonTextSize)
-            }
-        }
-        Loader {
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            active: button.hasText && button.text !== "" && button.secondaryText !== ""
-            sourceComponent: Text {
-            text: button.secondaryText
-            textFormat: Text.PlainText
-            color: button.secondaryTextColor
-            font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
-            }
-        }
-        Loader {
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: keyImage.bottom
-            active: button.hasText && button.imageText !== ""
-            sourceComponent: Text {
-            text: button.imageText
-            textFormat: Text.PlainText
-            color: button.imageTextColor
-            font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
+            anchors.fill: parent
+            active: button.hasText && (button.text !== "" || button.imageText !== "")
+            sourceComponent: Item {
+                Text {
+                    objectName: "mainText"
+                    anchors.centerIn: parent
+                    visible: button.text !== ""
+                    text: button.text
+                    textFormat: Text.PlainText
+                    color: button.textColor
+                    font.pixelSize: Math.max(1, button.text.length > 1 ? button.buttonTextSize * 0.4 : button.buttonTextSize)
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    anchors.bottom: parent.bottom
+                    visible: button.text !== "" && button.secondaryText !== ""
+                    text: button.secondaryText
+                    textFormat: Text.PlainText
+                    color: button.secondaryTextColor
+                    font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
+                }
+                Text {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    y: keyImage.y + keyImage.height
+                    visible: button.imageText !== ""
+                    text: button.imageText
+                    textFormat: Text.PlainText
+                    color: button.imageTextColor
+                    font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
+                }
             }
         }
     }
