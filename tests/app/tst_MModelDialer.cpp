@@ -104,6 +104,7 @@ void tst_MModelDialer::savedAndReopenedEqual()
     dialer->setPropertyValue(PropertyIds::AlwaysShowCallEnd, true);
     const QString name = control->name();
     const QString before = app.dump();
+    const QPointer<WDialer> saved = dialer;
 
     UFileDialog::TestHook files;
     const QString cpz = app.dir.filePath(QStringLiteral("phones.cpz"));
@@ -116,7 +117,8 @@ void tst_MModelDialer::savedAndReopenedEqual()
 
     WDialer *reopened = dialerOf(app.panel() ? app.panel()->findByName(name) : nullptr);
     QVERIFY(reopened);
-    QVERIFY(reopened != dialer);
+    // The pad is the opened file's, not the saved one.
+    QTRY_VERIFY(saved.isNull());
     QCOMPARE(reopened->primaryColor(), QStringLiteral("pink"));
     QCOMPARE(reopened->secondaryColor(), QColor(10, 20, 30));
     QVERIFY(reopened->alwaysShowCallAndEnd());
