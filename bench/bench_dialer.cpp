@@ -91,7 +91,8 @@ int main(int argc, char *argv[])
         one.clear();
         flushDeletes();
     }
-    if (sources.size() < 15)
+    // At rest a pad shows its twelve keys and Call.
+    if (sources.size() < 13)
         qFatal("the pad shows %d images", int(sources.size()));
     QByteArray plainQml = "import QtQuick\nItem {\n";
     for (const QString &source : std::as_const(sources))

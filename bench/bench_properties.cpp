@@ -21,6 +21,7 @@
 #include "ui_DPropCmdButtonDialog.h"
 #include "ui_DPropDropListDialog.h"
 #include "ui_DPropTextLinkDialog.h"
+#include "ui_DPropDialerDialog.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -215,6 +216,34 @@ const QList<Kind> &kinds()
              align->setCurrentText(round % 2 == 0 ? QStringLiteral("Right")
                                                   : QStringLiteral("Left"));
          }},
+        {"Dialer",
+         "<Control name=\"Dialer\" type=\"Dialer\"><Property name=\"widget\"><dialer>"
+         "<x>200</x><y>10</y><width>120</width><height>200</height><z>1</z>"
+         "<primaryColor>black</primaryColor><secondaryColorRed>128</secondaryColorRed>"
+         "<secondaryColorGreen>128</secondaryColorGreen><secondaryColorBlue>128"
+         "</secondaryColorBlue><alwaysShowCallAndEnd>0</alwaysShowCallAndEnd></dialer>"
+         "</Property><Property name=\"attributes\"><range><index2>1</index2><struct>8</struct>"
+         "<format>s</format><transform>text</transform><callType>PSTN</callType></range>"
+         "</Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropDialerDialog ui;
+             ui.setupUi(form);
+             ui.m_pPrimaryColorComboBox->addItems(
+                 {"black", "blue", "green", "pink", "red", "white", "yellow"});
+             readGeometry(ui, target);
+             ui.m_pPrimaryColorComboBox->setCurrentText(
+                 target->propertyValue(PrimaryColor).toString());
+             ui.m_pRedSpinner->setValue(target->propertyValue(Red).toInt());
+             ui.m_pGreenSpinner->setValue(target->propertyValue(Green).toInt());
+             ui.m_pBlueSpinner->setValue(target->propertyValue(Blue).toInt());
+             swatch(ui.m_pSecondaryColorSample,
+                    QColor(ui.m_pRedSpinner->value(), ui.m_pGreenSpinner->value(),
+                           ui.m_pBlueSpinner->value()));
+             ui.m_pTypeName->setText(target->propertyValue(DialerType).toString());
+             ui.m_pAlwaysShowCallAndEndCheckbox->setChecked(
+                 target->propertyValue(AlwaysShowCallEnd).toBool());
+         },
+         [](QWidget *panel, int round) { pick(panel, "m_pPrimaryColorComboBox", round, 0, 3); }},
     };
     return table;
 }

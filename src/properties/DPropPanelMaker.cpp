@@ -10,6 +10,7 @@
 #include "DPropCmdButtonDialog.h"
 #include "DPropDropListDialog.h"
 #include "DPropTextLinkDialog.h"
+#include "DPropDialerDialog.h"
 #include "WWidget.h"
 
 namespace {
@@ -35,6 +36,7 @@ const QHash<QString, Maker> &makers()
         {QStringLiteral("textlink"), make<DPropTextLinkDialog>},
         {QStringLiteral("cmdbutton"), make<DPropCmdButtonDialog>},
         {QStringLiteral("droplist"), make<DPropDropListDialog>},
+        {QStringLiteral("dialer"), make<DPropDialerDialog>},
     };
     return table;
 }

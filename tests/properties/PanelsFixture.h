@@ -37,6 +37,16 @@ struct PanelsFixture : RunningApp
             static_cast<KPropertiesController *>(model->findController(ControllerProperties));
         tabs = static_cast<KTabController *>(model->findController(ControllerTab));
     }
+    // A design, and a panel template bound to its blocks made current as New makes it.
+    PanelsFixture(const QString &design, const QString &panelTemplate)
+    {
+        model->resetEditing();
+        loaded = model->loadDesign(design) && model->newFromTemplate(panelTemplate);
+        model->setEditMode(true);
+        properties =
+            static_cast<KPropertiesController *>(model->findController(ControllerProperties));
+        tabs = static_cast<KTabController *>(model->findController(ControllerTab));
+    }
 
     bool showPropertiesTab() const
     {

@@ -13,7 +13,6 @@ Item {
     width: 180
     height: 363
     visible: false
-    enabled: !intrf.editModeEnable
 
     property real minimumWidth: 30
     property real minimumHeight: minimumWidth * 2 + spacerSize
@@ -121,6 +120,9 @@ Item {
         width: dialer.padWidth
         spacing: dialer.spacerSize
         opacity: dialer.isIncoming ? 0.3 : 1
+        // Keys take no presses while editing; the selection frame above
+        // the pad still takes the click that selects it.
+        enabled: !intrf.editModeEnable
 
         // Display row
         Item {
@@ -213,22 +215,26 @@ Item {
                 }
             }
 
-            QmlDialerButton {
-                objectName: "backspaceButton"
+            // The keys a state shows are made when first shown.
+            Loader {
                 anchors.left: display.right
                 width: dialer.buttonWidth / 2
                 height: parent.height
-                visible: dialer.showBackspace
-                hasImage: true
-                hasText: false
-                isImageOnlyButton: true
-                borderWidth: 0
-                shrinkMargin: "2"
-                radiusFactor: dialer.buttonRadiusFactor
-                imageNormal: dialer.keyImage("backspace", "_normal")
-                imageWhenPressed: dialer.keyImage("backspace", "_pressed")
-                onClicked: wwidget.backspace()
-                onHeld: wwidget.backspaceHeld()
+                active: dialer.showBackspace
+                visible: active
+                sourceComponent: QmlDialerButton {
+                    objectName: "backspaceButton"
+                    hasImage: true
+                    hasText: false
+                    isImageOnlyButton: true
+                    borderWidth: 0
+                    shrinkMargin: "2"
+                    radiusFactor: dialer.buttonRadiusFactor
+                    imageNormal: dialer.keyImage("backspace", "_normal")
+                    imageWhenPressed: dialer.keyImage("backspace", "_pressed")
+                    onClicked: wwidget.backspace()
+                    onHeld: wwidget.backspaceHeld()
+                }
             }
         }
 
@@ -281,36 +287,42 @@ Item {
                 height: dialer.buttonHeight
                 visible: !dialer.separateCallAndEnd && !(dialer.isVoip && dialer.isActive)
             }
-            QmlDialerButton {
-                objectName: "holdButton"
+            Loader {
                 width: dialer.buttonWidth
                 height: dialer.buttonHeight
-                visible: dialer.isVoip && dialer.isActive
-                hasImage: true
-                hasText: false
-                isImageOnlyButton: true
-                imageSize: 1
-                borderWidth: 0
-                radiusFactor: dialer.buttonRadiusFactor
-                imageNormal: dialer.keyImage(wwidget.isHoldActive ? "resume" : "hold", "_normal")
-                imageWhenPressed: dialer.keyImage(wwidget.isHoldActive ? "resume" : "hold", "_pressed")
-                onClicked: wwidget.hold()
-                onHeld: wwidget.hold()
+                active: dialer.isVoip && dialer.isActive
+                visible: active
+                sourceComponent: QmlDialerButton {
+                    objectName: "holdButton"
+                    hasImage: true
+                    hasText: false
+                    isImageOnlyButton: true
+                    imageSize: 1
+                    borderWidth: 0
+                    radiusFactor: dialer.buttonRadiusFactor
+                    imageNormal: dialer.keyImage(wwidget.isHoldActive ? "resume" : "hold", "_normal")
+                    imageWhenPressed: dialer.keyImage(wwidget.isHoldActive ? "resume" : "hold", "_pressed")
+                    onClicked: wwidget.hold()
+                    onHeld: wwidget.hold()
+                }
             }
-            QmlDialerButton {
-                objectName: "callButton"
+            Loader {
                 width: dialer.buttonWidth
                 height: dialer.buttonHeight
-                visible: dialer.separateCallAndEnd
-                hasImage: true
-                hasText: false
-                isImageOnlyButton: true
-                imageSize: 1
-                borderWidth: 0
-                radiusFactor: dialer.buttonRadiusFactor
-                imageNormal: "../../images/dialer/call.png"
-                onClicked: wwidget.callOrEnd(true)
-                onHeld: wwidget.callOrEnd(true)
+                active: dialer.separateCallAndEnd
+                visible: active
+                sourceComponent: QmlDialerButton {
+                    objectName: "callButton"
+                    hasImage: true
+                    hasText: false
+                    isImageOnlyButton: true
+                    imageSize: 1
+                    borderWidth: 0
+                    radiusFactor: dialer.buttonRadiusFactor
+                    imageNormal: "../../images/dialer/call.png"
+                    onClicked: wwidget.callOrEnd(true)
+                    onHeld: wwidget.callOrEnd(true)
+                }
             }
             QmlDialerButton {
                 objectName: "callOrEndButton"
@@ -327,112 +339,118 @@ Item {
                 onClicked: dialer.separateCallAndEnd ? wwidget.end() : wwidget.callOrEnd(false)
                 onHeld: dialer.separateCallAndEnd ? wwidget.end() : wwidget.callOrEnd(false)
             }
-            QmlDialerButton {
-                objectName: "addOrFlashButton"
+            Loader {
                 width: dialer.buttonWidth
                 height: dialer.buttonHeight
-                visible: dialer.isActive
-                hasImage: true
-                hasText: false
-                isImageOnlyButton: true
-                imageSize: 1
-                borderWidth: 0
-                radiusFactor: dialer.buttonRadiusFactor
-                imageNormal: dialer.keyImage(wwidget.callType === "PSTN" ? "flash" : "add", "_normal")
-                imageWhenPressed: dialer.keyImage(wwidget.callType === "PSTN" ? "flash" : "add", "_pressed")
-                onClicked: wwidget.addCallOrFlash()
-                onHeld: wwidget.addCallOrFlash()
+                active: dialer.isActive
+                visible: active
+                sourceComponent: QmlDialerButton {
+                    objectName: "addOrFlashButton"
+                    hasImage: true
+                    hasText: false
+                    isImageOnlyButton: true
+                    imageSize: 1
+                    borderWidth: 0
+                    radiusFactor: dialer.buttonRadiusFactor
+                    imageNormal: dialer.keyImage(wwidget.callType === "PSTN" ? "flash" : "add", "_normal")
+                    imageWhenPressed: dialer.keyImage(wwidget.callType === "PSTN" ? "flash" : "add", "_pressed")
+                    onClicked: wwidget.addCallOrFlash()
+                    onHeld: wwidget.addCallOrFlash()
+                }
             }
         }
     }
 
-    // Incoming call
-    Item {
-        id: incoming
-        objectName: "incomingDialog"
+    // Incoming call, made while a call comes in
+    Loader {
         anchors.fill: parent
         z: 15
-        visible: dialer.isIncoming
+        active: dialer.isIncoming
+        enabled: !intrf.editModeEnable
+        sourceComponent: Item {
+            id: incoming
+            objectName: "incomingDialog"
 
-        MouseArea {
-            anchors.fill: parent
-        }
+            MouseArea {
+                anchors.fill: parent
+            }
 
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.leftMargin: 5
-            anchors.rightMargin: 5
-            height: 2.5 * dialer.buttonWidth
-            color: wwidget.secondaryColor
-            border.width: 8
-            border.color: dialer.primaryColor
-
-            Column {
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
                 anchors.top: parent.top
-                anchors.topMargin: 15
-                anchors.horizontalCenter: parent.horizontalCenter
-                width: parent.width - 16
+                anchors.leftMargin: 5
+                anchors.rightMargin: 5
+                height: 2.5 * dialer.buttonWidth
+                color: wwidget.secondaryColor
+                border.width: 8
+                border.color: dialer.primaryColor
 
-                Text {
-                    objectName: "callerId"
-                    width: parent.width
-                    height: 0.5 * dialer.buttonWidth
-                    horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideRight
-                    text: wwidget.idString
-                    textFormat: Text.PlainText
-                    color: dialer.primaryColor
-                    font.family: "Helvetica"
-                    font.pixelSize: Math.max(1, text.length <= 15 ? dialer.buttonWidth / 3 : dialer.buttonWidth / 5)
-                }
-                Text {
-                    objectName: "callerNumber"
-                    width: parent.width
-                    height: 0.5 * dialer.buttonWidth
-                    horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideRight
-                    text: wwidget.displayText
-                    textFormat: Text.PlainText
-                    color: dialer.primaryColor
-                    font.family: "Helvetica"
-                    font.pixelSize: Math.max(1, text.length <= 15 ? dialer.buttonWidth / 3 : dialer.buttonWidth / 5)
-                }
-                Item {
-                    width: 1
-                    height: 3 * dialer.spacerSize
-                }
-                Row {
+                Column {
+                    anchors.top: parent.top
+                    anchors.topMargin: 15
                     anchors.horizontalCenter: parent.horizontalCenter
-                    spacing: 0.5 * dialer.buttonWidth
+                    width: parent.width - 16
 
-                    QmlDialerButton {
-                        objectName: "declineButton"
-                        width: 0.75 * dialer.buttonWidth
-                        height: 0.75 * dialer.buttonHeight
-                        visible: dialer.isVoip
-                        hasImage: true
-                        hasText: false
-                        isImageOnlyButton: true
-                        imageSize: 1
-                        borderWidth: 0
-                        imageNormal: "../../images/dialer/decline.png"
-                        onClicked: wwidget.end()
-                        onHeld: wwidget.end()
+                    Text {
+                        objectName: "callerId"
+                        width: parent.width
+                        height: 0.5 * dialer.buttonWidth
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: wwidget.idString
+                        textFormat: Text.PlainText
+                        color: dialer.primaryColor
+                        font.family: "Helvetica"
+                        font.pixelSize: Math.max(1, text.length <= 15 ? dialer.buttonWidth / 3 : dialer.buttonWidth / 5)
                     }
-                    QmlDialerButton {
-                        objectName: "acceptButton"
-                        width: 0.75 * dialer.buttonWidth
-                        height: 0.75 * dialer.buttonHeight
-                        hasImage: true
-                        hasText: false
-                        isImageOnlyButton: true
-                        imageSize: 1
-                        borderWidth: 0
-                        imageNormal: "../../images/dialer/accept.png"
-                        onClicked: wwidget.dialerState === WDialer.State_ActiveIncoming ? wwidget.addCallOrFlash() : wwidget.accept()
-                        onHeld: wwidget.dialerState === WDialer.State_ActiveIncoming ? wwidget.addCallOrFlash() : wwidget.accept()
+                    Text {
+                        objectName: "callerNumber"
+                        width: parent.width
+                        height: 0.5 * dialer.buttonWidth
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: wwidget.displayText
+                        textFormat: Text.PlainText
+                        color: dialer.primaryColor
+                        font.family: "Helvetica"
+                        font.pixelSize: Math.max(1, text.length <= 15 ? dialer.buttonWidth / 3 : dialer.buttonWidth / 5)
+                    }
+                    Item {
+                        width: 1
+                        height: 3 * dialer.spacerSize
+                    }
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 0.5 * dialer.buttonWidth
+
+                        QmlDialerButton {
+                            objectName: "declineButton"
+                            width: 0.75 * dialer.buttonWidth
+                            height: 0.75 * dialer.buttonHeight
+                            visible: dialer.isVoip
+                            hasImage: true
+                            hasText: false
+                            isImageOnlyButton: true
+                            imageSize: 1
+                            borderWidth: 0
+                            imageNormal: "../../images/dialer/decline.png"
+                            onClicked: wwidget.end()
+                            onHeld: wwidget.end()
+                        }
+                        QmlDialerButton {
+                            objectName: "acceptButton"
+                            width: 0.75 * dialer.buttonWidth
+                            height: 0.75 * dialer.buttonHeight
+                            hasImage: true
+                            hasText: false
+                            isImageOnlyButton: true
+                            imageSize: 1
+                            borderWidth: 0
+                            imageNormal: "../../images/dialer/accept.png"
+                            onClicked: wwidget.dialerState === WDialer.State_ActiveIncoming ? wwidget.addCallOrFlash() : wwidget.accept()
+                            onHeld: wwidget.dialerState === WDialer.State_ActiveIncoming ? wwidget.addCallOrFlash() : wwidget.accept()
+                        }
                     }
                 }
             }

@@ -38,88 +38,109 @@ Item {
     // states, since a pad makes twenty of these.
     property string buttonState: "RELEASED"
     readonly property bool isDown: buttonState !== "RELEASED"
+    readonly property bool showsPressedImage: isDown && imageWhenPressed !== ""
 
-    Timer {
-        id: holdTimer
-        objectName: "holdTimer"
-        interval: 5000
-        repeat: false
-        onTriggered: {
-            if (mouseArea.pressed)
-                button.heldFiveSeconds()
+    // The face (background, border, pressed colours and their animations)
+    // and the hold timer are made on the first press, or at once for a
+    // button whose face shows at rest: an idle image key is an image and a
+    // mouse area.
+    property bool wasPressed: false
+    readonly property bool faceShownAtRest: borderWidth > 0 || backgroundColor.a > 0
+    readonly property Item face: faceLoader.item ? faceLoader.item.face : null
+    readonly property real faceX: face ? face.x : 0
+    readonly property real faceY: face ? face.y : 0
+    readonly property real faceWidth: face ? face.width : width
+    readonly property real faceHeight: face ? face.height : height
+
+    Loader {
+        id: faceLoader
+        anchors.fill: parent
+        active: button.wasPressed || button.faceShownAtRest
+        sourceComponent: Item {
+            property alias face: face
+            property alias holdTimer: holdTimer
+            property real inset: button.isDown ? Number(button.shrinkMargin) : 0
+            Behavior on inset { NumberAnimation { duration: button.isDown ? 50 : 150 } }
+
+            Timer {
+                id: holdTimer
+                objectName: "holdTimer"
+                interval: 5000
+                repeat: false
+                onTriggered: {
+                    if (mouseArea.pressed)
+                        button.heldFiveSeconds()
+                }
+            }
+
+            Rectangle {
+                id: face
+                objectName: "face"
+                x: parent.inset
+                y: parent.inset
+                width: parent.width - 2 * parent.inset
+                height: parent.height - 2 * parent.inset
+                radius: button.radiusFactor * height
+                color: button.buttonState === "PRESSED" ? button.colorWhenPressed
+                     : button.buttonState === "HELD" ? button.colorWhenHeld : button.backgroundColor
+                Behavior on color { ColorAnimation { duration: button.isDown ? 50 : 150 } }
+                border.width: button.borderWidth
+                border.color: button.borderColor
+            }
         }
     }
 
-    Rectangle {
-        id: face
-        objectName: "face"
-        anchors.fill: parent
-        anchors.margins: button.isDown ? Number(button.shrinkMargin) : 0
-        radius: button.radiusFactor * height
-        color: button.buttonState === "PRESSED" ? button.colorWhenPressed
-             : button.buttonState === "HELD" ? button.colorWhenHeld : button.backgroundColor
-        Behavior on color { ColorAnimation { duration: button.isDown ? 50 : 150 } }
-        Behavior on anchors.margins { NumberAnimation { duration: button.isDown ? 50 : 150 } }
-        border.width: button.borderWidth
-        border.color: button.borderColor
+    // One image for both looks: the pressed picture is only loaded when the
+    // key is first pressed, and only when it has one.
+    Image {
+        id: keyImage
+        objectName: "keyImage"
+        width: button.faceWidth * button.imageSize
+        height: button.faceHeight * button.imageSize
+        x: button.faceX + (button.faceWidth - width) / 2
+        y: button.faceY + (button.imageAlignTop ? button.faceHeight / 6 : (button.faceHeight - height) / 2)
+        source: !button.hasImage ? ""
+              : button.showsPressedImage ? button.imageWhenPressed : button.imageNormal
+        fillMode: Image.PreserveAspectFit
+        sourceSize.width: 128
+        sourceSize.height: 128
+    }
 
-        Image {
-            id: normalImage
-            objectName: "normalImage"
-            visible: !button.isDown || button.imageWhenPressed === ""
-            width: parent.width * button.imageSize
-            height: parent.height * button.imageSize
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: button.imageAlignTop ? parent.height / 6 : (parent.height - height) / 2
-            source: button.hasImage ? button.imageNormal : ""
-            fillMode: Image.PreserveAspectFit
-            sourceSize.width: 128
-            sourceSize.height: 128
-        }
-        Image {
-            id: pressedImage
-            objectName: "pressedImage"
-            visible: button.isDown && button.imageWhenPressed !== ""
-            width: normalImage.width
-            height: normalImage.height
-            anchors.horizontalCenter: parent.horizontalCenter
-            y: normalImage.y
-            source: button.hasImage ? button.imageWhenPressed : ""
-            fillMode: Image.PreserveAspectFit
-            sourceSize.width: 128
-            sourceSize.height: 128
-        }
-        Loader {
-            anchors.centerIn: parent
-            active: button.hasText && button.text !== ""
-            sourceComponent: Text {
-            objectName: "mainText"
-            text: button.text
-            textFormat: Text.PlainText
-            color: button.textColor
-            font.pixelSize: Math.max(1, button.text.length > 1 ? button.buttonTextSize * 0.4 : button.buttonTextSize)
+    // The labels, made only for a button that has one; the pad's keys are
+    // all pictures.
+    Loader {
+        x: button.faceX
+        y: button.faceY
+        width: button.faceWidth
+        height: button.faceHeight
+        active: button.hasText && (button.text !== "" || button.imageText !== "")
+        sourceComponent: Item {
+            Text {
+                objectName: "mainText"
+                anchors.centerIn: parent
+                visible: button.text !== ""
+                text: button.text
+                textFormat: Text.PlainText
+                color: button.textColor
+                font.pixelSize: Math.max(1, button.text.length > 1 ? button.buttonTextSize * 0.4 : button.buttonTextSize)
             }
-        }
-        Loader {
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.bottom: parent.bottom
-            active: button.hasText && button.text !== "" && button.secondaryText !== ""
-            sourceComponent: Text {
-            text: button.secondaryText
-            textFormat: Text.PlainText
-            color: button.secondaryTextColor
-            font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                anchors.bottom: parent.bottom
+                visible: button.text !== "" && button.secondaryText !== ""
+                text: button.secondaryText
+                textFormat: Text.PlainText
+                color: button.secondaryTextColor
+                font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
             }
-        }
-        Loader {
-            anchors.horizontalCenter: parent.horizontalCenter
-            anchors.top: normalImage.bottom
-            active: button.hasText && button.imageText !== ""
-            sourceComponent: Text {
-            text: button.imageText
-            textFormat: Text.PlainText
-            color: button.imageTextColor
-            font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
+            Text {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: keyImage.y - button.faceY + keyImage.height
+                visible: button.imageText !== ""
+                text: button.imageText
+                textFormat: Text.PlainText
+                color: button.imageTextColor
+                font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
             }
         }
     }
@@ -130,8 +151,9 @@ Item {
         anchors.fill: parent
         onPressed: {
             button.wasHeld = false
+            button.wasPressed = true
             button.buttonState = "PRESSED"
-            holdTimer.restart()
+            faceLoader.item.holdTimer.restart()
         }
         onPressAndHold: {
             button.wasHeld = true
@@ -139,7 +161,7 @@ Item {
         }
         onReleased: {
             button.buttonState = "RELEASED"
-            holdTimer.stop()
+            faceLoader.item.holdTimer.stop()
             if (button.wasHeld)
                 button.held()
             else
@@ -147,7 +169,7 @@ Item {
         }
         onCanceled: {
             button.buttonState = "RELEASED"
-            holdTimer.stop()
+            faceLoader.item.holdTimer.stop()
         }
     }
 }

@@ -1,0 +1,35 @@
+#pragma once
+#include "DPropDialog.h"
+
+#include <QPalette>
+
+namespace Ui {
+class DPropDialerDialog;
+}
+
+// The property panel of a dial pad: place and size, the key colour, the
+// secondary colour with its sample, and for a telephone line whether Call
+// and End are always shown. The type line names the bound block.
+class DPropDialerDialog : public DPropDialog
+{
+    Q_OBJECT
+public:
+    DPropDialerDialog(QWidget *parent, WWidget *target);
+    ~DPropDialerDialog() override;
+
+protected:
+    void loadFields() override;
+    void connectFields() override;
+    void hideEvent(QHideEvent *event) override;
+
+private slots:
+    void onPrimaryColorChanged(const QString &text);
+    void onRedValueChanged();
+    void onGreenValueChanged();
+    void onBlueValueChanged();
+    void onAlwaysShowCallAndEndChanged(int state);
+
+private:
+    Ui::DPropDialerDialog *m_pUi;
+    QPalette m_samplePalette;
+};
