@@ -10,6 +10,9 @@
 #include "DPropCmdButtonDialog.h"
 #include "DPropDropListDialog.h"
 #include "DPropTextLinkDialog.h"
+#include "DPropRoomSelectDialog.h"
+#include "DPropActiveRoomComboDialog.h"
+#include "DPropComboSelectionDialog.h"
 #include "WWidget.h"
 
 namespace {
@@ -35,6 +38,9 @@ const QHash<QString, Maker> &makers()
         {QStringLiteral("textlink"), make<DPropTextLinkDialog>},
         {QStringLiteral("cmdbutton"), make<DPropCmdButtonDialog>},
         {QStringLiteral("droplist"), make<DPropDropListDialog>},
+        {QStringLiteral("roomselector"), make<DPropRoomSelectDialog>},
+        {QStringLiteral("activeroomcombo"), make<DPropActiveRoomComboDialog>},
+        {QStringLiteral("comboselector"), make<DPropComboSelectionDialog>},
     };
     return table;
 }
