@@ -20,10 +20,14 @@
 
 #include "ui_DPropCmdButtonDialog.h"
 #include "ui_DPropDropListDialog.h"
+#include "ui_DPropActiveRoomComboDialog.h"
+#include "ui_DPropComboSelectionDialog.h"
+#include "ui_DPropRoomSelectDialog.h"
 #include "ui_DPropTextLinkDialog.h"
 #include "ui_DPropDialerDialog.h"
 
 #include <QCheckBox>
+#include <QSlider>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -244,6 +248,65 @@ const QList<Kind> &kinds()
                  target->propertyValue(AlwaysShowCallEnd).toBool());
          },
          [](QWidget *panel, int round) { pick(panel, "m_pPrimaryColorComboBox", round, 0, 3); }},
+        {"Tile",
+         "<Control name=\"Tile\" type=\"RoomSelector\"><Property name=\"widget\"><roomselector>"
+         "<x>200</x><y>10</y><width>90</width><height>90</height><z>1</z>"
+         "<polygon>0,0 90,0 90,90 0,90 </polygon></roomselector></Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropRoomSelectDialog ui;
+             ui.setupUi(form);
+             for (PropertyId id : {PropertyIds::X, PropertyIds::Y, PropertyIds::Width,
+                                   PropertyIds::Height, PropertyIds::BorderWidth})
+                 ui.m_pXPosEdit->setText(target->propertyValue(id).toString());
+             ui.m_pSelectedOpacitySlider->setValue(
+                 qRound(target->propertyValue(PropertyIds::SelectedOpacity).toDouble() * 100));
+             ui.m_pUnselectedOpacitySlider->setValue(
+                 qRound(target->propertyValue(PropertyIds::UnselectedOpacity).toDouble() * 100));
+             ui.m_pShowSelectedCheckBox->setChecked(
+                 target->propertyValue(PropertyIds::ShowSelected).toBool());
+         },
+         [](QWidget *panel, int round) {
+             auto *slider = panel->findChild<QSlider *>(QStringLiteral("m_pSelectedOpacitySlider"));
+             slider->setValue(round % 2 ? 40 : 60);
+         }},
+        {"Combined",
+         "<Control name=\"Combined\" type=\"ActiveRoomCombo\"><Property name=\"widget\">"
+         "<activeroomcombo><x>10</x><y>250</y><width>200</width><height>40</height><z>1</z>"
+         "<separator>/</separator><sideMargins>10</sideMargins></activeroomcombo></Property>"
+         "</Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropActiveRoomComboDialog ui;
+             ui.setupUi(form);
+             for (PropertyId id : {PropertyIds::X, PropertyIds::Y, PropertyIds::Width,
+                                   PropertyIds::Height, PropertyIds::BorderWidth})
+                 ui.m_pYPosEdit->setText(target->propertyValue(id).toString());
+             ui.m_pSeparatorEdit->setText(target->propertyValue(PropertyIds::Separator).toString());
+             ui.m_pSideMarginEdit->setText(
+                 target->propertyValue(PropertyIds::SideMargins).toString());
+         },
+         [](QWidget *panel, int round) {
+             auto *separator = child<QLineEdit>(panel, "m_pSeparatorEdit");
+             separator->setText(round % 2 ? QStringLiteral("/") : QStringLiteral(", "));
+             emit separator->editingFinished();
+         }},
+        {"Choice",
+         "<Control name=\"Choice\" type=\"ComboSelector\"><Property name=\"widget\">"
+         "<comboselector><x>10</x><y>300</y><width>150</width><height>50</height><z>1</z>"
+         "<sideMargins>20</sideMargins></comboselector></Property></Control>",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropComboSelectionDialog ui;
+             ui.setupUi(form);
+             for (PropertyId id :
+                  {PropertyIds::X, PropertyIds::Y, PropertyIds::Width, PropertyIds::Height})
+                 ui.m_pYPosEdit->setText(target->propertyValue(id).toString());
+             ui.m_pSideMarginEdit->setText(
+                 target->propertyValue(PropertyIds::SideMargins).toString());
+         },
+         [](QWidget *panel, int round) {
+             auto *margin = child<QLineEdit>(panel, "m_pSideMarginEdit");
+             margin->setText(round % 2 ? QStringLiteral("12") : QStringLiteral("-5"));
+             emit margin->editingFinished();
+         }},
     };
     return table;
 }

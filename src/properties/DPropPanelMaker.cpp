@@ -11,6 +11,9 @@
 #include "DPropDropListDialog.h"
 #include "DPropTextLinkDialog.h"
 #include "DPropDialerDialog.h"
+#include "DPropRoomSelectDialog.h"
+#include "DPropActiveRoomComboDialog.h"
+#include "DPropComboSelectionDialog.h"
 #include "WWidget.h"
 
 namespace {
@@ -37,6 +40,9 @@ const QHash<QString, Maker> &makers()
         {QStringLiteral("cmdbutton"), make<DPropCmdButtonDialog>},
         {QStringLiteral("droplist"), make<DPropDropListDialog>},
         {QStringLiteral("dialer"), make<DPropDialerDialog>},
+        {QStringLiteral("roomselector"), make<DPropRoomSelectDialog>},
+        {QStringLiteral("activeroomcombo"), make<DPropActiveRoomComboDialog>},
+        {QStringLiteral("comboselector"), make<DPropComboSelectionDialog>},
     };
     return table;
 }

@@ -136,9 +136,7 @@ void WActiveCombo::disconnectNode()
 
 QWidget *WActiveCombo::createPropertiesDialog(QWidget *parent)
 {
-    // The label's property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 QVariant WActiveCombo::propertyValue(PropertyId id) const

@@ -115,9 +115,7 @@ void WComboSelection::selectorClicked(int index)
 
 QWidget *WComboSelection::createPropertiesDialog(QWidget *parent)
 {
-    // The selector's property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 QVariant WComboSelection::propertyValue(PropertyId id) const

@@ -167,9 +167,7 @@ void WRoomSelection::disconnectNode()
 QWidget *WRoomSelection::createPropertiesDialog(QWidget *parent)
 {
     applyShowSelected();
-    // The tile's property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 QVariant WRoomSelection::propertyValue(PropertyId id) const

@@ -20,6 +20,10 @@
 #include "USettingsStores.h"
 
 #include "support/StartedApp.h"
+#include "WActiveCombo.h"
+#include "WComboSelection.h"
+#include "WRoomSelection.h"
+#include "widgets/RoomNodes.h"
 
 namespace {
 
@@ -87,6 +91,7 @@ private slots:
     void init() { MProject::setExitPin(QString()); }
     void goldenPanelFileRoundTrip();
     void choiceControlsRoundTrip();
+    void roomControlsRoundTrip();
     void saveAsCpfLeavesArchiveAndRemembersIt();
     void saveIntoUnwritableFolderWarnsAndKeepsModified();
     void connectionsFollowBoundControls_data();
@@ -454,6 +459,44 @@ void tst_MModel::choiceControlsRoundTrip()
     panel->findWidget(QStringLiteral("textedit"))->setText(QStringLiteral("shown now"));
     QVERIFY(d.app.model->savePanelFile(d.path("copy.cpz")));
     QCOMPARE(packedPanelFile(d.path("copy.cpz")), readAll(golden));
+}
+
+void tst_MModel::roomControlsRoundTrip()
+{
+    Documents d;
+    const QString golden = QFINDTESTDATA("data/room-controls.cpf");
+    QVERIFY(!golden.isEmpty());
+    QVERIFY(d.app.model->openPanelFile(golden));
+    QCOMPARE(d.boxes.shown().size(), 0);
+    CComposite *panel = d.app.model->currentPanel();
+    QVERIFY(panel);
+    auto *tile = qobject_cast<WRoomSelection *>(panel->findWidget(QStringLiteral("roomselector")));
+    auto *label =
+        qobject_cast<WActiveCombo *>(panel->findWidget(QStringLiteral("activeroomcombo")));
+    auto *selector =
+        qobject_cast<WComboSelection *>(panel->findWidget(QStringLiteral("comboselector")));
+    QVERIFY(tile && label && selector);
+    QCOMPARE(tile->selectedOpacity(), 0.45f);
+    QCOMPARE(label->separator(), QStringLiteral(", "));
+    QCOMPARE(selector->sideMargins(), -5);
+    // What the nodes report and the editor's preview are not kept.
+    WidgetTest::FakeRoom room;
+    room.names = QStringList{QStringLiteral("<b>A</b>")};
+    WidgetTest::FakeGroup group;
+    group.colors = QStringList{QStringLiteral("lime"), QStringLiteral("navy")};
+    label->setNode(&room);
+    selector->setNode(&group);
+    emit room.queryResponseReady();
+    emit group.updateComboColorList();
+    QTRY_COMPARE(label->count(), 1);
+    QTRY_COMPARE(selector->comboColors(), group.colors);
+    tile->setPropertyValue(PropertyIds::ShowSelected, true);
+    QVERIFY(tile->isSelected());
+    QVERIFY(d.app.model->savePanelFile(d.path("copy.cpz")));
+    label->setNode(nullptr);
+    selector->setNode(nullptr);
+    const QByteArray written = packedPanelFile(d.path("copy.cpz"));
+    QCOMPARE(written, readAll(golden));
 }
 
 void tst_MModel::saveAsCpfLeavesArchiveAndRemembersIt()
