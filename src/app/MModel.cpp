@@ -247,12 +247,10 @@ bool MModel::computeViewScale()
 {
     if (!m_pQmlInterface)
         return false;
-    float h = m_pQmlInterface->property("maxControlHeight").toFloat();
-    if (m_pScenes) {
-        const QRectF bounds = m_pScenes->bounds();
-        if (bounds.height() > 0)
-            h = (float(2 * bounds.top()) + float(bounds.height())) / m_scale;
-    }
+    // The canvas's height in design units, whatever its controls cover: the
+    // panels keep their layout (CComposite::scaleBy), so the text and grid
+    // scale must not follow the controls' outline either.
+    const float h = m_pQmlInterface->property("maxControlHeight").toFloat();
     if (QObject *view = qmlView()) {
         m_viewHeight = view->property("height").toFloat();
         m_viewWidth = view->property("width").toFloat();
@@ -279,12 +277,16 @@ bool MModel::updateScale()
     if (!m_pScenes)
         return true;
     const bool multiply = m_pCanvasSettings ? m_pCanvasSettings->multiplyScaleFactor() : false;
-    float size = m_viewHeight;
+    bool tall = false;
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();
-        if (g.width() > 0 && float(g.height()) / float(g.width()) >= 2.0f)
-            size = m_viewWidth;
+        tall = g.width() > 0 && float(g.height()) / float(g.width()) >= 2.0f;
     }
+    float size = tall ? m_viewWidth : m_viewHeight;
+    // Panels follow the canvas's own size, which its settings fix: the view
+    // passes through other sizes while the shell reloads its rows.
+    if (m_pCanvasSettings && m_pCanvasSettings->width() > 0 && m_pCanvasSettings->height() > 0)
+        size = float(tall ? m_pCanvasSettings->width() : m_pCanvasSettings->height());
     m_pScenes->scaleBy(1.0f, size, multiply);
     setQmlRootProperty("textSize", int(float(BaseTextSize) * m_scale));
     setQmlRootProperty("pixelScale", m_scale);

@@ -278,18 +278,18 @@ void CComposite::setVisible(bool visible)
 void CComposite::scaleBy(float factor, double targetSize, bool multiplyHorizontally)
 {
     if (m_kind == kPanel) {
-        const QRectF b = bounds();
-        bool tall = false;
-        if (QScreen *screen = QGuiApplication::primaryScreen()) {
-            const QRect geometry = screen->geometry();
-            tall =
-                geometry.width() > 0 && float(geometry.height()) / float(geometry.width()) >= 2.0f;
-        }
-        const double side = tall ? b.width() : b.height();
-        // An empty panel has nothing to fit; a zero side would give an infinite factor.
-        if (side <= 0.0)
+        // A panel is laid out in the pixels of the canvas it is shown on, not
+        // fitted to its controls' outline: that outline changes with every drop
+        // or move, and fitting to it again resized the panel at each refresh.
+        // Read from a file or template it stays as laid out; only a canvas of
+        // another size scales it, by as much.
+        if (targetSize <= 0.0)
             return;
-        factor = float(targetSize / side);
+        const double scale = m_fittedTarget > 0.0 ? targetSize / m_fittedTarget : 1.0;
+        m_fittedTarget = targetSize;
+        if (qFuzzyCompare(scale, 1.0))
+            return;
+        factor = float(scale);
     }
     for (CControl *child : std::as_const(m_children))
         child->scaleBy(factor, targetSize, multiplyHorizontally);

@@ -131,6 +131,8 @@ private:
     int m_panelKind = 0;
     int m_pollPosition = 0;
     int m_removed = -1;
+    // The canvas size a panel was last laid out for; 0 until its first layout.
+    double m_fittedTarget = 0.0;
     // Open by default, so a first look at the layout shows every panel.
     bool m_expanded = true;
     QTimer m_pollTimer;

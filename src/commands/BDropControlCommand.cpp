@@ -7,6 +7,7 @@
 #include "VGrid.h"
 
 #include <QCoreApplication>
+#include <QVariant>
 
 BDropControlCommand::BDropControlCommand()
     : BCommand(Record)
@@ -35,6 +36,25 @@ void BDropControlCommand::applyRememberedSize(CControl *control)
     control->setRect(rect);
 }
 
+void BDropControlCommand::keepInsideView(const CDocument *model, CControl *control)
+{
+    QObject *view = model && control ? model->qmlView() : nullptr;
+    if (!view)
+        return;
+    const qreal width = view->property("width").toReal();
+    const qreal height = view->property("height").toReal();
+    if (width <= 0 || height <= 0)
+        return;
+    const QRectF r = control->bounds();
+    QPointF shift;
+    if (r.right() > width)
+        shift.rx() = qMax(width - r.right(), -r.left());
+    if (r.bottom() > height)
+        shift.ry() = qMax(height - r.bottom(), -r.top());
+    if (!shift.isNull())
+        control->moveBy(shift);
+}
+
 void BDropControlCommand::captureContext()
 {
     BCommand::captureContext();
@@ -53,6 +73,7 @@ void BDropControlCommand::captureContext()
         m_pCreated = m_pModel->createGraphicControl(text, position);
     }
     applyRememberedSize(m_pCreated);
+    keepInsideView(m_pModel, m_pCreated);
     if (!m_pCreated)
         m_undoMode = Discard;
 }

@@ -23,6 +23,9 @@ public:
     static QPointF snappedPosition(const CDocument *model, QPointF position);
     // Gives a new control the size a resize remembered for its type.
     static void applyRememberedSize(CControl *control);
+    // Moves a new control back onto the document's view where it reaches
+    // past its right or bottom edge, never past its left or top.
+    static void keepInsideView(const CDocument *model, CControl *control);
 
 private:
     CControl *m_pCreated = nullptr;

@@ -30,6 +30,7 @@ void BDropLinkCommand::captureContext()
         BDropControlCommand::snappedPosition(m_pModel, m_pDropSource->dropPosition());
     m_pCreated = m_pModel->createPanelLink(m_pDropSource->dropLinkPanel(), position);
     BDropControlCommand::applyRememberedSize(m_pCreated);
+    BDropControlCommand::keepInsideView(m_pModel, m_pCreated);
     if (!m_pCreated)
         m_undoMode = Discard;
 }

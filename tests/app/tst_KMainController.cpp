@@ -992,9 +992,10 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     QVERIFY(!model->isEditMode());
     QCOMPARE(lectern->selection(), 0);
     // Tools > Layout... and OK lay the canvas out as an open does (scale and
-    // centring), so that the pictures before the save and after the reopen match.
+    // centring): the scale stays as it was.
     ModalDriver::whenAnyOpen([](QDialog *open) { open->accept(); });
     app.action(ActionPanelSetup)->trigger();
+    QCOMPARE(model->scale(), scale);
     model->project()->setCustomer(QStringLiteral("Cy"), QStringLiteral("1 Road"), QString(),
                                   QString());
     model->setModified(true);

@@ -159,6 +159,8 @@ private slots:
     void blockControlFollowsStyleAndNode_data();
     void blockControlFollowsStyleAndNode();
     void customPanelIsCentredOnItsControls();
+    void panelScaleHoldsAcrossRefreshes_data();
+    void panelScaleHoldsAcrossRefreshes();
     void unshownPartIsWrittenBackAsRead();
     void sliderValueBoxSurvivesOpenAndSave();
     void sceneItemListsPanelsByTitle();
@@ -699,6 +701,47 @@ void tst_CComposite::customPanelIsCentredOnItsControls()
     QVERIFY(!canvas.model.scenes()->centerHorizontally(QStringLiteral("Controls"), 300));
     const QRectF all = panel->bounds();
     QCOMPARE(all.left() + all.width() / 2, 150.0);
+}
+
+void tst_CComposite::panelScaleHoldsAcrossRefreshes_data()
+{
+    QTest::addColumn<QRectF>("control");
+    QTest::addColumn<QRectF>("extent"); // a "bounds" part of a second control; empty: none
+    QTest::addColumn<QRectF>("fitted"); // the control after the first layout for 300
+    QTest::newRow("inside the canvas stays")
+        << QRectF(20, 10, 60, 250) << QRectF() << QRectF(20, 10, 60, 250);
+    // A dialer's outline is its own, not the panel's.
+    QTest::newRow("a control's bounds part leaves the panel alone")
+        << QRectF(20, 10, 60, 50) << QRectF(0, 0, 100, 150) << QRectF(20, 10, 60, 50);
+}
+
+void tst_CComposite::panelScaleHoldsAcrossRefreshes()
+{
+    QFETCH(QRectF, control);
+    QFETCH(QRectF, extent);
+    QFETCH(QRectF, fitted);
+    WidgetTest::Canvas canvas;
+    CComposite *panel = canvas.home;
+    CControl *shape = addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), control);
+    if (!extent.isEmpty())
+        addShape(panel, QStringLiteral("Extent"), QStringLiteral("bounds"), extent);
+    CComposite *root = canvas.model.scenes();
+
+    root->scaleBy(1.0f, 300.0, true);
+    QCOMPARE(shape->bounds(), fitted);
+    // Every later refresh at the same size leaves it alone, after a drop too,
+    // whatever the controls' outline has become.
+    root->scaleBy(1.0f, 300.0, true);
+    QCOMPARE(shape->bounds(), fitted);
+    CControl *dropped =
+        addShape(panel, QStringLiteral("Frame"), QStringLiteral("frame"), QRectF(5, 5, 10, 290));
+    root->scaleBy(1.0f, 300.0, true);
+    QCOMPARE(shape->bounds(), fitted);
+    QCOMPARE(dropped->bounds(), QRectF(5, 5, 10, 290));
+    // A canvas of twice the size shows the same panel twice as large.
+    root->scaleBy(1.0f, 600.0, true);
+    QCOMPARE(shape->bounds(), QRectF(fitted.topLeft() * 2, fitted.size() * 2));
+    QCOMPARE(dropped->bounds(), QRectF(10, 10, 20, 580));
 }
 
 void tst_CComposite::unshownPartIsWrittenBackAsRead()

@@ -63,6 +63,28 @@ int changedIn(const QImage &before, const QImage &after, MModel *model, const WW
     return changed;
 }
 
+// Pixels that differ between two grabs of the same size by more than
+// antialiasing does, inside the area and outside the skipped rectangle (all
+// in window pixels); -1 when the sizes differ.
+int differing(const QImage &a, const QImage &b, const QRect &area, const QRect &skipped)
+{
+    if (a.size() != b.size())
+        return -1;
+    int n = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (!area.contains(x, y) || skipped.contains(x, y))
+                continue;
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            const int d = qMax(qMax(qAbs(qRed(p) - qRed(q)), qAbs(qGreen(p) - qGreen(q))),
+                               qAbs(qBlue(p) - qBlue(q)));
+            n += d > 48 ? 1 : 0;
+        }
+    }
+    return n;
+}
+
 } // namespace
 
 class tst_BDropControlCommand : public QObject
@@ -89,6 +111,8 @@ private slots:
     void droppedFaderDrivesTheProcessorOnline();
     void openAndNewAfterDropsOnTwoPanels();
     void panelOfUndoneDropIsReplaced();
+    void droppedFaderLooksTheSameAfterLayoutAndReopen_data();
+    void droppedFaderLooksTheSameAfterLayoutAndReopen();
 
 private:
     std::unique_ptr<UMessageBox::TestHook> m_boxes;
@@ -107,6 +131,9 @@ void tst_BDropControlCommand::init()
         return;
     QVERIFY(m_app->openDesign(QFINDTESTDATA("data/drop-design.tkw")));
     QVERIFY(m_app->panel());
+    // This one looks at the canvas at the scale the user gets.
+    if (QByteArray(QTest::currentTestFunction()) == "droppedFaderLooksTheSameAfterLayoutAndReopen")
+        return;
     QVERIFY(m_app->setViewScaleOne());
     m_app->history()->clear();
 }
@@ -546,6 +573,97 @@ void tst_BDropControlCommand::panelOfUndoneDropIsReplaced()
     QTRY_VERIFY(panel.isNull());
     QVERIFY(!qobject_cast<DPropDialog *>(properties->host()->hostedWidget()));
     QCOMPARE(properties->titleLabel()->text(), QString());
+}
+
+void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen_data()
+{
+    QTest::addColumn<bool>("centred"); // the canvas's horizontal centring
+    QTest::newRow("centring off") << false;
+    // A refresh centres the panel's controls as a block: the drop's picture
+    // moves sideways once, and stays from then on.
+    QTest::newRow("centring on") << true;
+}
+
+void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen()
+{
+    QFETCH(bool, centred);
+    DropApp &app = *m_app;
+    app.model->canvasSettings()->setHorizcenter(centred);
+    auto *view = qobject_cast<QQuickItem *>(app.model->qmlView());
+    QVERIFY(view);
+    const QRectF canvas(0, 0, view->width(), view->height());
+    auto describe = [](const QRectF &r) {
+        return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+    };
+    // Released low on the canvas, so the fader as long as it is would reach
+    // under the bottom row.
+    QVERIFY(app.releaseDrag(app.entry("Lectern Gain", "Level"),
+                            QPointF(canvas.width() / 3, canvas.height() * 0.7)));
+    QCOMPARE(app.panel()->count(), 1);
+    CControl *fader = app.panel()->at(0);
+    QCOMPARE(fader->type(), QStringLiteral("Slider"));
+    const QRectF dropped = fader->bounds();
+    QVERIFY2(canvas.contains(dropped), qPrintable(describe(dropped)));
+    const float scale = app.model->scale();
+    // Edit mode off, so that no selection shows in the pictures.
+    app.action(ActionEditMode)->trigger();
+    QVERIFY(!app.model->isEditMode());
+    const QImage droppedShot = app.grabCanvas();
+    QVERIFY(!droppedShot.isNull());
+    // The panel is what the control area shows; the header's title is the
+    // project's. The fader's knob is left out: it glides to its value.
+    auto inWindow = [&](QQuickItem *item) {
+        const qreal dpr = droppedShot.devicePixelRatio();
+        const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return QRect((r.topLeft() * dpr).toPoint(), (r.size() * dpr).toSize());
+    };
+    const QRect panelArea = inWindow(view);
+    auto knobColumn = [&](CControl *control) {
+        return inWindow(
+            qobject_cast<QQuickItem *>(control->findWidget(QStringLiteral("slider"))->rootItem()));
+    };
+
+    // Tools > Layout... and OK: same scale, same size, same height.
+    ModalDriver::whenAnyOpen([](QDialog *open) { open->accept(); });
+    app.action(ActionPanelSetup)->trigger();
+    QCOMPARE(app.model->scale(), scale);
+    const QRectF placed = fader->bounds();
+    QVERIFY2(canvas.contains(placed), qPrintable(describe(placed)));
+    QCOMPARE(placed.size(), dropped.size());
+    QCOMPARE(placed.top(), dropped.top());
+    const QImage laidOut = app.grabCanvas();
+    if (!centred) {
+        QCOMPARE(placed, dropped);
+        const int changed = differing(laidOut, droppedShot, panelArea, knobColumn(fader));
+        QVERIFY2(changed >= 0 && changed <= 8, qPrintable(QString::number(changed)));
+    }
+
+    // Saved, File > New Remote app File... and File > Open Remote app File...
+    const QString cpz = app.dir.filePath(QStringLiteral("fader.cpz"));
+    UFileDialog::TestHook files;
+    files.answer(cpz);
+    app.action(ActionSave)->trigger();
+    QVERIFY(QFile::exists(cpz));
+    QVERIFY(!app.model->isModified());
+    ModalDriver::whenAnyOpen([](QDialog *chooser) { chooser->accept(); });
+    app.action(ActionNew)->trigger();
+    QCOMPARE(app.panel()->count(), 0);
+    files.answer(cpz);
+    app.action(ActionOpen)->trigger();
+    QCOMPARE(app.panel()->count(), 1);
+    CControl *reopened = app.panel()->at(0);
+    QCOMPARE(reopened->type(), QStringLiteral("Slider"));
+    const QRectF back = reopened->bounds();
+    QVERIFY2(DropApp::near(back.topLeft(), placed.topLeft())
+                 && DropApp::near(QPointF(back.width(), back.height()),
+                                  QPointF(placed.width(), placed.height())),
+             qPrintable(describe(back)));
+    QCOMPARE(app.model->scale(), scale);
+    if (app.model->isEditMode())
+        app.action(ActionEditMode)->trigger();
+    const QImage reopenedShot = app.grabCanvas();
+    const int changed = differing(reopenedShot, laidOut, panelArea, knobColumn(reopened));
+    QVERIFY2(changed >= 0 && changed <= 8, qPrintable(QString::number(changed)));
 }
 
 QTEST_MAIN(tst_BDropControlCommand)
