@@ -6,6 +6,8 @@
 #include <QWebSocket>
 #include <QWebSocketServer>
 
+#include <utility>
+
 namespace {
 const QString kChannels = QStringLiteral("/Device/Audio/Presets/Live/OutputProcess/Channels/");
 const QString kInputs = QStringLiteral("/Device/Audio/Presets/Live/InputMatrix");
@@ -49,10 +51,16 @@ AmplifierPeer::AmplifierPeer(QObject *parent)
 AmplifierPeer::~AmplifierPeer()
 {
     m_frameTimer.stop();
-    for (QWebSocket *ws : std::as_const(m_streams)) {
+    // The stream server hands its sockets out unowned: the peer deletes
+    // every one it took and any it has not taken yet.
+    const QList<QWebSocket *> streams = std::exchange(m_streams, {});
+    for (QWebSocket *ws : streams) {
         ws->disconnect(this);
         ws->abort();
+        delete ws;
     }
+    while (QWebSocket *ws = m_pStreamServer->nextPendingConnection())
+        delete ws;
 }
 
 bool AmplifierPeer::isLoopback(const QHostAddress &address)
@@ -325,6 +333,8 @@ void AmplifierPeer::onStreamConnection()
 {
     while (QWebSocket *ws = m_pStreamServer->nextPendingConnection()) {
         ++m_streamConnections;
+        // Owned here, so one the test never saw end still goes with the peer.
+        ws->setParent(this);
         if (m_streamMode == StreamFragmented)
             ws->setOutgoingFrameSize(16);
         m_streams.append(ws);
