@@ -214,24 +214,33 @@ bool QrmRestApiRepository::takeNumber(const QString &id, const QString &marker, 
                    + id;
         return false;
     }
-    QString part;
-    const QStringList parts = id.split(QLatin1Char('/'));
-    for (const QString &p : parts) {
-        if (p.contains(marker)) {
-            part = p;
+    // The first path segment holding the marker, and in it the text between
+    // its first and second '-'; read in place, as a poll reply holds
+    // thousands of ids.
+    QStringView part;
+    for (const QStringView segment : QStringView(id).tokenize(QLatin1Char('/'))) {
+        if (segment.contains(marker)) {
+            part = segment;
             break;
         }
     }
-    const QStringList pieces = part.split(QLatin1Char('-'));
+    const qsizetype dash = part.indexOf(QLatin1Char('-'));
     bool ok = false;
-    const int number = pieces.size() > 1 ? pieces.at(1).toInt(&ok, 10) : 0;
+    int number = 0;
+    if (dash >= 0) {
+        QStringView piece = part.mid(dash + 1);
+        const qsizetype next = piece.indexOf(QLatin1Char('-'));
+        if (next >= 0)
+            piece = piece.left(next);
+        number = piece.toInt(&ok, 10);
+    }
     if (!ok) {
         qCWarning(lcProtocols).noquote()
             << (output
                     ? QStringLiteral("Channel node in response's value id and a non-numeric id: ")
                     : QStringLiteral(
                         "Channel node for Input response's value id is a non-numeric id: "))
-                   + part;
+                   + part.toString();
         return false;
     }
     if (number < 0 || number > MaxChannel) {
