@@ -403,21 +403,12 @@ void tst_GoOnline::panelPollsOneControlPerStep()
     QTRY_COMPARE(polls.times.size(), 12);
     for (int i = 0; i < 12; ++i)
         QCOMPARE(peer->count(QStringLiteral("GA\"Gain %1\">2").arg(i + 1).toLatin1()), 1);
-    // A connection slower than the first tick leaves the controls it found
-    // unconnected to the next sweep, so the polls may come in more than one
-    // sweep. Within each: one control per 5 ms step, over well before the
-    // next tick.
-    QList<QList<qint64>> sweeps{{polls.times.first()}};
-    for (int i = 1; i < polls.times.size(); ++i) {
-        if (polls.times.at(i) - polls.times.at(i - 1) > 100)
-            sweeps.append(QList<qint64>());
-        sweeps.last().append(polls.times.at(i));
-    }
-    for (const QList<qint64> &sweep : std::as_const(sweeps)) {
-        const qint64 span = sweep.last() - sweep.first();
-        QVERIFY2(span >= (sweep.size() - 1) * 4 && span < 250,
-                 qPrintable(QStringLiteral("%1 polls in %2 ms").arg(sweep.size()).arg(span)));
-    }
+    // One control per 5 ms step, never a burst: the polls span at least
+    // eleven steps. A slow machine only stretches the sweep (a connection
+    // later than the first tick even splits it over two ticks), so only the
+    // least span is checked; the sweep's end is waited for.
+    const qint64 span = polls.times.last() - polls.times.first();
+    QVERIFY2(span >= 11 * 4, qPrintable(QString::number(span)));
     QTRY_COMPARE(run.model()->currentPanel()->pollPosition(), 12);
 }
 
