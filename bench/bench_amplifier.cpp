@@ -1,7 +1,7 @@
 // A network amplifier's two readers against the bare work they cannot avoid:
 // - a meter frame of 16 sources and 16 outputs through the meter repository
 //   into 32 bound meters, against one QJsonDocument::fromJson of the same
-//   frame (target: within 3x);
+//   frame, from the same text (target: within 3x);
 // - a REST reply of 5,000 values through QrmRestApiRepository::handleReply,
 //   against a bare parse of the same bytes plus an empty loop over its values
 //   (target: within 2x).
@@ -139,27 +139,28 @@ int main(int argc, char *argv[])
 
     const int Frames = 200;
     QStringList frames;
-    QList<QByteArray> frameBytes;
-    for (int i = 0; i < Frames; ++i) {
+    for (int i = 0; i < Frames; ++i)
         frames << meterFrame(16, 16, i);
-        frameBytes << frames.last().mid(2).toUtf8();
-    }
     Pair meterPair;
     int sink = 0;
-    runRounds(rounds(), {
-                            [&] {
-                                meterPair.step.add(elapsedMs([&] {
-                                    for (const QString &f : std::as_const(frames))
-                                        repository->onMeterMessage(f);
-                                }));
-                            },
-                            [&] {
-                                meterPair.baseline.add(elapsedMs([&] {
-                                    for (const QByteArray &b : std::as_const(frameBytes))
-                                        sink += QJsonDocument::fromJson(b).isArray();
-                                }));
-                            },
-                        });
+    runRounds(rounds(),
+              {
+                  [&] {
+                      meterPair.step.add(elapsedMs([&] {
+                          for (const QString &f : std::as_const(frames))
+                              repository->onMeterMessage(f);
+                      }));
+                  },
+                  [&] {
+                      meterPair.baseline.add(elapsedMs([&] {
+                          // The stream hands over text: its bytes
+                          // are part of the least work there is.
+                          for (const QString &f : std::as_const(frames))
+                              sink +=
+                                  QJsonDocument::fromJson(QStringView(f).mid(2).toUtf8()).isArray();
+                      }));
+                  },
+              });
     if (updates != Frames * rounds())
         qFatal("meter frames were not all read");
     report.ratio("meter frame to 32 meters", "16+16, 200 frames", meterPair, 3.0, 10.0);
