@@ -2,8 +2,12 @@
 #include "DevicesLogging.h"
 #include "IInterface.h"
 #include "IInterfaceFactory.h"
+#include "IWebSocketClient.h"
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
+#include "QrmModelRepository.h"
+#include "QrmRestApiRepository.h"
+#include "UIpv4Address.h"
 #include "USettingsStores.h"
 #include "XmlWriter.h"
 
@@ -103,10 +107,51 @@ void HChassis::decideAmplifierProxy()
             &HChassis::transportStateChanged);
 }
 
+void HChassis::setUpAmplifier()
+{
+    if (m_pWebSocketClient)
+        return;
+    // The stream is not opened here: reading a design connects to nothing.
+    m_pWebSocketClient = std::make_unique<IWebSocketClient>();
+    m_pModelRepository = std::make_unique<QrmModelRepository>();
+    m_pRestApiRepository = std::make_unique<QrmRestApiRepository>();
+    m_pModelRepository->attachWebSocketClient(m_pWebSocketClient.get());
+}
+
+void HChassis::switchAmplifier(bool online)
+{
+    setUpAmplifier();
+    if (online) {
+        qCDebug(lcDevices) << "Starting QRM Rest Poll and Websocket Listener.";
+        // The current address each time: the dialog or a reload may have moved it.
+        if (UIpv4Address::isValid(m_ipAddress)) {
+            m_pRestApiRepository->setIpAddress(m_ipAddress);
+            m_pWebSocketClient->setAddress(m_ipAddress);
+            m_pRestApiRepository->startPolling();
+            m_pModelRepository->ensureWebSocketOpen();
+        } else {
+            m_pRestApiRepository->setIpAddress(QString());
+            m_pWebSocketClient->setAddress(QString());
+            qCWarning(lcDevices).noquote()
+                << QStringLiteral("Amplifier \"%1\" not contacted: its address \"%2\" is not an "
+                                  "IPv4 address.")
+                       .arg(m_label.isEmpty() ? m_title : m_label, m_ipAddress.left(64));
+        }
+    } else {
+        qCDebug(lcDevices) << "Stopping QRM Rest Poll and Websocket Listener.";
+        m_pRestApiRepository->stopPolling();
+        m_pModelRepository->closeWebSocket();
+    }
+    if (m_pTransport)
+        m_pTransport->m_bBlockMeterRequests = true;
+}
+
 void HChassis::setOnline(bool online)
 {
     if (!m_pTransport)
         decideAmplifierProxy();
+    if (isAmplifier() && !isArrayTitle())
+        switchAmplifier(online);
     if (!hasFlags(NodeHasUsedChild) || !m_pTransport)
         return;
     emit onlineStateChanged(online);
@@ -217,12 +262,23 @@ bool HChassis::findInDict(const QString &fileName, const QString &title) const
     return findInDict(fileName, title, m_platform);
 }
 
+bool HChassis::isArrayTitle() const
+{
+    QString title = m_title;
+    const int open = title.lastIndexOf(QLatin1Char('('));
+    if (open > 0)
+        title = title.left(open - 1);
+    return title == QLatin1String("KVL40R");
+}
+
 bool HChassis::completeLoad()
 {
     QString title = m_title;
     const int open = title.lastIndexOf(QLatin1Char('('));
     if (open > 0)
         title = title.left(open - 1);
+    if (isAmplifier() && title != QLatin1String("KVL40R"))
+        setUpAmplifier();
     if (title == QLatin1String("KVL40R"))
         return true;
     if (!findInDict(QStringLiteral("Chassis.dict"), title)) {

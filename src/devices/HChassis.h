@@ -2,7 +2,12 @@
 #include "HComposite.h"
 #include "HRCGroupInfo.h"
 
+#include <memory>
+
 class IInterface;
+class IWebSocketClient;
+class QrmModelRepository;
+class QrmRestApiRepository;
 
 // One device of the installation, with its connection attributes, the
 // resource folder of its family, its protocol and its transport.
@@ -66,6 +71,11 @@ public:
     // Serial port text as a port: unsigned decimal, 0 otherwise.
     static int portNumber(const QString &text);
     HRCGroupInfo *roomCombineInfo() { return &m_roomCombineInfo; }
+    // A network amplifier's HTTP and push-channel parts; null for other devices
+    // until the amplifier's element is complete.
+    IWebSocketClient *webSocketClient() const { return m_pWebSocketClient.get(); }
+    QrmModelRepository *modelRepository() const { return m_pModelRepository.get(); }
+    QrmRestApiRepository *restApiRepository() const { return m_pRestApiRepository.get(); }
 
 signals:
     bool onlineStateChanged(bool online);
@@ -75,6 +85,9 @@ signals:
 private:
     void init(const QString &type);
     void releaseTransport();
+    void setUpAmplifier();
+    bool isArrayTitle() const;
+    void switchAmplifier(bool online);
 
     IInterface *m_pTransport = nullptr;
     QString m_ipAddress;
@@ -85,4 +98,8 @@ private:
     bool m_veylinkPorts = false;
     HRCGroupInfo m_roomCombineInfo;
     bool m_dashboardDevice = false;
+    // Declared so that the repositories go before the client they use.
+    std::unique_ptr<IWebSocketClient> m_pWebSocketClient;
+    std::unique_ptr<QrmModelRepository> m_pModelRepository;
+    std::unique_ptr<QrmRestApiRepository> m_pRestApiRepository;
 };

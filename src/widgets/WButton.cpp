@@ -1,4 +1,5 @@
 #include "WButton.h"
+#include "QrmRestApiRepository.h"
 
 #include "CAttributes.h"
 #include "CControl.h"
@@ -232,6 +233,14 @@ void WButton::setTransform(TTransform *transform)
         qCWarning(lcWidgets) << "Setting a null TTranform on WButton.";
         return;
     }
+    if (isQrmDevice()) {
+        if (QrmRestApiRepository *repository = qrmRestRepository()) {
+            connect(repository, &QrmRestApiRepository::qrmRestPostSuccess, this,
+                    &WButton::onQrmRestPollResponse, Qt::UniqueConnection);
+            if (!repository->isPolling())
+                repository->setIpAddress(chassisIpAddress());
+        }
+    }
     // Checking uniqueness would scan every button of a shared transform on
     // each refresh; the button remembers its one connection instead.
     if (m_pReplySource == transform && m_replyConnection)
@@ -310,6 +319,10 @@ void WButton::outputPressed()
     m_replyGuardTimer.start();
     m_checked = m_type == SendOnThenOff ? 1 : (m_checked ^ 1);
     writeChecked();
+    if (m_pTransform && isQrmDevice()) {
+        writeAmplifierMute();
+        return;
+    }
     quint8 value = 0;
     switch (m_type) {
     case Toggle:
@@ -361,6 +374,41 @@ void WButton::outputReleased()
 void WButton::onPulseTimerTimeout()
 {
     m_checked ^= 1;
+    writeChecked();
+}
+
+void WButton::writeAmplifierMute()
+{
+    QrmRestApiRepository *repository = qrmRestRepository();
+    const int channel = ioIndex();
+    if (!repository || channel < 0)
+        return;
+    if (isInputWidget())
+        repository->writeInputMute(channel, m_checked != 0);
+    else
+        repository->writeChannelMute(channel, m_checked != 0);
+    m_replyGuardTimer.start();
+}
+
+void WButton::onQrmRestPollResponse(QrmRestModel model)
+{
+    const int channel = ioIndex();
+    if (channel < 0) {
+        qCWarning(lcWidgets) << "Amplifier mute button without a channel number.";
+        return;
+    }
+    if (m_replyGuardTimer.isActive() || !m_pWidget)
+        return;
+    // An input mute button follows the input's mute, not the output channel's.
+    if (isInputWidget()) {
+        if (channel >= model.inputMutes.size())
+            return;
+        m_checked = model.inputMutes.at(channel) != 0 ? 1 : 0;
+    } else {
+        if (channel >= model.channelMutes.size())
+            return;
+        m_checked = model.channelMutes.at(channel) ? 1 : 0;
+    }
     writeChecked();
 }
 

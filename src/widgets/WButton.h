@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QrmRestModel.h"
 #include "WWidget.h"
 
 #include <QTimer>
@@ -87,6 +88,7 @@ public slots:
     void outputPressed();
     void outputReleased();
     void onPulseTimerTimeout();
+    void onQrmRestPollResponse(QrmRestModel model);
     void onChangedStatusIndicator();
     void onLabelChangedByReload(QString oldLabel, QString newLabel);
 
@@ -111,6 +113,7 @@ private:
     int m_setPositions[4] = {-1, -1, -1, -1};
     int m_type = Alternating;
     int m_currentTab = 0;
+    void writeAmplifierMute();
     QTimer m_pulseTimer;
     QTimer m_replyGuardTimer;
     QString m_imageSet;

@@ -52,6 +52,10 @@ void WLevelButtons::sendPending()
 {
     m_lastValueSent = m_pendingValue;
     TTransform *target = transform();
+    if (target && sendAmplifierGain(m_pendingValue)) {
+        m_pendingValue = NoPending;
+        return;
+    }
     if (target && protocol() && m_sendEnabled) {
         target->setValue(m_pendingValue);
         target->setDisplayValue(showValueText(float(m_position)));

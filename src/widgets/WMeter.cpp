@@ -1,4 +1,5 @@
 #include "WMeter.h"
+#include "QrmModelRepository.h"
 
 #include "CAttributes.h"
 #include "CControl.h"
@@ -85,6 +86,23 @@ void WMeter::setTransform(TTransform *transform)
     WWidget::setTransform(transform);
     if (!transform) {
         qCWarning(lcWidgets) << "Setting a null TTransform on WMeter";
+        return;
+    }
+    if (isQrmDevice()) {
+        QrmModelRepository *repository = qrmModelRepository(chassis());
+        if (!repository) {
+            qCWarning(lcWidgets)
+                << "The parent chassis for a QRM meter does not have a QRM repository";
+            return;
+        }
+        connect(repository, &QrmModelRepository::audioModelUpdate, this,
+                &WMeter::onQrmWebSocketUpdate, Qt::UniqueConnection);
+        connect(repository, &QrmModelRepository::websocketDisconnect, this,
+                &WMeter::onWebsocketDisconnect, Qt::UniqueConnection);
+        // A binding neither opens nor closes the stream: only going online
+        // opens it, so reading a panel connects to nothing.
+        if (!repository->isWebSocketOpen())
+            resetDisplay();
         return;
     }
     // Every refresh of the control binds again: one reading, one handling.
@@ -180,6 +198,52 @@ void WMeter::resetDisplay()
 void WMeter::onWebsocketDisconnect()
 {
     setBandColours(grey(), grey(), grey());
+}
+
+void WMeter::onQrmWebSocketUpdate(QrmWebSocketModel model)
+{
+    double entry = 0.0;
+    if (!WMeterSupport::streamFraction(this, model,
+                                       "No analog input meter data available for qrm channel ",
+                                       "WMeter can't tell if it is input or output.", &entry))
+        return;
+    const double r = range();
+    if (r <= 0.0) {
+        resetDisplay();
+        return;
+    }
+    // The entry is a fraction of a 60 dB scale.
+    const double x = entry * 60.0;
+    const double g = x / r;
+    if (g >= m_peakLevel) {
+        m_peakLevel = g;
+        m_peakFallStep = 0.0;
+        m_peakHoldCount = 30.0;
+    } else if (m_peakHoldCount > 0.0) {
+        m_peakHoldCount -= 1.0;
+    } else {
+        m_peakLevel -= 0.001;
+    }
+    show(PeakOn, true);
+    show(PeakPoint, m_peakLevel);
+    const double c1 = m_colorBreak1;
+    const double c2 = m_colorBreak2;
+    if (x <= 0.0) {
+        setBandColours(grey(), grey(), grey());
+    } else if (x <= c1 + 60.0) {
+        show(Stop1, g);
+        setBandColours(green(), grey(), grey());
+    } else if (x <= c2 + 60.0) {
+        show(Stop1, (c1 - m_minimum) / r);
+        show(Stop2, (x - (c1 + 60.0)) / r);
+        show(Stop3, (m_maximum - c2) / r);
+        setBandColours(green(), yellow(), grey());
+    } else {
+        show(Stop1, (c1 - m_minimum) / r);
+        show(Stop2, (c2 - c1) / r);
+        show(Stop3, (x - (c2 + 60.0)) / r);
+        setBandColours(green(), yellow(), orange());
+    }
 }
 
 void WMeter::show(Shown property, double value)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QrmWebSocketModel.h"
 #include "WWidget.h"
 
 #include <QColor>
@@ -66,6 +67,7 @@ public slots:
     void onSendDelayTimerTimeout();
     void onGetStatusTimerTimeout();
     void onVisibleChanged();
+    void onQrmWebSocketUpdate(QrmWebSocketModel model);
     void onWebsocketDisconnect();
     void onLabelChangedByReload(QString oldLabel, QString newLabel);
 

@@ -1,4 +1,5 @@
 #include "WMeterImage.h"
+#include "QrmModelRepository.h"
 
 #include "CAttributes.h"
 #include "CControl.h"
@@ -116,6 +117,22 @@ void WMeterImage::setTransform(TTransform *transform)
     WWidget::setTransform(transform);
     if (!transform) {
         qCWarning(lcWidgets) << "Setting a null TTransform on WMeterImage";
+        return;
+    }
+    if (isQrmDevice()) {
+        HNode *io = transformNode();
+        qCDebug(lcWidgets).noquote()
+            << "Setting meterImage for QRM: " + (io ? io->label() : QString());
+        QrmModelRepository *repository = qrmModelRepository(chassis());
+        if (!repository) {
+            qCWarning(lcWidgets)
+                << "The parent chassis for a QRM meterImage does not have a QRM repository";
+            return;
+        }
+        connect(repository, &QrmModelRepository::audioModelUpdate, this,
+                &WMeterImage::onQrmWebSocketUpdate, Qt::UniqueConnection);
+        if (!repository->isWebSocketOpen())
+            setRootProperty("path", greyPicture());
         return;
     }
     // Every refresh of the control binds again: one reading, one handling.
@@ -270,4 +287,25 @@ void WMeterImage::setPropertyValue(PropertyId id, const QVariant &value)
     default:
         WWidget::setPropertyValue(id, value);
     }
+}
+
+void WMeterImage::onQrmWebSocketUpdate(QrmWebSocketModel model)
+{
+    double entry = 0.0;
+    if (!WMeterSupport::streamFraction(this, model,
+                                       "No input meter data available for qrm channel ",
+                                       "WMeterImage can't tell if it is input or output.", &entry))
+        return;
+    const double x = entry * 60.0;
+    QString picture;
+    if (x <= 0.0)
+        picture = greyPicture();
+    else if (x <= m_colorBreak1 + 60.0)
+        picture = greenPicture();
+    else if (x <= m_colorBreak2 + 60.0)
+        picture = yellowPicture();
+    else
+        picture = orangePicture();
+    setRootProperty("path", picture);
+    m_sendEnabled = true;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QrmWebSocketModel.h"
 #include "WWidget.h"
 
 #include <QTimer>
@@ -47,6 +48,7 @@ public:
 public slots:
     void onOnlineStateChanged(bool online) override;
     void onGetStatusTimerTimeout();
+    void onQrmWebSocketUpdate(QrmWebSocketModel model);
     void onLabelChangedByReload(QString oldLabel, QString newLabel);
 
 private:

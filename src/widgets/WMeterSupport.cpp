@@ -1,4 +1,5 @@
 #include "WMeterSupport.h"
+#include "QrmWebSocketModel.h"
 
 #include "CAttributes.h"
 #include "CControl.h"
@@ -154,4 +155,33 @@ void WMeterSupport::saveChannel(XmlWriter *writer, const QString &channelName, i
         writer->writeTextElement(QStringLiteral("channelName"), channelName);
     if (indexOffset > 0)
         writer->writeIntElement(QStringLiteral("indexOffset"), indexOffset);
+}
+
+bool WMeterSupport::streamFraction(WWidget *widget, const QrmWebSocketModel &model,
+                                   const char *analogMissing, const char *neither,
+                                   double *pFraction)
+{
+    HNode *io = widget->transformNode();
+    const int n = widget->meterIoIndex(io);
+    const QList<double> *list = nullptr;
+    const char *missing = nullptr;
+    if (widget->meterIsInput(io)) {
+        const bool digital = io->category().contains(QLatin1String("digital"), Qt::CaseInsensitive)
+                             || io->title().contains(QLatin1String("digital"), Qt::CaseInsensitive);
+        list = digital ? &model.digitalInputFractions : &model.analogInputFractions;
+        missing =
+            digital ? "No digital input meter data available for qrm channel " : analogMissing;
+    } else if (widget->meterIsOutput(io)) {
+        list = &model.outputFractions;
+        missing = "No output meter data available for qrm channel ";
+    } else {
+        qCWarning(lcWidgets) << neither;
+        return false;
+    }
+    if (n < 0 || n >= list->size()) {
+        qCDebug(lcWidgets).noquote() << QLatin1String(missing) + QString::number(n + 1);
+        return false;
+    }
+    *pFraction = list->at(n);
+    return true;
 }

@@ -5,6 +5,7 @@
 #include <QString>
 
 class CAttributes;
+class QrmWebSocketModel;
 class CControl;
 class WWidget;
 class XmlWriter;
@@ -44,6 +45,12 @@ public:
                                int &indexOffset, const WWidget *widget = nullptr);
     // Writes the channel elements that differ from their defaults.
     static void saveChannel(XmlWriter *writer, const QString &channelName, int indexOffset);
+    // The stream fraction of the widget's amplifier channel: the digital or
+    // analog input list or the output list, only when it holds the channel.
+    // False, after its message, when it does not; analogMissing names the
+    // analog case, which the two meters word differently.
+    static bool streamFraction(WWidget *widget, const QrmWebSocketModel &model,
+                               const char *analogMissing, const char *neither, double *pFraction);
     // Follows the renames of the meter's node after a reload, dropping those
     // of the node it followed before.
     template<class Meter>

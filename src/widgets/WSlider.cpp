@@ -1,4 +1,5 @@
 #include "WSlider.h"
+#include "QrmRestApiRepository.h"
 
 #include "CAttributes.h"
 #include "CControl.h"
@@ -70,6 +71,8 @@ WSlider::WSlider(QQuickItem *parent)
 {
     m_sendDelayTimer.setSingleShot(true);
     m_sendDelayTimer.setInterval(SendDelayMs);
+    m_amplifierGuard.setSingleShot(true);
+    m_amplifierGuard.setInterval(AmplifierGuardMs);
     connect(&m_sendDelayTimer, &QTimer::timeout, this, &WSlider::onSendDelayTimerTimeout);
 }
 
@@ -132,6 +135,10 @@ void WSlider::onSendDelayTimerTimeout()
         return;
     m_lastValueSent = m_pendingValue;
     TTransform *target = transform();
+    if (target && sendAmplifierGain(m_pendingValue)) {
+        m_pendingValue = NoPending;
+        return;
+    }
     if (target && protocol() && m_sendEnabled) {
         target->setValue(m_pendingValue);
         target->setDisplayValue(displayValue(float(m_position)));
@@ -240,6 +247,53 @@ void WSlider::setTransform(TTransform *transform)
     }
     connect(transform, &TTransform::replyValueReady, this, &WSlider::processQueryResponse,
             Qt::UniqueConnection);
+    if (isQrmDevice()) {
+        if (QrmRestApiRepository *repository = qrmRestRepository()) {
+            connect(repository, &QrmRestApiRepository::qrmRestPostSuccess, this,
+                    &WSlider::onQrmRestPollResponse, Qt::UniqueConnection);
+            if (!repository->isPolling())
+                repository->setIpAddress(chassisIpAddress());
+        }
+    }
+}
+
+double WSlider::amplifierFraction(double dB)
+{
+    if (dB > 0.0)
+        return 1.0;
+    if (dB > -60.0)
+        return (dB + 60.0) / 60.0;
+    return 0.0;
+}
+
+bool WSlider::sendAmplifierGain(float dB)
+{
+    if (!isQrmDevice())
+        return false;
+    QrmRestApiRepository *repository = qrmRestRepository();
+    const int channel = ioIndex();
+    if (repository && channel >= 0 && m_sendEnabled) {
+        repository->writeChannelGainFraction(channel, amplifierFraction(double(dB)));
+        m_amplifierGuard.start();
+    }
+    return true;
+}
+
+void WSlider::onQrmRestPollResponse(QrmRestModel model)
+{
+    if (m_amplifierGuard.isActive())
+        return;
+    const int channel = ioIndex();
+    if (channel < 0 || channel >= model.channelGainPercents.size())
+        return;
+    // A gain of 0 reads as the smallest integer: the clamp shows it at the bottom.
+    const int percent = qBound(0, model.channelGainPercents.at(channel), 100);
+    const float position =
+        m_minimumPosition + float(percent) * (m_maximumPosition - m_minimumPosition) / 100.0f;
+    m_sendEnabled = false;
+    m_lastValueSent = position * m_step;
+    setRootProperty("value", position);
+    m_sendEnabled = true;
 }
 
 void WSlider::setNode(HNode *node)

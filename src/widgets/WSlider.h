@@ -1,5 +1,6 @@
 #pragma once
 
+#include "QrmRestModel.h"
 #include "WWidget.h"
 
 #include <QTimer>
@@ -67,10 +68,21 @@ public slots:
     void outputValue(int value);
     void setIsSendNeeded(bool state);
 
+public slots:
+    void onQrmRestPollResponse(QrmRestModel model);
+
 private slots:
     void onSendDelayTimerTimeout();
 
+public:
+    static constexpr int AmplifierGuardMs = 2000;
+    // The dB rule of an amplifier's gain: 1 above 0 dB, (x + 60) / 60 above -60 dB, else 0.
+    static double amplifierFraction(double dB);
+    const QTimer &amplifierGuard() const { return m_amplifierGuard; }
+
 protected:
+    // Writes the gain of a fader bound to a network amplifier; false for other devices.
+    bool sendAmplifierGain(float dB);
     static constexpr float NoPending = -99999.0f;
 
     // Shared with the level buttons.
@@ -105,6 +117,7 @@ protected:
     float m_pendingValue = NoPending;
     int m_position = 0;
     QTimer m_sendDelayTimer;
+    QTimer m_amplifierGuard;
     bool m_sendNeeded = true;
     bool m_toneEqControl = false;
     bool m_rangeReady = false;

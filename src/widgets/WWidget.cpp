@@ -831,6 +831,27 @@ bool WWidget::isQrmDevice()
     return m_isQrm;
 }
 
+QrmRestApiRepository *WWidget::qrmRestRepository()
+{
+    auto *c = qobject_cast<HChassis *>(chassis());
+    if (!c) {
+        qCWarning(lcWidgets)
+            << "Cannot get QRM Rest Repository. WWidget does not have an HChasis parent.";
+        return nullptr;
+    }
+    return c->restApiRepository();
+}
+
+QrmModelRepository *WWidget::qrmModelRepository(HNode *chassis) const
+{
+    auto *c = qobject_cast<HChassis *>(chassis);
+    if (!chassis) {
+        qCWarning(lcWidgets) << "The Meter does not have a chassis.";
+        return nullptr;
+    }
+    return c ? c->modelRepository() : nullptr;
+}
+
 int WWidget::meterIoIndex(HNode *node) const
 {
     if (!node) {

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QrmModelRepository;
+class QrmRestApiRepository;
 class CAttributes;
 class CComposite;
 class CControl;
@@ -172,6 +174,9 @@ public:
     QString chassisName();
     QString chassisIpAddress();
     bool isQrmDevice();
+    // A network amplifier's repositories, through the chassis of the node.
+    QrmRestApiRepository *qrmRestRepository();
+    QrmModelRepository *qrmModelRepository(HNode *chassis) const;
     int meterIoIndex(HNode *node) const;
     bool meterIsInput(HNode *node) const;
     bool meterIsOutput(HNode *node) const;

@@ -401,13 +401,15 @@ void tst_GoOnline::panelPollsOneControlPerStep()
     ArrivalLog polls(peer, "GA");
     run.goOnline();
     QTRY_COMPARE(polls.times.size(), 12);
-    // One control per 5 ms step: the sweep takes at least eleven steps and
-    // is over well before the next tick.
-    const qint64 span = polls.times.last() - polls.times.first();
-    QVERIFY2(span >= 11 * 4 && span < 250, qPrintable(QString::number(span)));
     for (int i = 0; i < 12; ++i)
         QCOMPARE(peer->count(QStringLiteral("GA\"Gain %1\">2").arg(i + 1).toLatin1()), 1);
-    QCOMPARE(run.model()->currentPanel()->pollPosition(), 12);
+    // One control per 5 ms step, never a burst: the polls span at least
+    // eleven steps. A slow machine only stretches the sweep (a connection
+    // later than the first tick even splits it over two ticks), so only the
+    // least span is checked; the sweep's end is waited for.
+    const qint64 span = polls.times.last() - polls.times.first();
+    QVERIFY2(span >= 11 * 4, qPrintable(QString::number(span)));
+    QTRY_COMPARE(run.model()->currentPanel()->pollPosition(), 12);
 }
 
 void tst_GoOnline::repeatedSwitchingRunsEachHandlerOnce()

@@ -9,7 +9,10 @@
 #include "IInterface.h"
 #include "ITcpClient.h"
 #include "PProtocol.h"
+#include "AmplifierPeer.h"
 #include "ProcessorPeer.h"
+#include "QrmModelRepository.h"
+#include "QrmRestApiRepository.h"
 #include "USettingsStores.h"
 #include "RoomInfo.h"
 #include "XmlWriter.h"
@@ -68,6 +71,10 @@ private slots:
     void unusedChassisGetsTransportButStaysClosed();
     void networkAmplifierGetsTransportThatNeverConnects();
     void resetInterfaceLeavesNoOpenSocketOrStrayTransport();
+    void amplifierConnectsOnlyOnceOnline();
+    void movedAmplifierIsReachedAtItsNewAddress();
+    void amplifierAddressFailingTheCheckGetsNoTraffic_data();
+    void amplifierAddressFailingTheCheckGetsNoTraffic();
 };
 
 void tst_HChassis::constructors_data()
@@ -610,4 +617,93 @@ void tst_HChassis::resetInterfaceLeavesNoOpenSocketOrStrayTransport()
     for (const QPointer<IInterface> &old : std::as_const(dropped))
         QVERIFY(!old);
     QCOMPARE(peer.connectionCount(), 1);
+}
+
+namespace {
+// A loaded network amplifier as the design reader leaves it.
+void loadAmplifier(HChassis *pChassis, const QString &address)
+{
+    pChassis->setAttributes(designProperty("title", "QRM3505D"));
+    pChassis->setAttributes(designProperty("label", "Amp Left"));
+    pChassis->setAttributes(designProperty("ipAddress", address));
+    pChassis->setAttributes(designProperty("deviceType", "QRM3505D"));
+    pChassis->completeLoad();
+}
+} // namespace
+
+void tst_HChassis::amplifierConnectsOnlyOnceOnline()
+{
+    AmplifierPeer peer;
+    QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.145.1"))));
+    HChassis chassis;
+    loadAmplifier(&chassis, QStringLiteral("127.0.145.1"));
+    QVERIFY(chassis.modelRepository());
+    QVERIFY(chassis.restApiRepository());
+    QTest::qWait(200);
+    QCOMPARE(peer.connections(), 0);
+
+    // No control is bound: the poll and the stream still run.
+    chassis.setOnline(true);
+    QTRY_COMPARE(peer.openStreams(), 1);
+    QTRY_COMPARE(peer.outputReads(), 1);
+    QTRY_COMPARE(peer.inputReads(), 1);
+    QVERIFY(chassis.restApiRepository()->isPolling());
+    QVERIFY(chassis.transport()->m_bBlockMeterRequests);
+
+    chassis.setOnline(false);
+    QVERIFY(!chassis.restApiRepository()->isPolling());
+    QTRY_COMPARE(peer.openStreams(), 0);
+    QCOMPARE(peer.lastCloseCode(), 1000);
+}
+
+void tst_HChassis::movedAmplifierIsReachedAtItsNewAddress()
+{
+    AmplifierPeer before;
+    QVERIFY(before.listen(QHostAddress(QStringLiteral("127.0.145.2"))));
+    AmplifierPeer after;
+    QVERIFY(after.listen(QHostAddress(QStringLiteral("127.0.145.3"))));
+    HChassis chassis;
+    loadAmplifier(&chassis, QStringLiteral("127.0.145.2"));
+    chassis.setOnline(true);
+    QTRY_COMPARE(before.inputReads(), 1);
+    chassis.setOnline(false);
+    QTRY_COMPARE(before.openStreams(), 0);
+    before.clearCounters();
+
+    chassis.setIpAddress(QStringLiteral("127.0.145.3"));
+    chassis.resetInterface();
+    chassis.setOnline(true);
+    QTRY_COMPARE(after.openStreams(), 1);
+    QTRY_COMPARE(after.inputReads(), 1);
+    chassis.restApiRepository()->writeChannelMute(1, true);
+    QTRY_VERIFY(after.mute(1));
+    QCOMPARE(before.connections() + before.streamConnections(), 0);
+    chassis.setOnline(false);
+}
+
+void tst_HChassis::amplifierAddressFailingTheCheckGetsNoTraffic_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::newRow("fragment") << QStringLiteral("127.0.145.5#x");
+    QTest::newRow("user info") << QStringLiteral("127.0.145.6@127.0.145.5");
+    QTest::newRow("short form") << QStringLiteral("127.1");
+    QTest::newRow("host name") << QStringLiteral("amp.example");
+}
+
+void tst_HChassis::amplifierAddressFailingTheCheckGetsNoTraffic()
+{
+    QFETCH(QString, address);
+    AmplifierPeer first;
+    QVERIFY(first.listen(QHostAddress(QStringLiteral("127.0.145.5"))));
+    AmplifierPeer second;
+    QVERIFY(second.listen(QHostAddress(QStringLiteral("127.0.145.6"))));
+    HChassis chassis;
+    loadAmplifier(&chassis, address);
+    QTest::ignoreMessage(
+        QtWarningMsg, QRegularExpression(QStringLiteral("^Amplifier \"Amp Left\" not contacted")));
+    chassis.setOnline(true);
+    QTest::qWait(300);
+    chassis.setOnline(false);
+    QCOMPARE(first.connections() + first.streamConnections(), 0);
+    QCOMPARE(second.connections() + second.streamConnections(), 0);
 }

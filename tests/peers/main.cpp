@@ -4,7 +4,12 @@
 // addresses outside 127.0.0.0/8 are refused. --array-state picks the state
 // each array answers from, by name.
 // With --receive, a simulated mobile device also takes panel files on port
-// 10056 and saves each one into the folder given.
+// 10056 and saves each one into the folder given. A network amplifier gets a
+// simulated amplifier on port 80 of its address (HTTP and the meter stream),
+// accepting the credentials of the file named by --credentials or by
+// BUILDER_PEERS_CREDENTIALS (user name on the first line, password on the
+// second), so they never appear on a command line.
+#include "AmplifierPeer.h"
 #include "ArrayPeer.h"
 #include "HChassis.h"
 #include "HRoot.h"
@@ -29,7 +34,21 @@ struct Endpoint
     QHostAddress address;
     quint16 port = 0;
     bool array = false;
+    bool amplifier = false;
 };
+
+bool readCredentials(const QString &path, QString *pUser, QString *pPassword, QString *pError)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        *pError = QStringLiteral("cannot open the credentials file %1").arg(path);
+        return false;
+    }
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    *pUser = lines.value(0);
+    *pPassword = lines.value(1);
+    return true;
+}
 
 bool readDesign(HRoot *pRoot, const QString &path, QString *pError)
 {
@@ -63,6 +82,7 @@ QList<Endpoint> processorsOf(HRoot *pRoot, QString *pError)
         Endpoint endpoint;
         endpoint.label = pChassis->label();
         endpoint.array = pChassis->platform() == QLatin1String("KVL40R");
+        endpoint.amplifier = pChassis->isAmplifier();
         bool portOk = false;
         const uint port = pChassis->serialPort().toUInt(&portOk);
         if (!endpoint.address.setAddress(pChassis->ipAddress())
@@ -70,6 +90,11 @@ QList<Endpoint> processorsOf(HRoot *pRoot, QString *pError)
             *pError = QStringLiteral("refused: %1 has the address \"%2\", outside 127.0.0.0/8")
                           .arg(endpoint.label, pChassis->ipAddress());
             return {};
+        }
+        if (endpoint.amplifier) {
+            endpoint.port = 80;
+            out.append(endpoint);
+            continue;
         }
         if (!portOk || port == 0 || port > 65535) {
             *pError = QStringLiteral("refused: %1 has the port \"%2\"")
@@ -111,7 +136,11 @@ int main(int argc, char *argv[])
                        "<label>=<state> for one; states: %1 (default normal).")
             .arg(ArrayPeer::stateNames().join(QStringLiteral(", "))),
         QStringLiteral("state"));
-    parser.addOptions({receive, receiverAddress, arrayState});
+    const QCommandLineOption credentials(
+        QStringLiteral("credentials"),
+        QStringLiteral("A file holding the amplifiers' user name and password, one a line."),
+        QStringLiteral("file"));
+    parser.addOptions({receive, receiverAddress, arrayState, credentials});
     parser.process(app);
     const bool receiving = parser.isSet(receive);
     if (parser.positionalArguments().size() > 1
@@ -159,6 +188,15 @@ int main(int argc, char *argv[])
         err << "builder-peers: " << error << Qt::endl;
         return 2;
     }
+    QString user;
+    QString password;
+    const QString credentialsFile = parser.isSet(credentials)
+                                        ? parser.value(credentials)
+                                        : qEnvironmentVariable("BUILDER_PEERS_CREDENTIALS");
+    if (!credentialsFile.isEmpty() && !readCredentials(credentialsFile, &user, &password, &error)) {
+        err << "builder-peers: " << error << Qt::endl;
+        return 2;
+    }
     // The state of each array by its label ("" for every array).
     QHash<QString, QString> arrayStates;
     for (const QString &value : parser.values(arrayState)) {
@@ -174,6 +212,22 @@ int main(int argc, char *argv[])
     }
     QList<ProcessorPeer *> peers;
     for (const Endpoint &endpoint : endpoints) {
+        if (endpoint.amplifier) {
+            auto *pAmplifier = new AmplifierPeer(&app);
+            if (!credentialsFile.isEmpty())
+                pAmplifier->setCredentials(user, password);
+            if (!pAmplifier->listen(endpoint.address, endpoint.port)) {
+                err << "builder-peers: cannot listen on " << endpoint.address.toString()
+                    << ":80; an amplifier needs root or a lower "
+                       "net.ipv4.ip_unprivileged_port_start"
+                    << Qt::endl;
+                return 1;
+            }
+            pAmplifier->setFrameRate(4);
+            out << endpoint.label << ' ' << endpoint.address.toString() << ":80 amplifier"
+                << Qt::endl;
+            continue;
+        }
         if (endpoint.array) {
             const QString name = arrayStates.value(
                 endpoint.label, arrayStates.value(QString(), QStringLiteral("normal")));

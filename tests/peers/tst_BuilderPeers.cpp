@@ -8,6 +8,7 @@
 #include <QTcpSocket>
 #include <QNetworkDatagram>
 #include <QUdpSocket>
+#include <QWebSocket>
 
 // The standalone peer program, started on a design file as a user would.
 class tst_BuilderPeers : public QObject
@@ -21,6 +22,8 @@ private slots:
     void arrayAnswersFromItsNamedState_data();
     void arrayAnswersFromItsNamedState();
     void refusesArrayOutsideLoopback();
+    void amplifierAnswersWithItsFileCredentials();
+    void refusesAmplifierOutsideLoopback();
 };
 
 void tst_BuilderPeers::arrayAnswersFromItsNamedState_data()
@@ -64,6 +67,62 @@ void tst_BuilderPeers::arrayAnswersFromItsNamedState()
     program.waitForFinished();
 }
 
+void tst_BuilderPeers::amplifierAnswersWithItsFileCredentials()
+{
+    QTemporaryDir dir;
+    const QString secrets = dir.filePath(QStringLiteral("credentials"));
+    QFile file(secrets);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("tech\nsecret\n");
+    file.close();
+    QProcess program;
+    program.start(QStringLiteral(BUILDER_PEERS_PATH),
+                  {QStringLiteral("--credentials"), secrets,
+                   QFINDTESTDATA("data/processor-and-amplifier.tkw")});
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            out += program.readAllStandardOutput();
+            return out.contains("ready\n") || program.state() == QProcess::NotRunning;
+        },
+        10000));
+    QVERIFY2(out.contains("ready\n"), program.readAllStandardError().constData());
+    QVERIFY(out.contains("Amplifier 127.0.146.10:80 amplifier\n"));
+
+    auto post = [](const QByteArray &authorization) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QStringLiteral("127.0.146.10")), 80);
+        if (!socket.waitForConnected(2000))
+            return QByteArray();
+        const QByteArray body = "{\"clientId\":\"x8-panel\",\"payload\":{\"action\":{\"type\":"
+                                "\"READ\",\"values\":[{\"id\":\"/Device/Audio/Presets/Live/"
+                                "InputMatrix\"}]},\"type\":\"ACTION\"}}";
+        socket.write("POST /am HTTP/1.1\r\nHost: 127.0.146.10\r\nAuthorization: " + authorization
+                     + "\r\nContent-Type: application/json\r\nContent-Length: "
+                     + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+        QByteArray reply;
+        (void)QTest::qWaitFor(
+            [&] {
+                reply += socket.readAll();
+                return reply.contains("\r\n\r\n")
+                       && (reply.contains("InMute-3") || reply.startsWith("HTTP/1.1 401"));
+            },
+            3000);
+        return reply;
+    };
+    QVERIFY(post("Basic " + QByteArray("tech:secret").toBase64()).contains("InMute-3"));
+    QVERIFY(post("Basic " + QByteArray("tech:wrong").toBase64()).startsWith("HTTP/1.1 401"));
+
+    QWebSocket stream;
+    QSignalSpy frames(&stream, &QWebSocket::textMessageReceived);
+    stream.open(QUrl(QStringLiteral("ws://127.0.146.10/socket.io")));
+    QVERIFY(frames.wait(3000));
+    QVERIFY(frames.at(0).at(0).toString().startsWith(QLatin1String("42[")));
+    program.kill();
+    program.waitForFinished();
+}
+
 void tst_BuilderPeers::refusesArrayOutsideLoopback()
 {
     QProcess program;
@@ -75,6 +134,16 @@ void tst_BuilderPeers::refusesArrayOutsideLoopback()
     QVERIFY2(err.contains("refused: Array has the address \"192.168.0.40\", outside 127.0.0.0/8"),
              err.constData());
     QVERIFY(!program.readAllStandardOutput().contains("ready"));
+}
+
+void tst_BuilderPeers::refusesAmplifierOutsideLoopback()
+{
+    QProcess program;
+    program.start(QStringLiteral(BUILDER_PEERS_PATH),
+                  {QFINDTESTDATA("data/amplifier-outside-loopback.tkw")});
+    QVERIFY(program.waitForFinished(10000));
+    QCOMPARE(program.exitCode(), 2);
+    QVERIFY(program.readAllStandardError().contains("outside 127.0.0.0/8"));
 }
 
 void tst_BuilderPeers::answersOnEveryProcessorOfTheDesign()

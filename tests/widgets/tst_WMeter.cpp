@@ -2,7 +2,10 @@
 // check, placeholders, ranges without width and very wide scales.
 #include <QtTest>
 
+#include "../support/NodeTestSupport.h"
+#include "HAudioIO.h"
 #include "LevelFixture.h"
+#include "QrmModelRepository.h"
 #include "WMeter.h"
 #include "WMeterScale.h"
 
@@ -37,6 +40,7 @@ private slots:
     void bandsOnScreen();
     void scaleOnScreen();
     void amplifierMeterIgnoresPolledReadings();
+    void amplifierMeterFollowsItsOutputInTheStream();
     void peakHoldsFourReadingsThenFalls();
     void idlePeakFallsOneStepAtATime();
     void readingHandledOnceAfterManyRefreshes();
@@ -178,6 +182,61 @@ void tst_WMeter::amplifierMeterIgnoresPolledReadings()
     block.chassis->setTitle(QStringLiteral("NVA-610"));
     meter->transform()->receiveReply(code(-60));
     QCOMPARE(band3(), QStringLiteral("#c3c3c3"));
+}
+
+void tst_WMeter::amplifierMeterFollowsItsOutputInTheStream()
+{
+    using NodeTestSupport::designProperty;
+    HRoot root;
+    auto *chassis = new HChassis;
+    root.addChild(chassis);
+    // Never online here, so the address is never contacted.
+    chassis->setAttributes(designProperty(QStringLiteral("title"), QStringLiteral("QRM3505D")));
+    chassis->setAttributes(
+        designProperty(QStringLiteral("ipAddress"), QStringLiteral("127.0.146.1")));
+    chassis->setAttributes(
+        designProperty(QStringLiteral("deviceType"), QStringLiteral("QRM3505D")));
+    chassis->completeLoad();
+    auto *io = new HAudioIO(QString(), HAudioIO::Output);
+    io->setLabel(QStringLiteral("Out 2"));
+    io->setAttributes(designProperty(QStringLiteral("channel"), QStringLiteral("1")));
+    chassis->addChild(io);
+    MModel model;
+    CComposite panel;
+    QVERIFY(panel.loadFile(QStringLiteral(":/data/KD/Amp_1.xml"), &root, io,
+                           QStringLiteral("Meter"), &model));
+    WMeter *meter = meterOf(panel.at(0));
+    QVERIFY(meter && meter->isQrmDevice());
+    QrmModelRepository *repository = chassis->modelRepository();
+    QVERIFY(repository);
+    const auto bands = [meter] {
+        QStringList names;
+        for (const char *name : {"colorAtPoint1", "colorAtPoint2", "colorAtPoint3"})
+            names << meter->rootItem()->property(name).value<QColor>().name();
+        return names;
+    };
+    const auto event = [](double first, double second) {
+        return QStringLiteral("42[\"readings\",{\"payload\":{\"readings\":{\"meters\":{"
+                              "\"source_selection\":[],\"output_process\":["
+                              "{\"meter_v_post_rms\":%1},{\"meter_v_post_rms\":%2}]}}}}]")
+            .arg(first)
+            .arg(second);
+    };
+    const QStringList grey{"#c3c3c3", "#c3c3c3", "#c3c3c3"};
+    const QStringList full{"#21f321", "#fff780", "#ff8000"};
+    // Bound offline: an empty bar until the stream speaks.
+    QCOMPARE(bands(), grey);
+    // Its own output, the second, at full scale; the first's level is not its.
+    repository->onMeterMessage(event(0.04, 40));
+    QCOMPARE(bands(), full);
+    QCOMPARE(meter->rootItem()->property("isPeakEnabled").toBool(), true);
+    repository->onMeterMessage(event(40, 0.04));
+    QCOMPARE(bands(), grey);
+    repository->onMeterMessage(event(0.04, 40));
+    QCOMPARE(bands(), full);
+    // A dropped stream empties the bar.
+    repository->onWebsocketDisconnect();
+    QCOMPARE(bands(), grey);
 }
 
 void tst_WMeter::peakHoldsFourReadingsThenFalls()

@@ -1,0 +1,113 @@
+#include "IWebSocketClient.h"
+#include "TransportsLogging.h"
+#include "UIpv4Address.h"
+
+#include <QNetworkProxy>
+
+IWebSocketClient::IWebSocketClient(QObject *parent)
+    : QObject(parent)
+    , m_socket(QString(), QWebSocketProtocol::Version13)
+{
+    // The amplifier is on the local network: no proxy from the environment.
+    m_socket.setProxy(QNetworkProxy::NoProxy);
+    connect(&m_socket, &QWebSocket::connected, this, &IWebSocketClient::onConnected);
+    connect(&m_socket, &QWebSocket::textMessageReceived, this,
+            &IWebSocketClient::onMesssageReceived);
+    connect(&m_socket, &QWebSocket::stateChanged, this, &IWebSocketClient::onStateChanged);
+    connect(&m_socket, &QWebSocket::aboutToClose, this, &IWebSocketClient::onAboutToClose);
+    connect(&m_socket, &QWebSocket::disconnected, this, &IWebSocketClient::onDisconnected);
+    connect(&m_socket, &QWebSocket::pong, this, &IWebSocketClient::onPong);
+}
+
+IWebSocketClient::~IWebSocketClient()
+{
+    // Closing in the socket's destructor must reach no receiver.
+    disconnect(&m_socket, nullptr, this, nullptr);
+    m_protocolCallback = nullptr;
+    m_meterCallback = nullptr;
+    m_socket.abort();
+}
+
+QUrl IWebSocketClient::urlFor(const QString &address)
+{
+    if (!UIpv4Address::isValid(address))
+        return QUrl();
+    return QUrl(QStringLiteral("ws://") + address + QStringLiteral("/socket.io"));
+}
+
+void IWebSocketClient::setAddress(const QString &address)
+{
+    m_url = urlFor(address);
+}
+
+void IWebSocketClient::open(const QString &address)
+{
+    setAddress(address);
+    if (!m_url.isValid()) {
+        qCWarning(lcTransports) << "WebSocket not opened: not an IPv4 address.";
+        return;
+    }
+    m_socket.open(m_url);
+    m_open = true;
+}
+
+void IWebSocketClient::close()
+{
+    m_socket.close(QWebSocketProtocol::CloseCodeNormal, QString());
+    m_open = false;
+}
+
+void IWebSocketClient::reopen()
+{
+    close();
+    if (!m_url.isValid())
+        return;
+    m_socket.open(m_url);
+    m_open = true;
+}
+
+void IWebSocketClient::setProtocolMessageCallback(MessageCallback callback)
+{
+    m_protocolCallback = std::move(callback);
+}
+
+void IWebSocketClient::setMeterMessageCallback(MessageCallback callback)
+{
+    m_meterCallback = std::move(callback);
+}
+
+void IWebSocketClient::onConnected()
+{
+    m_open = true;
+    qCDebug(lcTransports).noquote() << "WebSocket connected to " + m_url.toString();
+}
+
+void IWebSocketClient::onMesssageReceived(const QString &message)
+{
+    if (m_protocolCallback)
+        m_protocolCallback(message);
+    if (m_meterCallback)
+        m_meterCallback(message);
+}
+
+void IWebSocketClient::onStateChanged(QAbstractSocket::SocketState state)
+{
+    static const char *const names[] = {"Unconnected", "Host Lookup", "Connecting", "Connected",
+                                        "Bound",       "Listening",   "Closing"};
+    const int n = int(state);
+    qCDebug(lcTransports).noquote()
+        << QStringLiteral("WS State change: ")
+               + QLatin1String(n >= 0 && n <= 6 ? names[n] : "Undefined");
+    if (state == QAbstractSocket::UnconnectedState || state == QAbstractSocket::ClosingState)
+        m_open = false;
+}
+
+void IWebSocketClient::onAboutToClose() {}
+
+void IWebSocketClient::onDisconnected()
+{
+    m_open = false;
+    emit websocketDisconnected();
+}
+
+void IWebSocketClient::onPong(quint64, const QByteArray &) {}

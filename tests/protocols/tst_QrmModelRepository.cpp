@@ -1,0 +1,161 @@
+#include <QtTest>
+
+#include "AmplifierPeer.h"
+#include "IWebSocketClient.h"
+#include "QrmModelRepository.h"
+
+namespace {
+QString meterEvent(const QString &sources, const QString &outputs)
+{
+    return QStringLiteral("42[\"readings\",{\"payload\":{\"readings\":{\"meters\":{"
+                          "\"source_selection\":[%1],\"output_process\":[%2]}}}}]")
+        .arg(sources, outputs);
+}
+
+bool near(double a, double b)
+{
+    return qAbs(a - b) < 5e-7;
+}
+} // namespace
+
+class tst_QrmModelRepository : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void listsFollowTheEvents()
+    {
+        IWebSocketClient client;
+        QrmModelRepository repository;
+        repository.attachWebSocketClient(&client);
+        QSignalSpy spy(&repository, &QrmModelRepository::audioModelUpdate);
+        repository.onMeterMessage(
+            meterEvent(QStringLiteral("{},{},{},{}"), QStringLiteral("{},{}")));
+        QCOMPARE(spy.size(), 1);
+        QCOMPARE(repository.model().analogInputLevels.size(), 4);
+        QCOMPARE(repository.model().digitalInputFractions.size(), 4);
+        QCOMPARE(repository.model().outputLevels.size(), 2);
+        // No peak: -1 and a fraction of 0.
+        QCOMPARE(repository.model().analogInputLevels.at(0), -1.0);
+        QCOMPARE(repository.model().digitalInputLevels.at(0), -1.0);
+        QCOMPARE(repository.model().analogInputFractions.at(0), 0.0);
+        // Without the member the output reads 0.
+        QCOMPARE(repository.model().outputLevels.at(1), 0.0);
+        repository.onMeterMessage(meterEvent(QStringLiteral("{\"meter_peak_1\":0.4}"), QString()));
+        QCOMPARE(repository.model().analogInputLevels.size(), 1);
+        QCOMPARE(repository.model().outputLevels.size(), 0);
+    }
+
+    void peaksFallBackToTheNextMember()
+    {
+        QrmModelRepository repository;
+        repository.onMeterMessage(meterEvent(
+            QStringLiteral("{\"meter_peak_1\":0,\"meter_peak_2\":0.4},{\"meter_peak_0\":4e-11},"
+                           "{\"meter_peak_0\":1e-10}"),
+            QString()));
+        QCOMPARE(repository.model().analogInputLevels.at(0), 1.0);
+        QVERIFY(near(repository.model().analogInputFractions.at(0), 0.516285));
+        QCOMPARE(repository.model().digitalInputLevels.at(1), -1.0);
+        QCOMPARE(repository.model().digitalInputLevels.at(2), 2.5e-10);
+    }
+
+    void outputLevelsBecomeFractions_data()
+    {
+        QTest::addColumn<double>("level");
+        QTest::addColumn<double>("fraction");
+        QTest::newRow("40") << 40.0 << 1.0;
+        QTest::newRow("20") << 20.0 << 0.949714;
+        QTest::newRow("4") << 4.0 << 0.716857;
+        QTest::newRow("0.1") << 0.1 << 0.183143;
+        QTest::newRow("0.04") << 0.04 << 0.0;
+    }
+    void outputLevelsBecomeFractions()
+    {
+        QFETCH(double, level);
+        QFETCH(double, fraction);
+        QrmModelRepository repository;
+        repository.onMeterMessage(meterEvent(
+            QString(), QStringLiteral("{\"meter_v_post_rms\":%1}").arg(level, 0, 'g', 17)));
+        QVERIFY2(near(repository.model().outputFractions.at(0), fraction),
+                 qPrintable(QString::number(repository.model().outputFractions.at(0), 'g', 10)));
+        QCOMPARE(repository.model().outputLevels.at(0), double(float(level)));
+    }
+
+    void framesThatAreNoEventsChangeNothing_data()
+    {
+        QTest::addColumn<QString>("frame");
+        QTest::newRow("42 without bracket") << QStringLiteral("42{\"a\":1}");
+        QTest::newRow("ping") << QStringLiteral("2");
+        QTest::newRow("open") << QStringLiteral("40");
+        QTest::newRow("bad json") << QStringLiteral("42[\"readings\",{\"payload\":");
+        QTest::newRow("no meters") << QStringLiteral("42[\"x\",{\"payload\":{\"readings\":{}}}]");
+        QTest::newRow("one element") << QStringLiteral("42[\"x\"]");
+    }
+    void framesThatAreNoEventsChangeNothing()
+    {
+        QFETCH(QString, frame);
+        QrmModelRepository repository;
+        repository.onMeterMessage(meterEvent(QStringLiteral("{\"meter_peak_0\":1}"),
+                                             QStringLiteral("{\"meter_v_post_rms\":4}")));
+        QSignalSpy spy(&repository, &QrmModelRepository::audioModelUpdate);
+        QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
+        repository.onMeterMessage(frame);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(spy.size(), 0);
+        QCOMPARE(repository.model().outputLevels.size(), 1);
+        QCOMPARE(repository.model().digitalInputLevels, QList<double>{2.5});
+    }
+
+    // Over the wire: a fragmented event is read whole; garbage and binary
+    // frames change nothing; a drop empties the lists once.
+    void streamFailureModes_data()
+    {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<bool>("updates");
+        QTest::newRow("healthy") << int(AmplifierPeer::StreamHealthy) << true;
+        QTest::newRow("fragmented") << int(AmplifierPeer::StreamFragmented) << true;
+        QTest::newRow("binary") << int(AmplifierPeer::StreamBinary) << false;
+        QTest::newRow("ping") << int(AmplifierPeer::StreamPing) << false;
+        QTest::newRow("open") << int(AmplifierPeer::StreamOpen) << false;
+        QTest::newRow("no bracket") << int(AmplifierPeer::StreamNoBracket) << false;
+        QTest::newRow("bad json") << int(AmplifierPeer::StreamBadJson) << false;
+    }
+    void streamFailureModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(bool, updates);
+        AmplifierPeer peer;
+        QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.143.20"))));
+        peer.setStreamMode(AmplifierPeer::StreamMode(mode));
+        IWebSocketClient client;
+        QrmModelRepository repository;
+        repository.attachWebSocketClient(&client);
+        QSignalSpy update(&repository, &QrmModelRepository::audioModelUpdate);
+        QSignalSpy dropped(&repository, &QrmModelRepository::websocketDisconnect);
+        client.open(QStringLiteral("127.0.143.20"));
+        QTRY_COMPARE(peer.openStreams(), 1);
+        QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
+        peer.setFrameRate(50);
+        QTRY_VERIFY(peer.framesSent() >= 3);
+        QTRY_COMPARE(update.isEmpty(), !updates);
+        QLoggingCategory::setFilterRules(QString());
+        if (updates) {
+            QCOMPARE(repository.model().outputLevels.size(), 4);
+            QVERIFY(near(repository.model().outputFractions.at(2), 0.716857));
+        } else {
+            QVERIFY(repository.model().outputLevels.isEmpty());
+        }
+        peer.setFrameRate(0);
+        peer.dropStreams();
+        QTRY_COMPARE(dropped.size(), 1);
+        QVERIFY(!client.isOpen());
+        QVERIFY(repository.model().outputFractions.isEmpty());
+        QVERIFY(repository.model().analogInputLevels.isEmpty());
+        // Not reopened by itself.
+        QTest::qWait(200);
+        QCOMPARE(peer.streamConnections(), 1);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_QrmModelRepository)
+#include "tst_QrmModelRepository.moc"

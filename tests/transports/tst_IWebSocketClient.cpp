@@ -1,0 +1,106 @@
+#include <QtTest>
+
+#include "AmplifierPeer.h"
+#include "IWebSocketClient.h"
+
+class tst_IWebSocketClient : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void opensExactlyTheSocketPath()
+    {
+        AmplifierPeer peer;
+        QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.144.1"))));
+        IWebSocketClient client;
+        client.open(QStringLiteral("127.0.144.1"));
+        QCOMPARE(client.url().toString(), QStringLiteral("ws://127.0.144.1/socket.io"));
+        QVERIFY(client.isOpen());
+        QTRY_COMPARE(peer.openStreams(), 1);
+        client.close();
+        QVERIFY(!client.isOpen());
+        QTRY_COMPARE(peer.openStreams(), 0);
+        QCOMPARE(peer.lastCloseCode(), 1000);
+        client.reopen();
+        QTRY_COMPARE(peer.streamConnections(), 2);
+        QCOMPARE(client.url().toString(), QStringLiteral("ws://127.0.144.1/socket.io"));
+    }
+
+    void framesReachTheProtocolThenTheMeters()
+    {
+        AmplifierPeer peer;
+        QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.144.2"))));
+        IWebSocketClient client;
+        QStringList order;
+        client.setMeterMessageCallback([&order](const QString &) { order << "first meter"; });
+        client.setMeterMessageCallback([&order](const QString &) { order << "meter"; });
+        client.setProtocolMessageCallback([&order](const QString &) { order << "protocol"; });
+        client.open(QStringLiteral("127.0.144.2"));
+        QTRY_COMPARE(peer.openStreams(), 1);
+        peer.setFrameRate(20);
+        QTRY_VERIFY(order.size() >= 2);
+        QCOMPARE(order.mid(0, 2), (QStringList{"protocol", "meter"}));
+    }
+
+    void peerCloseAnnouncesOnce_data()
+    {
+        QTest::addColumn<bool>("abrupt");
+        QTest::newRow("close 1000") << false;
+        QTest::newRow("drop") << true;
+    }
+    void peerCloseAnnouncesOnce()
+    {
+        QFETCH(bool, abrupt);
+        AmplifierPeer peer;
+        QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.144.3"))));
+        IWebSocketClient client;
+        QSignalSpy spy(&client, &IWebSocketClient::websocketDisconnected);
+        client.open(QStringLiteral("127.0.144.3"));
+        QTRY_COMPARE(peer.openStreams(), 1);
+        if (abrupt)
+            peer.dropStreams();
+        else
+            peer.closeStreams();
+        QTRY_COMPARE(spy.size(), 1);
+        QVERIFY(!client.isOpen());
+        QTest::qWait(100);
+        QCOMPARE(spy.size(), 1);
+    }
+
+    void refusedUpgradeClearsTheFlag()
+    {
+        AmplifierPeer peer;
+        QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.144.4"))));
+        peer.setStreamMode(AmplifierPeer::StreamRefuseUpgrade);
+        IWebSocketClient client;
+        client.open(QStringLiteral("127.0.144.4"));
+        QTRY_VERIFY(!client.isOpen());
+        QCOMPARE(peer.streamConnections(), 0);
+    }
+
+    void addressesFailingTheCheckOpenNothing_data()
+    {
+        QTest::addColumn<QString>("address");
+        QTest::newRow("fragment") << QStringLiteral("127.0.144.5#x");
+        QTest::newRow("user info") << QStringLiteral("127.0.144.6@127.0.144.5");
+        QTest::newRow("short") << QStringLiteral("127.1");
+        QTest::newRow("name") << QStringLiteral("localhost");
+    }
+    void addressesFailingTheCheckOpenNothing()
+    {
+        QFETCH(QString, address);
+        AmplifierPeer peer;
+        QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.144.5"))));
+        IWebSocketClient client;
+        QTest::ignoreMessage(QtWarningMsg, "WebSocket not opened: not an IPv4 address.");
+        client.open(address);
+        QVERIFY(!client.isOpen());
+        client.reopen();
+        QVERIFY(!client.isOpen());
+        QTest::qWait(100);
+        QCOMPARE(peer.connections() + peer.streamConnections(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_IWebSocketClient)
+#include "tst_IWebSocketClient.moc"
