@@ -10,6 +10,8 @@
 #include "DPropCmdButtonDialog.h"
 #include "DPropDropListDialog.h"
 #include "DPropTextLinkDialog.h"
+#include "DPropSliderDialog.h"
+#include "DPropLevelButtonDialog.h"
 #include "WWidget.h"
 
 namespace {
@@ -35,6 +37,8 @@ const QHash<QString, Maker> &makers()
         {QStringLiteral("textlink"), make<DPropTextLinkDialog>},
         {QStringLiteral("cmdbutton"), make<DPropCmdButtonDialog>},
         {QStringLiteral("droplist"), make<DPropDropListDialog>},
+        {QStringLiteral("slider"), make<DPropSliderDialog>},
+        {QStringLiteral("levelbutton"), make<DPropLevelButtonDialog>},
     };
     return table;
 }
