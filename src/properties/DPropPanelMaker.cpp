@@ -12,6 +12,7 @@
 #include "DPropTextLinkDialog.h"
 #include "DPropSliderDialog.h"
 #include "DPropLevelButtonDialog.h"
+#include "DPropButtonDialog.h"
 #include "WWidget.h"
 
 namespace {
@@ -39,6 +40,7 @@ const QHash<QString, Maker> &makers()
         {QStringLiteral("droplist"), make<DPropDropListDialog>},
         {QStringLiteral("slider"), make<DPropSliderDialog>},
         {QStringLiteral("levelbutton"), make<DPropLevelButtonDialog>},
+        {QStringLiteral("button"), make<DPropButtonDialog>},
     };
     return table;
 }
