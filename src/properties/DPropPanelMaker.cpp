@@ -13,6 +13,8 @@
 #include "DPropSliderDialog.h"
 #include "DPropLevelButtonDialog.h"
 #include "DPropButtonDialog.h"
+#include "DPropMeterDialog.h"
+#include "DPropMeterImageDialog.h"
 #include "WWidget.h"
 
 namespace {
@@ -41,6 +43,8 @@ const QHash<QString, Maker> &makers()
         {QStringLiteral("slider"), make<DPropSliderDialog>},
         {QStringLiteral("levelbutton"), make<DPropLevelButtonDialog>},
         {QStringLiteral("button"), make<DPropButtonDialog>},
+        {QStringLiteral("meter"), make<DPropMeterDialog>},
+        {QStringLiteral("meterimage"), make<DPropMeterImageDialog>},
     };
     return table;
 }

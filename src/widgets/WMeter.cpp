@@ -52,9 +52,7 @@ WMeter::~WMeter() = default;
 
 QWidget *WMeter::createPropertiesDialog(QWidget *parent)
 {
-    // The meter's property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 // Binding
