@@ -13,10 +13,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSlider>
 #include <QXmlAttributes>
 
@@ -65,8 +67,13 @@ inline QVariant shownValue(QWidget *panel, QString name)
 }
 
 // A number kept against the text shown ("0.5" and 0.5), a colour, a text.
-inline bool same(const QVariant &actual, const QVariant &expected)
+inline bool same(QVariant actual, QVariant expected)
 {
+    // A flag the item keeps against the index or state written (1, true).
+    for (QVariant *v : {&actual, &expected}) {
+        if (v->metaType() == QMetaType::fromType<bool>())
+            *v = int(v->toBool());
+    }
     if (expected.metaType() == QMetaType::fromType<QColor>())
         return actual.value<QColor>() == expected.value<QColor>();
     bool numeric = false;
@@ -129,6 +136,8 @@ struct DevicePanelsFixture : PanelsFixture
     explicit DevicePanelsFixture(const QString &path)
         : PanelsFixture(path)
     {
+        // The empty panel: nothing of the graphics lies under a device control.
+        model->jumpToPanel(QStringLiteral("..\\Main\\Home"));
     }
 
     // A level block with that gain range in a chassis of that label.
@@ -157,8 +166,12 @@ struct DevicePanelsFixture : PanelsFixture
     // when empty), placed at the point, shown and selectable.
     CControl *place(const QString &path, const QString &name, HNode *node, QPointF at)
     {
-        CControl *control =
-            panel()->addFromTemplate(node ? model->rootNode() : nullptr, node, path, name, at);
+        const int before = panel()->count();
+        if (!panel()->loadXml(node ? model->rootNode() : nullptr, node, path, name)
+            || panel()->count() != before + 1)
+            return nullptr;
+        CControl *control = panel()->at(before);
+        control->moveBy(at - control->bounds().topLeft());
         if (!control)
             return nullptr;
         control->setModel(model.get());
@@ -198,6 +211,9 @@ struct DevicePanelsFixture : PanelsFixture
         UFileDialog::TestHook files;
         QPointer<QWidget> panel = selectWidget(widget);
         QVERIFY(panel);
+        QVERIFY2(qobject_cast<DPropDialog *>(panel)->target() == widget,
+                 panel->metaObject()->className());
+        QVERIFY2(panel->findChild<QWidget *>(field), qPrintable(field));
         const QVariant old = widget->propertyValue(id);
         const QVariant oldShown = shownValue(panel, field);
         QVERIFY2(!same(old, expected), qPrintable(old.toString()));
@@ -247,7 +263,7 @@ struct DevicePanelsFixture : PanelsFixture
             const QRect rect(child->mapTo(panel, QPoint(0, 0)), child->size());
             QVERIFY2(rect.left() >= 0 && rect.right() < 245 && rect.top() >= 0
                          && rect.bottom() < panel->height(),
-                     qPrintable(name + QLatin1Char(' ') + child->objectName()));
+                     qPrintable(QString(name + QLatin1Char(' ') + child->objectName())));
         }
         const QImage area = shot.copy(QRect(panel->mapTo(window, QPoint(0, 0)), panel->size()));
         QSet<QRgb> colours;

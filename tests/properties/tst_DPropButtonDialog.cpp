@@ -116,12 +116,12 @@ void tst_DPropButtonDialog::fieldEditsUndoRedo_data()
     QTest::newRow("mode Image") << "mute" << 0 << int(Choose) << "m_pModeEdit" << QVariant("Image")
                                 << int(DisplayMode) << QVariant("Image") << QByteArray()
                                 << QVariant("Image");
-    QTest::newRow("on text") << "mute" << 1 << int(Type) << "m_pTextOnEdit" << QVariant("Live")
-                             << int(OnText) << QVariant("Live") << QByteArray("onText")
-                             << QVariant("Live");
-    QTest::newRow("off text") << "mute" << 1 << int(Type) << "m_pTextOffEdit" << QVariant("Quiet")
-                              << int(OffText) << QVariant("Quiet") << QByteArray("offText")
-                              << QVariant("Quiet");
+    QTest::newRow("on text") << "virtual GPI" << 1 << int(Type) << "m_pTextOnEdit"
+                             << QVariant("Live") << int(OnText) << QVariant("Live")
+                             << QByteArray("onText") << QVariant("Live");
+    QTest::newRow("off text") << "virtual GPI" << 1 << int(Type) << "m_pTextOffEdit"
+                              << QVariant("Quiet") << int(OffText) << QVariant("Quiet")
+                              << QByteArray("offText") << QVariant("Quiet");
     QTest::newRow("image set") << "virtual GPI" << 2 << int(Choose) << "m_pImageSetComboBox"
                                << QVariant("Red LED") << int(ImageSet) << QVariant("Red LED")
                                << QByteArray() << QVariant("Red LED");
@@ -156,8 +156,9 @@ void tst_DPropButtonDialog::fieldEditsUndoRedo()
     WButton *button = placeButton(app, kind);
     QVERIFY(button);
     button->setPropertyValue(PropertyIds::CurrentTab, tab);
+    // Both tabs open, so that "Image" is a change.
+    button->setPropertyValue(PropertyIds::DisplayMode, QStringLiteral("Text+Image"));
     if (how == File) {
-        button->setPropertyValue(PropertyIds::DisplayMode, QStringLiteral("Image"));
         button->setPropertyValue(PropertyIds::ImageSet, QStringLiteral("Custom"));
         input = imageFile(folder);
         expected = QUrl::fromLocalFile(input.toString()).toString();

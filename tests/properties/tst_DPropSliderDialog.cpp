@@ -108,9 +108,9 @@ void tst_DPropSliderDialog::rangeChecks_data()
     QTest::newRow("min at max") << "m_pMinEdit"
                                 << "12"
                                 << "-60.5";
-    QTest::newRow("min above max") << "m_pMinEdit"
-                                   << "11"
-                                   << "11";
+    QTest::newRow("min just below max") << "m_pMinEdit"
+                                        << "11"
+                                        << "11";
     QTest::newRow("max at limit") << "m_pMaxEdit"
                                   << "12"
                                   << "12";
