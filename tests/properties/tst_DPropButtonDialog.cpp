@@ -332,8 +332,11 @@ void tst_DPropButtonDialog::namedSetHidesImageRows()
                             "onImagelLabel", "m_pImageOnEdit", "m_pImageOnButton",
                             "partialImageLabel", "m_pImagePartialEdit", "m_pImagePartialButton"})
         QVERIFY2(!shownRow(panel, row), row);
-    QVERIFY(button->propertyValue(PropertyIds::OnImage).toString().contains("red_led"));
-    QVERIFY(button->propertyValue(PropertyIds::OffImage).toString().contains("green_led_off"));
+    QCOMPARE(button->propertyValue(PropertyIds::OnImage).toString(),
+             button->resolveImage(QStringLiteral("red_led")));
+    QCOMPARE(button->propertyValue(PropertyIds::OffImage).toString(),
+             button->resolveImage(QStringLiteral("green_led_off")));
+    QVERIFY(!button->propertyValue(PropertyIds::OnImage).toString().isEmpty());
     QCOMPARE(app.undoCount(), 1);
 }
 
