@@ -138,8 +138,7 @@ void tst_DPropMeterDialog::markerLevelShownAsStored()
     level->setFocus();
     QTest::keyClick(level, Qt::Key_Return);
     QCOMPARE(app.undoCount(), 0);
-    QCOMPARE(meter->propertyValue(PropertyIds::MarkerLevel).toString(),
-             QString::number(shown.toFloat(), 'g', 6));
+    QCOMPARE(meter->propertyValue(PropertyIds::MarkerLevel).toFloat(), shown.toFloat());
 }
 
 QTEST_MAIN(tst_DPropMeterDialog)
