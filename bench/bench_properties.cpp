@@ -12,24 +12,32 @@
 #include "KPropertiesController.h"
 #include "VProperties.h"
 #include "WWidget.h"
+#include "ui_DPropActiveRoomComboDialog.h"
+#include "ui_DPropButtonDialog.h"
+#include "ui_DPropCmdButtonDialog.h"
+#include "ui_DPropComboSelectionDialog.h"
+#include "ui_DPropDialerDialog.h"
+#include "ui_DPropDropListDialog.h"
 #include "ui_DPropFrameDialog.h"
 #include "ui_DPropImageDialog.h"
 #include "ui_DPropLabelDialog.h"
+#include "ui_DPropLevelButtonDialog.h"
+#include "ui_DPropMeterDialog.h"
+#include "ui_DPropMeterImageDialog.h"
 #include "ui_DPropPanelLinkDialog.h"
 #include "ui_DPropRegionDialog.h"
-
-#include "ui_DPropCmdButtonDialog.h"
-#include "ui_DPropDropListDialog.h"
-#include "ui_DPropActiveRoomComboDialog.h"
-#include "ui_DPropComboSelectionDialog.h"
 #include "ui_DPropRoomSelectDialog.h"
+#include "ui_DPropSliderDialog.h"
 #include "ui_DPropTextLinkDialog.h"
-#include "ui_DPropDialerDialog.h"
 
 #include <QCheckBox>
-#include <QSlider>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 namespace {
@@ -307,15 +315,123 @@ const QList<Kind> &kinds()
              margin->setText(round % 2 ? QStringLiteral("12") : QStringLiteral("-5"));
              emit margin->editingFinished();
          }},
+        // Device controls, read from their templates ("@path|control").
+        {"Indicator", "@:/data/Graphics/ConnectionIndicator.xml|ConnectionIndicator",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropButtonDialog ui;
+             ui.setupUi(form);
+             readGeometry(ui, target);
+             for (PropertyId id :
+                  {PropertyIds::OnText, PropertyIds::OffText, PropertyIds::PartialText})
+                 ui.m_pTextOnEdit->setText(target->propertyValue(id).toString());
+             for (PropertyId id :
+                  {PropertyIds::OnImage, PropertyIds::OffImage, PropertyIds::PartialImage})
+                 ui.m_pImageOnEdit->setText(target->propertyValue(id).toString());
+             ui.m_pModeEdit->setCurrentText(target->propertyValue(DisplayMode).toString());
+             ui.m_pBorder->setChecked(target->propertyValue(BorderOn).toBool());
+             ui.m_pChannelSpinBox->setMaximum(target->propertyValue(ChannelCount).toInt());
+             ui.m_pChannelSpinBox->setValue(target->propertyValue(Channel).toInt());
+             ui.m_pImageSetComboBox->addItems(
+                 {QStringLiteral("Connection Status Icon"), QStringLiteral("Custom")});
+             ui.m_pImageSetComboBox->setCurrentText(target->propertyValue(ImageSet).toString());
+             ui.m_pTabControl->setCurrentIndex(target->propertyValue(CurrentTab).toInt());
+         },
+         [](QWidget *panel, int) {
+             auto *border = child<QCheckBox>(panel, "m_pBorder");
+             border->setChecked(!border->isChecked());
+         }},
+        {"Fader", "@:/data/NVA/Gain_0.xml|Level",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropSliderDialog ui;
+             ui.setupUi(form);
+             readGeometry(ui, target);
+             ui.m_pMinEdit->setText(target->propertyValue(Minimum).toString());
+             ui.m_pMaxEdit->setText(target->propertyValue(Maximum).toString());
+             ui.m_pUnitsEdit->setCurrentText(target->propertyValue(Units).toString());
+             swatch(ui.m_pKnobColor, target->propertyValue(KnobColor));
+             ui.m_pLabelEdit->setText(target->propertyValue(LabelText).toString());
+             ui.m_pVerticalRadioButton->setChecked(target->propertyValue(Rotation).toInt() == 0);
+         },
+         [](QWidget *panel, int round) { pick(panel, "m_pUnitsEdit", round, 1, 0); }},
+        {"Steps", "@:/data/NVA/Gain_01.xml|Level",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropLevelButtonDialog ui;
+             ui.setupUi(form);
+             readGeometry(ui, target);
+             ui.m_pMinEdit->setText(target->propertyValue(Minimum).toString());
+             ui.m_pMaxEdit->setText(target->propertyValue(Maximum).toString());
+             ui.m_pUnitsEdit->setCurrentText(target->propertyValue(Units).toString());
+             swatch(ui.m_pKnobColor, target->propertyValue(KnobColor));
+             ui.m_pLabelEdit->setText(target->propertyValue(LabelText).toString());
+             ui.m_pBorder->setChecked(target->propertyValue(BorderOn).toBool());
+             ui.m_pButtonTypeCombo->addItems(
+                 {QStringLiteral("Triangular Buttons"), QStringLiteral("Circular Buttons")});
+             ui.m_pButtonTypeCombo->setCurrentIndex(target->propertyValue(Circular).toInt());
+         },
+         [](QWidget *panel, int round) { pick(panel, "m_pButtonTypeCombo", round, 0, 1); }},
+        {"Meter", "@:/data/NVA/In_0.xml|Meter",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropMeterDialog ui;
+             ui.setupUi(form);
+             readGeometry(ui, target);
+             ui.m_pLabelEdit->setText(target->propertyValue(LabelText).toString());
+             ui.m_pMeterPollRateCombobox->addItems({QStringLiteral("1x/s"), QStringLiteral("2x/s"),
+                                                    QStringLiteral("3x/s"), QStringLiteral("4x/s"),
+                                                    QStringLiteral("5x/s")});
+             ui.m_pMeterPollRateCombobox->setCurrentText(
+                 target->propertyValue(PollRate).toString());
+             ui.m_pEnableLevelMarker->setChecked(target->propertyValue(MarkerOn).toBool());
+             ui.m_pMarkerLevelEdit->setText(target->propertyValue(MarkerLevel).toString());
+         },
+         [](QWidget *panel, int round) { pick(panel, "m_pMeterPollRateCombobox", round, 0, 4); }},
+        {"MeterImage", "@:/data/NVA/In_01.xml|MeterImage",
+         [](QWidget *form, WWidget *target) {
+             Ui::DPropMeterImageDialog ui;
+             ui.setupUi(form);
+             readGeometry(ui, target);
+             ui.m_pOpacitySlider->setValue(qRound(target->propertyValue(Opacity).toDouble() * 100));
+             ui.m_pMeterPollRateCombobox->addItems({QStringLiteral("1x/s"), QStringLiteral("2x/s"),
+                                                    QStringLiteral("3x/s"), QStringLiteral("4x/s"),
+                                                    QStringLiteral("5x/s")});
+             ui.m_pMeterPollRateCombobox->setCurrentText(
+                 target->propertyValue(PollRate).toString());
+         },
+         [](QWidget *panel, int round) {
+             child<QSlider>(panel, "m_pOpacitySlider")->setValue(round % 2 ? 40 : 60);
+         }},
     };
     return table;
+}
+
+// The <Control> element of that name in a template, renamed after the kind.
+QByteArray templateControl(const char *kindName, const QString &reference)
+{
+    QFile file(reference.section(QLatin1Char('|'), 0, 0).mid(1));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("no template %s", qPrintable(reference));
+    const QString text = QString::fromLatin1(file.readAll());
+    const QString name = reference.section(QLatin1Char('|'), 1);
+    const QRegularExpression element(
+        QStringLiteral("<Control name=\"%1\" type=\"(\\w+)\">.*?</Control>")
+            .arg(QRegularExpression::escape(name)),
+        QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch match = element.match(text);
+    if (!match.hasMatch())
+        qFatal("no control %s in %s", qPrintable(name), qPrintable(reference));
+    QString control = match.captured(0);
+    control.replace(0, control.indexOf(QLatin1Char('>')) + 1,
+                    QStringLiteral("<Control name=\"%1\" type=\"%2\">")
+                        .arg(QLatin1String(kindName), match.captured(1)));
+    return control.toLatin1();
 }
 
 QByteArray panelFile()
 {
     QByteArray controls;
     for (const Kind &kind : kinds())
-        controls += kind.controlXml;
+        controls += kind.controlXml[0] == '@'
+                        ? templateControl(kind.name, QLatin1String(kind.controlXml))
+                        : QByteArray(kind.controlXml);
     return "<QVX><Scenes><Scene name=\"Main\"><Panels><Panel name=\"Home\" type=\"custom\">"
            "<Controls>"
            + controls + "</Controls></Panel></Panels></Scene></Scenes></QVX>";

@@ -2,18 +2,23 @@
 
 #include <QHash>
 
+#include "DPropActiveRoomComboDialog.h"
+#include "DPropButtonDialog.h"
+#include "DPropCmdButtonDialog.h"
+#include "DPropComboSelectionDialog.h"
+#include "DPropDialerDialog.h"
+#include "DPropDropListDialog.h"
 #include "DPropFrameDialog.h"
 #include "DPropImageDialog.h"
 #include "DPropLabelDialog.h"
+#include "DPropLevelButtonDialog.h"
+#include "DPropMeterDialog.h"
+#include "DPropMeterImageDialog.h"
 #include "DPropPanelLinkDialog.h"
 #include "DPropRegionDialog.h"
-#include "DPropCmdButtonDialog.h"
-#include "DPropDropListDialog.h"
-#include "DPropTextLinkDialog.h"
-#include "DPropDialerDialog.h"
 #include "DPropRoomSelectDialog.h"
-#include "DPropActiveRoomComboDialog.h"
-#include "DPropComboSelectionDialog.h"
+#include "DPropSliderDialog.h"
+#include "DPropTextLinkDialog.h"
 #include "WWidget.h"
 
 namespace {
@@ -43,6 +48,11 @@ const QHash<QString, Maker> &makers()
         {QStringLiteral("roomselector"), make<DPropRoomSelectDialog>},
         {QStringLiteral("activeroomcombo"), make<DPropActiveRoomComboDialog>},
         {QStringLiteral("comboselector"), make<DPropComboSelectionDialog>},
+        {QStringLiteral("slider"), make<DPropSliderDialog>},
+        {QStringLiteral("levelbutton"), make<DPropLevelButtonDialog>},
+        {QStringLiteral("button"), make<DPropButtonDialog>},
+        {QStringLiteral("meter"), make<DPropMeterDialog>},
+        {QStringLiteral("meterimage"), make<DPropMeterImageDialog>},
     };
     return table;
 }

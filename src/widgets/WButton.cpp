@@ -273,9 +273,7 @@ void WButton::connectModel(CDocument *model)
 
 QWidget *WButton::createPropertiesDialog(QWidget *parent)
 {
-    // The button property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 // Value flow

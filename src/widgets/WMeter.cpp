@@ -53,9 +53,7 @@ WMeter::~WMeter() = default;
 
 QWidget *WMeter::createPropertiesDialog(QWidget *parent)
 {
-    // The meter's property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 // Binding

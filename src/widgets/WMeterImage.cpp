@@ -58,9 +58,7 @@ bool WMeterImage::providesName() const
 
 QWidget *WMeterImage::createPropertiesDialog(QWidget *parent)
 {
-    // The image meter's property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 bool WMeterImage::setImageProperty(const char *name, const QString &path)

@@ -313,9 +313,7 @@ bool WSlider::isType(const QString &key) const
 
 QWidget *WSlider::createPropertiesDialog(QWidget *parent)
 {
-    // The slider's and the level buttons' property panel comes with the property panels.
-    Q_UNUSED(parent);
-    return nullptr;
+    return WWidget::createPropertiesDialog(parent);
 }
 
 // Elements and property ids

@@ -1,0 +1,46 @@
+#pragma once
+#include "DPropDialog.h"
+
+namespace Ui {
+class DPropButtonDialog;
+}
+
+// The property panel of a push button: place, size and border, text or
+// image mode, the on, off and partial texts, the image set or the button's
+// own images, a logic channel's number and a virtual GPI's momentary type.
+// What it offers follows the button's action, which it only reads.
+class DPropButtonDialog : public DPropDialog
+{
+    Q_OBJECT
+public:
+    DPropButtonDialog(QWidget *parent, WWidget *target);
+    ~DPropButtonDialog() override;
+
+public slots:
+    void textOnChanged();
+    void textOffChanged();
+    void textPartialChanged();
+    void modeChanged(const QString &mode);
+    void imageOnPath();
+    void imageOffPath();
+    void imagePartialPath();
+    void onChannelChanged();
+    void onCurrentTabChanged(int index);
+    void onImageSetChanged(const QString &name);
+    void onIsMomentaryCheckedChanged(bool checked);
+
+protected:
+    void loadFields() override;
+    void connectFields() override;
+
+private:
+    void fillImageSets();
+    void applyModeRule();
+    void applyImageRowRule(const QString &name);
+    void chooseImage(PropertyId id, QLineEdit *edit);
+
+    Ui::DPropButtonDialog *m_pUi;
+    QString m_mode;
+    int m_action = 0;
+    bool m_tabConnected = false;
+};

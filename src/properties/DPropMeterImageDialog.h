@@ -1,0 +1,27 @@
+#pragma once
+#include "DPropDialog.h"
+
+namespace Ui {
+class DPropMeterImageDialog;
+}
+
+// The property panel of an image meter: place and size, the opacity of its
+// image and how often it is read while online.
+class DPropMeterImageDialog : public DPropDialog
+{
+    Q_OBJECT
+public:
+    DPropMeterImageDialog(QWidget *parent, WWidget *target);
+    ~DPropMeterImageDialog() override;
+
+public slots:
+    void onImageOpacityValueChanged(int value);
+    void onMeterPollRateChanged(const QString &rate);
+
+protected:
+    void loadFields() override;
+    void connectFields() override;
+
+private:
+    Ui::DPropMeterImageDialog *m_pUi;
+};
