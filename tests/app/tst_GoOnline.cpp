@@ -443,8 +443,10 @@ void tst_GoOnline::droppedProcessorResetsEveryProtocol()
     IInterface *second = run.chassis(1)->transport();
     // Both have learnt whether their device takes subscriptions.
     QTRY_VERIFY(first->subscriptionModeKnown() && second->subscriptionModeKnown());
+    // Once at least: a slow start (the sanitizer build) can time a connect
+    // out and reset both before the drop.
     const int secondProbes = run.peers.at(1)->count("SUB");
-    QCOMPARE(secondProbes, 1);
+    QVERIFY(secondProbes >= 1);
     QSignalSpy secondReset(run.chassis(1)->protocol(), &PProtocol::onlineStateChanged);
 
     run.peers.at(0)->dropConnections();
