@@ -178,8 +178,8 @@ void tst_DPropPanelMaker::editUndoRedoThroughPanel_data()
     QTest::newRow("frame border width")
         << "Box" << int(Choose) << "m_pBorderWidth" << QVariant("2") << int(BorderWidth)
         << QVariant(2.0) << QByteArray("borderWidth");
-    QTest::newRow("frame y") << "Box" << int(Type) << "m_pYPosEdit" << QVariant("40") << int(Y)
-                             << QVariant(40) << QByteArray();
+    QTest::newRow("frame y") << "Box" << int(Type) << "m_pYPosEdit" << QVariant("45") << int(Y)
+                             << QVariant(45) << QByteArray();
     QTest::newRow("frame width") << "Box" << int(Type) << "m_pWidthEdit" << QVariant("150")
                                  << int(Width) << QVariant(150) << QByteArray();
     QTest::newRow("image file") << "Picture" << int(File) << "m_pImageButton" << QVariant()
