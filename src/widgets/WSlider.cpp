@@ -188,6 +188,9 @@ void WSlider::applyReplyPosition(TTransform *source, float position, bool subscr
     if (subscriptionsStopSend && protocol() && protocol()->subscriptionsActive())
         m_sendNeeded = false;
     setRootProperty("value", position);
+    // The device holds this value now: a move back to what was last sent
+    // (or to where a new range end put it) is a change and must go.
+    m_lastValueSent = position * m_step;
     if (WWidget *linked = linkedWidget())
         linked->linkValue(this);
     m_sendEnabled = true;

@@ -6,15 +6,21 @@
 
 #include "CComposite.h"
 #include "CControl.h"
+#include "DPropMeterDialog.h"
+#include "DPropSliderDialog.h"
 #include "HChassis.h"
 #include "HRoot.h"
 #include "IComposite.h"
 #include "MProject.h"
 #include "IInterface.h"
+#include "KPropertiesController.h"
+#include "KTabController.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
 #include "VModeManager.h"
+#include "VProperties.h"
 #include "VQmlFrame.h"
+#include "VTabBar.h"
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "CCanvas.h"
@@ -27,6 +33,8 @@
 #include "support/OnlineDesign.h"
 #include "support/StartedApp.h"
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLoggingCategory>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -187,6 +195,7 @@ class tst_GoOnline : public QObject
 {
     Q_OBJECT
 private slots:
+    void devicePanelEditsHoldOnline();
     void openedPanelSetGoesOnlineAndBack();
     void indicatorFollowsConnectedCount_data();
     void indicatorFollowsConnectedCount();
@@ -687,6 +696,85 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
     peer->setFailureMode(ProcessorPeer::Healthy);
     QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -10, 8000);
     QTRY_COMPARE(picture(), WMeterImage::yellowPicture());
+}
+
+void tst_GoOnline::devicePanelEditsHoldOnline()
+{
+    OnlineRun run(
+        1, 37,
+        [] {
+            return QStringList{OnlineDesign::meterControl(QStringLiteral("Meter"),
+                                                          QStringLiteral("Mics"), 1, 3001, 0, 0),
+                               OnlineDesign::levelControl(QStringLiteral("Fader"),
+                                                          QStringLiteral("slider"), 1, 3002, 60, 0,
+                                                          100)};
+        },
+        QString(), true, OnlineRun::ThroughArchive);
+    QVERIFY(run.ready);
+    ProcessorPeer *peer = run.peers.at(0);
+    const QString level = QStringLiteral("\"Gain 1\">1");
+    peer->setAttribute(level, QStringLiteral("-30.0"));
+    QVERIFY(QTest::qWaitForWindowExposed(run.app.window()));
+    auto *tabs = static_cast<KTabController *>(run.model()->findController(ControllerTab));
+    tabs->tabWidget()->setCurrentIndex(1);
+    auto *properties =
+        static_cast<KPropertiesController *>(run.model()->findController(ControllerProperties));
+    WWidget *meter = run.control(QStringLiteral("Meter"))->findWidget(QStringLiteral("meter"));
+    WWidget *fader = run.control(QStringLiteral("Fader"))->findWidget(QStringLiteral("slider"));
+    QVERIFY(meter && fader);
+
+    // The fader's Max lowered to 0 in its panel, as the overlay's press selects it.
+    fader->select(0);
+    auto *sliderPanel = qobject_cast<DPropSliderDialog *>(properties->host()->hostedWidget());
+    QVERIFY(sliderPanel && sliderPanel->isVisible());
+    auto *max = sliderPanel->findChild<QLineEdit *>(QStringLiteral("m_pMaxEdit"));
+    max->selectAll();
+    QTest::keyClicks(max, QStringLiteral("0"));
+    QTest::keyClick(max, Qt::Key_Return);
+    QCOMPARE(fader->propertyValue(PropertyIds::Maximum).toString(), QStringLiteral("0"));
+
+    // The meter's reads per second at the peer, each rate set in its panel:
+    // the panel's own sweep reads it too, alike at every rate.
+    const auto readsPerSecond = [&](const QString &rate) -> double {
+        meter->select(0);
+        auto *panel = qobject_cast<DPropMeterDialog *>(properties->host()->hostedWidget());
+        if (!panel || !panel->isVisible())
+            return -1;
+        panel->findChild<QComboBox *>(QStringLiteral("m_pMeterPollRateCombobox"))
+            ->setCurrentText(rate);
+        if (meter->propertyValue(PropertyIds::PollRate).toString() != rate)
+            return -1;
+        ArrivalLog reads(peer, "GL 1");
+        run.goOnline();
+        if (!QTest::qWaitFor([&] { return reads.times.size() >= 12; }, 15000))
+            return -1;
+        run.goOnline(); // back offline
+        const QList<qint64> &t = reads.times;
+        // From the second read: the first comes at once when going online.
+        return (t.size() - 2) * 1000.0 / double(t.last() - t.at(1));
+    };
+    const double slow = readsPerSecond(QStringLiteral("1x/s"));
+    const double fast = readsPerSecond(QStringLiteral("5x/s"));
+    QVERIFY2(slow > 0 && fast > 0, "no reads");
+    // About one read a second of its own, and about five; a new meter's
+    // 4x/s would give more than the first and the same as the second.
+    QVERIFY2(slow < 2.6 && fast > 3.5,
+             qPrintable(QStringLiteral("%1 and %2 reads a second").arg(slow).arg(fast)));
+
+    // Online, the fader dragged to its top sends its new maximum.
+    run.goOnline();
+    QTRY_VERIFY(peer->count("GA\"Gain 1\">1") >= 1);
+    auto *item = qobject_cast<QQuickItem *>(fader->rootItem());
+    auto *knob = item->findChild<QQuickItem *>(QStringLiteral("knob"));
+    QVERIFY(knob);
+    QQuickWindow *window = run.model()->qmlFrame();
+    const QPointF from = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
+    const QPointF to = item->mapToScene(QPointF(item->width() / 2, -20));
+    QTest::mousePress(window, Qt::LeftButton, {}, from.toPoint());
+    QTest::mouseMove(window, ((from + to) / 2).toPoint());
+    QTest::mouseMove(window, to.toPoint());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint());
+    QTRY_COMPARE(peer->attribute(level), QStringLiteral("0.0"));
 }
 
 QTEST_MAIN(tst_GoOnline)
