@@ -764,16 +764,8 @@ void tst_GoOnline::devicePanelEditsHoldOnline()
     // Online, the fader dragged to its top sends its new maximum.
     run.goOnline();
     QTRY_VERIFY(peer->count("GA\"Gain 1\">1") >= 1);
-    auto *item = qobject_cast<QQuickItem *>(fader->rootItem());
-    auto *knob = item->findChild<QQuickItem *>(QStringLiteral("knob"));
-    QVERIFY(knob);
-    QQuickWindow *window = run.model()->qmlFrame();
-    const QPointF from = knob->mapToScene(QPointF(knob->width() / 2, knob->height() / 2));
-    const QPointF to = item->mapToScene(QPointF(item->width() / 2, -20));
-    QTest::mousePress(window, Qt::LeftButton, {}, from.toPoint());
-    QTest::mouseMove(window, ((from + to) / 2).toPoint());
-    QTest::mouseMove(window, to.toPoint());
-    QTest::mouseRelease(window, Qt::LeftButton, {}, to.toPoint());
+    QVERIFY(
+        dragKnobPastTop(run.model()->qmlFrame(), qobject_cast<QQuickItem *>(fader->rootItem())));
     QTRY_COMPARE(peer->attribute(level), QStringLiteral("0.0"));
 }
 
