@@ -1,0 +1,418 @@
+// Calls on a dial pad in the running main window: a telephone block's
+// "Dialer" entry dropped from the project tree, the design's processor a
+// simulated one on the loopback, "&Go Online..." from the menu and the pad's
+// buttons pressed through their QML items.
+#include <QtTest>
+
+#include "CControl.h"
+#include "UMessageBox.h"
+#include "WDialer.h"
+#include "ProcessorPeer.h"
+#include "commands/DropFixture.h"
+#include "support/QmlWarnings.h"
+
+namespace {
+QQuickItem *findItem(QQuickItem *root, const QString &name)
+{
+    if (!root || root->objectName() == name)
+        return root;
+    for (QQuickItem *child : root->childItems()) {
+        if (QQuickItem *found = findItem(child, name))
+            return found;
+    }
+    return nullptr;
+}
+
+using Command = ProcessorPeer::TelephoneCommand;
+
+// The pad of one telephone block, dropped and online against its own peer.
+struct OnlinePad
+{
+    ProcessorPeer peer;
+    UMessageBox::TestHook boxes;
+    DropApp app;
+    WDialer *dialer = nullptr;
+    QString block;
+
+    // Peer at address answering "IDLE" for block; false with the reason
+    // left in failure.
+    bool start(const QString &blockName, const QString &address)
+    {
+        block = blockName;
+        if (!peer.listen(QHostAddress(address)))
+            return fail("the peer does not listen");
+        peer.setTelephoneState(block, QStringLiteral("IDLE"));
+        if (!QTest::qWaitForWindowExposed(app.window()))
+            return fail("no window");
+        QFile fixture(QFINDTESTDATA("data/phone-design.tkw"));
+        if (!fixture.open(QIODevice::ReadOnly))
+            return fail("no fixture");
+        QByteArray text = fixture.readAll();
+        text.replace("127.0.40.1", address.toUtf8());
+        const QByteArray port = "<Property name=\"serialPortNumber\" value=\""
+                                + QByteArray::number(peer.port()) + "\" />\n";
+        text.replace(QByteArray("<Property name=\"isMainNVA\""),
+                     QByteArray(port + "<Property name=\"isMainNVA\""));
+        const QString design = app.dir.filePath(QStringLiteral("online.tkw"));
+        {
+            QFile out(design);
+            if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size())
+                return fail("design not written");
+        }
+        if (!app.openDesign(design))
+            return fail("design not opened");
+        CControl *control = app.dropControl(app.entry(block, QStringLiteral("Dialer")), 10, 10);
+        dialer = control ? qobject_cast<WDialer *>(control->findWidget(QStringLiteral("dialer")))
+                         : nullptr;
+        if (!dialer)
+            return fail("no dialer dropped");
+        app.action(ActionGoOnline)->trigger();
+        if (!app.model->isOnline())
+            return fail("not online");
+        if (!QTest::qWaitFor([&] { return dialer->dialerState() == WDialer::State_HangUp; }))
+            return fail("no first state reply");
+        return true;
+    }
+    bool fail(const char *why)
+    {
+        failure = QString::fromLatin1(why);
+        return false;
+    }
+    QString failure;
+
+    QQuickItem *root() const { return qobject_cast<QQuickItem *>(dialer->rootItem()); }
+    // The item once the frame that placed it was drawn.
+    QQuickItem *item(const QString &name) const
+    {
+        QSignalSpy swapped(app.model->qmlFrame(), &QQuickWindow::frameSwapped);
+        app.model->qmlFrame()->update();
+        swapped.wait(2000);
+        return findItem(root(), name);
+    }
+    bool shows(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found && found->isVisible();
+    }
+    QString text(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        return found ? found->property("text").toString() : QStringLiteral("<none>");
+    }
+    // A click on the pad's item of that name.
+    bool press(const QString &name) const
+    {
+        QQuickItem *found = item(name);
+        if (!found || !found->isVisible())
+            return false;
+        QTest::mouseClick(
+            app.model->qmlFrame(), Qt::LeftButton, {},
+            found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint());
+        return true;
+    }
+    bool dial(const QString &digits) const
+    {
+        for (const QChar key : digits) {
+            if (!press(QStringLiteral("key_") + key))
+                return false;
+        }
+        return press(QStringLiteral("callOrEndButton"));
+    }
+    // The commands the peer recorded from index from on.
+    QList<Command> commandsFrom(qsizetype from) const { return peer.telephoneCommands().mid(from); }
+    qreal padOpacity() const { return item(QStringLiteral("pad"))->opacity(); }
+};
+
+#define START_PAD(pad, block, address)                                                             \
+    do {                                                                                           \
+        if (!(pad).start(block, QStringLiteral(address)))                                          \
+            QFAIL(qPrintable((pad).failure));                                                      \
+    } while (false)
+
+} // namespace
+
+class tst_MModelDialerCalls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QmlWarnings::install(); }
+    void init() { QmlWarnings::recorded().clear(); }
+    void cleanup()
+    {
+        const QStringList warnings = QmlWarnings::recorded();
+        QVERIFY2(warnings.isEmpty(), qPrintable(warnings.join(QLatin1Char('\n'))));
+    }
+    void incomingCall_data();
+    void incomingCall();
+    void callerNeverKnown();
+    void flashAndHold_data();
+    void flashAndHold();
+    void watchdog();
+};
+
+void tst_MModelDialerCalls::incomingCall_data()
+{
+    QTest::addColumn<QString>("block");
+    // What the device answers before it knows the caller: a VoIP id is taken whole.
+    QTest::addColumn<QString>("unknownId");
+    QTest::addColumn<QString>("callerId");
+    QTest::addColumn<QString>("shownId");
+    QTest::addColumn<QString>("shownNumber");
+    QTest::addColumn<bool>("declineShown");
+    QTest::newRow("telephone line, name holding &")
+        << "PSTN 1" << QString() << "x&5551234&Lobby & Hall" << "Lobby & Hall" << "555-1234" << false;
+    QTest::newRow("telephone line, markup is text")
+        << "PSTN 1" << QString() << "x&5551234&<b>x</b>" << "<b>x</b>" << "555-1234" << false;
+    QTest::newRow("VoIP, the whole id") << "VoIP 1" << "UNKNOWN" << "Lobby <sip:5551234@10.0.0.9>"
+                                        << "Lobby <sip:5551234@10.0.0.9>" << QString() << true;
+}
+
+// The pad fades behind the incoming-call dialog, asks state and caller id in
+// turn until the caller is known, and Accept answers the call.
+void tst_MModelDialerCalls::incomingCall()
+{
+    QFETCH(QString, block);
+    QFETCH(QString, unknownId);
+    QFETCH(QString, callerId);
+    QFETCH(QString, shownId);
+    QFETCH(QString, shownNumber);
+    QFETCH(bool, declineShown);
+    OnlinePad pad;
+    START_PAD(pad, block, "127.0.140.1");
+    pad.peer.setTelephoneTransitions(true);
+    // Digits typed before the call: a VoIP caller id takes their place.
+    QVERIFY(pad.press(QStringLiteral("key_7")));
+    QCOMPARE(pad.dialer->displayText(), QStringLiteral("7"));
+    QCOMPARE(pad.padOpacity(), 1.0);
+    QVERIFY(!pad.item(QStringLiteral("incomingDialog")));
+
+    pad.peer.setCallerId(block, unknownId);
+    pad.peer.setTelephoneState(block, QStringLiteral("INCOMING"));
+    QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Incoming);
+    const qsizetype asked = pad.peer.telephoneQueries().size();
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(pad.padOpacity(), 0.3);
+    QVERIFY(pad.shows(QStringLiteral("incomingDialog")));
+    QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
+    QCOMPARE(pad.shows(QStringLiteral("declineButton")), declineShown);
+    QVERIFY(pad.shows(QStringLiteral("acceptButton")));
+
+    // No caller known yet: a caller-id query about every 490 ms, the polls
+    // between them asking the state.
+    QTest::qWait(2500);
+    const QList<int> queries = pad.peer.telephoneQueries().mid(asked);
+    const qint64 elapsed = clock.elapsed();
+    const qsizetype callerQueries = queries.count(2);
+    QVERIFY(queries.count(1) >= 2);
+    // One with the state change, then one a switch.
+    QVERIFY2(callerQueries >= elapsed / 490 - 1 && callerQueries <= elapsed / 490 + 2,
+             qPrintable(QStringLiteral("%1 caller-id queries in %2 ms")
+                            .arg(callerQueries)
+                            .arg(elapsed)));
+    QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
+
+    pad.peer.setCallerId(block, callerId);
+    QTRY_COMPARE(pad.dialer->idString(), shownId);
+    QCOMPARE(pad.text(QStringLiteral("callerId")), shownId);
+    QCOMPARE(pad.text(QStringLiteral("callerNumber")), shownNumber);
+    QCOMPARE(pad.item(QStringLiteral("callerId"))->property("textFormat").toInt(),
+             int(Qt::PlainText));
+    // The caller known, the toggling stops: no more caller-id queries.
+    QVERIFY(!pad.dialer->isQueryTypeToggleTimerActive());
+    const qsizetype known = pad.peer.telephoneQueries().size();
+    QTest::qWait(1200);
+    QCOMPARE(pad.peer.telephoneQueries().mid(known).count(2), 0);
+
+    const qsizetype before = pad.peer.telephoneCommands().size();
+    QVERIFY(pad.press(QStringLiteral("acceptButton")));
+    QTRY_COMPARE(pad.commandsFrom(before).size(), 1);
+    QCOMPARE(pad.commandsFrom(before).at(0).code, int(WDialer::DialerCommand::Accept));
+    QCOMPARE(pad.commandsFrom(before).at(0).argument, QString());
+    QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Active);
+    QTRY_VERIFY(!pad.item(QStringLiteral("incomingDialog")));
+    QCOMPARE(pad.padOpacity(), 1.0);
+    QCOMPARE(pad.dialer->idString(), shownId);
+    QVERIFY(pad.dialer->statusText().startsWith(QStringLiteral("00:0")));
+    QVERIFY(pad.boxes.shown().isEmpty());
+}
+
+// A caller the device never names: the pad stops asking after the 41st
+// switch to the caller-id query and keeps "UNKNOWN".
+void tst_MModelDialerCalls::callerNeverKnown()
+{
+    OnlinePad pad;
+    START_PAD(pad, "PSTN 1", "127.0.140.2");
+    pad.peer.setTelephoneState(pad.block, QStringLiteral("INCOMING"));
+    QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Incoming);
+    const qsizetype asked = pad.peer.telephoneQueries().size();
+    QTRY_VERIFY_WITH_TIMEOUT(!pad.dialer->isQueryTypeToggleTimerActive(), 30000);
+    QCOMPARE(pad.dialer->callerIdAttempts(), 41);
+    // The last switch's query goes out at the next poll.
+    QTest::qWait(600);
+    const qsizetype stopped = pad.peer.telephoneQueries().size();
+    // The first caller-id query comes with the state change, then one per switch.
+    QCOMPARE(pad.peer.telephoneQueries().mid(asked).count(2), 42);
+    QTest::qWait(1500);
+    const QList<int> later = pad.peer.telephoneQueries().mid(stopped);
+    QVERIFY(!later.isEmpty());
+    QCOMPARE(later.count(2), 0);
+    QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
+    QCOMPARE(pad.padOpacity(), 0.3);
+}
+
+void tst_MModelDialerCalls::flashAndHold_data()
+{
+    QTest::addColumn<QString>("block");
+    QTest::addColumn<bool>("heldCall");
+    // Id and number shown after each of three flashes.
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("telephone line, one call")
+        << "PSTN 1" << false
+        << QStringList{QString(), QString(), QStringLiteral("CONFERENCE"), QString(),
+                       QStringLiteral("CONFERENCE"), QString()};
+    QTest::newRow("VoIP, one call")
+        << "VoIP 1" << false
+        << QStringList{QString(), QString(), QStringLiteral("CONFERENCE"), QString(),
+                       QStringLiteral("CONFERENCE"), QString()};
+    QTest::newRow("telephone line, a second call taken")
+        << "PSTN 1" << true
+        << QStringList{QStringLiteral("Lobby"), QStringLiteral("555-1234"), QStringLiteral("Desk"),
+                       QStringLiteral("555-9876"), QStringLiteral("Lobby"),
+                       QStringLiteral("555-1234")};
+}
+
+// Flash (PSTN) or Add (VoIP) in a call; Hold only on a VoIP pad in a call.
+void tst_MModelDialerCalls::flashAndHold()
+{
+    QFETCH(QString, block);
+    QFETCH(bool, heldCall);
+    QFETCH(QStringList, shown);
+    const bool voip = block.startsWith(QLatin1String("VoIP"));
+    OnlinePad pad;
+    START_PAD(pad, block, "127.0.140.3");
+    pad.peer.setTelephoneTransitions(true);
+    QVERIFY(!pad.shows(QStringLiteral("addOrFlashButton")));
+    QVERIFY(!pad.shows(QStringLiteral("holdButton")));
+
+    if (heldCall) {
+        // Lobby calls and is answered; Desk calls during it and is taken
+        // with a flash from the dialog, Lobby then waiting.
+        pad.peer.setCallerId(pad.block, QStringLiteral("x&5551234&Lobby"));
+        pad.peer.setTelephoneState(pad.block, QStringLiteral("INCOMING"));
+        QTRY_COMPARE(pad.dialer->idString(), QStringLiteral("Lobby"));
+        QVERIFY(pad.press(QStringLiteral("acceptButton")));
+        QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Active);
+        pad.peer.setCallerId(pad.block, QStringLiteral("x&5559876&Desk"));
+        pad.peer.setTelephoneState(pad.block, QStringLiteral("ACTIVE_INCOMING"));
+        QTRY_COMPARE(pad.dialer->idString(), QStringLiteral("Desk"));
+        QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("Desk"));
+        const qsizetype before = pad.peer.telephoneCommands().size();
+        QVERIFY(pad.press(QStringLiteral("acceptButton")));
+        QTRY_COMPARE(pad.commandsFrom(before).size(), 1);
+        QCOMPARE(pad.commandsFrom(before).at(0).code, int(WDialer::DialerCommand::Digit));
+        QCOMPARE(pad.commandsFrom(before).at(0).argument, QStringLiteral("!"));
+        pad.peer.setTelephoneState(pad.block, QStringLiteral("ACTIVE"));
+        QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Active);
+        QCOMPARE(pad.dialer->idString(), QStringLiteral("Desk"));
+        QCOMPARE(pad.dialer->displayText(), QStringLiteral("555-9876"));
+    } else {
+        QVERIFY(pad.dial(QStringLiteral("5551234")));
+        QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->dialerState(), WDialer::State_Active, 5000);
+        QCOMPARE(pad.dialer->displayText(), QStringLiteral("555-1234"));
+    }
+    QVERIFY(pad.shows(QStringLiteral("addOrFlashButton")));
+    QCOMPARE(pad.shows(QStringLiteral("holdButton")), voip);
+    QCOMPARE(pad.shows(QStringLiteral("placeholder")), !voip);
+
+    for (int flash = 0; flash < 3; ++flash) {
+        const qsizetype before = pad.peer.telephoneCommands().size();
+        QVERIFY(pad.press(QStringLiteral("addOrFlashButton")));
+        QTRY_COMPARE(pad.commandsFrom(before).size(), 1);
+        QCOMPARE(pad.commandsFrom(before).at(0).code, int(WDialer::DialerCommand::Digit));
+        QCOMPARE(pad.commandsFrom(before).at(0).argument, QStringLiteral("!"));
+        QCOMPARE(pad.dialer->idString(), shown.at(2 * flash));
+        QCOMPARE(pad.dialer->displayText(), shown.at(2 * flash + 1));
+    }
+
+    const qsizetype before = pad.peer.telephoneCommands().size();
+    if (!voip) {
+        QVERIFY(!pad.press(QStringLiteral("holdButton")));
+        return;
+    }
+    QVERIFY(pad.press(QStringLiteral("holdButton")));
+    QTRY_COMPARE(pad.commandsFrom(before).size(), 1);
+    QCOMPARE(pad.commandsFrom(before).at(0).code, int(WDialer::DialerCommand::Hold));
+    QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Hold);
+    QCOMPARE(pad.dialer->statusText(), QStringLiteral("Hold"));
+    QVERIFY(pad.dialer->isHoldActive());
+    // Held, the pad offers neither Hold nor Add.
+    QVERIFY(!pad.shows(QStringLiteral("holdButton")));
+    QVERIFY(!pad.shows(QStringLiteral("addOrFlashButton")));
+    QVERIFY(pad.boxes.shown().isEmpty());
+}
+
+// The connection lost during a call ends it on the pad; errors and a silent
+// device on a live connection do not.
+void tst_MModelDialerCalls::watchdog()
+{
+    OnlinePad pad;
+    START_PAD(pad, "PSTN 1", "127.0.140.4");
+    pad.peer.setTelephoneTransitions(true);
+    QVERIFY(pad.dial(QStringLiteral("5551234")));
+    QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->dialerState(), WDialer::State_Active, 5000);
+    QStringList statuses;
+    connect(pad.dialer, &WDialer::statusTextChanged, this,
+            [&] { statuses << pad.dialer->statusText(); });
+
+    for (const QString &error : {QStringLiteral("ERROR"), QStringLiteral("SYNC_ERROR")}) {
+        pad.peer.setTelephoneError(error);
+        const qsizetype asked = pad.peer.telephoneQueries().size();
+        QTRY_VERIFY(pad.peer.telephoneQueries().size() >= asked + 3);
+        QCOMPARE(pad.dialer->dialerState(), WDialer::State_Active);
+        QVERIFY2(pad.dialer->statusText().startsWith(QStringLiteral("00:")),
+                 qPrintable(pad.dialer->statusText()));
+    }
+    pad.peer.setTelephoneError(QString());
+
+    // Silent past the watchdog's 5 s, on a connection that stays up.
+    pad.peer.setFailureMode(ProcessorPeer::Silence);
+    QTest::qWait(7000);
+    QCOMPARE(pad.dialer->dialerState(), WDialer::State_Active);
+    QVERIFY2(pad.dialer->statusText().startsWith(QStringLiteral("00:")),
+             qPrintable(pad.dialer->statusText()));
+    pad.peer.setFailureMode(ProcessorPeer::Healthy);
+
+    // The peer goes away and takes no new connection.
+    const quint16 port = pad.peer.port();
+    const QHostAddress address = pad.peer.address();
+    statuses.clear();
+    QElapsedTimer clock;
+    clock.start();
+    pad.peer.stopListening();
+    pad.peer.dropConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->statusText(), WDialer::noConnectionText(), 10000);
+    QVERIFY2(clock.elapsed() < 7500, qPrintable(QString::number(clock.elapsed())));
+    QCOMPARE(pad.dialer->dialerState(), WDialer::State_HangUp);
+    const qsizetype ended = statuses.indexOf(QStringLiteral("Call Ended"));
+    QVERIFY2(ended >= 0 && ended < statuses.lastIndexOf(WDialer::noConnectionText()),
+             qPrintable(statuses.join(QLatin1Char('|'))));
+    QCOMPARE(pad.dialer->displayText(), QString());
+    // It stays while the connection is down.
+    QTest::qWait(2500);
+    QCOMPARE(pad.dialer->statusText(), WDialer::noConnectionText());
+
+    // Back, the next state reply restores the status line.
+    pad.peer.setTelephoneState(pad.block, QStringLiteral("IDLE"));
+    const qsizetype asked = pad.peer.telephoneQueries().size();
+    QVERIFY(pad.peer.listen(address, port));
+    QTRY_VERIFY_WITH_TIMEOUT(pad.peer.telephoneQueries().size() > asked, 20000);
+    QTRY_COMPARE(pad.dialer->statusText(), QString());
+    QCOMPARE(pad.dialer->dialerState(), WDialer::State_HangUp);
+    QTest::qWait(5500);
+    QCOMPARE(pad.dialer->statusText(), QString());
+    QVERIFY(pad.boxes.shown().isEmpty());
+}
+
+QTEST_MAIN(tst_MModelDialerCalls)
+#include "tst_MModelDialerCalls.moc"
