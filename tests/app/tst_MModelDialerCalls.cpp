@@ -25,6 +25,28 @@ QQuickItem *findItem(QQuickItem *root, const QString &name)
 
 using Command = ProcessorPeer::TelephoneCommand;
 
+// The share of a rectangle's pixels within a margin of a colour.
+double shareNear(const QImage &image, const QRect &rect, QColor colour, int margin = 40)
+{
+    int near = 0;
+    int all = 0;
+    for (int y = qMax(0, rect.top()); y <= qMin(image.height() - 1, rect.bottom()); ++y) {
+        for (int x = qMax(0, rect.left()); x <= qMin(image.width() - 1, rect.right()); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ++all;
+            if (qAbs(c.red() - colour.red()) < margin && qAbs(c.green() - colour.green()) < margin
+                && qAbs(c.blue() - colour.blue()) < margin)
+                ++near;
+        }
+    }
+    return all ? double(near) / all : 0.0;
+}
+
+QRect sceneRect(QQuickItem *item)
+{
+    return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())).toAlignedRect();
+}
+
 // The pad of one telephone block, dropped and online against its own peer.
 struct OnlinePad
 {
@@ -120,13 +142,26 @@ struct OnlinePad
     }
     // The commands the peer recorded from index from on.
     QList<Command> commandsFrom(qsizetype from) const { return peer.telephoneCommands().mid(from); }
+    // A press held until the button's long press, or for ms.
+    bool hold(const QString &name, int ms = 1200) const
+    {
+        QQuickItem *found = item(name);
+        if (!found || !found->isVisible())
+            return false;
+        const QPoint at =
+            found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint();
+        QTest::mousePress(app.model->qmlFrame(), Qt::LeftButton, {}, at);
+        QTest::qWait(ms);
+        QTest::mouseRelease(app.model->qmlFrame(), Qt::LeftButton, {}, at);
+        return true;
+    }
     qreal padOpacity() const { return item(QStringLiteral("pad"))->opacity(); }
 };
 
-#define START_PAD(pad, block, address)                                                             \
-    do {                                                                                           \
-        if (!(pad).start(block, QStringLiteral(address)))                                          \
-            QFAIL(qPrintable((pad).failure));                                                      \
+#define START_PAD(pad, block, address) \
+    do { \
+        if (!(pad).start(block, QStringLiteral(address))) \
+            QFAIL(qPrintable((pad).failure)); \
     } while (false)
 
 } // namespace
@@ -148,6 +183,11 @@ private slots:
     void flashAndHold_data();
     void flashAndHold();
     void watchdog();
+    void swappedNumberNotDialed();
+    void separateCallAndEndKeys();
+    void backspaceAndLoggingKeys();
+    void looks_data();
+    void looks();
 };
 
 void tst_MModelDialerCalls::incomingCall_data()
@@ -160,10 +200,15 @@ void tst_MModelDialerCalls::incomingCall_data()
     QTest::addColumn<QString>("shownNumber");
     QTest::addColumn<bool>("declineShown");
     QTest::newRow("telephone line, name holding &")
-        << "PSTN 1" << QString() << "x&5551234&Lobby & Hall" << "Lobby & Hall" << "555-1234" << false;
-    QTest::newRow("telephone line, markup is text")
-        << "PSTN 1" << QString() << "x&5551234&<b>x</b>" << "<b>x</b>" << "555-1234" << false;
-    QTest::newRow("VoIP, the whole id") << "VoIP 1" << "UNKNOWN" << "Lobby <sip:5551234@10.0.0.9>"
+        << "PSTN 1" << QString() << "x&5551234&Lobby & Hall"
+        << "Lobby & Hall"
+        << "555-1234" << false;
+    QTest::newRow("telephone line, markup is text") << "PSTN 1" << QString() << "x&5551234&<b>x</b>"
+                                                    << "<b>x</b>"
+                                                    << "555-1234" << false;
+    QTest::newRow("VoIP, the whole id") << "VoIP 1"
+                                        << "UNKNOWN"
+                                        << "Lobby <sip:5551234@10.0.0.9>"
                                         << "Lobby <sip:5551234@10.0.0.9>" << QString() << true;
 }
 
@@ -207,9 +252,8 @@ void tst_MModelDialerCalls::incomingCall()
     QVERIFY(queries.count(1) >= 2);
     // One with the state change, then one a switch.
     QVERIFY2(callerQueries >= elapsed / 490 - 1 && callerQueries <= elapsed / 490 + 2,
-             qPrintable(QStringLiteral("%1 caller-id queries in %2 ms")
-                            .arg(callerQueries)
-                            .arg(elapsed)));
+             qPrintable(
+                 QStringLiteral("%1 caller-id queries in %2 ms").arg(callerQueries).arg(elapsed)));
     QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
 
     pad.peer.setCallerId(block, callerId);
@@ -268,18 +312,23 @@ void tst_MModelDialerCalls::flashAndHold_data()
     // Id and number shown after each of three flashes.
     QTest::addColumn<QStringList>("shown");
     QTest::newRow("telephone line, one call")
-        << "PSTN 1" << false
-        << QStringList{QString(), QString(), QStringLiteral("CONFERENCE"), QString(),
-                       QStringLiteral("CONFERENCE"), QString()};
+        << "PSTN 1" << false << QStringList{QString(),
+                                            QString(),
+                                            QStringLiteral("CONFERENCE"),
+                                            QString(),
+                                            QStringLiteral("CONFERENCE"),
+                                            QString()};
     QTest::newRow("VoIP, one call")
-        << "VoIP 1" << false
-        << QStringList{QString(), QString(), QStringLiteral("CONFERENCE"), QString(),
-                       QStringLiteral("CONFERENCE"), QString()};
+        << "VoIP 1" << false << QStringList{QString(),
+                                            QString(),
+                                            QStringLiteral("CONFERENCE"),
+                                            QString(),
+                                            QStringLiteral("CONFERENCE"),
+                                            QString()};
     QTest::newRow("telephone line, a second call taken")
-        << "PSTN 1" << true
-        << QStringList{QStringLiteral("Lobby"), QStringLiteral("555-1234"), QStringLiteral("Desk"),
-                       QStringLiteral("555-9876"), QStringLiteral("Lobby"),
-                       QStringLiteral("555-1234")};
+        << "PSTN 1" << true << QStringList{QStringLiteral("Lobby"), QStringLiteral("555-1234"),
+                                           QStringLiteral("Desk"),  QStringLiteral("555-9876"),
+                                           QStringLiteral("Lobby"), QStringLiteral("555-1234")};
 }
 
 // Flash (PSTN) or Add (VoIP) in a call; Hold only on a VoIP pad in a call.
@@ -412,6 +461,182 @@ void tst_MModelDialerCalls::watchdog()
     QTest::qWait(5500);
     QCOMPARE(pad.dialer->statusText(), QString());
     QVERIFY(pad.boxes.shown().isEmpty());
+}
+
+// A second caller's number with characters no dial string takes, swapped
+// onto the pad with Flash: Call sends nothing, says why in the log and keeps
+// the number shown. The reply's double quote never reaches the number.
+void tst_MModelDialerCalls::swappedNumberNotDialed()
+{
+    OnlinePad pad;
+    START_PAD(pad, "PSTN 1", "127.0.140.5");
+    pad.peer.setTelephoneState(pad.block, QStringLiteral("ACTIVE"));
+    QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Active);
+    pad.peer.setCallerId(pad.block, QStringLiteral("x&55\"5-12#4&Evil"));
+    pad.peer.setTelephoneState(pad.block, QStringLiteral("ACTIVE_INCOMING"));
+    QTRY_COMPARE(pad.dialer->idString(), QStringLiteral("Evil"));
+    QVERIFY(pad.press(QStringLiteral("acceptButton")));
+    pad.peer.setTelephoneState(pad.block, QStringLiteral("ACTIVE"));
+    QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Active);
+    // To the first call and back to the second.
+    QVERIFY(pad.press(QStringLiteral("addOrFlashButton")));
+    QVERIFY(pad.press(QStringLiteral("addOrFlashButton")));
+    QTRY_COMPARE(pad.dialer->idString(), QStringLiteral("Evil"));
+    QCOMPARE(pad.dialer->displayText(), QStringLiteral("555-12#4"));
+    pad.peer.setTelephoneState(pad.block, QStringLiteral("DIALTONE"));
+    QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_DialTone);
+
+    const qsizetype before = pad.peer.telephoneCommands().size();
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not dialed.*555-12#4")));
+    QVERIFY(pad.press(QStringLiteral("callOrEndButton")));
+    QTest::qWait(500);
+    QCOMPARE(pad.commandsFrom(before).size(), 0);
+    QCOMPARE(pad.dialer->displayText(), QStringLiteral("555-12#4"));
+    QCOMPARE(pad.dialer->lastDialedNumber(), QString());
+}
+
+// A telephone line's pad with "Always show Call and End buttons": Call at
+// the lower left, and an End that sends End in every state.
+void tst_MModelDialerCalls::separateCallAndEndKeys()
+{
+    OnlinePad pad;
+    START_PAD(pad, "PSTN 1", "127.0.140.6");
+    pad.peer.setTelephoneTransitions(true);
+    pad.dialer->setPropertyValue(PropertyIds::AlwaysShowCallEnd, true);
+    QVERIFY(pad.shows(QStringLiteral("callButton")));
+    QVERIFY(!pad.shows(QStringLiteral("placeholder")));
+    QQuickItem *call = pad.item(QStringLiteral("callButton"));
+    QQuickItem *star = pad.item(QStringLiteral("key_asterisk"));
+    QCOMPARE(call->mapToScene({}).x(), star->mapToScene({}).x());
+    QVERIFY(call->mapToScene({}).y() > star->mapToScene({}).y());
+
+    // End with nothing going on still sends End.
+    qsizetype before = pad.peer.telephoneCommands().size();
+    QVERIFY(pad.press(QStringLiteral("callOrEndButton")));
+    QTRY_COMPARE(pad.commandsFrom(before).size(), 1);
+    QCOMPARE(pad.commandsFrom(before).at(0).code, int(WDialer::DialerCommand::End));
+    QTest::qWait(300);
+
+    for (const QChar key : QStringLiteral("5551234"))
+        QVERIFY(pad.press(QStringLiteral("key_") + key));
+    before = pad.peer.telephoneCommands().size();
+    QVERIFY(pad.press(QStringLiteral("callButton")));
+    QTRY_COMPARE(pad.commandsFrom(before).size(), 1);
+    QCOMPARE(pad.commandsFrom(before).at(0).code, int(WDialer::DialerCommand::Dial));
+    QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->dialerState(), WDialer::State_Active, 5000);
+    // Call never hangs up.
+    before = pad.peer.telephoneCommands().size();
+    QVERIFY(pad.press(QStringLiteral("callButton")));
+    QTest::qWait(500);
+    QCOMPARE(pad.commandsFrom(before).size(), 0);
+    QCOMPARE(pad.dialer->dialerState(), WDialer::State_Active);
+    QVERIFY(pad.press(QStringLiteral("callOrEndButton")));
+    QTRY_COMPARE(pad.commandsFrom(before).size(), 1);
+    QCOMPARE(pad.commandsFrom(before).at(0).code, int(WDialer::DialerCommand::End));
+    QTRY_COMPARE(pad.dialer->statusText(), QStringLiteral("Call Ended"));
+}
+
+// Backspace only in an idle state with a number, a long press on it clears;
+// the logging keys switch the diagnostic mode.
+void tst_MModelDialerCalls::backspaceAndLoggingKeys()
+{
+    OnlinePad pad;
+    START_PAD(pad, "VoIP 1", "127.0.140.7");
+    QVERIFY(!pad.shows(QStringLiteral("backspaceButton")));
+    for (const QChar key : QStringLiteral("5551"))
+        QVERIFY(pad.press(QStringLiteral("key_") + key));
+    QCOMPARE(pad.dialer->displayText(), QStringLiteral("555-1"));
+    QVERIFY(pad.press(QStringLiteral("backspaceButton")));
+    QCOMPARE(pad.dialer->displayText(), QStringLiteral("555"));
+    QVERIFY(pad.hold(QStringLiteral("backspaceButton")));
+    QCOMPARE(pad.dialer->displayText(), QString());
+    QVERIFY(!pad.shows(QStringLiteral("backspaceButton")));
+    QVERIFY(pad.press(QStringLiteral("key_1")));
+    QVERIFY(pad.shows(QStringLiteral("backspaceButton")));
+    // In a call the number stays as it is.
+    pad.peer.setTelephoneState(pad.block, QStringLiteral("ACTIVE"));
+    QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Active);
+    QVERIFY(!pad.shows(QStringLiteral("backspaceButton")));
+    pad.peer.setTelephoneState(pad.block, QStringLiteral("IDLE"));
+    QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_HangUp);
+    QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->displayText(), QString(), 4000);
+
+    // Five seconds on the set key: the clear key turns cyan, and the release
+    // enters the digit like any long press.
+    const QString setKey = QStringLiteral("key_") + QLatin1Char(WDialer::LoggingSetKey);
+    const QString clearKey = QStringLiteral("key_") + QLatin1Char(WDialer::LoggingClearKey);
+    QCOMPARE(pad.item(clearKey)->property("backgroundColor").value<QColor>().alpha(), 0);
+    QVERIFY(pad.hold(setKey, 5400));
+    QTRY_VERIFY(pad.dialer->isLoggingActive());
+    QCOMPARE(pad.item(clearKey)->property("backgroundColor").value<QColor>(), QColor(Qt::cyan));
+    QCOMPARE(pad.dialer->displayText(), QString(QLatin1Char(WDialer::LoggingSetKey)));
+    // A long press on the clear key ends the mode and enters nothing.
+    QVERIFY(pad.hold(clearKey));
+    QVERIFY(!pad.dialer->isLoggingActive());
+    QCOMPARE(pad.item(clearKey)->property("backgroundColor").value<QColor>().alpha(), 0);
+    QCOMPARE(pad.dialer->displayText(), QString(QLatin1Char(WDialer::LoggingSetKey)));
+    QVERIFY(pad.boxes.shown().isEmpty());
+}
+
+void tst_MModelDialerCalls::looks_data()
+{
+    QTest::addColumn<QString>("colour");
+    QTest::addColumn<QColor>("border");
+    QTest::newRow("black") << "black" << QColor(0, 0, 0);
+    QTest::newRow("pink") << "pink" << QColor(0xE9, 0x1E, 0x63);
+}
+
+// The pad as the window draws it: borders and keys in its colour, a number
+// on the display, and the incoming-call dialog in the secondary colour.
+void tst_MModelDialerCalls::looks()
+{
+    QFETCH(QString, colour);
+    QFETCH(QColor, border);
+    const QColor pink(0xE9, 0x1E, 0x63);
+    const QColor secondary(40, 200, 120);
+    OnlinePad pad;
+    START_PAD(pad, "PSTN 1", "127.0.140.8");
+    pad.dialer->setPropertyValue(PropertyIds::PrimaryColor, colour);
+    pad.dialer->setPropertyValue(PropertyIds::Red, secondary.red());
+    pad.dialer->setPropertyValue(PropertyIds::Green, secondary.green());
+    pad.dialer->setPropertyValue(PropertyIds::Blue, secondary.blue());
+    pad.app.model->qmlFrame()->resize(1200, 900);
+    QVERIFY(pad.item(QStringLiteral("key_5")));
+    const QRect display = sceneRect(pad.item(QStringLiteral("display")));
+    const QRect keypad = sceneRect(pad.item(QStringLiteral("key_1")))
+                             .united(sceneRect(pad.item(QStringLiteral("key_pound"))));
+    const QImage empty = pad.app.grabCanvas();
+    for (const QChar key : QStringLiteral("5551234"))
+        QVERIFY(pad.press(QStringLiteral("key_") + key));
+    QCOMPARE(pad.dialer->dialerState(), WDialer::State_HangUp);
+    const QImage shot = pad.app.grabCanvas();
+    // The number is drawn on the display.
+    QVERIFY(shot.copy(display) != empty.copy(display));
+    // The display's border: its left edge, in the pad's colour.
+    const QRect leftEdge(display.left(), display.top() + display.height() / 3, 2,
+                         display.height() / 3);
+    QVERIFY2(shareNear(shot, leftEdge, border) > 0.4, qPrintable(colour));
+    // The keys' images are of the colour; a black pad has no pink.
+    const double pinkKeys = shareNear(shot, keypad, pink);
+    if (colour == QLatin1String("pink"))
+        QVERIFY2(pinkKeys > 0.02, qPrintable(QString::number(pinkKeys)));
+    else
+        QVERIFY2(pinkKeys < 0.001, qPrintable(QString::number(pinkKeys)));
+
+    pad.peer.setCallerId(pad.block, QStringLiteral("x&5559876&Lobby"));
+    pad.peer.setTelephoneState(pad.block, QStringLiteral("INCOMING"));
+    QTRY_COMPARE(pad.dialer->idString(), QStringLiteral("Lobby"));
+    QVERIFY(pad.shows(QStringLiteral("incomingDialog")));
+    const QRect caller = sceneRect(pad.item(QStringLiteral("callerId")));
+    const QImage incoming = pad.app.grabCanvas();
+    // The dialog's panel is filled with the secondary colour around the caller's name.
+    const QRect panel(caller.left(), caller.top() - 10, caller.width(), 2 * caller.height() + 10);
+    QVERIFY2(shareNear(incoming, panel, secondary) > 0.5,
+             qPrintable(QString::number(shareNear(incoming, panel, secondary))));
+    // The caller's name is drawn on it in the pad's colour.
+    QVERIFY(shareNear(incoming, caller, border, 60) > 0.005);
+    // The faded pad shows through below the dialog: no key keeps full strength.
+    QVERIFY(incoming.copy(keypad) != shot.copy(keypad));
 }
 
 QTEST_MAIN(tst_MModelDialerCalls)
