@@ -584,6 +584,7 @@ void tst_MModelDialerCalls::looks_data()
     QTest::addColumn<QColor>("border");
     QTest::newRow("black") << "black" << QColor(0, 0, 0);
     QTest::newRow("pink") << "pink" << QColor(0xE9, 0x1E, 0x63);
+    QTest::newRow("unknown colour: black borders, no key images") << "purple" << QColor(0, 0, 0);
 }
 
 // The pad as the window draws it: borders and keys in its colour, a number
@@ -618,6 +619,13 @@ void tst_MModelDialerCalls::looks()
     QVERIFY2(shareNear(shot, leftEdge, border) > 0.4, qPrintable(colour));
     // The keys' images are of the colour; a black pad has no pink.
     const double pinkKeys = shareNear(shot, keypad, pink);
+    if (colour == QLatin1String("purple")) {
+        // Nothing drawn over the canvas where the keys are.
+        const QColor canvas = shot.pixelColor(keypad.left() - 20, keypad.center().y());
+        QVERIFY2(shareNear(shot, keypad, canvas, 8) > 0.99,
+                 qPrintable(QString::number(shareNear(shot, keypad, canvas, 8))));
+        return;
+    }
     if (colour == QLatin1String("pink"))
         QVERIFY2(pinkKeys > 0.02, qPrintable(QString::number(pinkKeys)));
     else
