@@ -360,6 +360,9 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     QVERIFY(!all.contains(QString::fromLatin1((kUser + QLatin1Char(':') + kPassword)
                                                   .toUtf8()
                                                   .toBase64())));
+    QDirIterator unpacked(extract.path(), {QStringLiteral("*.cpf")}, QDir::Files,
+                          QDirIterator::Subdirectories);
+    QVERIFY2(unpacked.hasNext(), "the reopened archive left no panel file to read");
     for (const QString &folder : {app.dir.path(), extract.path()}) {
         QVERIFY(!folderHolds(folder, kUser));
         QVERIFY(!folderHolds(folder, kPassword));
