@@ -57,7 +57,8 @@ QString amplifierDesign(const QString &address)
         .arg(address, kOutput);
 }
 
-template <typename W> W *widgetOf(CComposite *panel, const char *key)
+template<typename W>
+W *widgetOf(CComposite *panel, const char *key)
 {
     for (int i = 0; panel && i < panel->count(); ++i) {
         if (auto *widget = qobject_cast<W *>(panel->at(i)->findWidget(QLatin1String(key))))
@@ -160,8 +161,8 @@ bool folderHolds(const QString &folder, const QString &text)
         const QByteArray bytes = file.readAll();
         if (bytes.contains(text.toUtf8()))
             return true;
-        const QString wide = QString::fromUtf16(reinterpret_cast<const char16_t *>(bytes.constData()),
-                                                bytes.size() / 2);
+        const QString wide = QString::fromUtf16(
+            reinterpret_cast<const char16_t *>(bytes.constData()), bytes.size() / 2);
         if (wide.contains(text))
             return true;
     }
@@ -333,6 +334,12 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     QTRY_COMPARE(peer.gain(1), 1.0);
     QVERIFY(dragFaderTo(frame, faderItem, -60));
     QTRY_COMPARE(peer.gain(1), std::pow(2.0, -5.0));
+    // The first poll after its 2 s guard shows the level it wrote.
+    QSignalSpy polled(chassis->restApiRepository(), &QrmRestApiRepository::qrmRestPostSuccess);
+    QTRY_VERIFY_WITH_TIMEOUT(!fader->amplifierGuard().isActive(), 3000);
+    polled.clear();
+    QTRY_VERIFY_WITH_TIMEOUT(!polled.isEmpty(), 6000);
+    QCOMPARE(faderItem->property("value").toInt(), -60);
     QCOMPARE(peer.gain(0), 0.125);
     QVERIFY(!peer.writtenValues().isEmpty());
 
@@ -357,9 +364,8 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     const QString all = LogRecorder::lines().join(QLatin1Char('\n'));
     QVERIFY(!all.contains(kUser));
     QVERIFY(!all.contains(kPassword));
-    QVERIFY(!all.contains(QString::fromLatin1((kUser + QLatin1Char(':') + kPassword)
-                                                  .toUtf8()
-                                                  .toBase64())));
+    QVERIFY(!all.contains(
+        QString::fromLatin1((kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64())));
     QDirIterator unpacked(extract.path(), {QStringLiteral("*.cpf")}, QDir::Files,
                           QDirIterator::Subdirectories);
     QVERIFY2(unpacked.hasNext(), "the reopened archive left no panel file to read");
@@ -411,8 +417,7 @@ void tst_GoOnlineAmplifier::movedAmplifierIsReachedAtItsNewAddressOnly()
     });
     app.action(ActionUpdateIPAddresses)->trigger();
     QCOMPARE(dialogs, 1);
-    QCOMPARE(qobject_cast<HChassis *>(mute->chassis())->ipAddress(),
-             QStringLiteral("127.0.243.3"));
+    QCOMPARE(qobject_cast<HChassis *>(mute->chassis())->ipAddress(), QStringLiteral("127.0.243.3"));
 
     // The next Go Online reads, writes and streams to the new address only.
     app.action(ActionGoOnline)->trigger();

@@ -32,15 +32,16 @@ struct Amplifier
         chassis->completeLoad();
     }
 
-    // The template's control on a new output or input of that channel number.
-    CControl *load(const QString &control, int direction, int channel)
+    // A template's control on a new output or input of that channel number.
+    CControl *load(const QString &control, int direction, int channel,
+                   const QString &file = QStringLiteral(":/data/KD/Amp_1.xml"))
     {
         auto *io = new HAudioIO(QString(), direction);
         io->setLabel(QStringLiteral("Amp %1").arg(channel + 1));
         io->setAttributes(
             NodeTestSupport::designProperty(QStringLiteral("channel"), QString::number(channel)));
         chassis->addChild(io);
-        if (!panel.loadFile(QStringLiteral(":/data/KD/Amp_1.xml"), &root, io, control, &model))
+        if (!panel.loadFile(file, &root, io, control, &model))
             return nullptr;
         return panel.count() ? panel.at(panel.count() - 1) : nullptr;
     }
@@ -55,14 +56,14 @@ struct Amplifier
     static QByteArray outputMute(int channel, bool muted)
     {
         return "{\"id\":\"/Device/Audio/Presets/Live/OutputProcess/Channels/Channel-"
-               + QByteArray::number(channel) + "/Mute/Value\",\"data\":{\"boolValue\":"
-               + (muted ? "true" : "false") + "}}";
+               + QByteArray::number(channel)
+               + "/Mute/Value\",\"data\":{\"boolValue\":" + (muted ? "true" : "false") + "}}";
     }
     static QByteArray inputMute(int input, bool muted)
     {
         return "{\"id\":\"/Device/Audio/Presets/Live/InputMatrix/InMute-"
-               + QByteArray::number(input) + "/Value\",\"data\":{\"boolValue\":"
-               + (muted ? "true" : "false") + "}}";
+               + QByteArray::number(input)
+               + "/Value\",\"data\":{\"boolValue\":" + (muted ? "true" : "false") + "}}";
     }
     static QByteArray gain(int channel, double value)
     {

@@ -704,9 +704,7 @@ void tst_WButton::amplifierMuteWritesAndFollowsOutsideItsGuard()
     QVERIFY(control);
     auto *button = qobject_cast<WButton *>(control->findWidget(QStringLiteral("button")));
     QVERIFY(button && button->isQrmDevice());
-    const auto muted = [&] {
-        return input ? amplifier.peer.inputMute(2) : amplifier.peer.mute(2);
-    };
+    const auto muted = [&] { return input ? amplifier.peer.inputMute(2) : amplifier.peer.mute(2); };
     const auto poll = [&](bool on) {
         // Both entries listed: a reply of a single input mute changes nothing.
         amplifier.repository()->handleReply(Amplifier::reply(

@@ -526,7 +526,7 @@ void tst_WSlider::amplifierFaderWritesTheGainOfItsLevel()
     WSlider *fader = faderOf(amplifier.load(QStringLiteral("Level"), HAudioIO::Output, 3));
     QVERIFY(fader && fader->isQrmDevice());
     QCOMPARE(WSlider::amplifierFraction(position * 0.5), fraction);
-    // A polled 80 % (-2.4 dB) first, so that no row's level is the last one sent.
+    // A polled 80 % (-12 dB) first, so that no row's level is the last one sent.
     amplifier.repository()->handleReply(
         AmplifierFixture::Amplifier::reply({AmplifierFixture::Amplifier::gain(3, 0.25)}));
     amplifier.peer.setGain(2, 0.125);
@@ -551,13 +551,16 @@ void tst_WSlider::amplifierFaderShowsThePolledPercentOutsideItsGuard()
     const auto poll = [&](double gain) {
         amplifier.repository()->handleReply(Amplifier::reply({Amplifier::gain(1, gain)}));
     };
-    // Percent 0 to 100 over the fader's positions, -120 to 24.
+    // Percent 0 to 100 is -60 to 0 dB, the levels the fader wrote them for,
+    // on a fader of -60 to 12 dB (positions of half a dB).
     poll(std::pow(2.0, -5.0)); // 50 %
-    QCOMPARE(item->property("value").toInt(), -48);
+    QCOMPARE(item->property("value").toInt(), -60);
     poll(2.0); // 110 %, clamped
-    QCOMPARE(item->property("value").toInt(), 24);
+    QCOMPARE(item->property("value").toInt(), 0);
     poll(0.0); // the smallest integer, clamped
     QCOMPARE(item->property("value").toInt(), -120);
+    poll(0.25); // 80 %
+    QCOMPARE(item->property("value").toInt(), -24);
     // Nothing was sent back.
     QTest::qWait(100);
     QCOMPARE(amplifier.peer.writes(), 0);
@@ -571,7 +574,7 @@ void tst_WSlider::amplifierFaderShowsThePolledPercentOutsideItsGuard()
     QCOMPARE(item->property("value").toInt(), -20);
     const_cast<QTimer &>(fader->amplifierGuard()).stop();
     poll(1.0);
-    QCOMPARE(item->property("value").toInt(), 24);
+    QCOMPARE(item->property("value").toInt(), 0);
 }
 
 QTEST_MAIN(tst_WSlider)
