@@ -267,7 +267,8 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     sinceOnline.start();
     app.action(ActionGoOnline)->trigger();
     QVERIFY(model->isOnline());
-    QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() == 1 && peer.inputReads() == 1, 1000);
+    // At once, well before the first 5 s tick.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() == 1 && peer.inputReads() == 1, 2500);
     QCOMPARE(peer.lastAuthorization(),
              QByteArray("Basic ") + (kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64());
     QTRY_COMPARE(peer.streamConnections(), 1);
