@@ -395,7 +395,11 @@ void tst_GoOnlineAmplifier::movedAmplifierIsReachedAtItsNewAddressOnly()
     MModel *model = app.model.get();
     auto *mute = widgetOf<WButton>(model->currentPanel(), "button");
     QVERIFY(mute);
-    app.action(ActionGoOnline)->setEnabled(true);
+    // Saved, as Go Online asks.
+    UFileDialog::TestHook files;
+    files.answer(app.dir.filePath(QStringLiteral("moved.cpz")));
+    app.action(ActionSave)->trigger();
+    QVERIFY(app.action(ActionGoOnline)->isEnabled());
 
     // Online and back at the design's address.
     app.action(ActionGoOnline)->trigger();
