@@ -23,6 +23,7 @@
 
 #include <QDialogButtonBox>
 #include <QDirIterator>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QQuickItem>
@@ -124,20 +125,26 @@ bool dragFaderTo(QQuickWindow *window, QQuickItem *fader, int position)
     return false;
 }
 
-// Every message logged while it exists.
+// Every message logged while it exists, debug output included (recorded,
+// not printed).
 struct LogRecorder
 {
     LogRecorder()
     {
         lines().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
         previous() = qInstallMessageHandler(
             [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
                 lines() << message;
-                if (previous())
+                if (type != QtDebugMsg && previous())
                     previous()(type, context, message);
             });
     }
-    ~LogRecorder() { qInstallMessageHandler(previous()); }
+    ~LogRecorder()
+    {
+        qInstallMessageHandler(previous());
+        QLoggingCategory::setFilterRules(QString());
+    }
     static QStringList &lines()
     {
         static QStringList all;
@@ -363,6 +370,7 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
 
     // Neither credential reached the log, the archive or the files it holds.
     const QString all = LogRecorder::lines().join(QLatin1Char('\n'));
+    QVERIFY(all.contains(QStringLiteral("ws://127.0.243.1/socket.io"))); // the run was logged
     QVERIFY(!all.contains(kUser));
     QVERIFY(!all.contains(kPassword));
     QVERIFY(!all.contains(
