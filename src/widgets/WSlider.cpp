@@ -291,8 +291,10 @@ void WSlider::onQrmRestPollResponse(QrmRestModel model)
         return;
     // A gain of 0 reads as the smallest integer: the clamp shows it at the bottom.
     const int percent = qBound(0, model.channelGainPercents.at(channel), 100);
-    const float position =
-        m_minimumPosition + float(percent) * (m_maximumPosition - m_minimumPosition) / 100.0f;
+    // The percent is the fraction the dB rule wrote, 0 at -60 dB and 100 at 0 dB:
+    // shown as that level, so a fader reaching above 0 dB shows what it sent.
+    const float dB = float(percent) * 0.6f - 60.0f;
+    const float position = qBound(m_minimumPosition, dB / m_step, m_maximumPosition);
     m_sendEnabled = false;
     m_lastValueSent = position * m_step;
     setRootProperty("value", position);

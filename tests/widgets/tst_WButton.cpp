@@ -3,6 +3,7 @@
 // connection indicator, image keys and sets, and skin and accent changes.
 #include <QtTest>
 
+#include "AmplifierFixture.h"
 #include "CanvasTestEnv.h"
 #include "HRoot.h"
 #include "PProtocol.h"
@@ -79,6 +80,8 @@ private slots:
     void modesAndSetsChangeImages();
     void skinAndAccentRetargetShownImages();
     void answersItsPropertyIds();
+    void amplifierMuteWritesAndFollowsOutsideItsGuard_data();
+    void amplifierMuteWritesAndFollowsOutsideItsGuard();
 
 private:
     // A button on the shown panel, read from these elements and bound.
@@ -679,6 +682,60 @@ void tst_WButton::answersItsPropertyIds()
     // An unknown type name keeps the type.
     QVERIFY(!button->setButtonType(QStringLiteral("Toggle")));
     QCOMPARE(button->buttonType(), int(WButton::ShowSetupMenu));
+}
+
+void tst_WButton::amplifierMuteWritesAndFollowsOutsideItsGuard_data()
+{
+    QTest::addColumn<int>("direction");
+    QTest::addColumn<int>("last");
+    QTest::newRow("output channel") << int(HAudioIO::Output) << 11;
+    QTest::newRow("input") << int(HAudioIO::Input) << 12;
+}
+
+void tst_WButton::amplifierMuteWritesAndFollowsOutsideItsGuard()
+{
+    using AmplifierFixture::Amplifier;
+    QFETCH(int, direction);
+    QFETCH(int, last);
+    const bool input = direction == HAudioIO::Input;
+    Amplifier amplifier(last);
+    QVERIFY(amplifier.ready);
+    CControl *control = amplifier.load(QStringLiteral("Mute"), direction, 2);
+    QVERIFY(control);
+    auto *button = qobject_cast<WButton *>(control->findWidget(QStringLiteral("button")));
+    QVERIFY(button && button->isQrmDevice());
+    const auto muted = [&] { return input ? amplifier.peer.inputMute(2) : amplifier.peer.mute(2); };
+    const auto poll = [&](bool on) {
+        // Both entries listed: a reply of a single input mute changes nothing.
+        amplifier.repository()->handleReply(Amplifier::reply(
+            input ? QList<QByteArray>{Amplifier::inputMute(0, false), Amplifier::inputMute(2, on)}
+                  : QList<QByteArray>{Amplifier::outputMute(2, on)}));
+    };
+
+    // A press writes the new state to its own channel only, and shows it.
+    QSignalSpy echoed(amplifier.repository(), &QrmRestApiRepository::qrmRestPostSuccess);
+    button->outputPressed();
+    QTRY_VERIFY(muted());
+    QTRY_COMPARE(echoed.size(), 1);
+    QVERIFY(shownOn(button));
+    QCOMPARE(amplifier.peer.writes(), 1);
+    QVERIFY(!(input ? amplifier.peer.mute(2) : amplifier.peer.inputMute(2)));
+
+    // Within the guard a poll of the old state leaves it; after, it shows.
+    QVERIFY(button->replyGuardTimer().isActive());
+    QCOMPARE(button->replyGuardTimer().interval(), 5000);
+    poll(false);
+    QVERIFY(shownOn(button));
+    endGuard(button);
+    poll(false);
+    QVERIFY(!shownOn(button));
+    poll(true);
+    QVERIFY(shownOn(button));
+
+    // A second press writes the state back.
+    button->outputPressed();
+    QTRY_VERIFY(!muted());
+    QCOMPARE(amplifier.peer.writes(), 2);
 }
 
 QTEST_MAIN(tst_WButton)

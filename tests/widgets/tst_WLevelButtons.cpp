@@ -2,11 +2,13 @@
 // replies, placeholders and renames, the raised minimum and the two looks.
 #include <QtTest>
 
+#include "AmplifierFixture.h"
 #include "CAttributes.h"
 #include "LevelFixture.h"
 #include "WLevelButtons.h"
 
 #include <QQuickItem>
+#include <cmath>
 
 using LevelFixture::Block;
 
@@ -39,6 +41,7 @@ private slots:
     void circularShowsCircles_data();
     void circularShowsCircles();
     void savesItsElements();
+    void amplifierStepsWriteTheGainAndFollowThePoll();
 
 private:
     // Shows the control's item in the view and answers it.
@@ -281,6 +284,38 @@ void tst_WLevelButtons::savesItsElements()
     QCOMPARE(WidgetTest::elementTexts(xml, "id"), QStringList{"3"});
     // The level buttons do not turn: rotation is not one of their ids.
     QCOMPARE(buttons->propertyValue(PropertyIds::Rotation), QVariant(QString()));
+}
+
+void tst_WLevelButtons::amplifierStepsWriteTheGainAndFollowThePoll()
+{
+    using AmplifierFixture::Amplifier;
+    Amplifier amplifier(31);
+    QVERIFY(amplifier.ready);
+    WLevelButtons *buttons =
+        buttonsOf(amplifier.load(QStringLiteral("Level"), HAudioIO::Output, 1, kGainButtons));
+    QVERIFY(buttons && buttons->isQrmDevice());
+    QQuickItem *item = show(buttons);
+    QVERIFY(item);
+
+    // -30.5 dB, one step up: -30 dB writes 2^-5, the next press -29.5 dB.
+    item->setProperty("value", -61);
+    QTest::mouseClick(&m_pEnv->frame, Qt::LeftButton, {}, plusPoint(item));
+    QTRY_COMPARE(amplifier.peer.gain(1), std::pow(2.0, -5.0));
+    QTest::mouseClick(&m_pEnv->frame, Qt::LeftButton, {}, plusPoint(item));
+    QTRY_COMPARE(amplifier.peer.gain(1), std::pow(2.0, (30.5 / 60.0 - 1.0) * 10.0));
+    QCOMPARE(amplifier.peer.writes(), 2);
+
+    // A poll within 2 s of the press leaves the buttons; after, they show its percent.
+    const auto poll = [&](double gain) {
+        amplifier.repository()->handleReply(Amplifier::reply({Amplifier::gain(1, gain)}));
+    };
+    poll(1.0);
+    QCOMPARE(item->property("value").toInt(), -59);
+    const_cast<QTimer &>(buttons->amplifierGuard()).stop();
+    poll(std::pow(2.0, -5.0)); // 50 %: -30 dB
+    QCOMPARE(item->property("value").toInt(), -60);
+    QTest::qWait(100);
+    QCOMPARE(amplifier.peer.writes(), 2);
 }
 
 QTEST_MAIN(tst_WLevelButtons)

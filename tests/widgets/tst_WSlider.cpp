@@ -3,6 +3,9 @@
 // placeholders and what the fader writes back.
 #include <QtTest>
 
+#include <cmath>
+
+#include "AmplifierFixture.h"
 #include "CAttributes.h"
 #include "LevelFixture.h"
 #include "WSlider.h"
@@ -54,6 +57,9 @@ private slots:
     void rotationElementLocksSize();
     void unusableLevelsAreRefused_data();
     void unusableLevelsAreRefused();
+    void amplifierFaderWritesTheGainOfItsLevel_data();
+    void amplifierFaderWritesTheGainOfItsLevel();
+    void amplifierFaderShowsThePolledPercentOutsideItsGuard();
 
 private:
     WidgetTest::Env *m_pEnv = nullptr;
@@ -496,6 +502,79 @@ void tst_WSlider::unusableLevelsAreRefused()
     QCOMPARE(fader->minimumPosition(), -12.0f);
     QCOMPARE(fader->propertyValue(PropertyIds::Minimum).toString(), QStringLiteral("-12"));
     QVERIFY(std::isfinite(fader->rootItem()->property("minimumValue").toFloat()));
+}
+
+void tst_WSlider::amplifierFaderWritesTheGainOfItsLevel_data()
+{
+    // Positions are half dB; the template's range is -60 to 12 dB.
+    QTest::addColumn<int>("position");
+    QTest::addColumn<double>("fraction");
+    QTest::newRow("12 dB") << 24 << 1.0;
+    QTest::newRow("0.5 dB") << 1 << 1.0;
+    QTest::newRow("0 dB") << 0 << 1.0;
+    QTest::newRow("-30 dB") << -60 << 0.5;
+    QTest::newRow("-59.5 dB") << -119 << 0.5 / 60.0;
+    QTest::newRow("-60 dB") << -120 << 0.0;
+}
+
+void tst_WSlider::amplifierFaderWritesTheGainOfItsLevel()
+{
+    QFETCH(int, position);
+    QFETCH(double, fraction);
+    AmplifierFixture::Amplifier amplifier(21);
+    QVERIFY(amplifier.ready);
+    WSlider *fader = faderOf(amplifier.load(QStringLiteral("Level"), HAudioIO::Output, 3));
+    QVERIFY(fader && fader->isQrmDevice());
+    QCOMPARE(WSlider::amplifierFraction(position * 0.5), fraction);
+    // A polled 80 % (-12 dB) first, so that no row's level is the last one sent.
+    amplifier.repository()->handleReply(
+        AmplifierFixture::Amplifier::reply({AmplifierFixture::Amplifier::gain(3, 0.25)}));
+    amplifier.peer.setGain(2, 0.125);
+    fader->setIsSendNeeded(true);
+    fader->outputValue(position);
+    QTRY_COMPARE(amplifier.peer.writes(), 1);
+    // 1.0 at 0 dB and above, 2^-5 at -30 dB: the repository's gain of the fraction.
+    QCOMPARE(amplifier.peer.gain(3), std::pow(2.0, (fraction - 1.0) * 10.0));
+    QCOMPARE(amplifier.peer.gain(2), 0.125);
+    QVERIFY(fader->amplifierGuard().isActive());
+    QCOMPARE(fader->amplifierGuard().interval(), 2000);
+}
+
+void tst_WSlider::amplifierFaderShowsThePolledPercentOutsideItsGuard()
+{
+    using AmplifierFixture::Amplifier;
+    Amplifier amplifier(22);
+    QVERIFY(amplifier.ready);
+    WSlider *fader = faderOf(amplifier.load(QStringLiteral("Level"), HAudioIO::Output, 1));
+    QVERIFY(fader);
+    QObject *item = fader->rootItem();
+    const auto poll = [&](double gain) {
+        amplifier.repository()->handleReply(Amplifier::reply({Amplifier::gain(1, gain)}));
+    };
+    // Percent 0 to 100 is -60 to 0 dB, the levels the fader wrote them for,
+    // on a fader of -60 to 12 dB (positions of half a dB).
+    poll(std::pow(2.0, -5.0)); // 50 %
+    QCOMPARE(item->property("value").toInt(), -60);
+    poll(2.0); // 110 %, clamped
+    QCOMPARE(item->property("value").toInt(), 0);
+    poll(0.0); // the smallest integer, clamped
+    QCOMPARE(item->property("value").toInt(), -120);
+    poll(0.25); // 80 %
+    QCOMPARE(item->property("value").toInt(), -24);
+    // Nothing was sent back.
+    QTest::qWait(100);
+    QCOMPARE(amplifier.peer.writes(), 0);
+
+    // Within 2 s of a send a poll leaves the fader where the user put it.
+    fader->setIsSendNeeded(true);
+    fader->outputValue(-20);
+    QTRY_COMPARE(amplifier.peer.writes(), 1);
+    item->setProperty("value", -20);
+    poll(1.0);
+    QCOMPARE(item->property("value").toInt(), -20);
+    const_cast<QTimer &>(fader->amplifierGuard()).stop();
+    poll(1.0);
+    QCOMPARE(item->property("value").toInt(), 0);
 }
 
 QTEST_MAIN(tst_WSlider)
