@@ -3,6 +3,7 @@
 #include "IInterface.h"
 #include "IInterfaceFactory.h"
 #include "IWebSocketClient.h"
+#include "PQRMProtocol.h"
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
 #include "QrmModelRepository.h"
@@ -116,6 +117,9 @@ void HChassis::setUpAmplifier()
     m_pModelRepository = std::make_unique<QrmModelRepository>();
     m_pRestApiRepository = std::make_unique<QrmRestApiRepository>();
     m_pModelRepository->attachWebSocketClient(m_pWebSocketClient.get());
+    m_pAmplifierProtocol = std::make_unique<PQRMProtocol>();
+    m_pAmplifierProtocol->setIpAddress(m_ipAddress);
+    m_pAmplifierProtocol->setWebSocketClient(m_pWebSocketClient.get());
 }
 
 void HChassis::switchAmplifier(bool online)
@@ -127,11 +131,13 @@ void HChassis::switchAmplifier(bool online)
         if (UIpv4Address::isValid(m_ipAddress)) {
             m_pRestApiRepository->setIpAddress(m_ipAddress);
             m_pWebSocketClient->setAddress(m_ipAddress);
+            m_pAmplifierProtocol->setIpAddress(m_ipAddress);
             m_pRestApiRepository->startPolling();
             m_pModelRepository->ensureWebSocketOpen();
         } else {
             m_pRestApiRepository->setIpAddress(QString());
             m_pWebSocketClient->setAddress(QString());
+            m_pAmplifierProtocol->setIpAddress(QString());
             qCWarning(lcDevices).noquote()
                 << QStringLiteral("Amplifier \"%1\" not contacted: its address \"%2\" is not an "
                                   "IPv4 address.")
@@ -142,6 +148,7 @@ void HChassis::switchAmplifier(bool online)
         m_pRestApiRepository->stopPolling();
         m_pModelRepository->closeWebSocket();
     }
+    m_pAmplifierProtocol->onOnlineStateChanged(online);
     if (m_pTransport)
         m_pTransport->m_bBlockMeterRequests = true;
 }

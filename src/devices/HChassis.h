@@ -6,6 +6,7 @@
 
 class IInterface;
 class IWebSocketClient;
+class PQRMProtocol;
 class QrmModelRepository;
 class QrmRestApiRepository;
 
@@ -76,6 +77,8 @@ public:
     IWebSocketClient *webSocketClient() const { return m_pWebSocketClient.get(); }
     QrmModelRepository *modelRepository() const { return m_pModelRepository.get(); }
     QrmRestApiRepository *restApiRepository() const { return m_pRestApiRepository.get(); }
+    // The status protocol the dashboard asks; posts to the address of the last Go Online.
+    PQRMProtocol *amplifierProtocol() const { return m_pAmplifierProtocol.get(); }
 
 signals:
     bool onlineStateChanged(bool online);
@@ -102,4 +105,5 @@ private:
     std::unique_ptr<IWebSocketClient> m_pWebSocketClient;
     std::unique_ptr<QrmModelRepository> m_pModelRepository;
     std::unique_ptr<QrmRestApiRepository> m_pRestApiRepository;
+    std::unique_ptr<PQRMProtocol> m_pAmplifierProtocol;
 };

@@ -9,6 +9,8 @@
 #include "IInterface.h"
 #include "ITcpClient.h"
 #include "PProtocol.h"
+#include "PQRMProtocol.h"
+#include "TText.h"
 #include "AmplifierPeer.h"
 #include "ProcessorPeer.h"
 #include "QrmModelRepository.h"
@@ -75,6 +77,7 @@ private slots:
     void movedAmplifierIsReachedAtItsNewAddress();
     void amplifierAddressFailingTheCheckGetsNoTraffic_data();
     void amplifierAddressFailingTheCheckGetsNoTraffic();
+    void amplifierProtocolAsksTheAmplifierOnceOnline();
 };
 
 void tst_HChassis::constructors_data()
@@ -706,4 +709,46 @@ void tst_HChassis::amplifierAddressFailingTheCheckGetsNoTraffic()
     chassis.setOnline(false);
     QCOMPARE(first.connections() + first.streamConnections(), 0);
     QCOMPARE(second.connections() + second.streamConnections(), 0);
+}
+
+void tst_HChassis::amplifierProtocolAsksTheAmplifierOnceOnline()
+{
+    AmplifierPeer peer;
+    QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.44.40"))));
+    QJsonObject meters{
+        {QStringLiteral("dsp_tskmgr"), QJsonObject{{QStringLiteral("dsp_load_avg"), 3.5}}}};
+    QJsonObject slows{{QStringLiteral("conf_slow"),
+                       QJsonObject{{QStringLiteral("dip_switch_energy_save"), true}}}};
+    peer.setReadings(meters, slows);
+    peer.setFrameRate(20);
+    HChassis chassis;
+    loadAmplifier(&chassis, QStringLiteral("127.0.44.40"));
+    PQRMProtocol *pProtocol = chassis.amplifierProtocol();
+    QVERIFY(pProtocol);
+    QCOMPARE(pProtocol->typeName(), QStringLiteral("QRMProtocol"));
+
+    // Offline a request opens no stream.
+    TText refused;
+    refused.setRequestKind(3);
+    QVERIFY(!pProtocol->sendValue(&refused));
+    QTest::qWait(200);
+    QCOMPARE(peer.streamConnections(), 0);
+
+    chassis.setOnline(true);
+    QTRY_COMPARE(peer.openStreams(), 1);
+    const int sent = peer.framesSent();
+    QTRY_VERIFY(peer.framesSent() >= sent + 4);
+    auto *pRequest = new TText;
+    pRequest->setRequestKind(1);
+    QStringList errors;
+    connect(pRequest, &TText::replyValueReady, this,
+            [&errors, pRequest] { errors << pRequest->errorText(); });
+    QVERIFY(pProtocol->sendValue(pRequest));
+    QTRY_COMPARE(errors.size(), 1);
+    QCOMPARE(errors.first(), QString());
+    QCOMPARE(peer.statusAnswers().requests().size(), 4);
+    QCOMPARE(pProtocol->status().dspLoadAverage, 3.5);
+    QVERIFY(pProtocol->status().energySave);
+    chassis.setOnline(false);
+    QTRY_COMPARE(peer.openStreams(), 0);
 }

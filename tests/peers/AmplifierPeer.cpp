@@ -271,6 +271,8 @@ QByteArray AmplifierPeer::inputReply() const
 
 QByteArray AmplifierPeer::answer(const QJsonObject &document)
 {
+    if (AmplifierStatusAnswers::isStatusRequest(document))
+        return m_statusAnswers.answer(document);
     const QJsonObject action = document.value(QLatin1String("payload"))
                                    .toObject()
                                    .value(QLatin1String("action"))
@@ -310,6 +312,8 @@ QByteArray AmplifierPeer::answer(const QJsonObject &document)
 
 QByteArray AmplifierPeer::meterFrame() const
 {
+    if (m_hasReadings)
+        return readingsFrame(QStringLiteral("meters"), m_readingsMeters);
     QJsonArray sources;
     for (double peak : m_sourcePeaks)
         sources.append(QJsonObject{{QStringLiteral("meter_peak_0"), peak},
@@ -374,6 +378,31 @@ void AmplifierPeer::pushFrames()
             ws->sendTextMessage(QString::fromUtf8(frame));
         ++m_framesSent;
     }
+    if (m_hasReadings && m_streamMode == StreamHealthy) {
+        const QString slows =
+            QString::fromUtf8(readingsFrame(QStringLiteral("slows"), m_readingsSlows));
+        for (QWebSocket *ws : std::as_const(m_streams)) {
+            ws->sendTextMessage(slows);
+            ++m_framesSent;
+        }
+    }
+}
+
+void AmplifierPeer::setReadings(const QJsonObject &meters, const QJsonObject &slows)
+{
+    m_readingsMeters = meters;
+    m_readingsSlows = slows;
+    m_hasReadings = true;
+}
+
+QByteArray AmplifierPeer::readingsFrame(const QString &member, const QJsonObject &reading)
+{
+    const QJsonObject data{
+        {QStringLiteral("payload"),
+         QJsonObject{{QStringLiteral("readings"), QJsonObject{{member, reading}}}}}};
+    return "42"
+           + QJsonDocument(QJsonArray{QStringLiteral("readings"), data})
+                 .toJson(QJsonDocument::Compact);
 }
 
 void AmplifierPeer::closeStreams()

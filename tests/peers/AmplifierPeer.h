@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTimer>
 
+#include "AmplifierStatusAnswers.h"
+
 class QTcpSocket;
 class QWebSocket;
 class QWebSocketServer;
@@ -104,6 +106,14 @@ public:
     QByteArray inputReply() const;
     static bool isLoopback(const QHostAddress &address);
 
+    // The status requests' side ("clientId" "MKB-"): the status answered, its
+    // reply faults, the requests and standby writes received.
+    AmplifierStatusAnswers &statusAnswers() { return m_statusAnswers; }
+    // Whole "meters" and "slows" readings: once set, each push sends the
+    // meters as the meter event and the slows in an event of their own.
+    void setReadings(const QJsonObject &meters, const QJsonObject &slows);
+    static QByteArray readingsFrame(const QString &member, const QJsonObject &reading);
+
 signals:
     void requestReceived(const QJsonObject &document);
     void streamConnected();
@@ -143,4 +153,8 @@ private:
     QByteArray m_lastAuthorization;
     QByteArray m_lastBody;
     QList<QJsonObject> m_written;
+    AmplifierStatusAnswers m_statusAnswers;
+    QJsonObject m_readingsMeters;
+    QJsonObject m_readingsSlows;
+    bool m_hasReadings = false;
 };
