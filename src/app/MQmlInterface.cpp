@@ -104,17 +104,6 @@ void MQmlInterface::setObject(const QString &name, QObject *pObject)
 
 void MQmlInterface::canvasResize()
 {
-    if (!m_pModel || m_resizePending)
-        return;
-    // The view reports every size its rows pass through while they load; the
-    // scale follows the size it settles at, once.
-    m_resizePending = true;
-    QMetaObject::invokeMethod(this, &MQmlInterface::applyCanvasSize, Qt::QueuedConnection);
-}
-
-void MQmlInterface::applyCanvasSize()
-{
-    m_resizePending = false;
     if (!m_pModel)
         return;
     const int passes = m_pModel->scalePasses();

@@ -102,7 +102,6 @@ public slots:
 
 private:
     void executeDropCommand(int commandId);
-    void applyCanvasSize();
 
     QQmlContext *m_pContext = nullptr;
     QPointer<QObject> m_pViewItem;
@@ -117,5 +116,4 @@ private:
     CComposite *m_pLinkPanel = nullptr;
     HNode *m_pDropNode = nullptr;
     WWidget *m_pDropSite = nullptr;
-    bool m_resizePending = false;
 };

@@ -7,6 +7,7 @@
 #include "CCanvasRecord.h"
 #include "CComposite.h"
 #include "DDeviceList.h"
+#include "MQmlInterface.h"
 #include "UFileDialog.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
@@ -66,7 +67,7 @@ private slots:
     void init();
     void chosenDeviceAndRowsReachTheCanvas();
     void cancelKeepsCanvasButMarksModified();
-    void openScalesOnceAndANewCanvasSizeScalesAgain();
+    void scaleRunsOnlyForANewSizeFactorOrPanel();
 };
 
 void tst_CanvasSetup::init()
@@ -181,7 +182,7 @@ void tst_CanvasSetup::cancelKeepsCanvasButMarksModified()
     QVERIFY(!app.model->isOnline());
 }
 
-void tst_CanvasSetup::openScalesOnceAndANewCanvasSizeScalesAgain()
+void tst_CanvasSetup::scaleRunsOnlyForANewSizeFactorOrPanel()
 {
     UMessageBox::TestHook boxes;
     UFileDialog::TestHook files;
@@ -191,8 +192,10 @@ void tst_CanvasSetup::openScalesOnceAndANewCanvasSizeScalesAgain()
     const QString file = QFINDTESTDATA("data/one-label.cpf");
     QVERIFY(!file.isEmpty());
 
-    // File > Open from the blank canvas and again over the open set: one
-    // pass each, however often the view reports its size while it settles.
+    // File > Open from the blank canvas and again over the open set: the new
+    // panels are laid out, and the view's sizes while its rows settle each
+    // change the factor; once settled, the view reporting its size again, as
+    // it does whenever its rows are made anew, scales nothing.
     for (int open = 0; open < 2; ++open) {
         const int before = app.model->scalePasses();
         files.clear();
@@ -201,7 +204,12 @@ void tst_CanvasSetup::openScalesOnceAndANewCanvasSizeScalesAgain()
         QVERIFY(!app.grabCanvas().isNull());
         QVERIFY(app.model->currentPanel());
         QCOMPARE(app.model->currentPanel()->count(), 1);
-        QCOMPARE(app.model->scalePasses() - before, 1);
+        QVERIFY(app.model->scalePasses() > before);
+        const int settled = app.model->scalePasses();
+        app.model->qmlInterface()->canvasResize();
+        app.model->qmlInterface()->canvasResize();
+        app.model->onExtraRefreshTimerTimeout();
+        QCOMPARE(app.model->scalePasses(), settled);
     }
     QCOMPARE(boxes.shown().size(), 0);
 
