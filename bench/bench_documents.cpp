@@ -1,134 +1,117 @@
-// Times saving and opening a generated panel set of 6 scenes x 6 panels x 50
-// labels with 20 images of 1 MB and a design file, against in the same run:
-//  - save: the same panel XML written to memory plus qCompress of the files;
-//  - open: qUncompress of the archive's blobs, a bare QXmlStreamReader pass over
-//    the panel file, a bare SAX pass over the design and as many plain QML
-//    items made from one trivial component as the panel set has labels.
-// Medians of alternating rounds, with their spread. Exits with 1 when a ratio
-// misses its target, or when File > New leaves more QML items than a blank
-// canvas has.
+// Times the user's File > Open of a generated panel set the size of a real
+// job (a design of about 17k nodes; 6 scenes x 6 panels, each with the level
+// and mute controls of seven gain blocks dropped as the canvas drops them,
+// two labels and two frames; 12 pictures packed in the ".cpz") through the
+// window's own action: the reset, the design, the panel file, the project
+// tree and the first frame of the view, from a blank canvas and over the
+// open set. Against it, in the same rounds, the floor of that work with none
+// of the application's code: inflating and writing every blob, a bare
+// QXmlStreamReader pass over the panel file and over the design, a bare
+// QStandardItemModel of the project tree's shape and as many plain QML items
+// as the set has widgets, drawn once. Saving is timed against writing the
+// same panel XML plus qCompress of the files. Medians of the rounds' own
+// ratios, with the spread. Exits with 1 when a ratio misses its target, or
+// when File > New leaves more QML items than a blank canvas has.
 
+#include "BenchDesign.h"
+#include "BenchSupport.h"
+
+#include "CCanvas.h"
 #include "CComposite.h"
+#include "HRoot.h"
 #include "KMainController.h"
+#include "KTreeController.h"
 #include "MModel.h"
 #include "MProject.h"
-#include "CCanvas.h"
+#include "NotifyCode.h"
 #include "UArchive.h"
-#include "UArchiveHeaderRecord.h"
+#include "UFileDialog.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
 #include "VQmlFrame.h"
-#include "WDelegate.h"
 #include "WWidget.h"
-#include "WWidgetFactory.h"
 #include "XmlWriter.h"
 
+#include <QAction>
 #include <QApplication>
-#include "BenchSupport.h"
-
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
-#include <QImage>
-#include <QLoggingCategory>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QStandardItemModel>
 #include <QTemporaryDir>
-#include <QTextStream>
-#include <QXmlDefaultHandler>
-#include <QXmlInputSource>
-#include <QXmlSimpleReader>
 #include <QXmlStreamReader>
 #include <QtEndian>
 
-#include <sys/resource.h>
-
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <memory>
-
-using BenchSupport::elapsedMs;
-using BenchSupport::peakMemoryKiB;
-using BenchSupport::Series;
 
 namespace {
 
 constexpr int Scenes = 6;
 constexpr int PanelsPerScene = 6;
-constexpr int ControlsPerPanel = 50;
-constexpr int Images = 20;
+constexpr int GainsPerPanel = 7; // dropped: each brings its level and its mute
+constexpr int FramesPerPanel = 2;
+constexpr int LabelsPerPanel = 2;
+constexpr int Images = 12;
 constexpr int ImageBytes = 1024 * 1024;
-constexpr int Rounds = 7;
+constexpr int DesignBlocks = Bench::OneProcessorBlocks / 2; // about 17k nodes kept
 constexpr double SaveTarget = 1.5;
 constexpr double OpenTarget = 3.0;
-// Debug build (see BenchSupport.h): a median of 10.9 measured (12.7-15.7 on
-// a busy machine before labels and frames gave up their bindings).
-constexpr double OpenDebugBound = 14.0;
+// Debug build (see BenchSupport.h): our code unoptimised against Qt's
+// optimised parser, models and items. Opening measured 4.8 from a blank
+// canvas and 5.2 over the open set on a machine under a load of 15-17.
+constexpr double SaveDebugBound = 1.5;
+constexpr double OpenDebugBound = 8.0;
 
-QByteArray generatePanelSet()
+QByteArray label(int n)
 {
-    QByteArray bytes;
-    QTextStream out(&bytes);
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX>\n\t<Scenes>\n";
+    const QByteArray number = QByteArray::number(n);
+    return "<Control name=\"Label " + number + "\" type=\"Label\"><id>" + number
+           + "</id><Property name=\"widget\"><label><x>" + QByteArray::number(n % 2 * 360)
+           + "</x><y>440</y><width>170</width><height>28</height><z>" + number
+           + "</z><xfract>0</xfract><yfract>0</yfract><widthfract>1</widthfract>"
+             "<heightfract>1</heightfract><text>Zone "
+           + number
+           + "</text><align>CENTER</align><color>#FF102030</color><face>bold</face>"
+             "<scale>1.2</scale><edit>false</edit></label></Property>"
+             "<Property name=\"attributes\"></Property></Control>\n";
+}
+
+QByteArray frame(int n)
+{
+    const QByteArray number = QByteArray::number(n);
+    return "<Control name=\"Frame " + number + "\" type=\"Frame\"><id>" + number
+           + "</id><Property name=\"widget\"><frame><x>" + QByteArray::number(n % 4 * 180)
+           + "</x><y>" + QByteArray::number(n % 4 * 120)
+           + "</y><width>175</width><height>110</height><z>" + number
+           + "</z><shape>panel</shape><shadow>raised</shadow><fieldcolor>#40808080</fieldcolor>"
+             "<bordercolor>#ff808080</bordercolor><borderwidth>2.5</borderwidth>"
+             "<hasBorder>1</hasBorder></frame></Property><Property name=\"attributes\">"
+             "</Property></Control>\n";
+}
+
+// The unbound part of each panel; the bound controls are dropped onto it.
+QByteArray panelSet()
+{
+    QByteArray bytes = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<QVX><Scenes>\n";
+    int n = 0;
     for (int s = 0; s < Scenes; ++s) {
-        out << "\t\t<Scene name=\"Scene " << s << "\">\n\t\t\t<Panels>\n";
+        bytes += "<Scene name=\"Scene " + QByteArray::number(s + 1) + "\"><Panels>\n";
         for (int p = 0; p < PanelsPerScene; ++p) {
-            out << "\t\t\t\t<Panel name=\"Panel " << p
-                << "\" type=\"complete\">\n\t\t\t\t\t<Controls>\n";
-            for (int c = 0; c < ControlsPerPanel; ++c) {
-                out << "\t\t\t\t\t\t<Control name=\"L" << c << "\" type=\"Label\">\n"
-                    << "\t\t\t\t\t\t\t<block>Gain " << c << "</block>\n"
-                    << "\t\t\t\t\t\t\t<connection>Chassis|||1</connection>\n"
-                    << "\t\t\t\t\t\t\t<id>" << 1 + c << "</id>\n"
-                    << "\t\t\t\t\t\t\t<Property name=\"widget\">\n\t\t\t\t\t\t\t\t<label>\n"
-                    << "\t\t\t\t\t\t\t\t\t<x>" << (c % 5) * 60 << "</x>\n"
-                    << "\t\t\t\t\t\t\t\t\t<y>" << (c / 5) * 30 << "</y>\n"
-                    << "\t\t\t\t\t\t\t\t\t<width>55</width>\n\t\t\t\t\t\t\t\t\t<height>25</"
-                       "height>\n"
-                    << "\t\t\t\t\t\t\t\t\t<text>Gain " << c << "</text>\n"
-                    << "\t\t\t\t\t\t\t\t</label>\n\t\t\t\t\t\t\t</Property>\n"
-                    << "\t\t\t\t\t\t\t<Property name=\"attributes\">\n\t\t\t\t\t\t\t</Property>\n"
-                    << "\t\t\t\t\t\t</Control>\n";
-            }
-            out << "\t\t\t\t\t</Controls>\n\t\t\t\t</Panel>\n";
+            bytes += "<Panel name=\"Panel " + QByteArray::number(p + 1)
+                     + "\" type=\"complete\"><Controls>\n";
+            for (int f = 0; f < FramesPerPanel; ++f)
+                bytes += frame(++n);
+            for (int l = 0; l < LabelsPerPanel; ++l)
+                bytes += label(++n);
+            bytes += "</Controls></Panel>\n";
         }
-        out << "\t\t\t</Panels>\n\t\t</Scene>\n";
+        bytes += "</Panels></Scene>\n";
     }
-    out << "\t</Scenes>\n</QVX>\n";
-    out.flush();
-    return bytes;
-}
-
-QByteArray generateDesign()
-{
-    QByteArray bytes;
-    QTextStream out(&bytes);
-    out << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<Project version=\"4.2\">\n"
-        << "\t<ProjectInfo>\n\t\t<Facility name=\"Bench Hall\" />\n\t</ProjectInfo>\n\t<Nodes>\n"
-        << "\t\t<Node className=\"Korvane.Forge.Nodes.Devices.NVA\" typeNumber=\"0\">\n"
-        << "\t\t\t<Property name=\"title\" value=\"NVA-610\" />\n"
-        << "\t\t\t<Property name=\"label\" value=\"Stage\" />\n"
-        << "\t\t\t<Property name=\"nodeID\" value=\"1\" />\n"
-        << "\t\t\t<Property name=\"ipAddress\" value=\"127.0.0.11\" />\n"
-        << "\t\t\t<Property name=\"deviceType\" value=\"NVA-610\" />\n\t\t</Node>\n";
-    for (int c = 0; c < ControlsPerPanel; ++c) {
-        out << "\t\t<Node className=\"Korvane.Forge.Nodes.Devices.Gain\" typeNumber=\"0\">\n"
-            << "\t\t\t<Property name=\"title\" value=\"Gain\" />\n"
-            << "\t\t\t<Property name=\"label\" value=\"Gain " << c << "\" />\n"
-            << "\t\t\t<Property name=\"nodeID\" value=\"" << 100 + c << "\" />\n\t\t</Node>\n";
-    }
-    out << "\t</Nodes>\n\t<Assignment />\n</Project>\n";
-    out.flush();
-    return bytes;
-}
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-        qFatal("cannot write %s", qPrintable(path));
-    return path;
+    return bytes + "</Scenes></QVX>\n";
 }
 
 QByteArray readFile(const QString &path)
@@ -145,27 +128,75 @@ int countItems(QQuickItem *item)
     return n;
 }
 
+int countWidgets(const CControl *control)
+{
+    if (const auto *composite = qobject_cast<const CComposite *>(control)) {
+        int n = 0;
+        for (const CControl *child : composite->children())
+            n += countWidgets(child);
+        return n;
+    }
+    return int(control->widgets().size());
+}
+
+// The project tree's shape: each entry's text and number of rows, in
+// preorder, to be built again as a bare model.
+struct TreeShape
+{
+    QStringList texts;
+    QList<int> rows;
+
+    void take(const QStandardItem *item)
+    {
+        texts << item->text();
+        rows << item->rowCount();
+        for (int r = 0; r < item->rowCount(); ++r)
+            take(item->child(r));
+    }
+    int entries() const { return int(texts.size()) - 1; }
+
+    void build(QStandardItem *parent, int &at) const
+    {
+        const int count = rows.at(at);
+        for (int r = 0; r < count; ++r) {
+            auto *item = new QStandardItem(texts.at(++at));
+            parent->appendRow(item);
+            build(item, at);
+        }
+    }
+};
+
+void flushDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QUICK_BACKEND", "software");
+    Bench::runHeadless();
     QApplication app(argc, argv);
-    BenchSupport::quietLogs();
+    Bench::quietLogs();
     QTemporaryDir dir;
+    if (!dir.isValid())
+        return 2;
     USettingsStores::mainStore()->setValue(QLatin1String(USettingsStores::PathArchive),
                                            dir.filePath(QStringLiteral("extract")));
     UMessageBox::TestHook quiet;
+    UFileDialog::TestHook files;
 
     KMainController *main = nullptr;
-    auto model = BenchSupport::wiredModel(app, &main);
-    QQuickItem *content = model->qmlFrame()->contentItem();
-    const int blankItems = countItems(content);
+    auto model = Bench::wiredModel(app, &main);
+    auto *tree = qobject_cast<KTreeController *>(model->findController(ControllerTree));
+    if (!tree)
+        qFatal("no project tree");
+    const int blankItems = countItems(model->qmlFrame()->contentItem());
 
-    // The files of the panel set.
-    const QString design = writeFile(dir.filePath(QStringLiteral("plan.tkw")), generateDesign());
-    const QString source =
-        writeFile(dir.filePath(QStringLiteral("source.cpf")), generatePanelSet());
+    // The files of the panel set, saved once as the user saves it.
+    const QByteArray designBytes = Bench::generateDesign(Bench::Shape{1, 16, DesignBlocks});
+    const QString design = Bench::writeFile(dir.path(), QStringLiteral("plan.tkw"), designBytes);
+    const QString source = Bench::writeFile(dir.path(), QStringLiteral("source.cpf"), panelSet());
     QStringList images;
     for (int i = 0; i < Images; ++i) {
         // Noise keeps the pictures from compressing to nothing, as photos do.
@@ -176,65 +207,117 @@ int main(int argc, char **argv)
             seed = seed * 1664525u + 1013904223u;
             png.append(char(seed >> 24));
         }
-        images << writeFile(dir.filePath(QStringLiteral("pic%1.png").arg(i)), png);
+        images << Bench::writeFile(dir.path(), QStringLiteral("pic%1.png").arg(i), png);
     }
-    if (!model->loadDesign(design) || !model->openPanelFile(source))
+    // A loose panel file brings no design: the design joins it in the archive,
+    // and the gain blocks' controls are dropped onto every panel.
+    if (!model->openPanelFile(source) || !model->loadDesign(design))
         qFatal("panel set not loaded");
-    int labels = 0;
-    for (CControl *scene : model->scenes()->children())
-        for (CControl *panel : static_cast<CComposite *>(scene)->children())
-            labels += static_cast<CComposite *>(panel)->count();
-
-    const QString cpz = dir.filePath(QStringLiteral("set.cpz"));
-    Series save, saveBase, open, openBase, widgets;
-    QQmlEngine engine;
-    QQmlComponent trivial(&engine);
-    trivial.setData("import QtQuick\nItem { width: 10; height: 10 }", QUrl());
-    for (int round = 0; round < Rounds; ++round) {
-        // Images go in as a widget would register them while the file is written.
-        save.values << elapsedMs([&] {
-            for (const QString &image : std::as_const(images))
-                UArchive::instance()->addFile(image, QStringLiteral("image"));
-            if (!model->savePanelFile(cpz))
-                qFatal("save failed");
-        });
-        saveBase.values << elapsedMs([&] {
-            QByteArray xml;
-            {
-                XmlWriter writer;
-                writer.setByteArray(&xml);
-                writer.setEncoding(2);
-                writer.writeStartDocument();
-                writer.writeStartElement(QStringLiteral("QVX"));
-                model->writeVersion(&writer);
-                model->writeConnections(&writer);
-                model->canvasSettings()->write(&writer);
-                model->project()->write(&writer);
-                model->scenes()->write(&writer);
-                writer.writeEndElement(QStringLiteral("QVX"));
-                writer.flush();
+    int gains = 0;
+    int refused = 0;
+    for (CControl *scene : model->scenes()->children()) {
+        model->showScene(scene->name());
+        for (CControl *panel : static_cast<CComposite *>(scene)->children()) {
+            model->setCurrentPanel(static_cast<CComposite *>(panel));
+            for (int c = 0; c < GainsPerPanel; ++gains) {
+                // Gain blocks are the first two of every six (BenchDesign.h);
+                // the builder leaves a few blocks out, as real designs have.
+                const int block = 6 * (gains / 2) + gains % 2;
+                HNode *gain = model->rootNode()->findByNumber(100017 + block);
+                if (gain && model->createNodeControl(gain, QString(), QPointF(c * 100, 0))) {
+                    ++c;
+                } else if (++refused > 100) {
+                    qFatal("no control for block %d", block + 1);
+                }
             }
-            qsizetype total = qCompress(xml).size() + qCompress(readFile(design)).size();
-            for (const QString &image : std::as_const(images))
-                total += qCompress(readFile(image)).size();
-            if (total == 0)
-                qFatal("nothing compressed");
-        });
+        }
+    }
+    const QString cpz = dir.filePath(QStringLiteral("set.cpz"));
+    const auto save = [&] {
+        // Pictures go in as their widgets register them while the file is written.
+        for (const QString &image : std::as_const(images))
+            UArchive::instance()->addFile(image, QStringLiteral("image"));
+        if (!model->savePanelFile(cpz))
+            qFatal("save failed");
+    };
+    save();
 
-        open.values << elapsedMs([&] {
-            if (!model->openPanelFile(cpz))
-                qFatal("open failed");
+    // File > Open through the window's action, until the view has drawn
+    // its first frame and the old set's items are gone.
+    int passesPerOpen = 0;
+    const auto open = [&] {
+        const int passes = model->scalePasses();
+        const double ms = Bench::elapsedMs([&] {
+            files.answer(cpz);
+            main->action(ActionOpen)->trigger();
+            // The view's size reports, applied on the next turn.
+            QCoreApplication::processEvents();
+            flushDeletes();
+            if (model->qmlFrame()->grabWindow().isNull())
+                qFatal("no frame");
+            QCoreApplication::processEvents();
         });
-        UArchive::instance()->clear();
-        if (countItems(model->qmlFrame()->contentItem()) < labels)
-            qFatal("the open made too few items");
-        // What the open cannot avoid: the blobs, one XML pass over each file
-        // and as many QML items as the panel set holds.
-        const QByteArray archive = readFile(cpz);
-        const QString extracted = model->designFilePath();
-        const QString panelFile = extracted.left(extracted.indexOf(QStringLiteral("/project/")))
-                                  + QStringLiteral("/set.cpf");
-        openBase.values << elapsedMs([&] {
+        passesPerOpen = std::max(passesPerOpen, model->scalePasses() - passes);
+        if (!model->currentPanel() || model->designFilePath().isEmpty())
+            qFatal("open failed: panel %d design %s: %lld dialogs, %lld boxes%s",
+                   model->currentPanel() != nullptr, qPrintable(model->designFilePath()),
+                   qlonglong(files.shown().size()), qlonglong(quiet.shown().size()),
+                   quiet.shown().isEmpty() ? "" : qPrintable(quiet.shown().last().text));
+        return ms;
+    };
+    // File > New with the blank template, as the user starts afresh.
+    const QString blank =
+        QCoreApplication::applicationDirPath() + QStringLiteral("/templates/Blank Panel.tpl");
+    const auto startBlank = [&] {
+        main->resetForNewFile();
+        if (!model->newFromTemplate(blank))
+            qFatal("no blank canvas from %s", qPrintable(blank));
+        model->notifyControllers(NotifyModelLoaded);
+        QCoreApplication::processEvents();
+        flushDeletes();
+        model->qmlFrame()->grabWindow();
+        QCoreApplication::processEvents();
+    };
+
+    // Opened once, its labels bound, and saved so.
+    open();
+    save();
+    open();
+    int bound = 0;
+    int controls = 0;
+    for (CControl *scene : model->scenes()->children()) {
+        for (CControl *panel : static_cast<CComposite *>(scene)->children()) {
+            controls += static_cast<CComposite *>(panel)->count();
+            bound += panel->countBound();
+        }
+    }
+    const int widgets = countWidgets(model->scenes());
+    TreeShape shape;
+    shape.take(tree->itemModel()->invisibleRootItem());
+    // The files as the open extracted them, kept aside for the floor's passes.
+    const QString extractedDesign = model->designFilePath();
+    const QString extractedPanel =
+        extractedDesign.left(extractedDesign.indexOf(QStringLiteral("/project/")))
+        + QStringLiteral("/set.cpf");
+    const QString panelFile = dir.filePath(QStringLiteral("extracted.cpf"));
+    const QString extracted = dir.filePath(QStringLiteral("extracted.tkw"));
+    if (!QFile::copy(extractedPanel, panelFile) || !QFile::copy(extractedDesign, extracted))
+        qFatal("no extracted files at %s", qPrintable(extractedPanel));
+
+    // The floor: what any open of this set has to do.
+    const QByteArray archive = readFile(cpz);
+    QQuickWindow plainWindow;
+    plainWindow.resize(model->qmlFrame()->size());
+    QQmlEngine engine;
+    QQmlComponent plain(&engine);
+    plain.setData("import QtQuick\nItem { width: 170; height: 28 }", QUrl());
+    int floorRound = 0;
+    const auto floor = [&] {
+        const QString out = dir.filePath(QStringLiteral("floor%1").arg(floorRound++));
+        QList<QQuickItem *> items;
+        items.reserve(widgets);
+        const double ms = Bench::elapsedMs([&] {
+            QDir().mkpath(out);
             const quint32 count = qFromBigEndian<quint32>(archive.constData() + 4);
             qint64 at = 8;
             for (quint32 i = 0; i < count; ++i) {
@@ -242,72 +325,101 @@ int main(int argc, char **argv)
                 const quint32 offset =
                     qFromBigEndian<quint32>(archive.constData() + at + 4 + 2 * n);
                 const quint32 size = qFromBigEndian<quint32>(archive.constData() + at + 8 + 2 * n);
-                qUncompress(archive.mid(offset, size));
+                QFile blob(out + QStringLiteral("/blob%1").arg(i));
+                if (!blob.open(QIODevice::WriteOnly)
+                    || blob.write(qUncompress(archive.mid(offset, size))) <= 0)
+                    qFatal("blob %u not written", i);
                 at += 12 + 2 * n;
             }
-            QFile panel(panelFile);
-            panel.open(QIODevice::ReadOnly);
-            QXmlStreamReader xml(&panel);
-            while (!xml.atEnd())
-                xml.readNext();
-            QXmlSimpleReader sax;
-            QXmlDefaultHandler handler;
-            sax.setContentHandler(&handler);
-            QXmlInputSource input;
-            input.setData(readFile(design));
-            sax.parse(&input, false);
-            QList<QObject *> items;
-            for (int i = 0; i < labels; ++i)
-                items << trivial.create();
+            for (const QString &path : {panelFile, extracted}) {
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly))
+                    qFatal("cannot read %s", qPrintable(path));
+                QXmlStreamReader xml(&file);
+                while (!xml.atEnd())
+                    xml.readNext();
+                if (xml.hasError())
+                    qFatal("bare pass failed on %s", qPrintable(path));
+            }
+            {
+                QStandardItemModel bare;
+                int at = 0;
+                shape.build(bare.invisibleRootItem(), at);
+            }
+            for (int i = 0; i < widgets; ++i) {
+                auto *item = qobject_cast<QQuickItem *>(plain.create());
+                item->setParentItem(plainWindow.contentItem());
+                items << item;
+            }
+            plainWindow.grabWindow();
             qDeleteAll(items);
         });
-        // The same labels made by the widget factory alone, which the open
-        // cannot do with less.
-        widgets.values << elapsedMs([&] {
-            QList<WWidget *> made;
-            for (int i = 0; i < labels; ++i)
-                made << WDelegate::instance()->factory()->create(QStringLiteral("label"));
-            for (WWidget *widget : std::as_const(made))
-                delete widget->rootItem();
-        });
-    }
+        QDir(out).removeRecursively();
+        return ms;
+    };
+
+    Bench::Pair fromBlank;
+    Bench::Pair overOpen;
+    Bench::Pair saving;
+    const int rounds = Bench::rounds();
+    Bench::runRounds(rounds, {
+                                 [&] { startBlank(); },
+                                 [&] { fromBlank.step.add(open()); },
+                                 [&] { fromBlank.baseline.add(floor()); },
+                                 [&] { overOpen.step.add(open()); },
+                                 [&] { overOpen.baseline.add(floor()); },
+                                 [&] { saving.step.add(Bench::elapsedMs(save)); },
+                                 [&] {
+                                     saving.baseline.add(Bench::elapsedMs([&] {
+                                         QByteArray xml;
+                                         {
+                                             XmlWriter writer;
+                                             writer.setByteArray(&xml);
+                                             writer.setEncoding(2);
+                                             writer.writeStartDocument();
+                                             writer.writeStartElement(QStringLiteral("QVX"));
+                                             model->writeVersion(&writer);
+                                             model->writeConnections(&writer);
+                                             model->canvasSettings()->write(&writer);
+                                             model->project()->write(&writer);
+                                             model->scenes()->write(&writer);
+                                             writer.writeEndElement(QStringLiteral("QVX"));
+                                             writer.flush();
+                                         }
+                                         qsizetype total =
+                                             qCompress(xml).size() + qCompress(designBytes).size();
+                                         for (const QString &image : std::as_const(images))
+                                             total += qCompress(readFile(image)).size();
+                                         if (total == 0)
+                                             qFatal("nothing compressed");
+                                     }));
+                                 },
+                             });
 
     // File > New: the canvas goes back to a blank one.
-    main->resetForNewFile();
-    model->newFromTemplate(QCoreApplication::applicationDirPath()
-                           + QStringLiteral("/templates/Blank Panel.tpl"));
-    QCoreApplication::processEvents();
+    startBlank();
     const int afterNew = countItems(model->qmlFrame()->contentItem());
 
-    const double saveRatio = save.median() / saveBase.median();
-    const double openRatio = open.median() / openBase.median();
-    const double openOwnRatio = open.median() / (openBase.median() + widgets.median());
-    std::printf(
-        "panel set: %d scenes x %d panels x %d labels (%d), %d images of 1 MB, archive %.1f MB\n",
-        Scenes, PanelsPerScene, ControlsPerPanel, labels, Images,
-        QFileInfo(cpz).size() / 1048576.0);
-    std::printf("save            %8.1f ms (%.1f-%.1f)  baseline %8.1f ms (%.1f-%.1f)  ratio %.2f "
-                "(target <= %.1f)\n",
-                save.median(), save.min(), save.max(), saveBase.median(), saveBase.min(),
-                saveBase.max(), saveRatio, SaveTarget);
-    const QString openBound =
-        Bench::Optimised ? QString() : QStringLiteral(", debug build <= %1").arg(OpenDebugBound);
-    std::printf("open            %8.1f ms (%.1f-%.1f)  baseline %8.1f ms (%.1f-%.1f)  ratio %.2f "
-                "(target <= %.1f%s)\n",
-                open.median(), open.min(), open.max(), openBase.median(), openBase.min(),
-                openBase.max(), openRatio, OpenTarget, qPrintable(openBound));
-    std::printf("label widgets   %8.1f ms (%.1f-%.1f)  open to baseline + widgets ratio %.2f\n",
-                widgets.median(), widgets.min(), widgets.max(), openOwnRatio);
-    std::printf("QML items       blank %d, after New %d\n", blankItems, afterNew);
-    std::printf("peak memory     %8.1f MB\n", peakMemoryKiB() / 1024.0);
-
-    BenchSupport::Verdict verdict;
-    const auto check = [&verdict](bool passed, const char *what) { verdict.check(passed, what); };
-    check(saveRatio <= SaveTarget, "save ratio");
-    // The open against what it cannot avoid: the blobs, the XML passes and
-    // as many plain items. The label widgets' own cost is printed beside it.
-    check(openRatio <= (Bench::Optimised ? OpenTarget : OpenDebugBound), "open ratio");
-    check(afterNew <= blankItems, "QML items after New");
+    std::printf("panel set: %d scenes x %d panels, %d controls (%d bound), %d widgets, "
+                "%d images of 1 MB, archive %.1f MB; design of %d blocks; project tree of %d "
+                "entries\n",
+                Scenes, PanelsPerScene, controls, bound, widgets, Images,
+                archive.size() / 1048576.0, DesignBlocks, shape.entries());
+    std::printf("median of %d rounds; floor: inflating and writing every blob, bare "
+                "QXmlStreamReader passes, a bare item model of the tree's shape, %d plain "
+                "items drawn once\n",
+                rounds, widgets);
+    Bench::Report report;
+    report.ratio("File > Open from a blank canvas", "17k-node design", fromBlank, OpenTarget,
+                 OpenDebugBound);
+    report.ratio("File > Open over the open set", "17k-node design", overOpen, OpenTarget,
+                 OpenDebugBound);
+    report.ratio("save", "12 pictures", saving, SaveTarget, SaveDebugBound);
+    std::printf("scale passes per open (most)      %d\n", passesPerOpen);
+    std::printf("QML items                         blank %d, after New %d\n", blankItems, afterNew);
+    std::printf("peak memory                       %.1f MB\n", Bench::peakMemoryKiB() / 1024.0);
+    Bench::Verdict verdict;
+    verdict.check(afterNew <= blankItems, "QML items after New");
     model.reset();
-    return verdict.exitCode();
+    return std::max(report.exitCode(), verdict.exitCode());
 }

@@ -270,24 +270,35 @@ bool MModel::updateScale()
         return false;
     if (!computeViewScale())
         return false;
-    if (m_pDelegate) {
-        m_pDelegate->setAspectRatio(m_pCanvasSettings ? m_pCanvasSettings->aspect() : 0.0f);
-        m_pDelegate->setBuildScale(m_scale);
-    }
-    if (!m_pScenes)
-        return true;
-    const bool multiply = m_pCanvasSettings ? m_pCanvasSettings->multiplyScaleFactor() : false;
+    ScaleInputs inputs;
+    inputs.viewWidth = m_viewWidth;
+    inputs.viewHeight = m_viewHeight;
+    inputs.scale = m_scale;
+    inputs.aspect = m_pCanvasSettings ? m_pCanvasSettings->aspect() : 0.0f;
+    inputs.multiply = m_pCanvasSettings ? m_pCanvasSettings->multiplyScaleFactor() : false;
     bool tall = false;
     if (const QScreen *screen = QGuiApplication::primaryScreen()) {
         const QRect g = screen->geometry();
         tall = g.width() > 0 && float(g.height()) / float(g.width()) >= 2.0f;
     }
-    float size = tall ? m_viewWidth : m_viewHeight;
+    inputs.size = tall ? m_viewWidth : m_viewHeight;
     // Panels follow the canvas's own size, which its settings fix: the view
     // passes through other sizes while the shell reloads its rows.
     if (m_pCanvasSettings && m_pCanvasSettings->width() > 0 && m_pCanvasSettings->height() > 0)
-        size = float(tall ? m_pCanvasSettings->width() : m_pCanvasSettings->height());
-    m_pScenes->scaleBy(1.0f, size, multiply);
+        inputs.size = float(tall ? m_pCanvasSettings->width() : m_pCanvasSettings->height());
+    // The view reports its size again each time its rows are made anew; the
+    // same size and factor over the same panels would change nothing.
+    if (m_lastScale && *m_lastScale == inputs && !(m_pScenes && m_pScenes->awaitsScale()))
+        return true;
+    m_lastScale = inputs;
+    ++m_scalePasses;
+    if (m_pDelegate) {
+        m_pDelegate->setAspectRatio(inputs.aspect);
+        m_pDelegate->setBuildScale(m_scale);
+    }
+    if (!m_pScenes)
+        return true;
+    m_pScenes->scaleBy(1.0f, inputs.size, inputs.multiply);
     setQmlRootProperty("textSize", int(float(BaseTextSize) * m_scale));
     setQmlRootProperty("pixelScale", m_scale);
     return true;

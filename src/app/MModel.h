@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimer>
 #include <memory>
+#include <optional>
 
 class BCommand;
 class BCommandProcessor;
@@ -80,6 +81,10 @@ public:
     QQmlContext *qmlContext() const { return m_pQmlContext; }
     bool computeViewScale();
     bool updateScale();
+    // Scale passes that reached the panels: the view reports the same size
+    // again and again while it settles, and only a new size, factor or panel
+    // is scaled. Tests read the count.
+    int scalePasses() const { return m_scalePasses; }
     void updateSceneMenu();
     void updateHeaderTitle();
 
@@ -163,6 +168,23 @@ private:
     QList<DeviceStatusInterfaceObject *> m_deviceStatusList;
     float m_viewHeight = 0.0f;
     float m_viewWidth = 0.0f;
+    // What the last scale pass was made for.
+    struct ScaleInputs
+    {
+        float viewWidth = 0.0f;
+        float viewHeight = 0.0f;
+        float scale = 0.0f;
+        float size = 0.0f;
+        float aspect = 0.0f;
+        bool multiply = false;
+        bool operator==(const ScaleInputs &o) const
+        {
+            return viewWidth == o.viewWidth && viewHeight == o.viewHeight && scale == o.scale
+                   && size == o.size && aspect == o.aspect && multiply == o.multiply;
+        }
+    };
+    std::optional<ScaleInputs> m_lastScale;
+    int m_scalePasses = 0;
     bool m_isOnline = false;
     bool m_isPolling = false;
     UTesselator *m_pTesselator = nullptr;

@@ -106,7 +106,10 @@ void MQmlInterface::canvasResize()
 {
     if (!m_pModel)
         return;
-    m_pModel->updateScale();
+    const int passes = m_pModel->scalePasses();
+    // Centred for this size already when the view only reported it again.
+    if (m_pModel->updateScale() && m_pModel->scalePasses() == passes)
+        return;
     m_pModel->centerControls();
 }
 

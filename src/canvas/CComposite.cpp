@@ -293,6 +293,19 @@ void CComposite::scaleBy(float factor, double targetSize, bool multiplyHorizonta
         child->scaleBy(factor, targetSize, multiplyHorizontally);
 }
 
+bool CComposite::awaitsScale() const
+{
+    if (m_kind == kPanel)
+        return m_fittedTarget <= 0.0;
+    // Scenes and the root hold composites; a panel's controls are not asked.
+    for (const CControl *child : m_children) {
+        const auto *composite = qobject_cast<const CComposite *>(child);
+        if (composite && composite->awaitsScale())
+            return true;
+    }
+    return false;
+}
+
 void CComposite::moveBy(QPointF delta)
 {
     for (CControl *child : std::as_const(m_children))

@@ -58,6 +58,8 @@ public:
     QString pathOf(CControl *target) const override;
     void dump() const override;
     void setModel(CDocument *model) override;
+    // True while a panel below has not been laid out for a canvas size yet.
+    bool awaitsScale() const;
 
     int count() const { return int(m_children.size()); }
     CControl *at(int index) const;

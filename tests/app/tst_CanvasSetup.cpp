@@ -5,9 +5,13 @@
 
 #include "CCanvas.h"
 #include "CCanvasRecord.h"
+#include "CComposite.h"
 #include "DDeviceList.h"
+#include "MQmlInterface.h"
+#include "UFileDialog.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
+#include "WWidget.h"
 
 #include "support/ModalDriver.h"
 #include "support/StartedApp.h"
@@ -63,6 +67,7 @@ private slots:
     void init();
     void chosenDeviceAndRowsReachTheCanvas();
     void cancelKeepsCanvasButMarksModified();
+    void scaleRunsOnlyForANewSizeFactorOrPanel();
 };
 
 void tst_CanvasSetup::init()
@@ -175,6 +180,62 @@ void tst_CanvasSetup::cancelKeepsCanvasButMarksModified()
     QCOMPARE(canvas->qmlProperty(QStringLiteral("topRow")), top);
     QVERIFY(app.model->isModified());
     QVERIFY(!app.model->isOnline());
+}
+
+void tst_CanvasSetup::scaleRunsOnlyForANewSizeFactorOrPanel()
+{
+    UMessageBox::TestHook boxes;
+    UFileDialog::TestHook files;
+    StartedApp app;
+    QVERIFY(QTest::qWaitForWindowExposed(app.window()));
+    app.grabCanvas();
+    const QString file = QFINDTESTDATA("data/one-label.cpf");
+    QVERIFY(!file.isEmpty());
+
+    // File > Open from the blank canvas and again over the open set: the new
+    // panels are laid out, and the view's sizes while its rows settle each
+    // change the factor; once settled, the view reporting its size again, as
+    // it does whenever its rows are made anew, scales nothing.
+    for (int open = 0; open < 2; ++open) {
+        const int before = app.model->scalePasses();
+        files.clear();
+        files.answer(file);
+        app.action(ActionOpen)->trigger();
+        QVERIFY(!app.grabCanvas().isNull());
+        QVERIFY(app.model->currentPanel());
+        QCOMPARE(app.model->currentPanel()->count(), 1);
+        QVERIFY(app.model->scalePasses() > before);
+        const int settled = app.model->scalePasses();
+        app.model->qmlInterface()->canvasResize();
+        app.model->qmlInterface()->canvasResize();
+        app.model->onExtraRefreshTimerTimeout();
+        QCOMPARE(app.model->scalePasses(), settled);
+    }
+    QCOMPARE(boxes.shown().size(), 0);
+
+    // A canvas of another size scales the panel by as much.
+    CCanvas *canvas = app.model->canvasSettings();
+    WWidget *label = app.model->currentPanel()->at(0)->widgets().value(0);
+    QVERIFY(label);
+    const double heightBefore = label->rootProperty("height").toDouble();
+    const double yBefore = label->rootProperty("y").toDouble();
+    const int canvasHeightBefore = canvas->height();
+    const int before = app.model->scalePasses();
+    ModalDriver::whenAnyOpen([&](QDialog *dialog) {
+        choose(child<QComboBox>(dialog, "m_pDeviceBox"), builtInLine(25).at(0));
+        child<QDialogButtonBox>(dialog, "m_pButtonBox")->button(QDialogButtonBox::Ok)->click();
+    });
+    app.action(ActionCanvasSetup)->trigger();
+    QVERIFY(canvas->height() != canvasHeightBefore);
+    const double factor = double(canvas->height()) / canvasHeightBefore;
+    QVERIFY(app.model->scalePasses() > before);
+    QCOMPARE(qRound(label->rootProperty("height").toDouble() * 100),
+             qRound(heightBefore * factor * 100));
+    QCOMPARE(qRound(label->rootProperty("y").toDouble() * 100), qRound(yBefore * factor * 100));
+    // The view settles at its new size; the text follows its factor.
+    app.grabCanvas();
+    QCOMPARE(app.model->qmlProperty("textSize").toInt(), int(12.0f * app.model->scale()));
+    QCOMPARE(app.model->qmlProperty("pixelScale").toFloat(), app.model->scale());
 }
 
 QTEST_MAIN(tst_CanvasSetup)
