@@ -257,6 +257,35 @@ private:
         }
         return texts.join(QString());
     }
+    // The selector's two squares on screen in crimson and orange, and the
+    // frame drawn around the selected one only.
+    bool squaresOnScreen(Group &group, int selected)
+    {
+        const QImage shot = m_app->grabCanvas();
+        const qreal ratio = m_app->model->qmlFrame()->effectiveDevicePixelRatio();
+        QColor fill[2];
+        QColor edge[2];
+        for (int i = 0; i < 2; ++i) {
+            QQuickItem *square =
+                findItem(rootOf(group.selector), QStringLiteral("square%1").arg(i));
+            QQuickItem *frame = findItem(rootOf(group.selector), QStringLiteral("frame%1").arg(i));
+            if (!square || !frame)
+                return false;
+            fill[i] = meanAround(shot, centreOf(square) * ratio, 2);
+            // The middle of the frame's left border.
+            edge[i] = shot.pixelColor(
+                (frame->mapToScene(QPointF(1, frame->height() / 2)) * ratio).toPoint());
+        }
+        const QColor text = m_app->intrf()->property("textColor").value<QColor>();
+        const bool colours = fill[0].red() > fill[0].green() + 40
+                             && fill[1].green() > fill[0].green() + 30
+                             && fill[1].red() > fill[1].blue() + 40;
+        const bool frames = closeTo(edge[selected], text) && !closeTo(edge[1 - selected], text);
+        if (!colours || !frames)
+            qWarning() << "squares" << describe(fill[0]) << describe(fill[1]) << "edges"
+                       << describe(edge[0]) << describe(edge[1]) << "text" << describe(text);
+        return colours && frames;
+    }
     // Lets the peer answer the group's state query twice more.
     bool twoMorePolls(int group)
     {
@@ -336,6 +365,7 @@ void tst_GoOnlineRooms::wholeGroupScriptReachesThePeerAndTheTiles()
                && frame->property("border").value<QObject *>()->property("width").toInt() == 2;
     };
     QVERIFY(framed(0) && !framed(1));
+    QVERIFY(squaresOnScreen(g, 0));
 
     // Room 1 alone in combination 0 sends nothing yet; room 2 joining sends
     // the group's whole state.
@@ -375,6 +405,7 @@ void tst_GoOnlineRooms::wholeGroupScriptReachesThePeerAndTheTiles()
     // and 4 taken out again: the commands of the script, in order.
     chooseCombination(g, 1);
     QTRY_VERIFY(framed(1) && !framed(0));
+    QVERIFY(squaresOnScreen(g, 1));
     pressRoom(g, 3);
     QTRY_VERIFY(g.rooms.at(2).tile->isSelected());
     pressRoom(g, 4);
