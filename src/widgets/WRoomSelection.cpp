@@ -126,8 +126,9 @@ void WRoomSelection::onShowErrorDialog(QString message, int)
 
 bool WRoomSelection::isPlaced() const
 {
-    // An undone drop or a cut keeps the tile, still bound to its room, for a
-    // redo or a paste: it must not send the room's commands a second time.
+    // An undone drop, a delete or a cut keeps the tile, still bound to its
+    // room, for a redo, an undo or a paste: it must not send the room's
+    // commands a second time.
     CControl *c = control();
     return c && c->parentComposite() && c->parentComposite()->contains(c);
 }
