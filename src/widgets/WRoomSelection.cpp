@@ -1,5 +1,6 @@
 #include "WRoomSelection.h"
 
+#include "CComposite.h"
 #include "CControl.h"
 #include "CDocument.h"
 #include "HNode.h"
@@ -108,7 +109,7 @@ void WRoomSelection::onSendMessage(QString message, int)
 {
     TTransform *t = transform();
     PProtocol *p = protocol();
-    if (!t || !p || message.isEmpty())
+    if (!t || !p || message.isEmpty() || !isPlaced())
         return;
     t->setValueText(message);
     p->sendValue(t);
@@ -118,9 +119,18 @@ void WRoomSelection::onShowErrorDialog(QString message, int)
 {
     // Only a tile on the application's panels shows it; the refusal names
     // rooms of the design file, and the box shows them as plain text.
-    if (!controlModel())
+    if (!controlModel() || !isPlaced())
         return;
     UMessageBox::warning(nullptr, tr("Room Combine Failure"), message);
+}
+
+bool WRoomSelection::isPlaced() const
+{
+    // An undone drop, a delete or a cut keeps the tile, still bound to its
+    // room, for a redo, an undo or a paste: it must not send the room's
+    // commands a second time.
+    CControl *c = control();
+    return c && c->parentComposite() && c->parentComposite()->contains(c);
 }
 
 bool WRoomSelection::outputPressed(float x, float y)

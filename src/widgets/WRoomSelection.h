@@ -57,6 +57,8 @@ protected:
 
 private:
     bool readOpacity(const QString &name, const QString &text, float &target);
+    // Whether the tile's control is on a panel, not kept aside by an undo or a cut.
+    bool isPlaced() const;
 
     QString m_roomColor;
     bool m_isSelected = false;

@@ -228,6 +228,18 @@ void tst_WRoomSelection::commandGoesThroughTheTransform()
     emit room.sendMessage(QStringLiteral("SRC 1 J 2 1\r"), 2);
     // Direct: sent within the emission.
     QCOMPARE(protocol.sent, QStringList{QStringLiteral("SRC 1 J 2 1\r")});
+
+    // Taken off its panel but kept, as an undone drop or a cut keeps it, the
+    // tile sends nothing and shows no refusal; put back, it sends again.
+    UMessageBox::TestHook boxes;
+    m_pCanvas->home->removeChild(m_pControl, false);
+    emit room.sendMessage(QStringLiteral("SRC 1 J 3 1\r"), 2);
+    emit room.showErrorDialog(QStringLiteral("Cannot add"), 2);
+    QCOMPARE(protocol.sent.size(), 1);
+    QVERIFY(boxes.shown().isEmpty());
+    m_pCanvas->home->addChild(m_pControl);
+    emit room.sendMessage(QStringLiteral("SRC 1 J 3 1\r"), 2);
+    QCOMPARE(protocol.sent.size(), 2);
     tile->setProtocol(nullptr);
 }
 
