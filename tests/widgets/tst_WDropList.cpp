@@ -204,8 +204,13 @@ void tst_WDropList::parameterSetListResendsAndCountsFromOne()
     WDropList *list = make({{"node", "ItemAndIndexes"}, {"index1ForQuery", "2"}}, node);
     QCOMPARE(list->entries(), node->setNames);
     QCOMPARE(m_pFix->transform.index1(), 2);
-    list->listSelect(2);
-    list->listSelect(2);
+    // The third entry chosen in the pop-up sends 3 every time.
+    for (int i = 0; i < 2; ++i) {
+        QQuickItem *popup = openPopup(list);
+        QVERIFY(popup);
+        m_pFix->click(rowCentre(popup, 2));
+        QCOMPARE(list->popup(), nullptr);
+    }
     QCOMPARE(m_pFix->protocol.sent, (QList<int>{3, 3}));
     list->listSelect(0);
     m_pFix->transform.answer(3);
@@ -239,6 +244,13 @@ void tst_WDropList::removedListClosesItsPopup()
     QPointer<QQuickItem> popup = openPopup(list);
     QVERIFY(popup);
     CControl *control = m_pFix->pCanvas->home->at(m_pFix->pCanvas->home->count() - 1);
+    // Hidden, as an undone drop leaves it for redo.
+    control->setVisible(false);
+    QTRY_VERIFY(popup.isNull());
+    QCOMPARE(VModeManager::instance()->modalObject(), nullptr);
+    control->setVisible(true);
+    popup = openPopup(list);
+    QVERIFY(popup);
     m_pFix->pCanvas->home->removeChild(control, true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(popup.isNull());
