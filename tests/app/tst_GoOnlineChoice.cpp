@@ -12,6 +12,7 @@
 #include "commands/DropFixture.h"
 #include "support/FaderDrag.h"
 #include "support/OnlineDesign.h"
+#include "support/QmlWarnings.h"
 
 namespace {
 
@@ -143,6 +144,8 @@ private:
 
 void tst_GoOnlineChoice::init()
 {
+    QmlWarnings::install();
+    QmlWarnings::recorded().clear();
     m_boxes = std::make_unique<UMessageBox::TestHook>();
     m_peer = std::make_unique<ProcessorPeer>();
     QVERIFY(OnlineDesign::listenAll({m_peer.get()}, 39, 1));
@@ -161,6 +164,8 @@ void tst_GoOnlineChoice::cleanup()
     m_app.reset();
     m_peer.reset();
     m_boxes.reset();
+    QVERIFY2(QmlWarnings::recorded().isEmpty(),
+             qPrintable(QmlWarnings::recorded().join(QLatin1Char('\n'))));
 }
 
 void tst_GoOnlineChoice::textLinkSetsTheParameterSetAndLightsOnItsReport()
