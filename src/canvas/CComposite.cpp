@@ -12,9 +12,7 @@
 #include "XmlWriter.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 #include <QSettings>
 #include <QStandardItem>
 #include <QTreeView>

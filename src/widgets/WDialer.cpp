@@ -756,7 +756,10 @@ void WDialer::onCallEndedTimerTimeOut()
 {
     m_digitString.clear();
     refreshDisplayText();
-    updateStatusText();
+    // A call the watchdog ended keeps "No Connection" until a state reply
+    // comes: an empty line would pass for an idle line.
+    if (m_statusText != noConnectionText())
+        updateStatusText();
 }
 
 void WDialer::onStatusUpdateTimeout()

@@ -64,16 +64,16 @@ int changedIn(const QImage &before, const QImage &after, MModel *model, const WW
 }
 
 // Pixels that differ between two grabs of the same size by more than
-// antialiasing does, inside the area and outside the skipped rectangle (all
-// in window pixels); -1 when the sizes differ.
-int differing(const QImage &a, const QImage &b, const QRect &area, const QRect &skipped)
+// antialiasing does, inside the area (in window pixels); -1 when the sizes
+// differ.
+int differing(const QImage &a, const QImage &b, const QRect &area)
 {
     if (a.size() != b.size())
         return -1;
     int n = 0;
     for (int y = 0; y < a.height(); ++y) {
         for (int x = 0; x < a.width(); ++x) {
-            if (!area.contains(x, y) || skipped.contains(x, y))
+            if (!area.contains(x, y))
                 continue;
             const QRgb p = a.pixel(x, y);
             const QRgb q = b.pixel(x, y);
@@ -611,17 +611,14 @@ void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen()
     const QImage droppedShot = app.grabCanvas();
     QVERIFY(!droppedShot.isNull());
     // The panel is what the control area shows; the header's title is the
-    // project's. The fader's knob is left out: it glides to its value.
+    // project's. The fader's knob is in the picture: it stands at its value
+    // from the drop on.
     auto inWindow = [&](QQuickItem *item) {
         const qreal dpr = droppedShot.devicePixelRatio();
         const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
         return QRect((r.topLeft() * dpr).toPoint(), (r.size() * dpr).toSize());
     };
     const QRect panelArea = inWindow(view);
-    auto knobColumn = [&](CControl *control) {
-        return inWindow(
-            qobject_cast<QQuickItem *>(control->findWidget(QStringLiteral("slider"))->rootItem()));
-    };
 
     // Tools > Layout... and OK: same scale, same size, same height.
     ModalDriver::whenAnyOpen([](QDialog *open) { open->accept(); });
@@ -634,7 +631,7 @@ void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen()
     const QImage laidOut = app.grabCanvas();
     if (!centred) {
         QCOMPARE(placed, dropped);
-        const int changed = differing(laidOut, droppedShot, panelArea, knobColumn(fader));
+        const int changed = differing(laidOut, droppedShot, panelArea);
         QVERIFY2(changed >= 0 && changed <= 8, qPrintable(QString::number(changed)));
     }
 
@@ -662,7 +659,7 @@ void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen()
     if (app.model->isEditMode())
         app.action(ActionEditMode)->trigger();
     const QImage reopenedShot = app.grabCanvas();
-    const int changed = differing(reopenedShot, laidOut, panelArea, knobColumn(reopened));
+    const int changed = differing(reopenedShot, laidOut, panelArea);
     QVERIFY2(changed >= 0 && changed <= 8, qPrintable(QString::number(changed)));
 }
 

@@ -29,6 +29,8 @@ Item {
     property bool selEnable: false
     property real oldXPos: 0
     property real oldYPos: 0
+    // A new size or range puts the knob in place; only a new value glides.
+    property bool glide: true
     readonly property real travel: Math.max(0, rHeight - knobSize)
 
     function setScale() {
@@ -59,7 +61,9 @@ Item {
 
     function updateValue() {
         setScale()
+        glide = false
         setPosition()
+        glide = true
     }
 
     onKnobSizeChanged: updateValue()
@@ -121,8 +125,8 @@ Item {
             border.width: 4
             border.color: intrf.accentColor
 
-            Behavior on x { NumberAnimation { from: slider.oldXPos; duration: 50 } }
-            Behavior on y { NumberAnimation { from: slider.oldYPos; duration: 50 } }
+            Behavior on x { enabled: slider.glide; NumberAnimation { from: slider.oldXPos; duration: 50 } }
+            Behavior on y { enabled: slider.glide; NumberAnimation { from: slider.oldYPos; duration: 50 } }
         }
     }
 
