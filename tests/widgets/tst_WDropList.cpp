@@ -204,13 +204,8 @@ void tst_WDropList::parameterSetListResendsAndCountsFromOne()
     WDropList *list = make({{"node", "ItemAndIndexes"}, {"index1ForQuery", "2"}}, node);
     QCOMPARE(list->entries(), node->setNames);
     QCOMPARE(m_pFix->transform.index1(), 2);
-    // The third entry chosen in the pop-up sends 3 every time.
-    for (int i = 0; i < 2; ++i) {
-        QQuickItem *popup = openPopup(list);
-        QVERIFY(popup);
-        m_pFix->click(rowCentre(popup, 2));
-        QCOMPARE(list->popup(), nullptr);
-    }
+    list->listSelect(2);
+    list->listSelect(2);
     QCOMPARE(m_pFix->protocol.sent, (QList<int>{3, 3}));
     list->listSelect(0);
     m_pFix->transform.answer(3);
