@@ -347,12 +347,21 @@ void WDropList::popupList(QObject *pObject)
     }
     VModeManager::instance()->setModalObject(pObject);
     connect(pObject, SIGNAL(listClick(int)), this, SLOT(listSelect(int)));
+    // An undone drop only hides the list (kept for redo), as does showing
+    // another panel: a choice then would go to a list no longer on view.
+    if (auto *root = qobject_cast<QQuickItem *>(rootItem())) {
+        m_hideConnection = connect(root, &QQuickItem::visibleChanged, this, [this, root] {
+            if (!root->isVisible())
+                closePopup();
+        });
+    }
     pObject->setProperty("model", m_entries);
     pObject->setProperty("index", m_currentIndex);
 }
 
 void WDropList::closePopup()
 {
+    disconnect(m_hideConnection);
     QObject *popup = m_pPopup.data();
     m_pPopup = nullptr;
     if (!popup)

@@ -73,5 +73,6 @@ private:
     QMetaObject::Connection m_labelConnection;
     QMetaObject::Connection m_listConnection;
     QMetaObject::Connection m_replyConnection;
+    QMetaObject::Connection m_hideConnection;
     QPointer<TTransform> m_pReplySource;
 };

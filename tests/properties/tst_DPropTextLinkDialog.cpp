@@ -53,6 +53,7 @@ void tst_DPropTextLinkDialog::imageModeSwapsEnabledFields()
     link->setPropertyValue(PropertyIds::DisplayMode, QStringLiteral("Text+Image"));
     DPropTextLinkDialog again(nullptr, link);
     again.show();
+    QCOMPARE(again.findChild<QComboBox *>("m_pModeEdit")->currentText(), QStringLiteral("Text"));
     QVERIFY(!again.findChild<QLineEdit *>("m_pTextEdit")->isEnabled());
 }
 

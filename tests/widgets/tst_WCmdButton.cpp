@@ -26,6 +26,7 @@ private slots:
     void imagesResolveLocally_data();
     void imagesResolveLocally();
     void modesThroughPropertyIds();
+    void captionShowsAsPlainText();
     void writesItsElements();
 
 private:
@@ -134,6 +135,14 @@ void tst_WCmdButton::modesThroughPropertyIds()
     QCOMPARE(button->rootProperty("hasText").toBool(), false);
     QCOMPARE(button->rootProperty("hasImage").toBool(), true);
     QCOMPARE(button->propertyValue(PropertyIds::DisplayMode).toString(), QStringLiteral("Image"));
+}
+
+void tst_WCmdButton::captionShowsAsPlainText()
+{
+    WCmdButton *button = make({{"title", "<b>x</b>"}});
+    QQuickItem *caption = child(button, "caption");
+    QCOMPARE(caption->property("text").toString(), QStringLiteral("<b>x</b>"));
+    QCOMPARE(caption->property("textFormat").toInt(), 0 /* Text.PlainText */);
 }
 
 void tst_WCmdButton::writesItsElements()

@@ -239,6 +239,13 @@ void tst_WDropList::removedListClosesItsPopup()
     QPointer<QQuickItem> popup = openPopup(list);
     QVERIFY(popup);
     CControl *control = m_pFix->pCanvas->home->at(m_pFix->pCanvas->home->count() - 1);
+    // Hidden, as an undone drop leaves it for redo.
+    control->setVisible(false);
+    QTRY_VERIFY(popup.isNull());
+    QCOMPARE(VModeManager::instance()->modalObject(), nullptr);
+    control->setVisible(true);
+    popup = openPopup(list);
+    QVERIFY(popup);
     m_pFix->pCanvas->home->removeChild(control, true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QTRY_VERIFY(popup.isNull());
