@@ -9,6 +9,7 @@
 #include "WDialer.h"
 #include "ProcessorPeer.h"
 #include "commands/DropFixture.h"
+#include "support/QuickItems.h"
 
 class tst_MModelDialer : public QObject
 {
@@ -26,16 +27,7 @@ WDialer *dialerOf(CControl *control)
     return control ? qobject_cast<WDialer *>(control->findWidget(QStringLiteral("dialer")))
                    : nullptr;
 }
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root || root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using QuickItems::findItem;
 
 // A click on the pad's item of that name in the running main window.
 bool press(MModel *model, WDialer *dialer, const QString &name)

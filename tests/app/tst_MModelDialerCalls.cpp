@@ -9,19 +9,11 @@
 #include "WDialer.h"
 #include "ProcessorPeer.h"
 #include "commands/DropFixture.h"
+#include "support/QuickItems.h"
 #include "support/QmlWarnings.h"
 
 namespace {
-QQuickItem *findItem(QQuickItem *root, const QString &name)
-{
-    if (!root || root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using QuickItems::findItem;
 
 using Command = ProcessorPeer::TelephoneCommand;
 
