@@ -106,6 +106,40 @@ private slots:
         QCOMPARE(repository.model().digitalInputLevels, QList<double>{2.5});
     }
 
+    // The meter harness's inputs, replayed frame by frame (cut at 0xff) with
+    // its checks: the input lists keep one length, the output lists another,
+    // and every fraction lies in 0 to 1.
+    void fuzzRegressionsKeepTheListsInStep()
+    {
+        const QString folder = QFINDTESTDATA("../../fuzz/regressions/amplifier_meters");
+        QVERIFY(!folder.isEmpty());
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        auto inRange = [](const QList<double> &fractions) {
+            return std::all_of(fractions.begin(), fractions.end(),
+                               [](double f) { return f >= 0.0 && f <= 1.0; });
+        };
+        QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
+        for (const QFileInfo &info : files) {
+            QFile file(info.filePath());
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QrmModelRepository repository;
+            for (const QByteArray &frame : file.readAll().split('\xff')) {
+                repository.onMeterMessage(QString::fromUtf8(frame));
+                const QrmWebSocketModel &m = repository.model();
+                const qsizetype inputs = m.analogInputLevels.size();
+                QVERIFY2(m.digitalInputLevels.size() == inputs
+                             && m.analogInputFractions.size() == inputs
+                             && m.digitalInputFractions.size() == inputs
+                             && m.outputFractions.size() == m.outputLevels.size(),
+                         qPrintable(info.fileName()));
+                QVERIFY(inRange(m.analogInputFractions) && inRange(m.digitalInputFractions)
+                        && inRange(m.outputFractions));
+            }
+        }
+        QLoggingCategory::setFilterRules(QString());
+    }
+
     // Over the wire: a fragmented event is read whole; garbage and binary
     // frames change nothing; a drop empties the lists once.
     void streamFailureModes_data()
