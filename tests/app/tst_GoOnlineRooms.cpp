@@ -11,6 +11,7 @@
 #include "commands/DropFixture.h"
 #include "support/OnlineDesign.h"
 #include "support/QmlWarnings.h"
+#include "support/QuickItems.h"
 
 #include <QElapsedTimer>
 
@@ -79,18 +80,7 @@ bool writeRoomDesign(const QString &path, ProcessorPeer *peer)
     return OnlineDesign::writeFile(path, text);
 }
 
-QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    for (QQuickItem *child : item->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
+using QuickItems::findItem;
 
 QPoint centreOf(QQuickItem *item)
 {

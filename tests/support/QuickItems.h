@@ -5,13 +5,15 @@
 
 namespace QuickItems {
 
-// The first item of that object name in the visual tree below root, root
-// included: a Repeater's delegates are visual children, not QObject ones.
-inline QQuickItem *findItem(QQuickItem *root, const QString &name)
+// An item of the visual tree below the given one, by object name: a
+// Repeater's delegates and list entries are visual children, not QObject ones.
+inline QQuickItem *findItem(QQuickItem *item, const QString &name)
 {
-    if (!root || root->objectName() == name)
-        return root;
-    for (QQuickItem *child : root->childItems()) {
+    if (!item)
+        return nullptr;
+    for (QQuickItem *child : item->childItems()) {
+        if (child->objectName() == name)
+            return child;
         if (QQuickItem *found = findItem(child, name))
             return found;
     }

@@ -40,23 +40,8 @@ public:
 
 } // namespace WidgetTest
 
-#include <QQuickItem>
+#include "support/QuickItems.h"
 
 namespace WidgetTest {
-
-// An item of the visual tree below the given one, by object name: list
-// entries have the list as their visual parent only.
-inline QQuickItem *findItem(QQuickItem *item, const QString &name)
-{
-    if (!item)
-        return nullptr;
-    for (QQuickItem *child : item->childItems()) {
-        if (child->objectName() == name)
-            return child;
-        if (QQuickItem *found = findItem(child, name))
-            return found;
-    }
-    return nullptr;
-}
-
+using QuickItems::findItem;
 } // namespace WidgetTest
