@@ -290,11 +290,18 @@ void PQRMProtocol::handleApiReply(const QJsonDocument &reply, const ChainPtr &ch
     } else if (key == kPilotToneFaults) {
         waitForReadings(chain);
     } else if (key == kStandbyOn) {
-        // In the protocol's context: deleting it cancels the standby-off write.
+        // A child of the protocol: deleting it cancels the standby-off write.
         // Precise: a coarse timer may fire up to 5 % early, and the amplifier
         // is promised the whole pause.
-        QTimer::singleShot(StandbyPauseMs, Qt::PreciseTimer, this,
-                           [this, chain] { writeStandby(chain, false); });
+        auto *pPause = new QTimer(this);
+        pPause->setSingleShot(true);
+        pPause->setTimerType(Qt::PreciseTimer);
+        pPause->setInterval(StandbyPauseMs);
+        connect(pPause, &QTimer::timeout, this, [this, pPause, chain] {
+            pPause->deleteLater();
+            writeStandby(chain, false);
+        });
+        pPause->start();
     } else if (key == kStandbyOff) {
         deliverOutcome(chain, true, QString());
     } else {

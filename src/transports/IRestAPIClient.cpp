@@ -19,6 +19,24 @@ struct IRestAPIClient::Pending
     bool failureReported = false;
 };
 
+namespace {
+struct KeptPost
+{
+    QPointer<IRestAPIClient> client;
+    std::shared_ptr<void> pending;
+    QString address;
+    QJsonObject request;
+};
+
+struct HookState
+{
+    QList<KeptPost> kept;
+    int posted = 0;
+};
+
+HookState *s_pHook = nullptr;
+} // namespace
+
 IRestAPIClient::IRestAPIClient(QObject *parent)
     : QObject(parent)
     , m_pNetworkManager(new QNetworkAccessManager(this))
@@ -27,6 +45,9 @@ IRestAPIClient::IRestAPIClient(QObject *parent)
 
 IRestAPIClient::~IRestAPIClient()
 {
+    if (s_pHook) {
+        s_pHook->kept.removeIf([this](const KeptPost &post) { return post.client == this; });
+    }
     // No callback may run once the owner is going: the pending replies are
     // silenced. The client may be deleted from inside a reply's own signal,
     // so the manager and its replies go only once that signal has returned.
@@ -48,6 +69,11 @@ void IRestAPIClient::post(const QString &ipAddress, const QJsonObject &request,
     pending->onSuccess = onSuccess;
     pending->onError = onError;
 
+    if (s_pHook) {
+        ++s_pHook->posted;
+        s_pHook->kept.append({this, pending, ipAddress, request});
+        return;
+    }
     QNetworkReply *pReply = IHttpRequestBuilder::post(m_pNetworkManager, ipAddress, request);
     if (!pReply) {
         // Reported from the event loop, as a network failure would be, so the
@@ -101,7 +127,11 @@ void IRestAPIClient::handleReply(QNetworkReply *pReply, Pending *pPending)
         return;
     }
 
-    const QByteArray body = pReply->readAll();
+    readBody(pPending, pReply->readAll());
+}
+
+void IRestAPIClient::readBody(Pending *pPending, const QByteArray &body)
+{
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (document.isNull() || !document.isObject()) {
@@ -119,4 +149,55 @@ void IRestAPIClient::handleReply(QNetworkReply *pReply, Pending *pPending)
         pPending->onSuccess(document);
     if (self)
         emit apiCallSuccess(document);
+}
+
+IRestAPIClient::TestHook::TestHook()
+{
+    Q_ASSERT(!s_pHook);
+    s_pHook = new HookState;
+}
+
+IRestAPIClient::TestHook::~TestHook()
+{
+    // The kept callbacks may hold the last share of what they answer: they go
+    // after the hook is gone, so nothing they release can post into it.
+    HookState *pState = s_pHook;
+    s_pHook = nullptr;
+    delete pState;
+}
+
+int IRestAPIClient::TestHook::waiting() const
+{
+    return int(s_pHook->kept.size());
+}
+
+int IRestAPIClient::TestHook::posted() const
+{
+    return s_pHook->posted;
+}
+
+QString IRestAPIClient::TestHook::address(int index) const
+{
+    return s_pHook->kept.at(index).address;
+}
+
+QJsonObject IRestAPIClient::TestHook::request(int index) const
+{
+    return s_pHook->kept.at(index).request;
+}
+
+void IRestAPIClient::TestHook::answer(int index, const QByteArray &body)
+{
+    // Taken out first: the callbacks may post again or delete the client.
+    const KeptPost post = s_pHook->kept.takeAt(index);
+    if (post.client)
+        post.client->readBody(static_cast<Pending *>(post.pending.get()), body);
+}
+
+void IRestAPIClient::TestHook::fail(int index, const QString &errorString)
+{
+    const KeptPost post = s_pHook->kept.takeAt(index);
+    if (post.client)
+        post.client->fail(static_cast<Pending *>(post.pending.get()),
+                          IRestAPIClient::tr("IDS_NETWORK_ERROR") + errorString);
 }

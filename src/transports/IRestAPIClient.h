@@ -27,6 +27,26 @@ public:
     void post(const QString &ipAddress, const QJsonObject &request,
               const SuccessCallback &onSuccess, const ErrorCallback &onError);
 
+    // While a hook exists no post leaves the process: each one is kept, oldest
+    // first, until the hook answers it with a reply body (read as an
+    // amplifier's body is read) or fails it with a network error. A client
+    // going away takes its kept posts with it, unanswered.
+    class TestHook
+    {
+    public:
+        TestHook();
+        ~TestHook();
+        TestHook(const TestHook &) = delete;
+        TestHook &operator=(const TestHook &) = delete;
+
+        int waiting() const;
+        int posted() const; // every post since the hook was made
+        QString address(int index) const;
+        QJsonObject request(int index) const;
+        void answer(int index, const QByteArray &body);
+        void fail(int index, const QString &errorString);
+    };
+
 signals:
     void apiCallSuccess(const QJsonDocument &jsonResponse);
     void apiCallFailed(const QString &errorString);
@@ -36,6 +56,7 @@ private:
     void onReplyError(QNetworkReply *pReply, Pending *pPending);
     void handleReply(QNetworkReply *pReply, Pending *pPending);
     void fail(Pending *pPending, const QString &text);
+    void readBody(Pending *pPending, const QByteArray &body);
 
     QNetworkAccessManager *m_pNetworkManager = nullptr;
 };
