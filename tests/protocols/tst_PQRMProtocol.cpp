@@ -1,5 +1,6 @@
 #include <QtTest>
 
+#include "../../fuzz/AmplifierStatusDriver.h"
 #include "AmplifierPeer.h"
 #include "IWebSocketClient.h"
 #include "PQRMProtocol.h"
@@ -113,6 +114,8 @@ private slots:
     void refusedRequestsPostNothing();
     void readChainsRunOneAfterAnother();
     void twoFailingRequestsReportTwice();
+    void fuzzRegressionsHoldTheChecks_data();
+    void fuzzRegressionsHoldTheChecks();
 };
 
 void tst_PQRMProtocol::backupStrategyFollowsTheThreeFlags_data()
@@ -663,6 +666,46 @@ void tst_PQRMProtocol::twoFailingRequestsReportTwice()
     QCOMPARE(second.errors.size(), 1);
     QVERIFY(first.errors.first().startsWith(QLatin1String("IDS_NETWORK_ERROR")));
     QVERIFY(second.errors.first().startsWith(QLatin1String("IDS_NETWORK_ERROR")));
+}
+
+// The status harness's inputs, replayed with its checks; the meter harness's
+// frames through the protocol, then a status read on what it kept.
+void tst_PQRMProtocol::fuzzRegressionsHoldTheChecks_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("frames");
+    for (const char *harness : {"amplifier_status", "amplifier_meters"}) {
+        const QString folder =
+            QFINDTESTDATA(QStringLiteral("../../fuzz/regressions/") + QLatin1String(harness));
+        QVERIFY(!folder.isEmpty());
+        const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QFileInfo &info : files)
+            QTest::addRow("%s/%s", harness, qPrintable(info.fileName()))
+                << info.filePath() << (QLatin1String(harness) == QLatin1String("amplifier_meters"));
+    }
+}
+
+void tst_PQRMProtocol::fuzzRegressionsHoldTheChecks()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, frames);
+    QuietWarnings quiet;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray input = file.readAll();
+    if (!frames) {
+        const QString fault = AmplifierStatusDriver::run(input);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+        return;
+    }
+    IRestAPIClient::TestHook hook;
+    PQRMProtocol protocol;
+    protocol.setIpAddress(address(40));
+    for (const QByteArray &frame : input.split('\xff'))
+        protocol.onWebSocketMessage(QString::fromUtf8(frame));
+    const QString fault = AmplifierStatusDriver::readWithKeptReadings(&protocol, &hook);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
 }
 
 QTEST_GUILESS_MAIN(tst_PQRMProtocol)
