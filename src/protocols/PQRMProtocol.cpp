@@ -73,6 +73,8 @@ struct PQRMProtocol::Chain
     QPointer<TText> request;
     int kind = 0;
     bool ended = false;
+    // The key of the post out, so a reply naming another step cannot steer the chain.
+    QString askedKey;
     ~Chain()
     {
         if (request && !request->parent())
@@ -257,6 +259,7 @@ QJsonObject PQRMProtocol::buildRequest(const QJsonArray &values, bool write, con
 
 void PQRMProtocol::postRequest(const QJsonObject &document, const ChainPtr &chain)
 {
+    chain->askedKey = document.value(QLatin1String("clientId")).toString().mid(kPrefix.size());
     m_pRestClient->post(
         m_ipAddress, document,
         [this, chain](const QJsonDocument &reply) { handleApiReply(reply, chain); },
@@ -277,6 +280,13 @@ void PQRMProtocol::handleApiReply(const QJsonDocument &reply, const ChainPtr &ch
         return;
     }
     const QString key = clientId.mid(kPrefix.size());
+    const QStringList knownKeys{kBackupStrategy,  kInputPriorities, kMatrixSelection,
+                                kPilotToneFaults, kStandbyOn,       kStandbyOff};
+    if (key != chain->askedKey && knownKeys.contains(key)) {
+        // Another step's answer: taking it would post what was never asked.
+        deliverOutcome(chain, false, QStringLiteral("Client ID not recognized"));
+        return;
+    }
     if (!parseReply(document, key)) {
         deliverOutcome(chain, false, QStringLiteral("Could not parse API response"));
         return;

@@ -119,6 +119,9 @@ QByteArray AmplifierStatusAnswers::answer(const QJsonObject &document)
     case UnknownKey:
         reply[QStringLiteral("clientId")] = QStringLiteral("MKB-Firmware");
         break;
+    case OtherStepKey:
+        reply[QStringLiteral("clientId")] = QStringLiteral("MKB-ID_QRM_SET_STANDBY_TRUE");
+        break;
     case EmptyValues:
         replyAction[QStringLiteral("values")] = QJsonArray();
         payload[QStringLiteral("action")] = replyAction;

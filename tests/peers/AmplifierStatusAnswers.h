@@ -38,6 +38,7 @@ public:
         Healthy,
         NoPrefix,         // the "clientId" without "MKB-"
         UnknownKey,       // "MKB-" and a key no request uses
+        OtherStepKey,     // "MKB-" and the standby write's key, whatever was asked
         EmptyValues,      // "values" an empty list
         NoPayload,        // no "payload"
         PayloadNotObject, // "payload" a text

@@ -365,6 +365,9 @@ void tst_PQRMProtocol::failureEndsTheChainOnce_data()
     QTest::newRow("no MKB-") << healthy << int(A::NoPrefix) << "Error decoding JSON" << false;
     QTest::newRow("unknown key") << healthy << int(A::UnknownKey) << "Client ID not recognized"
                                  << false;
+    // Another step's answer must not steer the read into a standby write.
+    QTest::newRow("another step's key")
+        << healthy << int(A::OtherStepKey) << "Client ID not recognized" << false;
     QTest::newRow("empty values") << healthy << int(A::EmptyValues) << parse << false;
     QTest::newRow("no payload") << healthy << int(A::NoPayload) << parse << false;
     QTest::newRow("payload no object") << healthy << int(A::PayloadNotObject) << parse << false;
