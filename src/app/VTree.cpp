@@ -4,6 +4,7 @@
 #include "VModeManager.h"
 
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QStandardItemModel>
 
@@ -39,8 +40,15 @@ VTree::VTree(QWidget *parent)
 
 void VTree::setItemModel(QStandardItemModel *model)
 {
-    // QTreeWidget hides setModel; the view underneath takes any model.
-    QTreeView::setModel(model);
+    if (model != QTreeView::model()) {
+        // QTreeWidget hides setModel; the view underneath takes any model.
+        // It makes a selection model for each model it is given and keeps
+        // the old one.
+        QItemSelectionModel *selection = selectionModel();
+        QTreeView::setModel(model);
+        if (selection && selection != selectionModel())
+            delete selection;
+    }
     m_pItemModel = model;
     if (model && !model->horizontalHeaderItem(0))
         model->setHorizontalHeaderItem(0, new QStandardItem(QString()));
