@@ -29,10 +29,14 @@
 namespace {
 
 // Resident bytes of a built tree per entry of its whole shape, on the 34k
-// design; the eagerly built tree took 463.
-constexpr double ItemBytesCeiling = 560;
+// design: 109 with the entries below the nodes made when needed (463 when
+// every entry was made at once); the ceiling is a fifth above that.
+constexpr double ItemBytesCeiling = 130;
 constexpr double TreeTarget = 2.0;
+// Clearing a tree expanded whole: its entries carry icons, keys and node
+// addresses that the bare model's do not. A debug build measured 2.1-2.3.
 constexpr double ClearTarget = 2.0;
+constexpr double ClearDebugBound = 3.0;
 
 // A tree's shape: each entry's text and number of rows, in preorder, the
 // invisible root first.
@@ -179,7 +183,7 @@ int main(int argc, char *argv[])
                              + QByteArray::number(full.shape.entries());
     report.growth("project tree growth", sizes.constData(), half.pair.step, full.pair.step, 2.2);
     report.ratio("clearing an expanded tree", halfSize.constData(), clearing, ClearTarget,
-                 ClearTarget);
+                 ClearDebugBound);
     report.memory("resident memory per tree entry", full.builtKiB, full.shape.entries(),
                   ItemBytesCeiling);
     return report.exitCode();

@@ -58,11 +58,8 @@ void KTreeController::clear()
 {
     if (!m_pTree || !m_pItemModel)
         return;
-    // Detached, the view neither hears of each entry that goes nor keeps
-    // its expanded entries' indexes up to date while the model clears.
-    m_pTree->setItemModel(nullptr);
+    m_pTree->reset();
     m_pItemModel->clear();
-    m_pTree->setItemModel(m_pItemModel);
 }
 
 void KTreeController::build()

@@ -4,7 +4,6 @@
 #include "VModeManager.h"
 
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QStandardItemModel>
 
@@ -40,15 +39,8 @@ VTree::VTree(QWidget *parent)
 
 void VTree::setItemModel(QStandardItemModel *model)
 {
-    if (model != QTreeView::model()) {
-        // QTreeWidget hides setModel; the view underneath takes any model.
-        // It makes a selection model for each model it is given and keeps
-        // the old one.
-        QItemSelectionModel *selection = selectionModel();
-        QTreeView::setModel(model);
-        if (selection && selection != selectionModel())
-            delete selection;
-    }
+    // QTreeWidget hides setModel; the view underneath takes any model.
+    QTreeView::setModel(model);
     m_pItemModel = model;
     if (model && !model->horizontalHeaderItem(0))
         model->setHorizontalHeaderItem(0, new QStandardItem(QString()));

@@ -140,6 +140,8 @@ void HDante::buildPaletteEntries(QStandardItem *pNodeItem, int kind)
         pPort->appendRow(pItem);
         ports.append(pPort);
     }
-    if (!ports.isEmpty())
-        pNodeItem->appendRows(ports);
+    // One row at a time: appendRows leaves the rows' own rows outside the
+    // model when the entry is in one already.
+    for (QStandardItem *pRow : std::as_const(ports))
+        pNodeItem->appendRow(pRow);
 }

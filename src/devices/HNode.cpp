@@ -675,8 +675,7 @@ void HNode::buildPaletteEntries(QStandardItem *pNodeItem, int kind)
     const bool link = block.link;
     const bool toneEq = block.toneEq;
     const bool mixer = block.mixer;
-    // Groups get their rows before they join the node's entry, and the
-    // node's entry takes its rows at once: one insertion for the model.
+    // Groups get their rows before they join the node's entry.
     QList<QStandardItem *> rows;
     QStandardItem *pGroup = nullptr;
     for (int i = 0; i < m_parameters.size(); ++i) {
@@ -731,8 +730,10 @@ void HNode::buildPaletteEntries(QStandardItem *pNodeItem, int kind)
             rows.append(pItem);
         }
     }
-    if (!rows.isEmpty())
-        pNodeItem->appendRows(rows);
+    // One row at a time: appendRows leaves the rows' own rows outside the
+    // model when the entry is in one already.
+    for (QStandardItem *pRow : std::as_const(rows))
+        pNodeItem->appendRow(pRow);
 }
 
 void HNode::watchRemoval(QObject *pControl)
