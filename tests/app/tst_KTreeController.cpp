@@ -88,7 +88,8 @@ QString firstDifference(const QStandardItem *made, const QStandardItem *whole)
     if (made->icon().cacheKey() != whole->icon().cacheKey())
         return where + QStringLiteral(": icon");
     if (made->rowCount() != whole->rowCount())
-        return where + QStringLiteral(": %1 rows, not %2").arg(made->rowCount()).arg(whole->rowCount());
+        return where
+               + QStringLiteral(": %1 rows, not %2").arg(made->rowCount()).arg(whole->rowCount());
     for (int row = 0; row < whole->rowCount(); ++row) {
         const QString difference = firstDifference(made->child(row), whole->child(row));
         if (!difference.isEmpty())
@@ -350,9 +351,9 @@ void tst_KTreeController::nodeEntriesMadeWhenFirstExpanded()
     QVERIFY(node);
     std::unique_ptr<QMimeData> data(model->mimeData({lectern->child(1)->index()}));
     QCOMPARE(data->text(), QStringLiteral("Mute"));
-    QCOMPARE(UDragKey::find<HNode>(UDragKey::Node,
-                                   QString::fromUtf8(data->data("application/control"))),
-             node);
+    QCOMPARE(
+        UDragKey::find<HNode>(UDragKey::Node, QString::fromUtf8(data->data("application/control"))),
+        node);
 }
 
 void tst_KTreeController::searchedTreeHoldsThePaletteBuiltWhole_data()
