@@ -292,8 +292,20 @@ int main(int argc, char **argv)
         }
     }
     const int widgets = countWidgets(model->scenes());
+    // The tree's whole shape, as if every entry had been made: the device
+    // part as the palette holds it whole, then the tree's own headings.
     TreeShape shape;
-    shape.take(tree->itemModel()->invisibleRootItem());
+    {
+        QStandardItemModel palette;
+        model->buildHardwareModel(&palette);
+        const QStandardItemModel *entries = tree->itemModel();
+        shape.texts << QString();
+        shape.rows << entries->rowCount();
+        for (int row = 0; row < palette.rowCount(); ++row)
+            shape.take(palette.item(row));
+        for (int row = palette.rowCount(); row < entries->rowCount(); ++row)
+            shape.take(entries->item(row));
+    }
     // The files as the open extracted them, kept aside for the floor's passes.
     const QString extractedDesign = model->designFilePath();
     const QString extractedPanel =

@@ -1,8 +1,11 @@
-// The project tree as the application builds it (entries, drag keys,
-// graphics, system and links) against the palette build alone, on one
-// processor of 17k and of 34k nodes: the ratio, the growth when the design
-// doubles and the resident memory per tree entry. Exits with 1 when a ratio
-// misses its target.
+// The project tree as the application rebuilds it on a model load (the old
+// tree cleared, the new one built with its drag keys, graphics, system and
+// links) on one processor of 17k and of 34k nodes, against a bare
+// QStandardItemModel of the same shape built and deleted with none of the
+// application's code: the ratio, the growth when the design doubles and
+// the resident memory per entry of that shape. Beside them, clearing a tree
+// that was expanded whole and shown, against deleting the bare model of its
+// shape. Exits with 1 when a ratio misses its target.
 //
 // The application's logging stays as a user's run has it.
 
@@ -13,6 +16,7 @@
 #include "KTreeController.h"
 #include "MModel.h"
 #include "VModel.h"
+#include "VTree.h"
 #include "XTKWHandler.h"
 
 #include <QApplication>
@@ -24,18 +28,50 @@
 
 namespace {
 
-// Resident bytes per tree entry (node and parameter entries alike), measured
-// on the 34k design (463, about 3.1 KB per design node); the ceiling is a
-// fifth above that.
-constexpr double ItemBytesCeiling = 560;
+// Resident bytes of a built tree per entry of its whole shape, on the 34k
+// design: 109 with the entries below the nodes made when needed (463 when
+// every entry was made at once); the ceiling is a fifth above that.
+constexpr double ItemBytesCeiling = 130;
+constexpr double TreeTarget = 2.0;
+// Clearing a tree expanded whole: its entries carry icons, keys and node
+// addresses that the bare model's do not. A debug build measured 2.1-2.6 under a load of 10.
+constexpr double ClearTarget = 2.0;
+constexpr double ClearDebugBound = 3.5;
 
-int countItems(const QStandardItem *item)
+// A tree's shape: each entry's text and number of rows, in preorder, the
+// invisible root first.
+struct TreeShape
 {
-    int n = 0;
-    for (int row = 0; row < item->rowCount(); ++row)
-        n += 1 + countItems(item->child(row));
-    return n;
-}
+    QStringList texts;
+    QList<int> rows;
+
+    void take(const QStandardItem *item)
+    {
+        texts << item->text();
+        rows << item->rowCount();
+        for (int r = 0; r < item->rowCount(); ++r)
+            take(item->child(r));
+    }
+    int entries() const { return int(texts.size()) - 1; }
+
+    // A bare model of the shape, with nothing but Qt's own items.
+    void build(QStandardItemModel *model) const
+    {
+        int at = 0;
+        build(model->invisibleRootItem(), at);
+    }
+
+private:
+    void build(QStandardItem *parent, int &at) const
+    {
+        const int count = rows.at(at);
+        for (int r = 0; r < count; ++r) {
+            auto *item = new QStandardItem(texts.at(++at));
+            parent->appendRow(item);
+            build(item, at);
+        }
+    }
+};
 
 struct Project
 {
@@ -49,27 +85,44 @@ struct Project
             qFatal("import failed");
         page.resize(250, 600);
         pController = new KTreeController(&page, &model);
+        // Memory first: the tree as a load leaves it, built once.
+        const double before = Bench::residentKiB();
+        pController->build();
+        builtKiB = Bench::residentKiB() - before;
+
+        // The whole shape: the device part as the palette holds it whole,
+        // then the tree's own headings below it.
+        QStandardItemModel palette;
+        model.rootNode()->buildModel(&palette);
+        VModel *tree = pController->itemModel();
+        shape.texts << QString();
+        shape.rows << tree->rowCount();
+        for (int row = 0; row < palette.rowCount(); ++row)
+            shape.take(palette.item(row));
+        for (int row = palette.rowCount(); row < tree->rowCount(); ++row)
+            shape.take(tree->item(row));
     }
     ~Project() { delete pController; }
 
+    // A model load: the old tree cleared, the new one built.
     double treeBuild()
     {
-        // The previous tree goes before the clock starts.
-        pController->clear();
         return Bench::elapsedMs([this] { pController->build(); });
     }
 
-    double paletteBuild()
+    double bareBuild() const
     {
-        auto palette = std::make_unique<QStandardItemModel>();
-        return Bench::elapsedMs([&] { model.rootNode()->buildModel(palette.get()); });
+        return Bench::elapsedMs([this] {
+            QStandardItemModel bare;
+            shape.build(&bare);
+        });
     }
-
-    int items() const { return countItems(pController->itemModel()->invisibleRootItem()); }
 
     QWidget page;
     MModel model;
     KTreeController *pController = nullptr;
+    TreeShape shape;
+    double builtKiB = 0;
     Bench::Pair pair;
 };
 
@@ -89,29 +142,49 @@ int main(int argc, char *argv[])
     Project &half = *new Project(dir, "half", Blocks / 2);
     Project &full = *new Project(dir, "full", Blocks);
 
-    // Memory first: the whole tree of the larger design, built once.
-    const double before = Bench::residentKiB();
-    full.treeBuild();
-    const double itemKiB = Bench::residentKiB() - before;
-    const int items = full.items();
-
     Bench::runRounds(Bench::rounds(), {
-                                          [&] { half.pair.baseline.add(half.paletteBuild()); },
+                                          [&] { half.pair.baseline.add(half.bareBuild()); },
                                           [&] { half.pair.step.add(half.treeBuild()); },
-                                          [&] { full.pair.baseline.add(full.paletteBuild()); },
+                                          [&] { full.pair.baseline.add(full.bareBuild()); },
                                           [&] { full.pair.step.add(full.treeBuild()); },
                                       });
 
-    std::printf("median of %d alternating rounds; baseline: the palette build of the same tree\n",
+    // Clearing a tree the user expanded whole, shown in its view, against
+    // deleting a bare model of that shape.
+    Bench::Pair clearing;
+    half.page.show();
+    VTree *view = half.pController->tree();
+    Bench::runRounds(Bench::rounds(),
+                     {
+                         [&] {
+                             auto bare = std::make_unique<QStandardItemModel>();
+                             half.shape.build(bare.get());
+                             clearing.baseline.add(Bench::elapsedMs([&] { bare.reset(); }));
+                         },
+                         [&] {
+                             half.pController->build();
+                             view->expandAll();
+                             QCoreApplication::processEvents();
+                             clearing.step.add(
+                                 Bench::elapsedMs([&] { half.pController->clear(); }));
+                         },
+                     });
+    half.page.hide();
+
+    std::printf("median of %d alternating rounds; floor: a bare QStandardItemModel of the "
+                "tree's whole shape, built and deleted\n",
                 Bench::rounds());
     Bench::Report report;
-    const QByteArray halfSize = QByteArray::number(half.items()) + " entries";
-    const QByteArray fullSize = QByteArray::number(full.items()) + " entries";
-    report.ratio("project tree build", halfSize.constData(), half.pair, 2.0, 2.6);
-    report.ratio("project tree build", fullSize.constData(), full.pair, 2.0, 2.6);
-    const QByteArray sizes =
-        QByteArray::number(half.items()) + " -> " + QByteArray::number(full.items());
+    const QByteArray halfSize = QByteArray::number(half.shape.entries()) + " entries";
+    const QByteArray fullSize = QByteArray::number(full.shape.entries()) + " entries";
+    report.ratio("project tree build", halfSize.constData(), half.pair, TreeTarget, TreeTarget);
+    report.ratio("project tree build", fullSize.constData(), full.pair, TreeTarget, TreeTarget);
+    const QByteArray sizes = QByteArray::number(half.shape.entries()) + " -> "
+                             + QByteArray::number(full.shape.entries());
     report.growth("project tree growth", sizes.constData(), half.pair.step, full.pair.step, 2.2);
-    report.memory("resident memory per tree entry", itemKiB, items, ItemBytesCeiling);
+    report.ratio("clearing an expanded tree", halfSize.constData(), clearing, ClearTarget,
+                 ClearDebugBound);
+    report.memory("resident memory per tree entry", full.builtKiB, full.shape.entries(),
+                  ItemBytesCeiling);
     return report.exitCode();
 }

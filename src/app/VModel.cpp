@@ -9,7 +9,7 @@
 #include <QMimeData>
 
 VModel::VModel(MModel *model)
-    : QStandardItemModel(nullptr)
+    : HPaletteModel(nullptr)
     , m_pModel(model)
 {
 }
@@ -76,6 +76,13 @@ void VModel::assignDragKeys(QStandardItem *item)
         item->setData(key, DragKeyRole);
     }
     for (int row = 0; row < item->rowCount(); ++row)
+        assignDragKeys(item->child(row));
+}
+
+void VModel::entriesMade(QStandardItem *item)
+{
+    // The node that made them is alive: it was asked a moment ago.
+    for (int row = 0; item && row < item->rowCount(); ++row)
         assignDragKeys(item->child(row));
 }
 

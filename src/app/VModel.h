@@ -1,5 +1,5 @@
 #pragma once
-#include <QStandardItemModel>
+#include "HPaletteModel.h"
 
 class MModel;
 class QStandardItem;
@@ -16,9 +16,10 @@ constexpr quint32 TreeItemKindMask = 0x1C00;
 
 // The project tree's entries. Besides the object address that the palette
 // builders store, a draggable entry carries the drag key of its object,
-// minted while the tree is built and the object is certainly alive; the
-// drag data only ever carries that key.
-class VModel : public QStandardItemModel
+// minted when the entry is made and the object is certainly alive; the drag
+// data only ever carries that key. A node's entries are made when it is
+// first expanded or searched.
+class VModel : public HPaletteModel
 {
     Q_OBJECT
 public:
@@ -34,6 +35,9 @@ public:
     void assignDragKeys(QStandardItem *item);
 
     static quint32 kindOf(const QStandardItem *item);
+
+protected:
+    void entriesMade(QStandardItem *item) override;
 
 private:
     MModel *m_pModel = nullptr;

@@ -4,7 +4,6 @@
 #include "HComposite.h"
 #include "HModelRules.h"
 
-#include <QScopeGuard>
 #include <QStandardItemModel>
 #include <QXmlAttributes>
 
@@ -105,10 +104,20 @@ void HDante::buildModel(QStandardItemModel *pModel)
     QStandardItem *pFolder = preparePaletteEntry(pModel, kind);
     if (!pFolder)
         return;
-    auto *pNodeItem = new QStandardItem(m_label);
-    pNodeItem->setFlags(m_itemFlags);
-    const auto attach = qScopeGuard([pFolder, pNodeItem] { pFolder->appendRow(pNodeItem); });
+    if (kind == 2 && m_pParent && HModelRules::chassis(m_pParent->title()).dropsMeters)
+        dropMeterParameters();
+    appendPaletteEntry(pModel, pFolder, kind);
+}
 
+bool HDante::offersPaletteEntries(int kind) const
+{
+    return kind == 1 || (!m_parameters.isEmpty() && portLabelCount() > 0);
+}
+
+void HDante::buildPaletteEntries(QStandardItem *pNodeItem, int kind)
+{
+    if (!pNodeItem)
+        return;
     const QVariant self = QVariant::fromValue(quint64(reinterpret_cast<quintptr>(this)));
     if (kind == 1) {
         auto *pPanel =
@@ -118,9 +127,8 @@ void HDante::buildModel(QStandardItemModel *pModel)
         pNodeItem->appendRow(pPanel);
         return;
     }
-    if (m_pParent && HModelRules::chassis(m_pParent->title()).dropsMeters)
-        dropMeterParameters();
     // Parameter i belongs to port i.
+    QList<QStandardItem *> ports;
     for (int i = 0; i < m_parameters.size() && i < portLabelCount(); ++i) {
         auto *pPort = new QStandardItem(portLabel(i));
         pPort->setFlags(m_itemFlags);
@@ -130,6 +138,10 @@ void HDante::buildModel(QStandardItemModel *pModel)
         pItem->setData(self, PaletteNodeRole);
         pParameter->setItem(pItem);
         pPort->appendRow(pItem);
-        pNodeItem->appendRow(pPort);
+        ports.append(pPort);
     }
+    // One row at a time: appendRows leaves the rows' own rows outside the
+    // model when the entry is in one already.
+    for (QStandardItem *pRow : std::as_const(ports))
+        pNodeItem->appendRow(pRow);
 }

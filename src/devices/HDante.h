@@ -19,6 +19,8 @@ public:
     void setParentNode(HComposite *pParent) override;
     int portIndexOf(const QString &label) const override;
     void buildModel(QStandardItemModel *pModel) override;
+    void buildPaletteEntries(QStandardItem *pNodeItem, int kind) override;
+    bool offersPaletteEntries(int kind) const override;
     virtual int portLabelCount() const;
     virtual int cardPinCount() const;
 

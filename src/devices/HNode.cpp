@@ -5,6 +5,8 @@
 #include "UFileNumbers.h"
 #include "HComposite.h"
 #include "HModelRules.h"
+#include "HPaletteEntry.h"
+#include "HPaletteModel.h"
 #include "USettingsStores.h"
 #include "UWords.h"
 #include "XParameterHandler.h"
@@ -12,7 +14,6 @@
 #include <QHash>
 #include <QFile>
 #include <QIcon>
-#include <QScopeGuard>
 #include <QRegularExpression>
 #include <QStandardItemModel>
 #include <QXmlAttributes>
@@ -576,6 +577,18 @@ QStandardItem *HNode::preparePaletteEntry(QStandardItemModel *pModel, int &kind)
     return findModelItem(pModel, category());
 }
 
+namespace {
+
+// Controls per port of a link node in the palette.
+int linkStep(const HModelRules::Chassis &chassis, const QString &title)
+{
+    return chassis.dropsMeters && title.startsWith(QLatin1String("NVALink"))
+               ? chassis.nvaLinkPortStep
+               : 3;
+}
+
+} // namespace
+
 void HNode::buildModel(QStandardItemModel *pModel)
 {
     int kind = 0;
@@ -588,22 +601,63 @@ void HNode::buildModel(QStandardItemModel *pModel)
 
     const HModelRules::Chassis chassis =
         HModelRules::chassis(m_pParent ? m_pParent->title() : QString());
-    int step = 3;
-    if (chassis.dropsMeters) {
+    if (chassis.dropsMeters)
         dropMeterParameters();
-        if (m_title.startsWith(QLatin1String("NVALink")))
-            step = chassis.nvaLinkPortStep;
-    }
     if (chassis.hidesUnlabelledAmpOutput && m_title == QLatin1String("Amp Output")
         && m_label == QLatin1String("----"))
         return;
 
+    if (kind == 2) {
+        if (m_channelCount >= 1) {
+            truncateParameters(m_channelCount + 1);
+            m_perControlTransforms = true;
+        } else if (m_ioCount > 0) {
+            truncateParameters(m_ioCount);
+            m_perControlTransforms = true;
+        }
+        applyConferenceRouterCounts();
+    }
+    appendPaletteEntry(pModel, pFolder, kind);
+}
+
+void HNode::appendPaletteEntry(QStandardItemModel *pModel, QStandardItem *pFolder, int kind)
+{
+    // A palette that makes entries when they are needed gets the node's own
+    // entry now and the rest later. A composite's entry also holds its
+    // children's entries, which follow at once, so it is made whole.
+    QStandardItem *pNodeItem = nullptr;
+    if (qobject_cast<HPaletteModel *>(pModel) && !qobject_cast<HComposite *>(this))
+        pNodeItem = new HPaletteEntry(this, kind, offersPaletteEntries(kind));
+    else
+        pNodeItem = new QStandardItem;
+    pNodeItem->setText(m_label);
+    pNodeItem->setFlags(m_itemFlags);
     // The item gets its rows before it joins the model, which then announces
     // one insertion instead of one per control.
-    auto *pNodeItem = new QStandardItem(m_label);
-    pNodeItem->setFlags(m_itemFlags);
-    const auto attach = qScopeGuard([pFolder, pNodeItem] { pFolder->appendRow(pNodeItem); });
+    if (pNodeItem->type() != HPaletteEntry::Type)
+        buildPaletteEntries(pNodeItem, kind);
+    pFolder->appendRow(pNodeItem);
+}
 
+bool HNode::offersPaletteEntries(int kind) const
+{
+    if (kind == 1)
+        return true;
+    if (m_parameters.isEmpty())
+        return false;
+    const HModelRules::Chassis chassis =
+        HModelRules::chassis(m_pParent ? m_pParent->title() : QString());
+    if (chassis.veylinkParameterLimit == 0 && m_label == QLatin1String("Veylink"))
+        return false;
+    if (HModelRules::block(m_title).link)
+        return portCount() * linkStep(chassis, m_title) > 0;
+    return true;
+}
+
+void HNode::buildPaletteEntries(QStandardItem *pNodeItem, int kind)
+{
+    if (!pNodeItem)
+        return;
     const QVariant self = QVariant::fromValue(addressOf(this));
     if (kind == 1) {
         auto *pPanel =
@@ -614,19 +668,15 @@ void HNode::buildModel(QStandardItemModel *pModel)
         return;
     }
 
-    if (m_channelCount >= 1) {
-        truncateParameters(m_channelCount + 1);
-        m_perControlTransforms = true;
-    } else if (m_ioCount > 0) {
-        truncateParameters(m_ioCount);
-        m_perControlTransforms = true;
-    }
-    applyConferenceRouterCounts();
-
+    const HModelRules::Chassis chassis =
+        HModelRules::chassis(m_pParent ? m_pParent->title() : QString());
+    const int step = linkStep(chassis, m_title);
     const HModelRules::Block block = HModelRules::block(m_title);
     const bool link = block.link;
     const bool toneEq = block.toneEq;
     const bool mixer = block.mixer;
+    // Groups get their rows before they join the node's entry.
+    QList<QStandardItem *> rows;
     QStandardItem *pGroup = nullptr;
     for (int i = 0; i < m_parameters.size(); ++i) {
         if (chassis.veylinkParameterLimit >= 0 && i >= chassis.veylinkParameterLimit
@@ -667,19 +717,23 @@ void HNode::buildModel(QStandardItemModel *pModel)
             auto *pMixerGroup = new QStandardItem(text);
             pMixerGroup->setFlags(m_itemFlags);
             pMixerGroup->appendRow(pItem);
-            pNodeItem->appendRow(pMixerGroup);
+            rows.append(pMixerGroup);
         } else if (link) {
             pGroup->appendRow(pItem);
             if (i % step == 0)
-                pNodeItem->appendRow(pGroup);
+                rows.append(pGroup);
         } else if (toneEq) {
             pGroup->appendRow(pItem);
             if (i % 2 == 0)
-                pNodeItem->appendRow(pGroup);
+                rows.append(pGroup);
         } else {
-            pNodeItem->appendRow(pItem);
+            rows.append(pItem);
         }
     }
+    // One row at a time: appendRows leaves the rows' own rows outside the
+    // model when the entry is in one already.
+    for (QStandardItem *pRow : std::as_const(rows))
+        pNodeItem->appendRow(pRow);
 }
 
 void HNode::watchRemoval(QObject *pControl)
@@ -699,6 +753,15 @@ void HNode::watchRemoval(QObject *pControl)
         QMetaObject::connect(this, signal, pControl, *slot);
 }
 
+QList<QStandardItem *> HNode::madeItems(QStandardItemModel *pModel, const QString &text)
+{
+    // Folders are always made at once; a palette that makes the rest later
+    // is searched without making it all first.
+    if (auto *pPalette = qobject_cast<HPaletteModel *>(pModel))
+        return pPalette->findMadeItems(text);
+    return pModel->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
+}
+
 QStandardItem *HNode::findModelItem(QStandardItemModel *pModel, const QString &text)
 {
     if (!m_pParent || !pModel)
@@ -706,8 +769,7 @@ QStandardItem *HNode::findModelItem(QStandardItemModel *pModel, const QString &t
     const quint64 parent = addressOf(m_pParent);
     if (s_pPaletteBuild && s_pPaletteBuild->model() == pModel)
         return s_pPaletteBuild->section(parent, text);
-    const QList<QStandardItem *> items =
-        pModel->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
+    const QList<QStandardItem *> items = madeItems(pModel, text);
     for (QStandardItem *pItem : items) {
         if (pItem->data(PaletteNodeRole).toULongLong() == parent)
             return pItem;
@@ -762,8 +824,7 @@ QStandardItem *HNode::uniqueModelItem(QStandardItemModel *pModel, const QString 
         if (QStandardItem *pSection = s_pPaletteBuild->section(addressOf(pTop), text))
             return pSection;
     }
-    const QList<QStandardItem *> items =
-        pModel->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive | Qt::MatchRecursive);
+    const QList<QStandardItem *> items = madeItems(pModel, text);
     return items.size() == 1 ? items.first() : nullptr;
 }
 

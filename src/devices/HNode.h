@@ -108,6 +108,11 @@ public:
     virtual void buildModel(QStandardItemModel *pModel);
     virtual void watchRemoval(QObject *pControl);
     virtual QStandardItem *findModelItem(QStandardItemModel *pModel, const QString &text);
+    // The entries below the node's own palette entry, for what
+    // loadParameters answered (kind): a complete panel, or its controls.
+    virtual void buildPaletteEntries(QStandardItem *pNodeItem, int kind);
+    // Whether buildPaletteEntries will make any row.
+    virtual bool offersPaletteEntries(int kind) const;
 
     // Flags
     quint32 flags() const { return m_flags; }
@@ -236,6 +241,11 @@ protected:
     // Loads the controls of the node's template, marks it listed and answers
     // its palette folder; null when it has no template or no folder.
     QStandardItem *preparePaletteEntry(QStandardItemModel *pModel, int &kind);
+    // Appends the node's own entry to its folder, with the entries below it
+    // now or, in a palette that makes them when needed, later.
+    void appendPaletteEntry(QStandardItemModel *pModel, QStandardItem *pFolder, int kind);
+    // The items of the model whose text equals text, wherever they are.
+    static QList<QStandardItem *> madeItems(QStandardItemModel *pModel, const QString &text);
     // The base property switch for one design property whose name and value
     // the caller has already read from the attributes.
     void applyProperty(const QString &name, const QString &value, const QXmlAttributes &attributes);

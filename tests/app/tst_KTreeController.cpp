@@ -10,6 +10,7 @@
 #include "VTree.h"
 
 #include <QMimeData>
+#include <memory>
 #include <QStandardItemModel>
 #include "support/NodeTestSupport.h"
 
@@ -73,6 +74,30 @@ QStringList parameterTexts(const HNode *node)
     return texts;
 }
 
+// The first difference between an entry and everything below it and the
+// same entry of a palette built whole; empty when there is none.
+QString firstDifference(const QStandardItem *made, const QStandardItem *whole)
+{
+    const QString where = whole->text();
+    if (made->text() != whole->text())
+        return where + QStringLiteral(": text ") + made->text();
+    if (made->flags() != whole->flags())
+        return where + QStringLiteral(": flags");
+    if (made->data(PaletteNodeRole) != whole->data(PaletteNodeRole))
+        return where + QStringLiteral(": node");
+    if (made->icon().cacheKey() != whole->icon().cacheKey())
+        return where + QStringLiteral(": icon");
+    if (made->rowCount() != whole->rowCount())
+        return where
+               + QStringLiteral(": %1 rows, not %2").arg(made->rowCount()).arg(whole->rowCount());
+    for (int row = 0; row < whole->rowCount(); ++row) {
+        const QString difference = firstDifference(made->child(row), whole->child(row));
+        if (!difference.isEmpty())
+            return where + QStringLiteral(" / ") + difference;
+    }
+    return QString();
+}
+
 QStandardItem *topLevel(const QStandardItemModel *model, const QString &text)
 {
     const QList<QStandardItem *> found = model->findItems(text);
@@ -100,6 +125,10 @@ private slots:
     void emptyDesignShowsFixedEntriesCollapsed();
     void designTreeListsChassisSectionsAndControls();
     void deviceControlDragCarriesNodeKey();
+    void nodeEntriesMadeWhenFirstExpanded();
+    void searchedTreeHoldsThePaletteBuiltWhole_data();
+    void searchedTreeHoldsThePaletteBuiltWhole();
+    void entriesOfADeletedNodeAreNeverMade();
     void linksListScenesAndPanels();
     void paletteDragCarriesNameAndNoObject_data();
     void paletteDragCarriesNameAndNoObject();
@@ -284,6 +313,114 @@ void tst_KTreeController::deviceControlDragCarriesNodeKey()
     QCOMPARE(UDragKey::find<HNode>(UDragKey::Node,
                                    QString::fromUtf8(stale->data("application/control"))),
              nullptr);
+}
+
+void tst_KTreeController::nodeEntriesMadeWhenFirstExpanded()
+{
+    QVERIFY(importDesignFile(m_pModel->rootNode(), QFINDTESTDATA("data/two-chassis-palette.tkw"),
+                             m_pModel));
+    m_pModel->notifyControllers(NotifyModelLoaded);
+    VModel *model = m_pController->itemModel();
+    VTree *tree = m_pController->tree();
+    m_pPage->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_pPage));
+
+    QStandardItem *blocks = model->item(0)->child(3);
+    QStandardItem *lectern = blocks->child(0);
+    QStandardItem *source = blocks->child(1);
+    QCOMPARE(lectern->text(), QStringLiteral("Lectern Gain"));
+    // Offered for expanding, but not made yet.
+    QCOMPARE(lectern->rowCount(), 0);
+    QVERIFY(model->hasChildren(lectern->index()));
+
+    // The user opens the device and its blocks, then clicks the block.
+    tree->expand(model->item(0)->index());
+    tree->expand(blocks->index());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                      tree->visualRect(lectern->index()).center());
+    QVERIFY(tree->isExpanded(lectern->index()));
+    QCOMPARE(childTexts(lectern), QStringList({"Level", "Mute"}));
+    QCOMPARE(source->rowCount(), 0);
+
+    // The entry made now drags the key of its node.
+    HNode *node = nullptr;
+    for (int i = 0; HNode *child = m_pModel->rootNode()->childAt(0)->childAt(i); ++i) {
+        if (child->label() == QLatin1String("Lectern Gain"))
+            node = child;
+    }
+    QVERIFY(node);
+    std::unique_ptr<QMimeData> data(model->mimeData({lectern->child(1)->index()}));
+    QCOMPARE(data->text(), QStringLiteral("Mute"));
+    QCOMPARE(
+        UDragKey::find<HNode>(UDragKey::Node, QString::fromUtf8(data->data("application/control"))),
+        node);
+}
+
+void tst_KTreeController::searchedTreeHoldsThePaletteBuiltWhole_data()
+{
+    QTest::addColumn<QString>("design");
+    QTest::newRow("two chassis") << QFINDTESTDATA("data/two-chassis-palette.tkw");
+    QTest::newRow("phone") << QFINDTESTDATA("data/phone-design.tkw");
+    QTest::newRow("room combining") << QFINDTESTDATA("../files/data/groups.tkw");
+    QTest::newRow("links and logic") << QFINDTESTDATA("../files/data/two-processors.tkw");
+}
+
+void tst_KTreeController::searchedTreeHoldsThePaletteBuiltWhole()
+{
+    QFETCH(QString, design);
+    QVERIFY(importDesignFile(m_pModel->rootNode(), design, m_pModel));
+    m_pModel->notifyControllers(NotifyModelLoaded);
+    VModel *model = m_pController->itemModel();
+    const int made = countItems(model->invisibleRootItem());
+
+    // A search sees every entry, made for it.
+    QVERIFY(!model->findItems(QStringLiteral("no such entry"), Qt::MatchRecursive).size());
+    QStandardItemModel whole;
+    m_pModel->buildHardwareModel(&whole);
+    QVERIFY(countItems(model->invisibleRootItem()) > made);
+    for (int row = 0; row < whole.rowCount(); ++row)
+        QCOMPARE(firstDifference(model->item(row), whole.item(row)), QString());
+
+    // Every draggable entry drags a key that names its object.
+    QList<QStandardItem *> pending = {model->invisibleRootItem()};
+    int dragged = 0;
+    while (!pending.isEmpty()) {
+        QStandardItem *item = pending.takeLast();
+        for (int row = 0; row < item->rowCount(); ++row)
+            pending << item->child(row);
+        // Made late, and in the model all the same, rows of rows too.
+        QVERIFY(item == model->invisibleRootItem() || model->itemFromIndex(item->index()) == item);
+        const quint64 address = item->data(PaletteNodeRole).toULongLong();
+        if (!(item->flags() & Qt::ItemIsDragEnabled) || !address
+            || VModel::kindOf(item) == TreeItemLink)
+            continue;
+        const QString key = item->data(VModel::DragKeyRole).toString();
+        QCOMPARE(UDragKey::find<HNode>(UDragKey::Node, key), reinterpret_cast<HNode *>(address));
+        ++dragged;
+    }
+    QVERIFY(dragged > 0);
+}
+
+void tst_KTreeController::entriesOfADeletedNodeAreNeverMade()
+{
+    QVERIFY(importDesignFile(m_pModel->rootNode(), QFINDTESTDATA("data/two-chassis-palette.tkw"),
+                             m_pModel));
+    m_pModel->notifyControllers(NotifyModelLoaded);
+    VModel *model = m_pController->itemModel();
+    QStandardItem *gain = model->item(1)->child(3)->child(0);
+    QCOMPARE(gain->text(), QStringLiteral("Hall Gain"));
+    HNode *node = m_pModel->rootNode()->childAt(1)->childAt(0);
+    QCOMPARE(node->label(), QStringLiteral("Hall Gain"));
+
+    // Gone before the tree is rebuilt: its entry makes nothing, and a search
+    // passes it by.
+    m_pModel->rootNode()->childAt(1)->removeChild(node);
+    delete node;
+    m_pController->tree()->expandAll();
+    QCOMPARE(gain->rowCount(), 0);
+    QVERIFY(!model->canFetchMore(gain->index()));
+    QVERIFY(model->findItems(QStringLiteral("Level"), Qt::MatchRecursive).size() > 0);
+    QCOMPARE(gain->rowCount(), 0);
 }
 
 void tst_KTreeController::linksListScenesAndPanels()
