@@ -10,11 +10,21 @@ Item {
     z: 100
     visible: false
 
-    // The device's row of the proxy model.
+    // The device's row of the proxy model. Its values are copied: every
+    // answer of a running refresh rebuilds the rows.
     property var model: null
-    readonly property string deviceTitle: model ? model.displayTitle : ""
-    readonly property string deviceAddress: model ? model.ipAddress : ""
+    property string deviceTitle
+    property string deviceAddress
+    property var device: null
     property bool sent: false
+
+    Component.onCompleted: {
+        if (model) {
+            deviceTitle = model.displayTitle
+            deviceAddress = model.ipAddress
+            device = model.object
+        }
+    }
 
     function open() { visible = true }
     function close() { visible = false }
@@ -119,7 +129,7 @@ Item {
                         busy.visible = true
                         busy.running = true
                         popup.sent = true
-                        deviceStatusController.rebootDevice(popup.model.object)
+                        deviceStatusController.rebootDevice(popup.device)
                     }
                 }
             }
