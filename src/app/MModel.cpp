@@ -571,8 +571,7 @@ bool MModel::showDeviceStatus()
             QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
         if (answer != QMessageBox::Yes)
             return false;
-        if (auto *main = static_cast<KMainController *>(
-                m_pControllers ? m_pControllers->findController(ControllerMain) : nullptr))
+        if (auto *main = static_cast<KMainController *>(findController(ControllerMain)))
             main->toggleConnection();
         else
             setOnline(true);

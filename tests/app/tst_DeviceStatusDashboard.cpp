@@ -186,9 +186,11 @@ struct Fixture
         return qobject_cast<QQuickItem *>(VModeManager::instance()->canvasObject());
     }
     QQuickItem *view() const { return QuickItems::findItem(canvas(), "deviceStatusRootView"); }
+    // The item shown under that name; pages the stack let go linger a moment.
     QQuickItem *item(const char *name) const
     {
-        return QuickItems::findItem(view(), QLatin1String(name));
+        QQuickItem *shown = findAll(view(), QLatin1String(name)).value(0);
+        return shown ? shown : QuickItems::findItem(view(), QLatin1String(name));
     }
     QString text(const char *name) const
     {
@@ -458,6 +460,8 @@ void tst_DeviceStatusDashboard::newClosesTheDashboardFirst()
     QPointer<DeviceStatusInterfaceObject> device = f.app.model->deviceStatusList().value(0);
     QVERIFY(device);
 
+    // The opened design is unsaved: New asks first, and is told not to save.
+    f.boxes.answer(QMessageBox::No);
     chooseFirstTemplate();
     f.app.action(ActionNew)->trigger();
     QVERIFY(f.app.model->designFilePath().isEmpty());
