@@ -21,6 +21,8 @@
 #include "support/QuickItems.h"
 #include "support/StartedApp.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QListWidget>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -146,6 +148,59 @@ double shareNear(const QImage &image, const QRect &rect, const QColor &colour)
         }
     }
     return all ? double(near) / all : 0.0;
+}
+
+// An amplifier with nothing to report: no backup, monitoring or pilot tone,
+// every output fed by the input of its own number.
+void quiet(AmplifierPeer *peer)
+{
+    AmplifierStatusAnswers::Status &status = peer->statusAnswers().status;
+    for (int c = 0; c < AmplifierStatusAnswers::Count; ++c) {
+        status.enable[c] = status.pilotTone[c] = status.customThreshold[c] = false;
+        status.pilotToneEnable[c] = status.loadMonitor[c] = status.nominalImpedance[c] = false;
+        for (int m = 0; m < AmplifierStatusAnswers::Count; ++m)
+            status.matrixMute[c][m] = c != m;
+    }
+}
+
+// The stream's readings of four healthy channels.
+QJsonObject meters()
+{
+    QJsonArray sources;
+    QJsonArray outputs;
+    for (int i = 0; i < 4; ++i) {
+        sources.append(QJsonObject{{"meter_peak_0", 4},
+                                   {"selected_backup", 0},
+                                   {"signal_clipping_active", false},
+                                   {"signal_presence_active", true}});
+        outputs.append(QJsonObject{{"meter_v_post_rms", 4},
+                                   {"signal_presence", 1},
+                                   {"signal_clipping", 0},
+                                   {"meter_headroom", 10},
+                                   {"user_gain_reduction_total", 1.0}});
+    }
+    return QJsonObject{{"source_selection", sources}, {"output_process", outputs}};
+}
+
+QJsonObject slows(int standby)
+{
+    QJsonArray channels;
+    QJsonArray process;
+    for (int i = 0; i < 4; ++i) {
+        channels.append(QJsonObject{{"protection_thermal_limiting", false},
+                                    {"protection", false},
+                                    {"protection_unrecoverable", false},
+                                    {"pilot_tone_voltage", true},
+                                    {"load_monitor", true}});
+        process.append(QJsonObject{{"detected_nominal_impedence", true}});
+    }
+    return QJsonObject{
+        {"ext_state", QJsonObject{{"standby", standby}, {"mains", 0}}},
+        {"output_channels", channels},
+        {"output_process", process},
+        {"ampli", QJsonArray{QJsonObject{{"temp_ch_a_peak", 40}, {"temp_ch_b_peak", 40}},
+                             QJsonObject{{"temp_ch_a_peak", 41}, {"temp_ch_b_peak", 41}}}},
+        {"conf_slow", QJsonObject{{"dip_switch_energy_save", false}}}};
 }
 
 void chooseFirstTemplate()
@@ -292,11 +347,15 @@ void tst_DeviceStatusDashboard::dashboardEndToEnd()
     QVERIFY(faulty.listen(QHostAddress(QStringLiteral("127.0.62.12"))));
     AmplifierPeer clean;
     AmplifierPeer standby;
-    for (AmplifierPeer *amp : {&clean, &standby})
+    for (AmplifierPeer *amp : {&clean, &standby}) {
         amp->setCredentials(kUser, kPassword);
+        quiet(amp);
+        amp->setFrameRate(20);
+    }
+    clean.setReadings(meters(), slows(0));
+    standby.setReadings(meters(), slows(1));
     QVERIFY(clean.listen(QHostAddress(QStringLiteral("127.0.62.21"))));
     QVERIFY(standby.listen(QHostAddress(QStringLiteral("127.0.62.22"))));
-    standby.statusAnswers().status.standby = true;
 
     Fixture f;
     // A label that reads like markup is shown as written.
@@ -426,6 +485,7 @@ void tst_DeviceStatusDashboard::widthDecidesLayoutAndUnreachablePane()
     QTRY_COMPARE(f.text("deviceStatusTitle"), QStringLiteral("Device Status"));
 
     view->setWidth(769);
+    QTRY_COMPARE(findAll(view, QStringLiteral("deviceTypeCard_KVL40R")).size(), 1);
     QTRY_COMPARE(f.item("deviceTypeCards")->property("columns").toInt(), 2);
     QVERIFY(f.click(f.item("deviceTypeCard_KVL40R")));
     QTRY_VERIFY(f.item("splitDetailView"));

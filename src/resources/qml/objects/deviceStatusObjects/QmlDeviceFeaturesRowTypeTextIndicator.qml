@@ -13,7 +13,8 @@ Item {
     Text {
         id: nameText
         objectName: "rowName"
-        anchors { left: parent.left; leftMargin: 16; right: valueText.left; rightMargin: 8
+        anchors { left: parent.left; leftMargin: 16; rightMargin: 8
+                  right: parent.kind === "typeIndicator" ? lamp.left : valueText.left
                   verticalCenter: parent.verticalCenter
                   verticalCenterOffset: parent.isWarning ? -4 - warningText.height / 2 : 0 }
         text: parent.rowName
@@ -26,7 +27,7 @@ Item {
         id: warningText
         objectName: "rowError"
         visible: parent.isWarning
-        anchors { left: nameText.left; top: nameText.bottom; right: valueText.left; rightMargin: 8 }
+        anchors { left: nameText.left; top: nameText.bottom; right: nameText.right }
         text: parent.rowError
         textFormat: Text.PlainText
         wrapMode: Text.Wrap
@@ -40,14 +41,13 @@ Item {
         objectName: "rowValue"
         visible: parent.kind !== "typeIndicator"
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
-        width: visible ? Math.min(implicitWidth, parent.width / 2) : 0
         horizontalAlignment: Text.AlignRight
         text: parent.rowValue
         textFormat: Text.PlainText
-        elide: Text.ElideRight
         font.pixelSize: 12
     }
     QmlDeviceFeaturesLedIndicator {
+        id: lamp
         objectName: "rowLamp"
         visible: parent.kind === "typeIndicator"
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
