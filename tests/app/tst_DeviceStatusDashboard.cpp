@@ -470,6 +470,12 @@ void tst_DeviceStatusDashboard::widthDecidesLayoutAndUnreachablePane()
     QVERIFY(f.openOnline());
     QTRY_VERIFY(f.view());
     QQuickItem *view = f.view();
+    // A landscape canvas, wide enough for both widths.
+    f.app.model->canvasSettings()->setOrientation(0);
+    f.app.model->canvasSettings()->computePixelSize();
+    f.app.main->adjustWindowSize();
+    f.app.model->updateScale();
+    QTRY_VERIFY(f.window()->width() > 800 && f.canvas()->width() > 800);
     // The view fills the canvas; here it takes the chosen widths.
     QQmlProperty(view, QStringLiteral("anchors.fill"))
         .write(QVariant::fromValue<QQuickItem *>(nullptr));

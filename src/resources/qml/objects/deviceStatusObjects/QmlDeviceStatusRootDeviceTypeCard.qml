@@ -74,11 +74,6 @@ Rectangle {
         text: "Device unreachable - 999"
     }
 
-    MouseArea {
-        anchors.fill: parent
-        onClicked: card.clicked()
-    }
-
     Column {
         id: column
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: 4 }
@@ -176,5 +171,12 @@ Rectangle {
             font.pixelSize: 8
             color: "#696666"
         }
+    }
+
+    // Over the chart, which takes the clicks on it: a tap anywhere opens the details.
+    MouseArea {
+        anchors.fill: parent
+        z: 1
+        onClicked: card.clicked()
     }
 }
