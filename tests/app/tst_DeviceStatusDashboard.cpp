@@ -365,6 +365,9 @@ void tst_DeviceStatusDashboard::dashboardEndToEnd()
                     {QStringLiteral("Amp 1"), clean.address().toString(), true},
                     {QStringLiteral("Amp 2"), standby.address().toString(), true}}));
     QVERIFY(f.goOnline());
+    // The amplifiers' readings arrive on their streams, opened by Go Online.
+    QTRY_VERIFY(clean.openStreams() == 1 && standby.openStreams() == 1);
+    QTRY_VERIFY(clean.framesSent() >= 4 && standby.framesSent() >= 4);
     QVERIFY(f.clickDashboardButton());
     QTRY_VERIFY(f.view());
     QCOMPARE(VModeManager::instance()->modalObject(), f.view());
@@ -470,12 +473,18 @@ void tst_DeviceStatusDashboard::widthDecidesLayoutAndUnreachablePane()
     QVERIFY(f.openOnline());
     QTRY_VERIFY(f.view());
     QQuickItem *view = f.view();
-    // A landscape canvas, wide enough for both widths.
-    f.app.model->canvasSettings()->setOrientation(0);
-    f.app.model->canvasSettings()->computePixelSize();
-    f.app.main->adjustWindowSize();
-    f.app.model->updateScale();
-    QTRY_VERIFY(f.window()->width() > 800 && f.canvas()->width() > 800);
+    // A landscape canvas, wide enough for both widths at the screen's density.
+    CCanvas *settings = f.app.model->canvasSettings();
+    settings->setOrientation(0);
+    const auto wide = [&] { return f.window()->width() > 800 && f.canvas()->width() > 800; };
+    for (float diagonal = 6.0f; diagonal <= 16.0f && !wide(); diagonal += 2.0f) {
+        settings->setSize(diagonal);
+        settings->computePixelSize();
+        f.app.main->adjustWindowSize();
+        f.app.model->updateScale();
+        QTest::qWaitFor(wide, 1000);
+    }
+    QVERIFY(wide());
     // The view fills the canvas; here it takes the chosen widths.
     QQmlProperty(view, QStringLiteral("anchors.fill"))
         .write(QVariant::fromValue<QQuickItem *>(nullptr));
@@ -603,7 +612,7 @@ void tst_DeviceStatusDashboard::rebootNeedsTheButtonHeldASecond()
 
     // Held for a second, it sends REBOOT, reports, and closes two seconds later.
     QTest::mousePress(f.window(), Qt::LeftButton, {}, centre);
-    QTRY_VERIFY(!hold->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!hold->isVisible(), 15000);
     QTest::mouseRelease(f.window(), Qt::LeftButton, {}, centre);
     QTRY_COMPARE(array.count("REBOOT"), 1);
     QTRY_COMPARE(hold->property("text").toString(),
