@@ -306,6 +306,20 @@ def dialer_images():
     return images
 
 
+# The dashboard's state pictures, shown in a device's pane when its state has
+# a message instead of rows: 100x100.
+def dashboard_images():
+    return {
+        "loadingInfo": ("100x100", circle("none", LIGHTBLUE, 50, 50, 40, 8)
+                        + arc(BLUE, 10, 10, 90, 90, 270, 360, 8)
+                        + circle(BLUE, "none", 50, 50, 6, 0)),
+        "warning": ("100x100", poly(YELLOW, INK, [(50, 8), (94, 88), (6, 88)], 4)
+                    + rect(INK, "none", 46, 34, 54, 66, 0) + circle(INK, "none", 50, 76, 5, 0)),
+        "errorRetrievingInfo": ("100x100", circle(RED, INK, 50, 50, 42, 4)
+                                + line(PAPER, 32, 32, 68, 68, 10) + line(PAPER, 68, 32, 32, 68, 10)),
+    }
+
+
 def draw(path, size, ops):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     cmd = ["convert", "-size", size, "xc:none"] + ops + ["-strip", "PNG32:" + path]
@@ -325,6 +339,14 @@ def main():
         draw(os.path.join(OUT, name + ".png"), "49x49", ops)
     print(f"{len(METER_PICTURES)} meter pictures written to {os.path.normpath(OUT)}")
     draw_dialer()
+    draw_dashboard()
+
+
+def draw_dashboard():
+    images = dashboard_images()
+    for name, (size, ops) in sorted(images.items()):
+        draw(os.path.join(OUT, name + ".png"), size, ops)
+    print(f"{len(images)} dashboard pictures written to {os.path.normpath(OUT)}")
 
 
 def draw_dialer():

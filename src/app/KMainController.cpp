@@ -576,6 +576,8 @@ void KMainController::exit()
 {
     if (!maybeSave(tr("Exit")))
         return;
+    if (m_pModel)
+        m_pModel->closeDeviceStatus();
     goOffline();
     QCoreApplication::exit(0);
 }
@@ -612,10 +614,13 @@ void KMainController::loadModel(const QString &path)
              {QStringLiteral("No"), QMessageBox::NoRole}});
         if (answer == 0) {
             VModeManager::instance()->cancel();
+            m_pModel->closeDeviceStatus();
             m_pModel->loadDesign(path);
             m_pModel->notifyControllers(NotifyModelLoaded);
             m_pModel->setModified(true);
             m_pModel->clearHistory();
+            if (QObject *canvas = VModeManager::instance()->canvasObject())
+                QMetaObject::invokeMethod(canvas, "reloadCanvas");
         }
     } else {
         UMessageBox::custom(nullptr, QMessageBox::Information, QString(),
@@ -650,16 +655,23 @@ void KMainController::openTKW()
     if (path.isEmpty())
         return;
     m_watcher.addPath(path);
+    m_pModel->closeDeviceStatus();
     if (m_pModel->loadDesign(path))
         m_pSettings->setValue(QLatin1String(USettingsStores::PathDesigns),
                               USettingsStores::folderOf(path));
     m_pModel->notifyControllers(NotifyModelLoaded);
     m_pModel->setModified(true);
     m_pModel->clearHistory();
+    // The tool bar asks whether to show the dashboard button when its row is made.
+    if (QObject *canvas = VModeManager::instance()->canvasObject())
+        QMetaObject::invokeMethod(canvas, "reloadCanvas");
 }
 
 void KMainController::resetForNewFile()
 {
+    // The dashboard's device objects are children of the chassis about to go.
+    if (m_pModel)
+        m_pModel->closeDeviceStatus();
     goOffline();
     if (!m_pModel)
         return;

@@ -15,6 +15,7 @@
 #include "DParameterSetDialog.h"
 #include "DQmlDeviceStatusDialog.h"
 #include "DQmlMessageDialog.h"
+#include "DeviceStatusInterfaceObject.h"
 #include "HChassis.h"
 #include "HNode.h"
 #include "HParameterSet.h"
@@ -22,12 +23,14 @@
 #include "IComposite.h"
 #include "ITcpClient.h"
 #include "KComposite.h"
+#include "KMainController.h"
 #include "MProject.h"
 #include "MQmlInterface.h"
 #include "MainWindow.h"
 #include "PFileProtocol.h"
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
+#include "PQRMProtocol.h"
 #include "UArchive.h"
 #include "UMessageBox.h"
 #include "USkinLoader.h"
@@ -76,6 +79,8 @@ MModel::~MModel()
     m_pToolCommand = nullptr;
     delete m_pArchive;
     m_pArchive = nullptr;
+    // The dashboard's device objects go with the device tree.
+    closeDeviceStatus();
     deleteContents();
     delete m_pDelegate;
     m_pDelegate = nullptr;
@@ -517,14 +522,77 @@ bool MModel::systemCommand(const QString &text)
     if (text.startsWith(tr("About")))
         return showQmlMessage(text, aboutText(), "qrc:/qml/objects/QmlAboutDialog.qml");
     if (text.startsWith(tr("Device Status")))
-        return hasDeviceStatusDevices();
+        return showDeviceStatus();
     return false;
 }
 
 bool MModel::hasDeviceStatusDevices()
 {
-    // The dashboard list is built from the chassis of the device tree.
+    buildDeviceStatusList();
     return !m_deviceStatusList.isEmpty();
+}
+
+void MModel::buildDeviceStatusList()
+{
+    m_deviceStatusList.clear();
+    QList<HNode *> chassisList;
+    if (!m_pRootNode || !m_pRootNode->collectDashboardChassis(&chassisList))
+        return;
+    for (HNode *node : std::as_const(chassisList)) {
+        auto *chassis = qobject_cast<HChassis *>(node);
+        if (!chassis)
+            continue;
+        const bool amplifier = chassis->isAmplifier();
+        PProtocol *protocol = amplifier ? static_cast<PProtocol *>(chassis->amplifierProtocol())
+                                        : chassis->protocol();
+        if (amplifier && !protocol)
+            continue;
+        // One object per chassis, kept from build to build: the tool bar asks
+        // for the list often, and an open dashboard holds the objects.
+        auto *device = chassis->findChild<DeviceStatusInterfaceObject *>(
+            QString(), Qt::FindDirectChildrenOnly);
+        if (!device)
+            device = new DeviceStatusInterfaceObject(chassis);
+        device->setDeviceType(amplifier ? QStringLiteral("QRM") : chassis->getFolder());
+        device->setProtocol(protocol);
+        device->setName(chassis->label());
+        device->setIpAddress(chassis->ipAddress());
+        m_deviceStatusList.append(device);
+    }
+}
+
+bool MModel::showDeviceStatus()
+{
+    // The arrays' sockets and the amplifiers' streams open only online.
+    if (!m_isOnline) {
+        const UMessageBox::Button answer = UMessageBox::question(
+            m_pMainWindow, tr("Device Status"),
+            tr("The device status can only be read while online. Go online now?"),
+            QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes);
+        if (answer != QMessageBox::Yes)
+            return false;
+        if (auto *main = static_cast<KMainController *>(findController(ControllerMain)))
+            main->toggleConnection();
+        else
+            setOnline(true);
+        if (!m_isOnline)
+            return false;
+    }
+    buildDeviceStatusList();
+    if (m_pQmlContext)
+        m_pQmlContext->setContextProperty(QStringLiteral("deviceStatusController"),
+                                          m_pDeviceStatusDialog.get());
+    m_pDeviceStatusDialog->setSource(
+        QUrl(QStringLiteral("qrc:/qml/objects/deviceStatusObjects/QmlDeviceStatusRootView.qml")));
+    m_pDeviceStatusDialog->setContext(m_pQmlContext);
+    return m_pDeviceStatusDialog->doModal(m_deviceStatusList);
+}
+
+void MModel::closeDeviceStatus()
+{
+    if (m_pDeviceStatusDialog)
+        m_pDeviceStatusDialog->close();
+    m_deviceStatusList.clear();
 }
 
 QString MModel::networkStatusText() const

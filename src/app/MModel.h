@@ -120,6 +120,16 @@ public:
     // completed with the scenes-and-panels work.
     bool systemCommand(const QString &text);
     bool hasDeviceStatusDevices();
+    // One status object per dashboard chassis, in tree order, each kept as
+    // the chassis's child from one build to the next.
+    void buildDeviceStatusList();
+    const QList<DeviceStatusInterfaceObject *> &deviceStatusList() const
+    {
+        return m_deviceStatusList;
+    }
+    bool showDeviceStatus();
+    // Before anything replaces or deletes the device tree that holds its objects.
+    void closeDeviceStatus();
     QString networkStatusText() const;
     QString ipAddressList() const;
     QString mobileIpText() const;

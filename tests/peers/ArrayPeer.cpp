@@ -147,7 +147,9 @@ QByteArray ArrayPeer::answer(const QByteArray &command) const
     const QByteArray ack = "ACK " + command + ' ';
     const Module *pModule = nullptr;
     if (command == "ARRAY")
-        return ack + QByteArray::number(m_state.moduleCount);
+        return ack
+               + (m_state.moduleCountText.isEmpty() ? QByteArray::number(m_state.moduleCount)
+                                                    : text(m_state.moduleCountText));
     if (command == "AUDIOLEVEL")
         return ack + text(m_state.audioLevel);
     if (command == "QINMODE")

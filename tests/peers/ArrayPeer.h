@@ -59,6 +59,8 @@ public:
         // of the module at that address, stored for the present module count.
         QHash<QString, QString> presetData;
         bool rebootAccepted = true;
+        // What ARRAY answers instead of the module count, when set.
+        QString moduleCountText;
         // Command words never answered (a datagram holding one goes unanswered)
         // and command words refused.
         QStringList silentWords;

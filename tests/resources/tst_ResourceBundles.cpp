@@ -133,6 +133,23 @@ void tst_ResourceBundles::pathResolves_data()
         ":/images/flash.png",
         ":/images/hold.png",
         ":/images/phone.png",
+        // Device status dashboard
+        ":/qml/objects/deviceStatusObjects/QmlDeviceStatusRootView.qml",
+        ":/qml/objects/deviceStatusObjects/QmlDeviceStatusRootDeviceTypeCard.qml",
+        ":/qml/objects/deviceStatusObjects/QmlDeviceDetailsContainerListView.qml",
+        ":/qml/objects/deviceStatusObjects/QmlDeviceDetailsDeviceCard.qml",
+        ":/qml/objects/deviceStatusObjects/QmlDeviceDetailsSplitDetailView.qml",
+        ":/qml/objects/deviceStatusObjects/QmlDeviceDetailsDeviceFeaturesList.qml",
+        ":/qml/objects/deviceStatusObjects/QmlDeviceFeaturesRowTypeErrorIndicator.qml",
+        ":/qml/objects/deviceStatusObjects/QmlDeviceFeaturesRowTypeHeader.qml",
+        ":/qml/objects/deviceStatusObjects/QmlDeviceFeaturesRowTypeTextIndicator.qml",
+        ":/qml/objects/deviceStatusObjects/QmlDeviceFeaturesLedIndicator.qml",
+        ":/qml/objects/deviceStatusObjects/QmlRebootAlertPopup.qml",
+        ":/qml/objects/deviceStatusObjects/HorizontalSpacer.qml",
+        ":/qml/objects/deviceStatusObjects/VerticalSpacer.qml",
+        ":/images/loadingInfo.png",
+        ":/images/warning.png",
+        ":/images/errorRetrievingInfo.png",
     };
     for (const char *path : paths)
         QTest::newRow(path) << QString::fromLatin1(path);
@@ -188,6 +205,7 @@ void tst_ResourceBundles::foldersHoldTheirFiles_data()
     QTest::newRow("Red accent images") << ":/images/skins/Accent/Red" << 2;
     QTest::newRow("pink dialer keys") << ":/images/dialer/pink" << 34;
     QTest::newRow("dialer images") << ":/images/dialer" << 5;
+    QTest::newRow("dashboard qml") << ":/qml/objects/deviceStatusObjects" << 13;
 }
 
 void tst_ResourceBundles::foldersHoldTheirFiles()

@@ -60,6 +60,7 @@ Rectangle {
 
     Image {
         id: dashboardButton
+        objectName: "dashboardButton"
         visible: toolBar.showDashboard
         anchors { right: indicator.left; rightMargin: 8; verticalCenter: parent.verticalCenter }
         width: intrf.toolBarImageSize

@@ -62,6 +62,7 @@ Rectangle {
 
         Image {
             id: dashboardButton
+            objectName: "dashboardButton"
             visible: toolBar.showDashboard
             Layout.preferredWidth: intrf.toolBarImageSize
             Layout.preferredHeight: intrf.toolBarImageSize
