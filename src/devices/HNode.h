@@ -125,7 +125,14 @@ public:
     QString listEntry(int n) const;
     QString portLabelAt(int n) const;
     QString rangeText(const QString &name) const;
+    // The PC that relays for the network amplifiers: the runtime store's
+    // "qrmIp", else the address entered in the proxy dialog or copied from
+    // the design, else the design's proxy text. Empty when none is an IPv4
+    // address; each refused value is warned about once per read.
     QString pcProxyAddress() const;
+    // The same chain ending in lastResort; values that are no IPv4 address
+    // count as absent and are appended to pRefused (when given) instead.
+    static QString pcProxyAddressOr(const QString &lastResort, QStringList *pRefused);
     static void addCategoryItem(HNode *pOwner, QStandardItemModel *pModel,
                                 QStandardItem *pParentItem, const QString &text);
     // The palette icon of a resource image, shared by every item that shows it.
