@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -294,7 +295,9 @@ protected:
     qint32 m_pinIndex = -1;
     QStringList m_portLabels;
     bool m_qrmComponent = false;
-    HNode *m_pMainChassis = nullptr;
+    // Guarded: the main processor may leave the tree (a device without
+    // children is pruned after reading) while other devices still name it.
+    QPointer<HNode> m_pMainChassis;
     bool m_proxyOnPc = false;
     QString m_proxyText;
     QList<HNode *> *m_pMeteredNodes = nullptr;

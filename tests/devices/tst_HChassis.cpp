@@ -123,6 +123,7 @@ private slots:
     void proxyDecision();
     void proxyMonitorFollowsThePcAddress();
     void reloadChangingAnAddressDecidesAgain();
+    void mainProcessorLeavingTheTreeIsNoQpd();
 };
 
 void tst_HChassis::constructors_data()
@@ -1059,4 +1060,26 @@ void tst_HChassis::reloadChangingAnAddressDecidesAgain()
     // Read again unchanged: the same transport.
     amplifier.copyFrom(&twin);
     QCOMPARE(amplifier.transport(), client);
+}
+
+void tst_HChassis::mainProcessorLeavingTheTreeIsNoQpd()
+{
+    setPcAddresses(QString(), QString());
+    HRoot root;
+    auto *pMain = new HChassis;
+    pMain->setAttributes(designProperty("title", "NVA-610 (QPD)"));
+    pMain->setAttributes(designProperty("ipAddress", "127.0.52.17"));
+    pMain->clearFlags(NodeTemporary);
+    root.addChild(pMain);
+    HChassis amplifier;
+    loadAmplifier(&amplifier, QStringLiteral("127.0.52.18"));
+    amplifier.setMainChassis(pMain);
+    // A device without children is pruned after reading.
+    root.deleteIfTemporary();
+    QVERIFY(!root.count());
+    QVERIFY(!amplifier.mainChassis());
+    LogLines log;
+    amplifier.decideAmplifierProxy();
+    QCOMPARE(log.count(QStringLiteral("Failed to obtain QPD for QRM.")), 1);
+    QCOMPARE(proxyValue(USettingsStores::ProxyType), QStringLiteral("none"));
 }
