@@ -838,6 +838,7 @@ void tst_HChassis::proxyDecision_data()
     QTest::addColumn<QString>("condition");
     QTest::addColumn<QString>("proxyType");
     QTest::addColumn<QString>("address"); // empty: a transport that connects to nothing
+    QTest::addColumn<int>("refused");     // values warned about as no IPv4 address
 
     const QString qpd = QStringLiteral("NVA-610 (QPD)");
     const QString none;
@@ -845,53 +846,53 @@ void tst_HChassis::proxyDecision_data()
     const QString main = QStringLiteral("127.0.52.11");
     QTest::newRow("QPD, no PC address")
         << qpd << false << none << none << QString() << "Condition D and Condition E"
-        << "qpd" << main;
+        << "qpd" << main << 0;
     QTest::newRow("QPD and PC address, not the PC only")
         << qpd << false << pc << none << QString() << "Condition F"
-        << "qpd" << main;
+        << "qpd" << main << 0;
     QTest::newRow("QPD and PC address, the PC only")
         << qpd << true << pc << none << QString() << "Condition A, Condition C, and Condition G"
-        << "qvx" << pc;
+        << "qvx" << pc << 0;
     QTest::newRow("no QPD, PC address") << "NVA-610 (Main)" << false << pc << none << QString()
                                         << "Condition A, Condition C, and Condition G"
-                                        << "qvx" << pc;
+                                        << "qvx" << pc << 0;
     QTest::newRow("no main processor, PC address") << QString() << false << pc << none << QString()
                                                    << "Condition A, Condition C, and Condition G"
-                                                   << "qvx" << pc;
+                                                   << "qvx" << pc << 0;
     QTest::newRow("neither") << "NVA-610 (Main)" << true << none << none << QString()
                              << "Condition B and Condition H"
-                             << "none" << QString();
+                             << "none" << QString() << 0;
     QTest::newRow("marker in lower case is no QPD")
         << "NVA-610 (qpd)" << false << none << none << QString() << "Condition B and Condition H"
-        << "none" << QString();
+        << "none" << QString() << 0;
     // Where the PC's address comes from: the runtime key first, then what
     // the proxy dialog stored, then the design's text.
     QTest::newRow("address entered in the dialog") << QString() << false << none << "127.0.52.20"
                                                    << "127.0.52.21"
                                                    << "Condition A, Condition C, and Condition G"
                                                    << "qvx"
-                                                   << "127.0.52.20";
+                                                   << "127.0.52.20" << 0;
     QTest::newRow("runtime key before the dialog's")
         << QString() << false << pc << "127.0.52.20" << QString()
         << "Condition A, Condition C, and Condition G"
-        << "qvx" << pc;
+        << "qvx" << pc << 0;
     QTest::newRow("design's address") << QString() << false << none << none << "127.0.52.21"
                                       << "Condition A, Condition C, and Condition G"
                                       << "qvx"
-                                      << "127.0.52.21";
+                                      << "127.0.52.21" << 0;
     // A value that is no IPv4 address counts as absent.
     QTest::newRow("short form refused, QPD chosen")
         << qpd << true << "127.1" << none << QString() << "Condition D and Condition E"
-        << "qpd" << main;
+        << "qpd" << main << 1;
     QTest::newRow("refused runtime value, the dialog's taken")
         << QString() << false << "10.0.0.9:80"
         << "127.0.52.20" << QString() << "Condition A, Condition C, and Condition G"
         << "qvx"
-        << "127.0.52.20";
+        << "127.0.52.20" << 1;
     QTest::newRow("host name refused, no proxy")
         << QString() << false << "host.example" << none << "999.1.1.1"
         << "Condition B and Condition H"
-        << "none" << QString();
+        << "none" << QString() << 2;
 }
 
 void tst_HChassis::proxyDecision()
@@ -904,6 +905,7 @@ void tst_HChassis::proxyDecision()
     QFETCH(QString, condition);
     QFETCH(QString, proxyType);
     QFETCH(QString, address);
+    QFETCH(int, refused);
     setPcAddresses(runtimeIp, dialogIp);
 
     HChassis main;
@@ -925,9 +927,6 @@ void tst_HChassis::proxyDecision()
     QCOMPARE(log.count(QStringLiteral("Failed to obtain QPD for QRM.")),
              mainTitle.isEmpty() ? 1 : 0);
     // Each refused value is reported once.
-    const int refused = (runtimeIp == QLatin1String("127.1") ? 1 : 0)
-                        + (runtimeIp.contains(QLatin1Char(':')) ? 1 : 0)
-                        + (runtimeIp == QLatin1String("host.example") ? 2 : 0);
     QCOMPARE(log.count(QStringLiteral("Ignoring a PC proxy address that is not an IPv4 address: ")),
              refused);
 
