@@ -11,6 +11,7 @@
 #include "MProject.h"
 #include "MeterGaugeLocalization.h"
 #include "UDragKey.h"
+#include "UIpv4Address.h"
 #include "USettingsStores.h"
 #include "VModeManager.h"
 #include "WDropSite.h"
@@ -181,11 +182,20 @@ QString MQmlInterface::getQrmPcIp() const
     return store->value(QLatin1String(USettingsStores::ProxyQrmIp), QString()).toString();
 }
 
-void MQmlInterface::setQrmPcIp(const QString &ipValue)
+bool MQmlInterface::setQrmPcIp(const QString &ipValue)
 {
+    // The amplifiers' transports connect to it: nothing but an IPv4 address.
+    if (!isQrmPcIpValid(ipValue))
+        return false;
     const auto store = USettingsStores::proxyStore();
     store->setValue(QLatin1String(USettingsStores::ProxyQrmIp), ipValue);
     store->setValue(QLatin1String(USettingsStores::IsQrmIpSet), true);
+    return true;
+}
+
+bool MQmlInterface::isQrmPcIpValid(const QString &ipValue) const
+{
+    return UIpv4Address::isValid(ipValue);
 }
 
 void MQmlInterface::clearQrmPcIp()

@@ -66,7 +66,10 @@ public:
     Q_INVOKABLE void saveFullScreenState(bool isFullscreen);
     Q_INVOKABLE bool loadFullScreenState() const;
     Q_INVOKABLE QString getQrmPcIp() const;
-    Q_INVOKABLE void setQrmPcIp(const QString &ipValue);
+    // Stores only a plain IPv4 address; answers whether it stored.
+    Q_INVOKABLE bool setQrmPcIp(const QString &ipValue);
+    // Whether the proxy dialog may offer the text to setQrmPcIp.
+    Q_INVOKABLE bool isQrmPcIpValid(const QString &ipValue) const;
     Q_INVOKABLE void clearQrmPcIp();
     Q_INVOKABLE QString getProxyInfoMsg() const;
     Q_INVOKABLE QString getProxyType() const;

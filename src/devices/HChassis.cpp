@@ -48,6 +48,8 @@ void HChassis::init(const QString &type)
     setFlags(NodeChassis);
     // Made once; a later change of the platform keeps it.
     m_pProtocol = PProtocolFactory().create(m_platform);
+    m_proxyMonitor.setInterval(1000);
+    connect(&m_proxyMonitor, &QTimer::timeout, this, &HChassis::onPcProxyIpMonitorTimeout);
 }
 
 void HChassis::releaseTransport()
@@ -82,11 +84,9 @@ void HChassis::decideAmplifierProxy()
         IInterfaceFactory().createInterface(amplifier ? QStringLiteral("QRM") : m_platform);
     if (!m_pTransport)
         return;
+    QString address = m_ipAddress;
     if (amplifier) {
-        // Until the proxy choice is built an amplifier has no proxy: a
-        // transport that never connects.
-        delete m_pTransport;
-        m_pTransport = new IInterface();
+        address = decideProxyAddress();
     } else {
         const auto proxy = USettingsStores::proxyStore();
         if (!proxy->value(QLatin1String(USettingsStores::IsDesignHasQrm), false).toBool()) {
@@ -100,12 +100,95 @@ void HChassis::decideAmplifierProxy()
         }
     }
     m_pTransport->setProtocol(m_pProtocol);
-    m_pTransport->setAddress(QHostAddress(m_ipAddress));
+    m_pTransport->setAddress(QHostAddress(address));
     m_pTransport->setPort(portNumber(m_serialPort));
     m_pTransport->setOwner(this);
     m_pProtocol->setInterface(m_pTransport);
     connect(m_pTransport, &IInterface::interfaceStateChanged, this,
             &HChassis::transportStateChanged);
+}
+
+QString HChassis::decideProxyAddress()
+{
+    HNode *pMain = mainChassis();
+    bool qpd = false;
+    if (!pMain) {
+        qCWarning(lcDevices) << "Failed to obtain QPD for QRM.";
+    } else if (pMain->title().contains(QLatin1String("(QPD)"))) {
+        qCDebug(lcDevices).noquote() << "Found main chassis IP for QRM: " + pMain->title();
+        qpd = true;
+    } else {
+        qCDebug(lcDevices) << "This design does not have an QPD";
+    }
+    qCDebug(lcDevices).noquote() << QStringLiteral("Is this design configured to use a Proxy on "
+                                                   "PC: ")
+                                        + (proxyOnPc() ? QStringLiteral("true")
+                                                       : QStringLiteral("false"));
+    const QString pcAddress = pcProxyAddress();
+    qCDebug(lcDevices).noquote() << "The configured PC Proxy IP is: " + pcAddress;
+
+    const auto proxy = USettingsStores::proxyStore();
+    proxy->setValue(QLatin1String(USettingsStores::IsDesignHasQrm), true);
+    QString decided;
+    if (!qpd && pcAddress.isEmpty()) {
+        qCDebug(lcDevices) << "Condition B and Condition H";
+        qCWarning(lcDevices) << "Warning: There is no Proxy configured for the QRM to communicate "
+                                "with.";
+        proxy->setValue(QLatin1String(USettingsStores::ProxyInfo),
+                        QStringLiteral("There is no QRM Proxy configured for QVX or QPD."));
+        proxy->setValue(QLatin1String(USettingsStores::ProxyType), QStringLiteral("none"));
+        // No proxy: a transport that never connects; the client made for it
+        // has no further use.
+        delete m_pTransport;
+        m_pTransport = new IInterface();
+        m_pcProxyActive = false;
+    } else if (qpd && (pcAddress.isEmpty() || !proxyOnPc())) {
+        if (pcAddress.isEmpty())
+            qCDebug(lcDevices) << "Condition D and Condition E";
+        else
+            qCDebug(lcDevices) << "Condition F";
+        if (auto *pMainChassis = qobject_cast<HChassis *>(pMain))
+            decided = pMainChassis->ipAddress();
+        proxy->setValue(QLatin1String(USettingsStores::ProxyInfo),
+                        QString(QStringLiteral("Using QPD for QRM Proxy.\n") + decided));
+        proxy->setValue(QLatin1String(USettingsStores::ProxyType), QStringLiteral("qpd"));
+        m_pcProxyActive = false;
+    } else {
+        qCDebug(lcDevices) << "Condition A, Condition C, and Condition G";
+        proxy->setValue(QLatin1String(USettingsStores::ProxyInfo),
+                        QStringLiteral("Using QVX for QRM Proxy."));
+        proxy->setValue(QLatin1String(USettingsStores::ProxyType), QStringLiteral("qvx"));
+        decided = pcAddress;
+        m_pcProxyActive = true;
+        m_currentProxyAddress = decided;
+        m_proxyMonitor.start();
+    }
+    qCDebug(lcDevices).noquote() << "Decided on Proxy Address: " + decided;
+    return decided;
+}
+
+void HChassis::onPcProxyIpMonitorTimeout()
+{
+    if (!m_pcProxyActive) {
+        m_proxyMonitor.stop();
+        qCDebug(lcDevices) << "Not using the PC for Proxy. Ending the monitor.";
+        return;
+    }
+    QStringList refused;
+    const QString address = pcProxyAddressOr(m_currentProxyAddress, &refused);
+    if (!refused.isEmpty() && refused.constFirst() != m_refusedProxyAddress) {
+        qCWarning(lcDevices).noquote()
+            << "Ignoring a PC proxy address that is not an IPv4 address: "
+                   + refused.constFirst().left(64);
+    }
+    m_refusedProxyAddress = refused.value(0);
+    if (address.isEmpty() || address == m_currentProxyAddress)
+        return;
+    qCDebug(lcDevices).noquote() << "Proxy IP Changed from " + m_currentProxyAddress + " to "
+                                        + address;
+    m_currentProxyAddress = address;
+    if (m_pTransport)
+        m_pTransport->setAddress(QHostAddress(address));
 }
 
 void HChassis::setUpAmplifier()
@@ -325,8 +408,8 @@ void HChassis::copyFrom(HNode *pOther)
     if (!pTwin)
         return;
     // The twin is deleted right after this, so its transport is never adopted:
-    // a changed connection value only retires the transport this device had,
-    // and the next one is made with the new values when it is needed.
+    // a changed connection value retires the transport this device had and
+    // the proxy choice makes the next one with the new values.
     bool changed = false;
     const auto take = [&changed](QString &mine, const QString &theirs) {
         if (mine != theirs) {
@@ -339,13 +422,19 @@ void HChassis::copyFrom(HNode *pOther)
     take(m_monitorPort, pTwin->m_monitorPort);
     take(m_serialPort, pTwin->m_serialPort);
     take(m_platform, pTwin->m_platform);
-    if (changed)
-        releaseTransport();
     m_veylinkPorts = pTwin->m_veylinkPorts;
     if (pTwin->hasFlags(NodeMainChassis))
         setFlags(NodeMainChassis);
     else
         clearFlags(NodeMainChassis);
+    // The proxy choice reads the design as read now, not as first loaded.
+    setMainChassis(pTwin->mainChassis());
+    setProxyOnPc(pTwin->proxyOnPc());
+    setProxyText(pTwin->proxyText());
+    if (changed) {
+        releaseTransport();
+        decideAmplifierProxy();
+    }
 }
 
 HNode *HChassis::findByCategory(const QString &category)

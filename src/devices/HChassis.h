@@ -2,6 +2,7 @@
 #include "HComposite.h"
 #include "HRCGroupInfo.h"
 
+#include <QTimer>
 #include <memory>
 
 class IInterface;
@@ -62,8 +63,14 @@ public:
     // Takes ownership of a transport made for this device.
     void setTransport(IInterface *pTransport);
     // Makes the transport when there is none: its kind, address, port and
-    // protocol. A network amplifier gets one that connects to nothing.
+    // protocol. A network amplifier's transport goes to its proxy (the main
+    // processor marked "(QPD)" or the PC), or connects to nothing without one;
+    // the choice is recorded in the proxy store for the proxy dialog.
     void decideAmplifierProxy();
+    // While the PC relays: the address the transport was last given.
+    bool isPcProxyActive() const { return m_pcProxyActive; }
+    QString currentProxyAddress() const { return m_currentProxyAddress; }
+    bool isProxyMonitorRunning() const { return m_proxyMonitor.isActive(); }
     // Opens (online) or closes the transport of a device that controls use,
     // making the transport first when there is none.
     void setOnline(bool online);
@@ -85,8 +92,13 @@ signals:
     // The transport connected or dropped; the application shows it.
     void transportStateChanged(bool connected);
 
+private slots:
+    void onPcProxyIpMonitorTimeout();
+
 private:
     void init(const QString &type);
+    // The proxy address of a network amplifier, with the proxy store's record.
+    QString decideProxyAddress();
     void releaseTransport();
     void setUpAmplifier();
     bool isArrayTitle() const;
@@ -106,4 +118,9 @@ private:
     std::unique_ptr<QrmModelRepository> m_pModelRepository;
     std::unique_ptr<QrmRestApiRepository> m_pRestApiRepository;
     std::unique_ptr<PQRMProtocol> m_pAmplifierProtocol;
+    bool m_pcProxyActive = false;
+    QTimer m_proxyMonitor;
+    QString m_currentProxyAddress;
+    // The last refused runtime value, so the monitor warns once per value.
+    QString m_refusedProxyAddress;
 };

@@ -7,6 +7,7 @@
 #include "HModelRules.h"
 #include "HPaletteEntry.h"
 #include "HPaletteModel.h"
+#include "UIpv4Address.h"
 #include "USettingsStores.h"
 #include "UWords.h"
 #include "XParameterHandler.h"
@@ -929,11 +930,35 @@ QString HNode::rangeText(const QString &name) const
 
 QString HNode::pcProxyAddress() const
 {
-    const QString value = USettingsStores::runtimeStore()
-                              ->value(QLatin1String(USettingsStores::RuntimeQrmIp), m_proxyText)
-                              .toString();
+    QStringList refused;
+    const QString value = pcProxyAddressOr(m_proxyText, &refused);
+    for (const QString &bad : std::as_const(refused))
+        qCWarning(lcDevices).noquote()
+            << "Ignoring a PC proxy address that is not an IPv4 address: " + bad.left(64);
     qCDebug(lcDevices).noquote() << "Getting Pc Proxy value: " + value;
     return value;
+}
+
+QString HNode::pcProxyAddressOr(const QString &lastResort, QStringList *pRefused)
+{
+    QStringList candidates;
+    const auto runtime = USettingsStores::runtimeStore();
+    if (runtime->contains(QLatin1String(USettingsStores::RuntimeQrmIp)))
+        candidates << runtime->value(QLatin1String(USettingsStores::RuntimeQrmIp)).toString();
+    // What the proxy dialog shows: an address entered after loading wins
+    // over the design's text.
+    const auto proxy = USettingsStores::proxyStore();
+    if (proxy->value(QLatin1String(USettingsStores::IsQrmIpSet), false).toBool())
+        candidates << proxy->value(QLatin1String(USettingsStores::ProxyQrmIp)).toString();
+    candidates << lastResort;
+    for (const QString &candidate : std::as_const(candidates)) {
+        if (UIpv4Address::isValid(candidate))
+            return candidate;
+        // An empty value is no address, not a refused one.
+        if (!candidate.isEmpty() && pRefused)
+            pRefused->append(candidate);
+    }
+    return QString();
 }
 
 void HNode::addCategoryItem(HNode *pOwner, QStandardItemModel *pModel, QStandardItem *pParentItem,

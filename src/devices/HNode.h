@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
@@ -130,7 +131,14 @@ public:
     QString listEntry(int n) const;
     QString portLabelAt(int n) const;
     QString rangeText(const QString &name) const;
+    // The PC that relays for the network amplifiers: the runtime store's
+    // "qrmIp", else the address entered in the proxy dialog or copied from
+    // the design, else the design's proxy text. Empty when none is an IPv4
+    // address; each refused value is warned about once per read.
     QString pcProxyAddress() const;
+    // The same chain ending in lastResort; values that are no IPv4 address
+    // count as absent and are appended to pRefused (when given) instead.
+    static QString pcProxyAddressOr(const QString &lastResort, QStringList *pRefused);
     static void addCategoryItem(HNode *pOwner, QStandardItemModel *pModel,
                                 QStandardItem *pParentItem, const QString &text);
     // The palette icon of a resource image, shared by every item that shows it.
@@ -297,7 +305,9 @@ protected:
     qint32 m_pinIndex = -1;
     QStringList m_portLabels;
     bool m_qrmComponent = false;
-    HNode *m_pMainChassis = nullptr;
+    // Guarded: the main processor may leave the tree (a device without
+    // children is pruned after reading) while other devices still name it.
+    QPointer<HNode> m_pMainChassis;
     bool m_proxyOnPc = false;
     QString m_proxyText;
     QList<HNode *> *m_pMeteredNodes = nullptr;

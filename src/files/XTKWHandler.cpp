@@ -1,4 +1,5 @@
 #include "XTKWHandler.h"
+#include "UIpv4Address.h"
 #include "FilesLogging.h"
 #include "HChassis.h"
 #include "HComposite.h"
@@ -9,7 +10,6 @@
 #include "UMessageBox.h"
 
 #include <QFile>
-#include <QHostAddress>
 #include <QSettings>
 
 #include "USettingsStores.h"
@@ -238,9 +238,8 @@ void XTKWHandler::processProxyAddress(const QXmlAttributes &attributes)
     const QString value = attributeValue(QStringLiteral("value"), attributes);
     qCDebug(lcFiles).noquote() << "Loading QRMProxyIpOnPC attribute value: " + value;
     // The address ends up as a connection target: only a plain IPv4 address
-    // is taken from the file.
-    QHostAddress address;
-    if (!address.setAddress(value) || address.protocol() != QAbstractSocket::IPv4Protocol) {
+    // is taken from the file ("127.1" would reach another host than it says).
+    if (!UIpv4Address::isValid(value)) {
         qCWarning(lcFiles).noquote()
             << "Ignoring QRMProxyIpOnPC value that is not an IPv4 address: " + value;
         return;

@@ -41,6 +41,8 @@ private slots:
     void setObjectFillsModeManager();
     void fullScreenStateDefaultsToTrue();
     void proxyAddressOnlyWhenSet();
+    void proxyAddressMustBeIPv4_data();
+    void proxyAddressMustBeIPv4();
     void clearingProxyWritesEveryKey();
     void exitPinComesFromProject();
 
@@ -322,17 +324,49 @@ void tst_MQmlInterface::proxyAddressOnlyWhenSet()
     MQmlInterface intrf;
     proxyStore()->setValue(QStringLiteral("qrmIp"), QStringLiteral("127.0.0.20"));
     QCOMPARE(intrf.getQrmPcIp(), QString());
-    intrf.setQrmPcIp(QStringLiteral("127.0.0.30"));
+    QVERIFY(intrf.setQrmPcIp(QStringLiteral("127.0.0.30")));
     QCOMPARE(intrf.getQrmPcIp(), QStringLiteral("127.0.0.30"));
     QVERIFY(proxyStore()->value(QStringLiteral("isQrmIpSet")).toBool());
     QCOMPARE(intrf.getProxyType(), QString());
     QCOMPARE(intrf.getProxyInfoMsg(), QString());
 }
 
+void tst_MQmlInterface::proxyAddressMustBeIPv4_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("stored");
+    QTest::newRow("address") << "127.0.0.9" << true;
+    QTest::newRow("short form") << "127.1" << false;
+    QTest::newRow("one number") << "1" << false;
+    QTest::newRow("octet too big") << "999.1.1.1" << false;
+    QTest::newRow("with port") << "127.0.0.9:80" << false;
+    QTest::newRow("host name") << "host.example" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void tst_MQmlInterface::proxyAddressMustBeIPv4()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, stored);
+    MQmlInterface intrf;
+    for (const bool set : {false, true}) {
+        // Unset, or set before to another address that must stay.
+        proxyStore()->clear();
+        if (set)
+            QVERIFY(intrf.setQrmPcIp(QStringLiteral("127.0.0.30")));
+        QCOMPARE(intrf.isQrmPcIpValid(text), stored);
+        QCOMPARE(intrf.setQrmPcIp(text), stored);
+        const QString expected = stored ? text : set ? QStringLiteral("127.0.0.30") : QString();
+        QCOMPARE(intrf.getQrmPcIp(), expected);
+        QCOMPARE(proxyStore()->value(QStringLiteral("qrmIp")).toString(), expected);
+        QCOMPARE(proxyStore()->value(QStringLiteral("isQrmIpSet"), false).toBool(), stored || set);
+    }
+}
+
 void tst_MQmlInterface::clearingProxyWritesEveryKey()
 {
     MQmlInterface intrf;
-    intrf.setQrmPcIp(QStringLiteral("127.0.0.30"));
+    QVERIFY(intrf.setQrmPcIp(QStringLiteral("127.0.0.30")));
     proxyStore()->setValue(QStringLiteral("isDesignHasQrm"), true);
     intrf.clearQrmPcIp();
     const auto store = proxyStore();

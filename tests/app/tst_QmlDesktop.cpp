@@ -40,6 +40,7 @@ public:
     Q_INVOKABLE void saveFullScreenState(bool) {}
     Q_INVOKABLE QString getQrmPcIp() { return QString(); }
     Q_INVOKABLE void setQrmPcIp(const QString &ip) { calls << QStringLiteral("setQrmPcIp:") + ip; }
+    Q_INVOKABLE bool isQrmPcIpValid(const QString &ip) { return !ip.isEmpty(); }
     Q_INVOKABLE void clearQrmPcIp() { calls << QStringLiteral("clearQrmPcIp"); }
     Q_INVOKABLE QString getProxyInfoMsg() { return QString(); }
     Q_INVOKABLE QString getProxyType() { return QString(); }

@@ -42,6 +42,45 @@ void flushDeferredDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
+// Every message logged while it exists, debug output included; warnings are
+// still printed.
+struct LogLines
+{
+    LogLines()
+    {
+        all().clear();
+        QLoggingCategory::setFilterRules(QStringLiteral("builder.devices.debug=true"));
+        previous() = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &message) {
+                all() << message;
+                if (type != QtDebugMsg && previous())
+                    previous()(type, context, message);
+            });
+    }
+    ~LogLines()
+    {
+        qInstallMessageHandler(previous());
+        QLoggingCategory::setFilterRules(QString());
+    }
+    static QStringList &all()
+    {
+        static QStringList lines;
+        return lines;
+    }
+    static int count(const QString &start)
+    {
+        int n = 0;
+        for (const QString &line : std::as_const(all()))
+            n += line.startsWith(start) ? 1 : 0;
+        return n;
+    }
+    static QtMessageHandler &previous()
+    {
+        static QtMessageHandler handler = nullptr;
+        return handler;
+    }
+};
+
 } // namespace
 
 class tst_HChassis : public QObject
@@ -78,6 +117,13 @@ private slots:
     void amplifierAddressFailingTheCheckGetsNoTraffic_data();
     void amplifierAddressFailingTheCheckGetsNoTraffic();
     void amplifierProtocolAsksTheAmplifierOnceOnline();
+
+    // Proxy choice of a network amplifier
+    void proxyDecision_data();
+    void proxyDecision();
+    void proxyMonitorFollowsThePcAddress();
+    void reloadChangingAnAddressDecidesAgain();
+    void mainProcessorLeavingTheTreeIsNoQpd();
 };
 
 void tst_HChassis::constructors_data()
@@ -295,6 +341,7 @@ void tst_HChassis::writeConnectionsOncePerAddress()
 
 void tst_HChassis::copyFromRetiresTransportOnChange()
 {
+    USettingsStores::proxyStore()->clear();
     HChassis existing;
     existing.setAttributes(designProperty("ipAddress", "127.0.0.2"));
     auto *pOld = new CountingTransport;
@@ -313,7 +360,11 @@ void tst_HChassis::copyFromRetiresTransportOnChange()
     }
     QCOMPARE(existing.ipAddress(), QStringLiteral("127.0.0.3"));
     QVERIFY(existing.hasFlags(NodeMainChassis));
-    QVERIFY(!existing.transport());
+    // A fresh transport with the new address, made by the proxy choice.
+    auto *pFresh = qobject_cast<ITcpClient *>(existing.transport());
+    QVERIFY(pFresh);
+    QCOMPARE(pFresh->address(), QHostAddress(QStringLiteral("127.0.0.3")));
+    QCOMPARE(existing.protocol()->transport(), pFresh);
     QCOMPARE(pOld->closes, 1);
     flushDeferredDeletes();
     QVERIFY(old.isNull());
@@ -751,4 +802,283 @@ void tst_HChassis::amplifierProtocolAsksTheAmplifierOnceOnline()
     QVERIFY(pProtocol->status().energySave);
     chassis.setOnline(false);
     QTRY_COMPARE(peer.openStreams(), 0);
+}
+
+namespace {
+// The PC addresses the proxy choice reads: the runtime store's key, the
+// proxy dialog's entry, the design's text; a null text leaves one unset.
+void setPcAddresses(const QString &runtime, const QString &dialog)
+{
+    const auto runtimeStore = USettingsStores::runtimeStore();
+    if (runtime.isNull())
+        runtimeStore->remove(QLatin1String(USettingsStores::RuntimeQrmIp));
+    else
+        runtimeStore->setValue(QLatin1String(USettingsStores::RuntimeQrmIp), runtime);
+    const auto proxy = USettingsStores::proxyStore();
+    proxy->clear();
+    if (!dialog.isNull()) {
+        proxy->setValue(QLatin1String(USettingsStores::ProxyQrmIp), dialog);
+        proxy->setValue(QLatin1String(USettingsStores::IsQrmIpSet), true);
+    }
+}
+
+QString proxyValue(const char *key)
+{
+    return USettingsStores::proxyStore()->value(QLatin1String(key)).toString();
+}
+} // namespace
+
+void tst_HChassis::proxyDecision_data()
+{
+    QTest::addColumn<QString>("mainTitle"); // empty: the design has no main processor
+    QTest::addColumn<bool>("proxyOnPc");
+    QTest::addColumn<QString>("runtimeIp");
+    QTest::addColumn<QString>("dialogIp");
+    QTest::addColumn<QString>("designIp");
+    QTest::addColumn<QString>("condition");
+    QTest::addColumn<QString>("proxyType");
+    QTest::addColumn<QString>("address"); // empty: a transport that connects to nothing
+    QTest::addColumn<int>("refused");     // values warned about as no IPv4 address
+
+    const QString qpd = QStringLiteral("NVA-610 (QPD)");
+    const QString none;
+    const QString pc = QStringLiteral("127.0.52.19");
+    const QString main = QStringLiteral("127.0.52.11");
+    QTest::newRow("QPD, no PC address")
+        << qpd << false << none << none << QString() << "Condition D and Condition E"
+        << "qpd" << main << 0;
+    QTest::newRow("QPD and PC address, not the PC only")
+        << qpd << false << pc << none << QString() << "Condition F"
+        << "qpd" << main << 0;
+    QTest::newRow("QPD and PC address, the PC only")
+        << qpd << true << pc << none << QString() << "Condition A, Condition C, and Condition G"
+        << "qvx" << pc << 0;
+    QTest::newRow("no QPD, PC address") << "NVA-610 (Main)" << false << pc << none << QString()
+                                        << "Condition A, Condition C, and Condition G"
+                                        << "qvx" << pc << 0;
+    QTest::newRow("no main processor, PC address") << QString() << false << pc << none << QString()
+                                                   << "Condition A, Condition C, and Condition G"
+                                                   << "qvx" << pc << 0;
+    QTest::newRow("neither") << "NVA-610 (Main)" << true << none << none << QString()
+                             << "Condition B and Condition H"
+                             << "none" << QString() << 0;
+    QTest::newRow("marker in lower case is no QPD")
+        << "NVA-610 (qpd)" << false << none << none << QString() << "Condition B and Condition H"
+        << "none" << QString() << 0;
+    // Where the PC's address comes from: the runtime key first, then what
+    // the proxy dialog stored, then the design's text.
+    QTest::newRow("address entered in the dialog") << QString() << false << none << "127.0.52.20"
+                                                   << "127.0.52.21"
+                                                   << "Condition A, Condition C, and Condition G"
+                                                   << "qvx"
+                                                   << "127.0.52.20" << 0;
+    QTest::newRow("runtime key before the dialog's")
+        << QString() << false << pc << "127.0.52.20" << QString()
+        << "Condition A, Condition C, and Condition G"
+        << "qvx" << pc << 0;
+    QTest::newRow("design's address") << QString() << false << none << none << "127.0.52.21"
+                                      << "Condition A, Condition C, and Condition G"
+                                      << "qvx"
+                                      << "127.0.52.21" << 0;
+    // A value that is no IPv4 address counts as absent.
+    QTest::newRow("short form refused, QPD chosen")
+        << qpd << true << "127.1" << none << QString() << "Condition D and Condition E"
+        << "qpd" << main << 1;
+    QTest::newRow("refused runtime value, the dialog's taken")
+        << QString() << false << "10.0.0.9:80"
+        << "127.0.52.20" << QString() << "Condition A, Condition C, and Condition G"
+        << "qvx"
+        << "127.0.52.20" << 1;
+    QTest::newRow("host name refused, no proxy")
+        << QString() << false << "host.example" << none << "999.1.1.1"
+        << "Condition B and Condition H"
+        << "none" << QString() << 2;
+}
+
+void tst_HChassis::proxyDecision()
+{
+    QFETCH(QString, mainTitle);
+    QFETCH(bool, proxyOnPc);
+    QFETCH(QString, runtimeIp);
+    QFETCH(QString, dialogIp);
+    QFETCH(QString, designIp);
+    QFETCH(QString, condition);
+    QFETCH(QString, proxyType);
+    QFETCH(QString, address);
+    QFETCH(int, refused);
+    setPcAddresses(runtimeIp, dialogIp);
+
+    HChassis main;
+    main.setAttributes(designProperty("title", mainTitle));
+    main.setAttributes(designProperty("ipAddress", "127.0.52.11"));
+    main.setAttributes(designProperty("isMainNVA", "True"));
+    HChassis amplifier;
+    loadAmplifier(&amplifier, QStringLiteral("127.0.52.12"));
+    amplifier.setAttributes(designProperty("serialPortNumber", "10077"));
+    amplifier.setMainChassis(mainTitle.isEmpty() ? nullptr : &main);
+    amplifier.setProxyOnPc(proxyOnPc);
+    amplifier.setProxyText(designIp);
+
+    LogLines log;
+    amplifier.decideAmplifierProxy();
+    QCOMPARE(log.count(condition), 1);
+    QCOMPARE(log.count(QStringLiteral("Condition")), 1);
+    QCOMPARE(log.count(QStringLiteral("Decided on Proxy Address: ") + address), 1);
+    QCOMPARE(log.count(QStringLiteral("Failed to obtain QPD for QRM.")),
+             mainTitle.isEmpty() ? 1 : 0);
+    // Each refused value is reported once.
+    QCOMPARE(log.count(QStringLiteral("Ignoring a PC proxy address that is not an IPv4 address: ")),
+             refused);
+
+    QCOMPARE(proxyValue(USettingsStores::ProxyType), proxyType);
+    QVERIFY(USettingsStores::proxyStore()
+                ->value(QLatin1String(USettingsStores::IsDesignHasQrm))
+                .toBool());
+    const QString info = proxyType == QLatin1String("qpd")
+                             ? QStringLiteral("Using QPD for QRM Proxy.\n127.0.52.11")
+                         : proxyType == QLatin1String("qvx")
+                             ? QStringLiteral("Using QVX for QRM Proxy.")
+                             : QStringLiteral("There is no QRM Proxy configured for QVX or QPD.");
+    QCOMPARE(proxyValue(USettingsStores::ProxyInfo), info);
+
+    IInterface *transport = amplifier.transport();
+    QVERIFY(transport);
+    QCOMPARE(transport->protocol(), amplifier.protocol());
+    QCOMPARE(amplifier.protocol()->transport(), transport);
+    QCOMPARE(transport->owner(), &amplifier);
+    auto *client = qobject_cast<ITcpClient *>(transport);
+    if (address.isEmpty()) {
+        QVERIFY(!client);
+        QCOMPARE(transport->typeName(), QStringLiteral("Null Interface"));
+        QVERIFY(!transport->open());
+    } else {
+        QVERIFY(client);
+        QCOMPARE(client->address(), QHostAddress(address));
+        QCOMPARE(client->port(), 10077);
+    }
+    const bool pcChosen = proxyType == QLatin1String("qvx");
+    QCOMPARE(amplifier.isPcProxyActive(), pcChosen);
+    QCOMPARE(amplifier.isProxyMonitorRunning(), pcChosen);
+    if (pcChosen)
+        QCOMPARE(amplifier.currentProxyAddress(), address);
+
+    // Whatever the proxy, the amplifier's own poll and stream run online.
+    amplifier.setOnline(true);
+    QVERIFY(amplifier.restApiRepository()->isPolling());
+    amplifier.setOnline(false);
+    setPcAddresses(QString(), QString());
+}
+
+void tst_HChassis::proxyMonitorFollowsThePcAddress()
+{
+    // The only test on these two addresses.
+    ProcessorPeer nine;
+    QVERIFY(nine.listen(QHostAddress(QStringLiteral("127.0.0.9"))));
+    ProcessorPeer ten;
+    QVERIFY(ten.listen(QHostAddress(QStringLiteral("127.0.0.10")), nine.port()));
+    setPcAddresses(QStringLiteral("127.0.0.9"), QString());
+
+    HChassis amplifier;
+    loadAmplifier(&amplifier, QStringLiteral("127.0.52.13"));
+    amplifier.setAttributes(designProperty("serialPortNumber", QString::number(nine.port())));
+    amplifier.setFlags(NodeHasUsedChild);
+    amplifier.setOnline(true);
+    QTRY_COMPARE(nine.openConnections(), 1);
+    auto *client = qobject_cast<ITcpClient *>(amplifier.transport());
+    QVERIFY(client);
+    QVERIFY(amplifier.isProxyMonitorRunning());
+
+    LogLines log;
+    USettingsStores::runtimeStore()->setValue(QLatin1String(USettingsStores::RuntimeQrmIp),
+                                              QStringLiteral("127.0.0.10"));
+    QElapsedTimer changed;
+    changed.start();
+    // The monitor looks once a second.
+    QTRY_VERIFY_WITH_TIMEOUT(client->address() == QHostAddress(QStringLiteral("127.0.0.10")), 1500);
+    QVERIFY2(changed.elapsed() <= 1200, qPrintable(QString::number(changed.elapsed())));
+    QCOMPARE(amplifier.currentProxyAddress(), QStringLiteral("127.0.0.10"));
+    QCOMPARE(amplifier.transport(), client);
+    // The next connection goes to the new address.
+    nine.dropConnections();
+    QTRY_COMPARE_WITH_TIMEOUT(ten.openConnections(), 1, 5000);
+    QCOMPARE(nine.openConnections(), 0);
+
+    // A refused value and a removed key both keep the last address.
+    USettingsStores::runtimeStore()->setValue(QLatin1String(USettingsStores::RuntimeQrmIp),
+                                              QStringLiteral("127.1"));
+    QTRY_COMPARE_WITH_TIMEOUT(
+        log.count(QStringLiteral("Ignoring a PC proxy address that is not an IPv4 address: ")), 1,
+        1500);
+    USettingsStores::runtimeStore()->remove(QLatin1String(USettingsStores::RuntimeQrmIp));
+    QTest::qWait(2200);
+    QCOMPARE(client->address(), QHostAddress(QStringLiteral("127.0.0.10")));
+    QCOMPARE(log.count(QStringLiteral("Proxy IP Changed from ")), 1);
+    QCOMPARE(log.count(QStringLiteral("Proxy IP Changed from 127.0.0.9 to 127.0.0.10")), 1);
+    QCOMPARE(log.count(QStringLiteral("Ignoring a PC proxy address that is not an IPv4 address: ")),
+             1);
+    QCOMPARE(ten.openConnections(), 1);
+
+    // Another choice ends the monitor at its next look.
+    amplifier.resetInterface();
+    QVERIFY(!amplifier.isPcProxyActive());
+    QTRY_VERIFY_WITH_TIMEOUT(!amplifier.isProxyMonitorRunning(), 1500);
+    QCOMPARE(log.count(QStringLiteral("Not using the PC for Proxy. Ending the monitor.")), 1);
+    amplifier.setOnline(false);
+}
+
+void tst_HChassis::reloadChangingAnAddressDecidesAgain()
+{
+    setPcAddresses(QString(), QString());
+    HChassis main;
+    main.setAttributes(designProperty("title", "NVA-610 (QPD)"));
+    main.setAttributes(designProperty("ipAddress", "127.0.52.14"));
+    HChassis amplifier;
+    loadAmplifier(&amplifier, QStringLiteral("127.0.52.15"));
+    amplifier.setMainChassis(&main);
+    amplifier.decideAmplifierProxy();
+    QPointer<IInterface> first = amplifier.transport();
+    QCOMPARE(qobject_cast<ITcpClient *>(first.data())->port(), 10055);
+
+    // Read again with another serial port and the PC now asked for.
+    HChassis twin;
+    loadAmplifier(&twin, QStringLiteral("127.0.52.15"));
+    twin.setAttributes(designProperty("serialPortNumber", "10078"));
+    twin.setMainChassis(&main);
+    twin.setProxyOnPc(true);
+    twin.setProxyText(QStringLiteral("127.0.52.16"));
+    amplifier.copyFrom(&twin);
+    auto *client = qobject_cast<ITcpClient *>(amplifier.transport());
+    QVERIFY(client);
+    QVERIFY(client != first);
+    QCOMPARE(client->address(), QHostAddress(QStringLiteral("127.0.52.16")));
+    QCOMPARE(client->port(), 10078);
+    QCOMPARE(proxyValue(USettingsStores::ProxyType), QStringLiteral("qvx"));
+    flushDeferredDeletes();
+    QVERIFY(first.isNull());
+
+    // Read again unchanged: the same transport.
+    amplifier.copyFrom(&twin);
+    QCOMPARE(amplifier.transport(), client);
+}
+
+void tst_HChassis::mainProcessorLeavingTheTreeIsNoQpd()
+{
+    setPcAddresses(QString(), QString());
+    HRoot root;
+    auto *pMain = new HChassis;
+    pMain->setAttributes(designProperty("title", "NVA-610 (QPD)"));
+    pMain->setAttributes(designProperty("ipAddress", "127.0.52.17"));
+    pMain->clearFlags(NodeTemporary);
+    root.addChild(pMain);
+    HChassis amplifier;
+    loadAmplifier(&amplifier, QStringLiteral("127.0.52.18"));
+    amplifier.setMainChassis(pMain);
+    // A device without children is pruned after reading.
+    root.deleteIfTemporary();
+    QVERIFY(!root.count());
+    QVERIFY(!amplifier.mainChassis());
+    LogLines log;
+    amplifier.decideAmplifierProxy();
+    QCOMPARE(log.count(QStringLiteral("Failed to obtain QPD for QRM.")), 1);
+    QCOMPARE(proxyValue(USettingsStores::ProxyType), QStringLiteral("none"));
 }

@@ -140,6 +140,7 @@ private slots:
     void reloadOfChangedFile();
     void malformedXmlKeepsWhatWasRead();
     void proxySettings();
+    void proxyAddressMustBeIPv4_data();
     void proxyAddressMustBeIPv4();
     void importOpensNoConnection();
     void importDesignFileEntry();
@@ -409,15 +410,30 @@ void tst_XTKWHandler::proxySettings()
     QCOMPARE(proxyStore().value("qrmIp").toString(), QStringLiteral("127.0.0.60"));
 }
 
+void tst_XTKWHandler::proxyAddressMustBeIPv4_data()
+{
+    QTest::addColumn<QString>("value");
+    QTest::newRow("command tail") << QStringLiteral("127.0.0.1; rm -rf");
+    // Read by tolerant parsers as 127.0.0.1 and 0.0.0.1.
+    QTest::newRow("short form") << QStringLiteral("127.1");
+    QTest::newRow("one number") << QStringLiteral("1");
+    QTest::newRow("octet too big") << QStringLiteral("999.1.1.1");
+    QTest::newRow("with port") << QStringLiteral("127.0.0.9:80");
+    QTest::newRow("host name") << QStringLiteral("host.example");
+}
+
 void tst_XTKWHandler::proxyAddressMustBeIPv4()
 {
+    QFETCH(QString, value);
+    proxyStore().clear();
     QTemporaryDir dir;
     const QString path = writeDesign(
         dir, "bad.tkw",
-        "<Project version=\"4.2\"><QRMProxyIpOnPC value=\"127.0.0.1; rm -rf\"/></Project>");
+        QStringLiteral("<Project version=\"4.2\"><QRMProxyIpOnPC value=\"%1\"/></Project>")
+            .arg(value));
     QTest::ignoreMessage(
         QtWarningMsg,
-        "Ignoring QRMProxyIpOnPC value that is not an IPv4 address: 127.0.0.1; rm -rf");
+        qPrintable("Ignoring QRMProxyIpOnPC value that is not an IPv4 address: " + value));
     HRoot root;
     QVERIFY(readDesign(&root, path, false));
     QSettings store = proxyStore();

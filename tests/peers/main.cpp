@@ -9,6 +9,9 @@
 // accepting the credentials of the file named by --credentials or by
 // BUILDER_PEERS_CREDENTIALS (user name on the first line, password on the
 // second), so they never appear on a command line.
+// The main processor, when its title marks it "(QPD)", also relays for the
+// network amplifiers: a simulated processor listens at its address on each
+// amplifier's serial port, where the amplifier's transport connects.
 #include "AmplifierPeer.h"
 #include "ArrayPeer.h"
 #include "HChassis.h"
@@ -35,6 +38,7 @@ struct Endpoint
     quint16 port = 0;
     bool array = false;
     bool amplifier = false;
+    bool proxy = false;
 };
 
 bool readCredentials(const QString &path, QString *pUser, QString *pPassword, QString *pError)
@@ -106,6 +110,42 @@ QList<Endpoint> processorsOf(HRoot *pRoot, QString *pError)
     }
     if (out.isEmpty() && pError->isEmpty())
         *pError = QStringLiteral("the design holds no processor and no array");
+    return out;
+}
+
+// The proxy of each network amplifier whose design has a QPD: the main
+// processor's address on the amplifier's serial port.
+QList<Endpoint> proxiesOf(HRoot *pRoot, QString *pError)
+{
+    QList<HNode *> nodes;
+    pRoot->collectByCategory(QStringLiteral("Chassis"), &nodes);
+    QList<Endpoint> out;
+    for (HNode *pNode : std::as_const(nodes)) {
+        auto *pAmplifier = qobject_cast<HChassis *>(pNode);
+        auto *pMain = pAmplifier ? qobject_cast<HChassis *>(pAmplifier->mainChassis()) : nullptr;
+        if (!pAmplifier || !pAmplifier->isAmplifier() || !pMain
+            || !pMain->title().contains(QLatin1String("(QPD)")))
+            continue;
+        Endpoint endpoint;
+        endpoint.label = pAmplifier->label();
+        endpoint.proxy = true;
+        bool portOk = false;
+        const uint port = pAmplifier->serialPort().toUInt(&portOk);
+        if (!endpoint.address.setAddress(pMain->ipAddress())
+            || !ProcessorPeer::isLoopback(endpoint.address)) {
+            *pError = QStringLiteral("refused: the proxy of %1 has the address \"%2\", outside "
+                                     "127.0.0.0/8")
+                          .arg(endpoint.label, pMain->ipAddress());
+            return {};
+        }
+        if (!portOk || port == 0 || port > 65535) {
+            *pError = QStringLiteral("refused: %1 has the port \"%2\"")
+                          .arg(endpoint.label, pAmplifier->serialPort());
+            return {};
+        }
+        endpoint.port = quint16(port);
+        out.append(endpoint);
+    }
     return out;
 }
 
@@ -183,11 +223,17 @@ int main(int argc, char *argv[])
         err << "builder-peers: " << error << Qt::endl;
         return 2;
     }
-    const QList<Endpoint> endpoints = processorsOf(&root, &error);
+    QList<Endpoint> endpoints = processorsOf(&root, &error);
     if (endpoints.isEmpty()) {
         err << "builder-peers: " << error << Qt::endl;
         return 2;
     }
+    const QList<Endpoint> proxies = proxiesOf(&root, &error);
+    if (!error.isEmpty()) {
+        err << "builder-peers: " << error << Qt::endl;
+        return 2;
+    }
+    endpoints += proxies;
     QString user;
     QString password;
     const QString credentialsFile = parser.isSet(credentials)
@@ -244,14 +290,27 @@ int main(int argc, char *argv[])
                 << " array " << name << Qt::endl;
             continue;
         }
+        if (endpoint.proxy) {
+            // The main processor's own peer relays when it listens on that port.
+            bool listening = false;
+            for (const ProcessorPeer *pPeer : std::as_const(peers))
+                listening =
+                    listening
+                    || (pPeer->address() == endpoint.address && pPeer->port() == endpoint.port);
+            if (listening) {
+                out << endpoint.label << " proxy " << endpoint.address.toString() << ':'
+                    << endpoint.port << Qt::endl;
+                continue;
+            }
+        }
         auto *pPeer = new ProcessorPeer(&app);
         if (!pPeer->listen(endpoint.address, endpoint.port)) {
             err << "builder-peers: cannot listen on " << endpoint.address.toString() << ':'
                 << endpoint.port << Qt::endl;
             return 1;
         }
-        out << endpoint.label << ' ' << endpoint.address.toString() << ':' << endpoint.port
-            << Qt::endl;
+        out << endpoint.label << (endpoint.proxy ? " proxy " : " ") << endpoint.address.toString()
+            << ':' << endpoint.port << Qt::endl;
         peers.append(pPeer);
     }
     out << "ready" << Qt::endl;

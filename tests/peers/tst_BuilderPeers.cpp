@@ -24,6 +24,7 @@ private slots:
     void refusesArrayOutsideLoopback();
     void amplifierAnswersWithItsFileCredentials();
     void refusesAmplifierOutsideLoopback();
+    void qpdRelaysOnEachAmplifierSerialPort();
 };
 
 void tst_BuilderPeers::arrayAnswersFromItsNamedState_data()
@@ -261,6 +262,45 @@ void tst_BuilderPeers::receiverRefusesAddressOutsideLoopback()
     QTest::ignoreMessage(QtWarningMsg,
                          "MobileReceiverPeer: 192.168.0.1 is outside 127.0.0.0/8, refused");
     QVERIFY(!MobileReceiverPeer().listen(QHostAddress(QStringLiteral("192.168.0.1"))));
+}
+
+void tst_BuilderPeers::qpdRelaysOnEachAmplifierSerialPort()
+{
+    QProcess program;
+    program.start(QStringLiteral(BUILDER_PEERS_PATH),
+                  {QFINDTESTDATA("data/qpd-and-amplifiers.tkw")});
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            out += program.readAllStandardOutput();
+            return out.contains("ready\n") || program.state() == QProcess::NotRunning;
+        },
+        10000));
+    QVERIFY2(out.contains("ready\n"), program.readAllStandardError().constData());
+    // The second amplifier's serial port is the main processor's own.
+    QCOMPARE(out, QByteArray("Stage 127.0.52.101:10055\n"
+                             "Left 127.0.52.110:80 amplifier\n"
+                             "Right 127.0.52.111:80 amplifier\n"
+                             "Left proxy 127.0.52.101:10090\n"
+                             "Right proxy 127.0.52.101:10055\n"
+                             "ready\n"));
+    for (const int port : {10090, 10055}) {
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress(QStringLiteral("127.0.52.101")), quint16(port));
+        QVERIFY2(socket.waitForConnected(2000), qPrintable(QString::number(port)));
+        socket.write("GA\"Gain 1\">3\r");
+        QByteArray reply;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                reply += socket.readAll();
+                return reply.endsWith('\r');
+            },
+            2000));
+        QCOMPARE(reply, QByteArray("GA\"Gain 1\">3=0\r"));
+    }
+    program.kill();
+    program.waitForFinished();
 }
 
 QTEST_GUILESS_MAIN(tst_BuilderPeers)

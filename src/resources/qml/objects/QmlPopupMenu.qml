@@ -142,6 +142,7 @@ Item {
 
             QmlMenuListDelegate {
                 id: proxyRow
+                objectName: "proxyRow"
                 height: intrf.menuTextSize * 3
                 text: qsTr("QRM Proxy...")
                 align: Text.AlignLeft
@@ -243,6 +244,18 @@ Item {
         height: parent ? parent.height : 500
 
         property string proxyType
+        // Only an IPv4 address may be saved; the field is hidden for the QPD.
+        readonly property bool addressAccepted: proxyType === "qpd" || intrf.isQrmPcIpValid(proxyField.text)
+
+        function acceptButton() {
+            return standardButton(proxyType !== "qpd" ? Dialog.Save : Dialog.Ok)
+        }
+        function updateAcceptButton() {
+            var button = acceptButton()
+            if (button)
+                button.enabled = addressAccepted
+        }
+        onAddressAcceptedChanged: updateAcceptButton()
 
         function refresh() {
             proxyType = intrf.getProxyType()
@@ -252,6 +265,7 @@ Item {
                 notice += "\nNote: This will need to be set on each client device."
             proxyNotice.text = notice
             proxyField.text = intrf.getQrmPcIp()
+            updateAcceptButton()
         }
 
         onAboutToShow: {
@@ -260,7 +274,8 @@ Item {
         }
         onAccepted: {
             console.log("Ok clicked.")
-            intrf.setQrmPcIp(proxyField.text)
+            if (addressAccepted)
+                intrf.setQrmPcIp(proxyField.text)
         }
         onRejected: {
             console.log("Cancel clicked.")
@@ -285,11 +300,25 @@ Item {
                 }
                 TextField {
                     id: proxyField
+                    objectName: "proxyField"
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: menu.width < 300 ? menu.width - 100 : 200
                     placeholderText: qsTr("Enter QRM PC IP")
                     color: "grey"
                     visible: proxyDialog.proxyType !== "qpd"
+                }
+                Text {
+                    id: proxyFieldHint
+                    objectName: "proxyFieldHint"
+                    width: parent.width
+                    visible: !proxyDialog.addressAccepted
+                    textFormat: Text.PlainText
+                    wrapMode: Text.WordWrap
+                    horizontalAlignment: Text.AlignHCenter
+                    color: intrf.textColor
+                    font.family: "Helvetica"
+                    font.pixelSize: Math.max(1, intrf.dialogTextSize - 2)
+                    text: qsTr("Enter an IPv4 address: four numbers from 0 to 255 with dots between them.")
                 }
                 Button {
                     anchors.horizontalCenter: parent.horizontalCenter
