@@ -89,6 +89,11 @@ private:
     void sendRequest(TText *pRequest);
     void requestPresetData(const QString &presetId);
     void checkCompletion();
+    void requestGeneralData();
+    void arrayReplyReceived(TText *pRequest);
+    void amplifierReplyReceived(TText *pRequest);
+    bool isRebootRequest(const TText *pRequest) const;
+    void insertIndicatorRow(int position, const QString &name, int indicator, int order);
     DeviceStatusInterfaceFeatureDisplayObject *makeRow(int kind, const QString &name, int order);
 
     QList<TText *> m_pendingRequests;
