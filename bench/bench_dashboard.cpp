@@ -85,8 +85,13 @@ struct Amplifier
     {
         if (!peer.listen(QHostAddress(address(last))))
             return false;
-        peer.setReadings(fixture(QStringLiteral("meters.json")),
-                         fixture(QStringLiteral("slows.json")));
+        // A running amplifier: the fixture's readings out of standby.
+        QJsonObject slows = fixture(QStringLiteral("slows.json"));
+        QJsonObject state = slows.value(QLatin1String("ext_state")).toObject();
+        for (const QString &key : state.keys())
+            state.insert(key, 0);
+        slows.insert(QLatin1String("ext_state"), state);
+        peer.setReadings(fixture(QStringLiteral("meters.json")), slows);
         peer.setFrameRate(20);
         protocol.setIpAddress(address(last));
         protocol.setWebSocketClient(&stream);
@@ -309,12 +314,16 @@ int main(int argc, char *argv[])
         dashboard.doModal(list);
         ok = waitFor(loop, finished);
     }
-    // The first refresh's answers must be complete ones.
-    int connected = 0;
+    // The first refresh must have reached every device: no state that
+    // stands for a missing answer (those carry a message).
+    int answered = 0;
     for (const DeviceStatusInterfaceObject *pDevice : list)
-        connected += pDevice->networkState() == DeviceStatusInterfaceObject::Connected;
-    if (!ok || connected != Arrays + Amplifiers) {
-        std::fprintf(stderr, "the first refresh did not complete: %d of %d connected\n", connected,
+        answered += pDevice->statusMessage().isEmpty();
+    if (!ok || answered != Arrays + Amplifiers) {
+        for (const DeviceStatusInterfaceObject *pDevice : list)
+            std::fprintf(stderr, "%s: %s\n", qPrintable(pDevice->ipAddress()),
+                         qPrintable(pDevice->networkStateText()));
+        std::fprintf(stderr, "the first refresh did not complete: %d of %d answered\n", answered,
                      Arrays + Amplifiers);
         return 1;
     }
@@ -336,11 +345,21 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    // Resident memory over further refreshes: after 10 and after 100.
+    // Resident memory over further refreshes: after 10 and after 100. The
+    // simulators' own logs of what they received are emptied each time.
+    auto clearPeers = [&] {
+        for (const auto &pArray : arrays)
+            pArray->peer.clearCounters();
+        for (const auto &pAmplifier : amplifiers) {
+            pAmplifier->peer.clearCounters();
+            pAmplifier->peer.statusAnswers().clear();
+        }
+    };
     double after10 = 0;
     for (int refresh = 1; refresh <= 100 && ok; ++refresh) {
         dashboardRefresh(dashboard, &ok);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        clearPeers();
         if (refresh == 10)
             after10 = Bench::residentKiB();
     }
