@@ -245,12 +245,11 @@ double dashboardRefresh(DQmlDeviceStatusDialog &dashboard, bool *pOk)
 {
     QEventLoop loop;
     bool finished = false;
-    const auto connection =
-        QObject::connect(&dashboard, &DQmlDeviceStatusDialog::deviceListReloadingCompleted,
-                         &loop, [&] {
-                             finished = true;
-                             loop.quit();
-                         });
+    const auto connection = QObject::connect(
+        &dashboard, &DQmlDeviceStatusDialog::deviceListReloadingCompleted, &loop, [&] {
+            finished = true;
+            loop.quit();
+        });
     const double ms = Bench::elapsedMs([&] {
         dashboard.refreshDataNow();
         *pOk = waitFor(loop, finished) && *pOk;
@@ -377,8 +376,7 @@ int main(int argc, char *argv[])
     report.ratio("refreshDataNow to completed", "vs bare requests", pair, Target, Target);
     const double growth = after10 > 0 ? after100 / after10 : 0;
     std::printf("%-34s %-22s %9.0f KiB -> %8.0f KiB  growth %4.3fx (target <= %.2f)\n",
-                "resident memory", "10 -> 100 refreshes", after10, after100, growth,
-                MemoryGrowth);
+                "resident memory", "10 -> 100 refreshes", after10, after100, growth, MemoryGrowth);
     if (growth > MemoryGrowth || growth <= 0) {
         std::printf("FAILED: resident memory (10 -> 100 refreshes)\n");
         return 1;

@@ -75,6 +75,7 @@ private slots:
     void init();
     void cleanup();
 
+    void metaObject();
     void openCountsAnswersAndCloses();
     void emptyListStillShowsTheView();
     void noViewWithoutContextOrWithBrokenQml();
@@ -186,6 +187,32 @@ void tst_DQmlDeviceStatusDialog::answerAll(DQmlDeviceStatusDialog &dialog)
         emit pDevice->interfaceObjectDataReady();
     }
     QVERIFY(!dialog.isReloading());
+}
+
+// The QML view calls these by name; the order is the one it was written against.
+void tst_DQmlDeviceStatusDialog::metaObject()
+{
+    const QMetaObject &meta = DQmlDeviceStatusDialog::staticMetaObject;
+    QStringList methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        methods << QString::fromLatin1(meta.method(i).methodSignature());
+    QCOMPARE(methods,
+             (QStringList{"lastUpdatedTimeChanged()", "isReloadingChanged()",
+                          "deviceListReloadingCompleted()", "deviceRebootedSuccessfully()",
+                          "deviceRebootingFailed()", "isRebootDialogOpenChanged()",
+                          "onInterfaceObjectDataReady()", "onDeviceRebooted(bool)",
+                          "onPollingTimerDispatch()", "closeDeviceStatusDialog()",
+                          "refreshDataNow()", "rebootDevice(DeviceStatusInterfaceObject*)",
+                          "getCurrentPollingSwitchState()", "setPollingSwitchState(bool)"}));
+    QStringList properties;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i) {
+        const QMetaProperty property = meta.property(i);
+        properties << QStringLiteral("%1 %2").arg(QLatin1String(property.name()),
+                                                  property.isWritable() ? "rw" : "r");
+        QVERIFY(property.isFinal());
+    }
+    QCOMPARE(properties,
+             (QStringList{"m_lastUpdatedTime r", "m_isReloading r", "isRebootDialogOpen rw"}));
 }
 
 void tst_DQmlDeviceStatusDialog::openCountsAnswersAndCloses()
@@ -333,7 +360,16 @@ void tst_DQmlDeviceStatusDialog::noViewWithoutContextOrWithBrokenQml()
 
 void tst_DQmlDeviceStatusDialog::rebootDialogFlag()
 {
+    // A reboot goes to the device's own protocol: REBOOT for an array, the
+    // standby cycle for an amplifier.
+    makeDevices(1, 1);
     DQmlDeviceStatusDialog dialog;
+    QVERIFY(QMetaObject::invokeMethod(&dialog, "rebootDevice",
+                                      Q_ARG(DeviceStatusInterfaceObject *, m_devices.at(0))));
+    dialog.rebootDevice(m_devices.at(1));
+    dialog.rebootDevice(nullptr);
+    QCOMPARE(m_protocol.kinds, (QList<int>{34, 2}));
+
     QSignalSpy changed(&dialog, &DQmlDeviceStatusDialog::isRebootDialogOpenChanged);
     QVERIFY(dialog.setProperty("isRebootDialogOpen", true));
     QVERIFY(dialog.isRebootDialogOpen());

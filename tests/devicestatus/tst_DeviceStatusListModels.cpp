@@ -3,7 +3,9 @@
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "DeviceStatusProxyListModel.h"
+#include "PProtocol.h"
 #include "PieChartSliceData.h"
+#include "TText.h"
 
 #include <QQmlListReference>
 #include <QSignalSpy>
@@ -16,6 +18,27 @@ using Device = DeviceStatusInterfaceObject;
 using Row = DeviceStatusInterfaceFeatureDisplayObject;
 
 namespace {
+
+// An array that announces its module count and then says nothing more.
+class ModuleCountProtocol : public PProtocol
+{
+public:
+    explicit ModuleCountProtocol(const QString &reply)
+        : m_reply(reply)
+    {
+    }
+    bool sendValue(TTransform *pTransform) override
+    {
+        auto *pText = qobject_cast<TText *>(pTransform);
+        if (pText && pText->requestKind() == 1)
+            pText->setReplyText(m_reply);
+        return true;
+    }
+    bool requestList(const QList<TTransform *> &) override { return true; }
+
+private:
+    QString m_reply;
+};
 
 // Devices in chosen states, as the dashboard would hold them.
 struct Devices
@@ -82,7 +105,10 @@ class tst_DeviceStatusListModels : public QObject
 private slots:
     void roleNames_data();
     void roleNames();
+    void proxyMetaObject();
     void deviceRoles();
+    void moduleCountText_data();
+    void moduleCountText();
     void slicesAndCounts_data();
     void slicesAndCounts();
     void sliceListsForQml();
@@ -120,6 +146,35 @@ void tst_DeviceStatusListModels::roleNames()
     const auto names = deviceList ? devices.roleNames() : rows.roleNames();
     QCOMPARE(names.value(role), name);
     QCOMPARE(names.size(), deviceList ? 12 : 6);
+}
+
+// QML reaches the proxy by these names; the order is the one the view was
+// written against.
+void tst_DeviceStatusListModels::proxyMetaObject()
+{
+    const QMetaObject &meta = DeviceStatusProxyListModel::staticMetaObject;
+    QStringList methods;
+    for (int i = meta.methodOffset(); i < meta.methodCount(); ++i)
+        methods << QString::fromLatin1(meta.method(i).methodSignature());
+    QCOMPARE(methods,
+             (QStringList{"isKVL40RFoundChanged()", "isQRMFoundChanged()", "sliceDataChanged()",
+                          "filterByKVL40R(bool)", "filterByQRM(bool)",
+                          "updateCollapsePropertyForIndex(QModelIndex)", "getKVL40RCount()",
+                          "getQRMCount()"}));
+    QStringList properties;
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        properties << QString::fromLatin1(meta.property(i).name());
+    QCOMPARE(properties, (QStringList{"isQRMFound", "isKVL40RFound", "qrmSlices", "kvl40rSlices"}));
+    for (int i = meta.propertyOffset(); i < meta.propertyCount(); ++i)
+        QVERIFY(!meta.property(i).isWritable());
+
+    const QMetaObject &slice = PieChartSliceData::staticMetaObject;
+    QStringList sliceProperties;
+    for (int i = slice.propertyOffset(); i < slice.propertyCount(); ++i) {
+        sliceProperties << QString::fromLatin1(slice.property(i).name());
+        QVERIFY(slice.property(i).isConstant() && !slice.property(i).isWritable());
+    }
+    QCOMPARE(sliceProperties, (QStringList{"label", "value", "color"}));
 }
 
 void tst_DeviceStatusListModels::deviceRoles()
@@ -163,6 +218,40 @@ void tst_DeviceStatusListModels::deviceRoles()
     QVERIFY(!array.data(269).isValid());
     QVERIFY(!model.index(2, 0).data(257).isValid());
     QVERIFY(!model.data(QModelIndex(), 257).isValid());
+}
+
+void tst_DeviceStatusListModels::moduleCountText_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("reply");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("two modules") << "KVL40R"
+                                 << "ARRAY 2"
+                                 << "Module Count: 2";
+    QTest::newRow("three modules") << "KVL40R"
+                                   << "ARRAY 3"
+                                   << "Module Count: 3";
+    QTest::newRow("count refused") << "KVL40R"
+                                   << "NACK ARRAY"
+                                   << "";
+    QTest::newRow("amplifier") << "QRM"
+                               << "ARRAY 2"
+                               << "";
+}
+
+void tst_DeviceStatusListModels::moduleCountText()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, reply);
+    QFETCH(QString, text);
+    ModuleCountProtocol protocol(reply);
+    Devices devices;
+    Device *pDevice = devices.add(type, QStringLiteral("device"), Device::Connecting);
+    pDevice->setProtocol(&protocol);
+    pDevice->requestData();
+    DeviceStatusDeviceListModel model;
+    model.setDevices(devices.list);
+    QCOMPARE(model.index(0, 0).data(268).toString(), text);
 }
 
 void tst_DeviceStatusListModels::slicesAndCounts_data()
