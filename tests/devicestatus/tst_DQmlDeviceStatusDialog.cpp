@@ -306,13 +306,18 @@ void tst_DQmlDeviceStatusDialog::openCountsAnswersAndCloses()
     // counted once however often it was connected.
     QVERIFY(pDialog->doModal(m_devices));
     QVERIFY(pDialog->isReloading());
-    QCOMPARE(qobject_cast<QQuickItem *>(pDialog->view())->property("updated").toString(), updated);
+    QVERIFY(pDialog->view()->property("reloading").toBool());
+    QCOMPARE(pDialog->view()->property("updated").toString(), updated);
     pDialog->refreshDataNow();
     emit m_devices.at(0)->interfaceObjectDataReady();
     emit m_devices.at(1)->interfaceObjectDataReady();
     QVERIFY(pDialog->isReloading());
     emit m_devices.at(2)->interfaceObjectDataReady();
     QVERIFY(!pDialog->isReloading());
+    // The new view's bindings follow the controller after the close cut its
+    // connections.
+    auto *pNewView = qobject_cast<QQuickItem *>(pDialog->view());
+    QVERIFY(!pNewView->property("reloading").toBool());
 }
 
 void tst_DQmlDeviceStatusDialog::emptyListStillShowsTheView()
