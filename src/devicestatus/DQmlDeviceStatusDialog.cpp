@@ -18,7 +18,9 @@ constexpr int kRefreshAfterRebootMs = 6000;
 
 DQmlDeviceStatusDialog::DQmlDeviceStatusDialog(QObject *parent)
     : QObject(parent)
+    , m_pollTimer(this)
 {
+    m_pollTimer.setObjectName(QStringLiteral("pollTimer"));
     m_pollTimer.setInterval(kPollIntervalMs);
     m_pollTimer.setSingleShot(true);
     connect(&m_pollTimer, &QTimer::timeout, this, &DQmlDeviceStatusDialog::onPollingTimerDispatch);
