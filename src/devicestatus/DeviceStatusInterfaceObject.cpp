@@ -262,11 +262,33 @@ void DeviceStatusInterfaceObject::requestData()
         return;
     auto *pRequest = new TText;
     pRequest->setRequestKind(ArrayRequest);
+    m_requesting = true;
     sendRequest(pRequest);
+    m_requesting = false;
+}
+
+void DeviceStatusInterfaceObject::reportReady()
+{
+    if (!m_requesting) {
+        emit interfaceObjectDataReady();
+        return;
+    }
+    // Answered inside requestData (a protocol offline answers at once): the
+    // report waits for the event loop, by when the caller has connected to
+    // it; a reset in between cancels it.
+    const int refresh = m_refreshSerial;
+    QMetaObject::invokeMethod(
+        this,
+        [this, refresh] {
+            if (refresh == m_refreshSerial)
+                emit interfaceObjectDataReady();
+        },
+        Qt::QueuedConnection);
 }
 
 void DeviceStatusInterfaceObject::resetData()
 {
+    ++m_refreshSerial;
     m_networkState = Connecting;
     m_firmwareUpdateRecommended = false;
     m_moduleRepliesDone = 0;
@@ -376,13 +398,13 @@ void DeviceStatusInterfaceObject::checkCompletion()
         addIndicatorRow(QStringLiteral("Fault"), Row::Green, 13);
     qCDebug(lcStatusObject).noquote()
         << "DEBUG: All data got for " + m_name + " and IP: " + m_ipAddress;
-    emit interfaceObjectDataReady();
+    reportReady();
 }
 
 void DeviceStatusInterfaceObject::onModuleObjectDataReady()
 {
     if (m_deviceType == NetworkAmplifier) {
-        emit interfaceObjectDataReady();
+        reportReady();
         return;
     }
     if (m_deviceType != LoudspeakerArray)
@@ -403,8 +425,8 @@ void DeviceStatusInterfaceObject::responseReceivedForTransform()
         arrayReplyReceived(pRequest);
     else if (m_deviceType == NetworkAmplifier)
         amplifierReplyReceived(pRequest);
-    // One answer each: a request outside the general list is done with now.
-    if (!m_pendingRequests.contains(pRequest)) {
+    // One answer each: a request of ours outside the general list is done with now.
+    if (pRequest->parent() == this && !m_pendingRequests.contains(pRequest)) {
         pRequest->disconnect(this);
         pRequest->deleteLater();
     }
@@ -419,7 +441,7 @@ void DeviceStatusInterfaceObject::arrayReplyReceived(TText *pRequest)
         const QStringList parts = reply.split(QLatin1Char(' '));
         if (!error.isEmpty() || parts.size() < 2) {
             m_networkState = stateForErrorKey(error);
-            emit interfaceObjectDataReady();
+            reportReady();
             return;
         }
         // An array has one to three modules; any other count (or none) is a
@@ -428,7 +450,7 @@ void DeviceStatusInterfaceObject::arrayReplyReceived(TText *pRequest)
         const int count = parts.at(1).toInt(&ok, 10);
         if (!ok || count < 1 || count > 3) {
             m_networkState = UnknownStatus;
-            emit interfaceObjectDataReady();
+            reportReady();
             return;
         }
         for (int id = 1; id <= count; ++id) {
@@ -518,7 +540,7 @@ void DeviceStatusInterfaceObject::amplifierReplyReceived(TText *pRequest)
             return;
         }
     }
-    emit interfaceObjectDataReady();
+    reportReady();
 }
 
 bool DeviceStatusInterfaceObject::addStatusCodeRow(int module, bool fault, const QString &code)
