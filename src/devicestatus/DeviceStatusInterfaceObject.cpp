@@ -446,14 +446,13 @@ void DeviceStatusInterfaceObject::arrayReplyReceived(TText *pRequest)
         }
         // An array has one to three modules; any other count (or none) is a
         // reply this dashboard cannot read, told at once rather than waited on.
-        bool ok = false;
-        const int count = parts.at(1).toInt(&ok, 10);
-        if (!ok || count < 1 || count > 3) {
+        const std::optional<qint64> count = UFileNumbers::integer(parts.at(1), 1, 3);
+        if (!count) {
             m_networkState = UnknownStatus;
             reportReady();
             return;
         }
-        for (int id = 1; id <= count; ++id) {
+        for (int id = 1; id <= int(*count); ++id) {
             auto *pModule = new DeviceStatusInterfaceKVL40RModuleObject(this);
             pModule->setModuleNumber(id);
             pModule->setName(m_name);
@@ -734,13 +733,16 @@ void DeviceStatusInterfaceObject::checkPresetData(const QString &moduleNumber, c
         return;
     }
     const QString stored = match.captured(1);
-    const int storedCount = match.captured(2).toInt();
+    const auto number = [](const QString &text) {
+        return UFileNumbers::integer(text, INT_MIN, INT_MAX);
+    };
+    const std::optional<qint64> storedCount = number(match.captured(2));
     const int modules = moduleCount();
     if (stored == moduleNumber && storedCount == modules)
         return;
     raiseNetworkState(FaultDetected);
     m_faultFound = true;
-    if (moduleNumber.toInt() != stored.toInt() && !m_presetErrorReported) {
+    if (number(moduleNumber) != number(stored) && !m_presetErrorReported) {
         addErrorRow(QStringLiteral("Fault"), QStringLiteral("1201"),
                     QStringLiteral("Beam Preset Error"), Row::Red, 13);
         m_presetErrorReported = true;
