@@ -262,11 +262,33 @@ void DeviceStatusInterfaceObject::requestData()
         return;
     auto *pRequest = new TText;
     pRequest->setRequestKind(ArrayRequest);
+    m_requesting = true;
     sendRequest(pRequest);
+    m_requesting = false;
+}
+
+void DeviceStatusInterfaceObject::reportReady()
+{
+    if (!m_requesting) {
+        emit interfaceObjectDataReady();
+        return;
+    }
+    // Answered inside requestData (a protocol offline answers at once): the
+    // report waits for the event loop, by when the caller has connected to
+    // it; a reset in between cancels it.
+    const int refresh = m_refreshSerial;
+    QMetaObject::invokeMethod(
+        this,
+        [this, refresh] {
+            if (refresh == m_refreshSerial)
+                emit interfaceObjectDataReady();
+        },
+        Qt::QueuedConnection);
 }
 
 void DeviceStatusInterfaceObject::resetData()
 {
+    ++m_refreshSerial;
     m_networkState = Connecting;
     m_firmwareUpdateRecommended = false;
     m_moduleRepliesDone = 0;
@@ -376,13 +398,13 @@ void DeviceStatusInterfaceObject::checkCompletion()
         addIndicatorRow(QStringLiteral("Fault"), Row::Green, 13);
     qCDebug(lcStatusObject).noquote()
         << "DEBUG: All data got for " + m_name + " and IP: " + m_ipAddress;
-    emit interfaceObjectDataReady();
+    reportReady();
 }
 
 void DeviceStatusInterfaceObject::onModuleObjectDataReady()
 {
     if (m_deviceType == NetworkAmplifier) {
-        emit interfaceObjectDataReady();
+        reportReady();
         return;
     }
     if (m_deviceType != LoudspeakerArray)
@@ -403,8 +425,8 @@ void DeviceStatusInterfaceObject::responseReceivedForTransform()
         arrayReplyReceived(pRequest);
     else if (m_deviceType == NetworkAmplifier)
         amplifierReplyReceived(pRequest);
-    // One answer each: a request outside the general list is done with now.
-    if (!m_pendingRequests.contains(pRequest)) {
+    // One answer each: a request of ours outside the general list is done with now.
+    if (pRequest->parent() == this && !m_pendingRequests.contains(pRequest)) {
         pRequest->disconnect(this);
         pRequest->deleteLater();
     }
@@ -419,19 +441,18 @@ void DeviceStatusInterfaceObject::arrayReplyReceived(TText *pRequest)
         const QStringList parts = reply.split(QLatin1Char(' '));
         if (!error.isEmpty() || parts.size() < 2) {
             m_networkState = stateForErrorKey(error);
-            emit interfaceObjectDataReady();
+            reportReady();
             return;
         }
         // An array has one to three modules; any other count (or none) is a
         // reply this dashboard cannot read, told at once rather than waited on.
-        bool ok = false;
-        const int count = parts.at(1).toInt(&ok, 10);
-        if (!ok || count < 1 || count > 3) {
+        const std::optional<qint64> count = UFileNumbers::integer(parts.at(1), 1, 3);
+        if (!count) {
             m_networkState = UnknownStatus;
-            emit interfaceObjectDataReady();
+            reportReady();
             return;
         }
-        for (int id = 1; id <= count; ++id) {
+        for (int id = 1; id <= int(*count); ++id) {
             auto *pModule = new DeviceStatusInterfaceKVL40RModuleObject(this);
             pModule->setModuleNumber(id);
             pModule->setName(m_name);
@@ -518,7 +539,7 @@ void DeviceStatusInterfaceObject::amplifierReplyReceived(TText *pRequest)
             return;
         }
     }
-    emit interfaceObjectDataReady();
+    reportReady();
 }
 
 bool DeviceStatusInterfaceObject::addStatusCodeRow(int module, bool fault, const QString &code)
@@ -712,13 +733,16 @@ void DeviceStatusInterfaceObject::checkPresetData(const QString &moduleNumber, c
         return;
     }
     const QString stored = match.captured(1);
-    const int storedCount = match.captured(2).toInt();
+    const auto number = [](const QString &text) {
+        return UFileNumbers::integer(text, INT_MIN, INT_MAX);
+    };
+    const std::optional<qint64> storedCount = number(match.captured(2));
     const int modules = moduleCount();
     if (stored == moduleNumber && storedCount == modules)
         return;
     raiseNetworkState(FaultDetected);
     m_faultFound = true;
-    if (moduleNumber.toInt() != stored.toInt() && !m_presetErrorReported) {
+    if (number(moduleNumber) != number(stored) && !m_presetErrorReported) {
         addErrorRow(QStringLiteral("Fault"), QStringLiteral("1201"),
                     QStringLiteral("Beam Preset Error"), Row::Red, 13);
         m_presetErrorReported = true;

@@ -94,6 +94,7 @@ private:
     void amplifierReplyReceived(TText *pRequest);
     bool isRebootRequest(const TText *pRequest) const;
     void insertIndicatorRow(int position, const QString &name, int indicator, int order);
+    void reportReady();
     DeviceStatusInterfaceFeatureDisplayObject *makeRow(int kind, const QString &name, int order);
 
     QList<TText *> m_pendingRequests;
@@ -114,4 +115,6 @@ private:
     bool m_faultFound = false;
     bool m_presetErrorReported = false;
     bool m_moduleCountErrorReported = false;
+    bool m_requesting = false;
+    int m_refreshSerial = 0;
 };

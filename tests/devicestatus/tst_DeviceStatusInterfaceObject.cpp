@@ -14,6 +14,8 @@
 #include "QrmAmpStatus.h"
 #include "TText.h"
 
+#include "../../fuzz/DeviceStatusFeed.h"
+
 #include <QJsonArray>
 #include <QLoggingCategory>
 #include <memory>
@@ -284,6 +286,7 @@ private slots:
     void arrayStates();
     void arrayFailures_data();
     void arrayFailures();
+    void offlineArrayReportsAfterTheCallerConnects();
     void arrayReboot_data();
     void arrayReboot();
     void resetMidRefreshThenLateReplies();
@@ -294,6 +297,8 @@ private slots:
     void amplifierFailures();
     void amplifierRebootRunsTheStandbyCycle();
     void evaluationOfSingleReplies();
+    void fuzzInputsKeepTheirPromises_data();
+    void fuzzInputsKeepTheirPromises();
 };
 
 void tst_DeviceStatusInterfaceObject::arrayStates_data()
@@ -468,6 +473,23 @@ void tst_DeviceStatusInterfaceObject::arrayFailures()
     QVERIFY(!array.device->statusMessage().isEmpty());
 }
 
+void tst_DeviceStatusInterfaceObject::offlineArrayReportsAfterTheCallerConnects()
+{
+    // A closed client answers inside each request: the dashboard connects
+    // after requestData and still hears the one report.
+    ArrayDevice array(6);
+    array.client.close();
+    QCOMPARE(array.refresh(), 1);
+    QCOMPARE(array.device->networkStateText(), QStringLiteral("Device Unreachable"));
+    // A reset before the event loop runs cancels the report that was owed.
+    array.device->requestData();
+    QSignalSpy reports(array.device.get(), &Device::interfaceObjectDataReady);
+    array.device->resetData();
+    QCoreApplication::sendPostedEvents(array.device.get(), QEvent::MetaCall);
+    QCOMPARE(reports.count(), 0);
+    QCOMPARE(array.peer.datagrams().size(), 0);
+}
+
 void tst_DeviceStatusInterfaceObject::arrayReboot_data()
 {
     QTest::addColumn<bool>("accepted");
@@ -602,8 +624,9 @@ void tst_DeviceStatusInterfaceObject::amplifierFailures_data()
     QTest::newRow("401") << int(AmplifierPeer::HttpUnauthorized) << true << "Device Unreachable";
     QTest::newRow("refused") << int(AmplifierPeer::HttpRefuse) << true << "Device Unreachable";
     QTest::newRow("500") << int(AmplifierPeer::HttpServerError) << true << "Device Unreachable";
+    // Depending on when the drop is seen: a network error or half a body.
     QTest::newRow("drop mid-body")
-        << int(AmplifierPeer::HttpDropMidBody) << true << "Device Unreachable";
+        << int(AmplifierPeer::HttpDropMidBody) << true << "Device Unreachable|Unknown Status";
     QTest::newRow("non-object body")
         << int(AmplifierPeer::HttpNotObject) << true << "Unknown Status";
     QTest::newRow("silent stream") << int(AmplifierPeer::HttpHealthy) << false << "Unknown Status";
@@ -629,7 +652,8 @@ void tst_DeviceStatusInterfaceObject::amplifierFailures()
     }
     amp.peer.setHttpMode(AmplifierPeer::HttpMode(httpMode));
     QCOMPARE(amp.refresh(), 1);
-    QCOMPARE(amp.device->networkStateText(), stateText);
+    QVERIFY2(stateText.split(QLatin1Char('|')).contains(amp.device->networkStateText()),
+             qPrintable(amp.device->networkStateText()));
     QVERIFY(amp.device->featureRows().isEmpty());
 }
 
@@ -704,6 +728,32 @@ void tst_DeviceStatusInterfaceObject::evaluationOfSingleReplies()
                      err("Warning: Fan ", "", "fan is stuck", Yellow, 0), ind("Fault", Green, 1)}));
     // Standby wins on an amplifier.
     QCOMPARE(amp.networkState(), 5);
+}
+
+void tst_DeviceStatusInterfaceObject::fuzzInputsKeepTheirPromises_data()
+{
+    QTest::addColumn<QString>("path");
+    // Every input that once failed the device-status harness, and its seeds.
+    for (const char *folder :
+         {"../../fuzz/regressions/device_status", "../../fuzz/corpus/device_status"}) {
+        const QString path = QFINDTESTDATA(QString::fromLatin1(folder));
+        QVERIFY(!path.isEmpty());
+        const QFileInfoList files = QDir(path).entryInfoList(QDir::Files);
+        QVERIFY(!files.isEmpty());
+        for (const QFileInfo &info : files)
+            QTest::newRow(qPrintable(info.dir().dirName() + QLatin1Char('/') + info.fileName()))
+                << info.filePath();
+    }
+}
+
+void tst_DeviceStatusInterfaceObject::fuzzInputsKeepTheirPromises()
+{
+    QFETCH(QString, path);
+    QuietWarnings quiet;
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString why;
+    QVERIFY2(DeviceStatusFeed::run(file.readAll(), &why), qPrintable(why));
 }
 
 QTEST_MAIN(tst_DeviceStatusInterfaceObject)
