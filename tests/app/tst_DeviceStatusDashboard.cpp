@@ -288,11 +288,11 @@ struct Fixture
     bool clickDashboardButton() const
     {
         QQuickItem *button = nullptr;
-        QTest::qWaitFor([&] {
+        const bool found = QTest::qWaitFor([&] {
             button = findAll(canvas(), QStringLiteral("dashboardButton")).value(0);
             return button != nullptr;
         });
-        return click(button);
+        return found && click(button);
     }
 };
 
@@ -482,7 +482,8 @@ void tst_DeviceStatusDashboard::widthDecidesLayoutAndUnreachablePane()
         settings->computePixelSize();
         f.app.main->adjustWindowSize();
         f.app.model->updateScale();
-        QTest::qWaitFor(wide, 1000);
+        if (QTest::qWaitFor(wide, 1000))
+            break;
     }
     QVERIFY(wide());
     // The view fills the canvas; here it takes the chosen widths.

@@ -81,6 +81,13 @@ HChassis *amplifierOf(MModel *model)
 
 QPoint centreOf(QQuickItem *item)
 {
+    // Layouts place their items at the next polish, which a test that only
+    // sends events may not have reached: settle them from the top down.
+    QList<QQuickItem *> chain;
+    for (QQuickItem *p = item; p; p = p->parentItem())
+        chain.prepend(p);
+    for (QQuickItem *p : chain)
+        p->ensurePolished();
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
 }
 
@@ -198,6 +205,9 @@ void tst_GoOnlineProxy::addressEnteredInTheDialogIsTheNextChoice()
     // Setup > QRM Proxy... on the canvas.
     VQmlFrame *frame = model->qmlFrame();
     QVERIFY(QTest::qWaitForWindowExposed(frame));
+    // Opening a design remakes the tool bar's row; the old one goes with the
+    // next deferred deletion, which this test has not reached yet.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QQuickItem *root = frame->rootObject();
     QQuickItem *setupButton = QuickItems::findItem(root, QStringLiteral("setupButtonArea"));
     QVERIFY(setupButton);
