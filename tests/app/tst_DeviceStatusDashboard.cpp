@@ -1,7 +1,8 @@
 // The device status dashboard as a user reaches it: a design of arrays and
-// network amplifiers on loopback peers opened from the File menu, "&Go
-// Online...", the canvas tool bar's dashboard button, the overview, a
-// family's details and back, and Close.
+// network amplifiers on loopback peers (in this process or the standalone
+// peer program) opened from the File menu, "&Go Online...", the canvas tool
+// bar's dashboard button, the overview, a family's details and back, a
+// refresh, and Close.
 #include <QtTest>
 
 #include "ArrayPeer.h"
@@ -24,6 +25,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QListWidget>
+#include <QProcess>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QTemporaryDir>
@@ -265,14 +267,32 @@ struct Fixture
             target->mapToScene(QPointF(target->width() / 2, target->height() / 2)).toPoint());
         return true;
     }
-    // "&Go Online..." once a control is on the panel: an amplifier output's
-    // fader dropped from the tree.
-    bool goOnline() const
+    // An amplifier output's fader dropped from the tree, so that going online
+    // opens the amplifiers' streams.
+    bool dropOutputFader() const
     {
         HNode *output = nullptr;
         for (int id = 1000; !output && id < 1100; ++id)
             output = app.model->rootNode()->findByNumber(id);
-        if (!output || !app.model->createNodeControl(output, QString(), QPointF(20, 20)))
+        return output && app.model->createNodeControl(output, QString(), QPointF(20, 20));
+    }
+    // The open set saved as an archive and reopened through File > Open
+    // Remote app File..., as a user passes a panel set on.
+    bool reopenThroughArchive()
+    {
+        const QString cpz = dir.filePath(QStringLiteral("dashboard.cpz"));
+        files.answer(cpz);
+        app.action(ActionSave)->trigger();
+        if (!QFile::exists(cpz))
+            return false;
+        files.answer(cpz);
+        app.action(ActionOpen)->trigger();
+        return app.model->currentPanel() && app.action(ActionGoOnline)->isEnabled();
+    }
+    // "&Go Online..." once a control is on the panel.
+    bool goOnline() const
+    {
+        if (!dropOutputFader())
             return false;
         app.action(ActionGoOnline)->trigger();
         return app.model->isOnline();
@@ -282,6 +302,43 @@ struct Fixture
     {
         boxes.answer(QMessageBox::Yes);
         return clickDashboardButton() && app.model->isOnline();
+    }
+    // What the dashboard shows once a refresh is complete: each family's count
+    // and legend lines, then each device's title and state, read from the
+    // family's details page.
+    QStringList shown()
+    {
+        QStringList lines;
+        for (const char *family : {"KVL40R", "AmpvaneX"}) {
+            const QString cardName = QStringLiteral("deviceTypeCard_") + QLatin1String(family);
+            QQuickItem *card = item(cardName.toLatin1().constData());
+            if (!card || !card->isVisible())
+                continue;
+            const QString count =
+                QuickItems::findItem(card, "deviceTypeCount")->property("text").toString();
+            lines << QLatin1String(family) + QStringLiteral(": ") + count;
+            for (const QString &legend : textsOf(findAll(card, "legendLine")))
+                lines << QLatin1String(family) + QStringLiteral(" legend: ") + legend;
+            if (!click(card) || !QTest::qWaitFor([&] { return item("deviceDetailsPage"); }))
+                return lines << QStringLiteral("no details page");
+            QList<QQuickItem *> cards;
+            // As many cards as the family card counted, once the page's filter holds.
+            const int devices = count.section(QLatin1Char(' '), 0, 0).toInt();
+            if (!QTest::qWaitFor(
+                    [&] { return (cards = findAll(view(), "deviceCard")).size() == devices; }))
+                return lines << QStringLiteral("%1 cards").arg(cards.size());
+            for (QQuickItem *device : std::as_const(cards))
+                lines << QuickItems::findItem(device, "deviceTitle")->property("text").toString()
+                             + QStringLiteral(": ")
+                             + QuickItems::findItem(device, "deviceNetworkState")
+                                   ->property("text")
+                                   .toString();
+            if (!click(item("deviceStatusBackButton")) || !QTest::qWaitFor([&] {
+                    return text("deviceStatusTitle") == QLatin1String("Device Status");
+                }))
+                return lines << QStringLiteral("no way back");
+        }
+        return lines;
     }
     // The tool bar's row is made again after a design is opened; the old
     // row goes at the next turn of the event loop.
@@ -311,6 +368,9 @@ private slots:
     void newClosesTheDashboardFirst();
     void repeatedChecksKeepOneObjectPerChassis();
     void rebootNeedsTheButtonHeldASecond();
+    void refreshRunsThroughTheView();
+    void presetDescriptionShowsAsWritten();
+    void peerProgramGivesTheSameDashboard();
 };
 
 void tst_DeviceStatusDashboard::initTestCase()
@@ -364,7 +424,10 @@ void tst_DeviceStatusDashboard::dashboardEndToEnd()
                     {QStringLiteral("Array B"), faulty.address().toString(), false, faulty.port()},
                     {QStringLiteral("Amp 1"), clean.address().toString(), true},
                     {QStringLiteral("Amp 2"), standby.address().toString(), true}}));
-    QVERIFY(f.goOnline());
+    QVERIFY(f.dropOutputFader());
+    QVERIFY(f.reopenThroughArchive());
+    f.app.action(ActionGoOnline)->trigger();
+    QVERIFY(f.app.model->isOnline());
     // The amplifiers' readings arrive on their streams, opened by Go Online.
     QTRY_VERIFY(clean.openStreams() == 1 && standby.openStreams() == 1);
     QTRY_VERIFY(clean.framesSent() >= 4 && standby.framesSent() >= 4);
@@ -623,6 +686,172 @@ void tst_DeviceStatusDashboard::rebootNeedsTheButtonHeldASecond()
     QTRY_VERIFY(!f.item("rebootPopup"));
     QVERIFY(!controller.property("isRebootDialogOpen").toBool());
     QCOMPARE(array.count("REBOOT"), 1);
+}
+
+void tst_DeviceStatusDashboard::refreshRunsThroughTheView()
+{
+    ArrayPeer array;
+    QVERIFY(array.listen(QHostAddress(QStringLiteral("127.0.62.81"))));
+    AmplifierPeer amp;
+    amp.setCredentials(kUser, kPassword);
+    quiet(&amp);
+    amp.setFrameRate(20);
+    amp.setReadings(meters(), slows(0));
+    QVERIFY(amp.listen(QHostAddress(QStringLiteral("127.0.62.82"))));
+    Fixture f;
+    QVERIFY(f.open({{QStringLiteral("Array"), array.address().toString(), false, array.port()},
+                    {QStringLiteral("Amp"), amp.address().toString(), true}}));
+    QVERIFY(f.goOnline());
+    QTRY_VERIFY(amp.openStreams() == 1 && amp.framesSent() >= 4);
+    QVERIFY(f.clickDashboardButton());
+    QTRY_VERIFY(f.view());
+    DQmlDeviceStatusDialog &controller = f.app.model->deviceStatusDialog();
+    QVERIFY(!controller.getCurrentPollingSwitchState());
+    QTRY_VERIFY_WITH_TIMEOUT(!controller.property("m_isReloading").toBool(), 20000);
+    QVERIFY(f.click(f.item("deviceTypeCard_KVL40R")));
+    QTRY_VERIFY(findAll(f.view(), "rebootButton").value(0)
+                && findAll(f.view(), "rebootButton").value(0)->isEnabled());
+    QCOMPARE(array.count("ARRAY"), 1);
+
+    // The amplifier holds the next refresh: its status read goes unanswered
+    // until the client gives up.
+    amp.setHttpMode(AmplifierPeer::HttpSilence);
+    const int ampReads = int(amp.statusAnswers().requests().size());
+    QSignalSpy completed(&controller, &DQmlDeviceStatusDialog::deviceListReloadingCompleted);
+    QVERIFY(f.click(f.item("deviceStatusRefreshButton")));
+    QTRY_VERIFY(f.item("deviceStatusBusyIndicator")->isVisible());
+    QVERIFY(f.item("deviceStatusBusyIndicator")->property("running").toBool());
+    QVERIFY(!f.item("deviceStatusRefreshButton")->isVisible());
+    // The array has answered; its Reboot stays disabled while the amplifier is awaited.
+    QTRY_COMPARE(array.count("ARRAY"), 2);
+    QTRY_VERIFY(!findAll(f.view(), "rebootButton").isEmpty());
+    QVERIFY(controller.property("m_isReloading").toBool());
+    for (QQuickItem *reboot : findAll(f.view(), "rebootButton"))
+        QVERIFY(!reboot->isEnabled());
+    QTRY_VERIFY(amp.statusAnswers().requests().size() > ampReads);
+    const int readsHeld = int(amp.statusAnswers().requests().size());
+
+    // "Refresh now" pressed now (hidden, its click sent by hand) asks nothing more.
+    QVERIFY(QMetaObject::invokeMethod(f.item("deviceStatusRefreshButton"), "clicked"));
+    QVERIFY(controller.property("m_isReloading").toBool());
+    QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 20000);
+    QVERIFY(f.item("deviceStatusRefreshButton")->isVisible());
+    QVERIFY(!f.item("deviceStatusBusyIndicator")->isVisible());
+    QTRY_VERIFY(findAll(f.view(), "rebootButton").value(0)
+                && findAll(f.view(), "rebootButton").value(0)->isEnabled());
+    QCOMPARE(array.count("ARRAY"), 2);
+    QCOMPARE(int(amp.statusAnswers().requests().size()), readsHeld);
+    QCOMPARE(completed.size(), 1);
+}
+
+void tst_DeviceStatusDashboard::presetDescriptionShowsAsWritten()
+{
+    ArrayPeer array;
+    ArrayPeer::State state;
+    QVERIFY(ArrayPeer::namedState(QStringLiteral("normal"), &state));
+    const QString markup = QStringLiteral("<i>x</i>");
+    state.presetDescriptions.insert(state.currentPreset, markup);
+    array.setState(state);
+    QVERIFY(array.listen(QHostAddress(QStringLiteral("127.0.62.91"))));
+    Fixture f;
+    QVERIFY(f.open({{QStringLiteral("Array"), array.address().toString(), false, array.port()}}));
+    QVERIFY(f.openOnline());
+    QTRY_VERIFY(f.view());
+    QTRY_VERIFY_WITH_TIMEOUT(!f.text("deviceStatusLastUpdated").isEmpty(), 20000);
+    QVERIFY(f.click(f.item("deviceTypeCard_KVL40R")));
+    QQuickItem *card = nullptr;
+    QTRY_VERIFY((card = findAll(f.view(), "deviceCard").value(0)));
+    QVERIFY(f.click(QuickItems::findItem(card, "deviceCardHeader")));
+    QQuickItem *preset = nullptr;
+    QTRY_VERIFY((preset = [&]() -> QQuickItem * {
+        for (QQuickItem *row : findAll(f.view(), "featureRow")) {
+            if (row->property("rowName").toString() == QLatin1String("Currently Active Preset"))
+                return row;
+        }
+        return nullptr;
+    }()));
+    QCOMPARE(preset->property("rowValue").toString(), markup);
+    QQuickItem *value = QuickItems::findItem(preset, "rowValue");
+    QVERIFY(value && value->isVisible());
+    QCOMPARE(value->property("text").toString(), markup);
+    QCOMPARE(value->property("textFormat").toInt(), int(Qt::PlainText));
+}
+
+void tst_DeviceStatusDashboard::peerProgramGivesTheSameDashboard()
+{
+    const QList<Device> devices = {
+        {QStringLiteral("Array A"), QStringLiteral("127.0.62.101"), false, 49494},
+        {QStringLiteral("Array B"), QStringLiteral("127.0.62.102"), false, 49494},
+        {QStringLiteral("Amp 1"), QStringLiteral("127.0.62.103"), true},
+        {QStringLiteral("Amp 2"), QStringLiteral("127.0.62.104"), true}};
+    const QHash<QString, QString> states = {{QStringLiteral("Array A"), QStringLiteral("normal")},
+                                            {QStringLiteral("Array B"), QStringLiteral("fault")}};
+
+    // The standalone program on the design, each array in its named state.
+    QTemporaryDir dir;
+    const QString design = dir.filePath(QStringLiteral("peers.tkw"));
+    QVERIFY(writeDesign(design, devices));
+    const QString secrets = dir.filePath(QStringLiteral("credentials"));
+    QFile file(secrets);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write((kUser + QLatin1Char('\n') + kPassword + QLatin1Char('\n')).toUtf8());
+    file.close();
+    QStringList arguments{QStringLiteral("--credentials"), secrets};
+    for (auto it = states.cbegin(); it != states.cend(); ++it)
+        arguments << QStringLiteral("--array-state") << it.key() + QLatin1Char('=') + it.value();
+    QProcess program;
+    program.start(QStringLiteral(BUILDER_PEERS_PATH), arguments << design);
+    QVERIFY(program.waitForStarted());
+    QByteArray out;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            out += program.readAllStandardOutput();
+            return out.contains("ready\n") || program.state() == QProcess::NotRunning;
+        },
+        10000));
+    QVERIFY2(out.contains("ready\n"), program.readAllStandardError().constData());
+    QStringList fromProgram;
+    {
+        Fixture f;
+        QVERIFY(f.open(devices));
+        QVERIFY(f.openOnline());
+        QTRY_VERIFY(f.view());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.text("deviceStatusLastUpdated").isEmpty(), 20000);
+        fromProgram = f.shown();
+    }
+    program.kill();
+    QVERIFY(program.waitForFinished());
+
+    // The same peers in this process, made as the program makes them.
+    QObject owner;
+    for (const Device &device : devices) {
+        if (device.amplifier) {
+            auto *amp = new AmplifierPeer(&owner);
+            amp->setCredentials(kUser, kPassword);
+            QVERIFY(amp->listen(QHostAddress(device.address)));
+            amp->setFrameRate(4);
+            continue;
+        }
+        ArrayPeer::State state;
+        QVERIFY(ArrayPeer::namedState(states.value(device.label), &state));
+        auto *array = new ArrayPeer(&owner);
+        array->setState(state);
+        QVERIFY(array->listen(QHostAddress(device.address), device.port));
+    }
+    QStringList inProcess;
+    {
+        Fixture f;
+        QVERIFY(f.open(devices));
+        QVERIFY(f.openOnline());
+        QTRY_VERIFY(f.view());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.text("deviceStatusLastUpdated").isEmpty(), 20000);
+        inProcess = f.shown();
+    }
+    QCOMPARE(fromProgram, inProcess);
+    QVERIFY(fromProgram.contains(QStringLiteral("KVL40R: 2 arrays discovered")));
+    QVERIFY(fromProgram.contains(QStringLiteral("AmpvaneX: 2 amps discovered")));
+    QVERIFY(fromProgram.contains(QStringLiteral("Array A: Connected")));
+    QVERIFY(fromProgram.contains(QStringLiteral("Array B: Fault Detected")));
 }
 
 QTEST_MAIN(tst_DeviceStatusDashboard)
