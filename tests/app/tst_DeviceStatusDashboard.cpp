@@ -675,14 +675,19 @@ void tst_DeviceStatusDashboard::rebootNeedsTheButtonHeldASecond()
     QCOMPARE(array.count("REBOOT"), 0);
 
     // Held for a second, it sends REBOOT, reports, and closes two seconds later.
+    // The button hides while the command is out; a quick answer shows it again
+    // within one poll, so its changes are recorded rather than polled.
+    QPointer<QQuickItem> held = hold;
+    QSignalSpy hidden(hold, &QQuickItem::visibleChanged);
     QTest::mousePress(f.window(), Qt::LeftButton, {}, centre);
-    QTRY_VERIFY_WITH_TIMEOUT(!hold->isVisible(), 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(array.count("REBOOT"), 1, 15000);
     QTest::mouseRelease(f.window(), Qt::LeftButton, {}, centre);
-    QTRY_COMPARE(array.count("REBOOT"), 1);
-    QTRY_COMPARE(hold->property("text").toString(),
-                 QStringLiteral("Reboot command sent, please wait"));
-    QVERIFY(hold->isVisible());
-    QVERIFY(!hold->isEnabled());
+    QVERIFY(!hidden.isEmpty());
+    QTRY_VERIFY(held
+                && held->property("text").toString()
+                       == QLatin1String("Reboot command sent, please wait"));
+    QVERIFY(held->isVisible());
+    QVERIFY(!held->isEnabled());
     QTRY_VERIFY(!f.item("rebootPopup"));
     QVERIFY(!controller.property("isRebootDialogOpen").toBool());
     QCOMPARE(array.count("REBOOT"), 1);
