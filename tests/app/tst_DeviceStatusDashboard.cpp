@@ -5,6 +5,7 @@
 // refresh, and Close.
 #include <QtTest>
 
+#include "support/PeerProgram.h"
 #include "ArrayPeer.h"
 #include "AmplifierPeer.h"
 #include "DQmlDeviceStatusDialog.h"
@@ -808,13 +809,8 @@ void tst_DeviceStatusDashboard::peerProgramGivesTheSameDashboard()
     program.start(QStringLiteral(BUILDER_PEERS_PATH), arguments << design);
     QVERIFY(program.waitForStarted());
     QByteArray out;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            out += program.readAllStandardOutput();
-            return out.contains("ready\n") || program.state() == QProcess::NotRunning;
-        },
-        10000));
-    QVERIFY2(out.contains("ready\n"), program.readAllStandardError().constData());
+    QVERIFY2(PeerProgram::readUntilReady(program, &out),
+             program.readAllStandardError().constData());
     QStringList fromProgram;
     {
         Fixture f;

@@ -2,6 +2,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "support/PeerProgram.h"
 #include "MobileReceiverPeer.h"
 
 #include <sys/socket.h>
@@ -47,13 +48,8 @@ void tst_BuilderPeers::arrayAnswersFromItsNamedState()
                   options + QStringList{QFINDTESTDATA("data/processor-and-array.tkw")});
     QVERIFY(program.waitForStarted());
     QByteArray out;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            out += program.readAllStandardOutput();
-            return out.contains("ready\n") || program.state() == QProcess::NotRunning;
-        },
-        10000));
-    QVERIFY2(out.contains("ready\n"), program.readAllStandardError().constData());
+    QVERIFY2(PeerProgram::readUntilReady(program, &out),
+             program.readAllStandardError().constData());
     QCOMPARE(out, "Stage 127.0.42.91:10055\nArray 127.0.42.92:49494 array " + state.toUtf8()
                       + "\nready\n");
     QUdpSocket socket;
@@ -82,13 +78,8 @@ void tst_BuilderPeers::amplifierAnswersWithItsFileCredentials()
                    QFINDTESTDATA("data/processor-and-amplifier.tkw")});
     QVERIFY(program.waitForStarted());
     QByteArray out;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            out += program.readAllStandardOutput();
-            return out.contains("ready\n") || program.state() == QProcess::NotRunning;
-        },
-        10000));
-    QVERIFY2(out.contains("ready\n"), program.readAllStandardError().constData());
+    QVERIFY2(PeerProgram::readUntilReady(program, &out),
+             program.readAllStandardError().constData());
     QVERIFY(out.contains("Amplifier 127.0.146.10:80 amplifier\n"));
 
     auto post = [](const QByteArray &authorization) {
@@ -153,13 +144,8 @@ void tst_BuilderPeers::answersOnEveryProcessorOfTheDesign()
     program.start(QStringLiteral(BUILDER_PEERS_PATH), {QFINDTESTDATA("data/two-processors.tkw")});
     QVERIFY(program.waitForStarted());
     QByteArray out;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            out += program.readAllStandardOutput();
-            return out.contains("ready\n") || program.state() == QProcess::NotRunning;
-        },
-        10000));
-    QVERIFY2(out.contains("ready\n"), program.readAllStandardError().constData());
+    QVERIFY2(PeerProgram::readUntilReady(program, &out),
+             program.readAllStandardError().constData());
     QCOMPARE(out, QByteArray("Stage 127.0.19.51:10055\nHall 127.0.19.52:10077\nready\n"));
 
     for (const auto &[address, port] :
@@ -271,13 +257,8 @@ void tst_BuilderPeers::qpdRelaysOnEachAmplifierSerialPort()
                   {QFINDTESTDATA("data/qpd-and-amplifiers.tkw")});
     QVERIFY(program.waitForStarted());
     QByteArray out;
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            out += program.readAllStandardOutput();
-            return out.contains("ready\n") || program.state() == QProcess::NotRunning;
-        },
-        10000));
-    QVERIFY2(out.contains("ready\n"), program.readAllStandardError().constData());
+    QVERIFY2(PeerProgram::readUntilReady(program, &out),
+             program.readAllStandardError().constData());
     // The second amplifier's serial port is the main processor's own.
     QCOMPARE(out, QByteArray("Stage 127.0.52.101:10055\n"
                              "Left 127.0.52.110:80 amplifier\n"
