@@ -13,6 +13,7 @@
 // ratios, with the spread. Exits with 1 when a ratio misses its target, or
 // when File > New leaves more QML items than a blank canvas has.
 
+#include "TreeShape.h"
 #include "BenchDesign.h"
 #include "BenchSupport.h"
 
@@ -138,33 +139,6 @@ int countWidgets(const CControl *control)
     }
     return int(control->widgets().size());
 }
-
-// The project tree's shape: each entry's text and number of rows, in
-// preorder, to be built again as a bare model.
-struct TreeShape
-{
-    QStringList texts;
-    QList<int> rows;
-
-    void take(const QStandardItem *item)
-    {
-        texts << item->text();
-        rows << item->rowCount();
-        for (int r = 0; r < item->rowCount(); ++r)
-            take(item->child(r));
-    }
-    int entries() const { return int(texts.size()) - 1; }
-
-    void build(QStandardItem *parent, int &at) const
-    {
-        const int count = rows.at(at);
-        for (int r = 0; r < count; ++r) {
-            auto *item = new QStandardItem(texts.at(++at));
-            parent->appendRow(item);
-            build(item, at);
-        }
-    }
-};
 
 void flushDeletes()
 {
@@ -355,8 +329,7 @@ int main(int argc, char **argv)
             }
             {
                 QStandardItemModel bare;
-                int at = 0;
-                shape.build(bare.invisibleRootItem(), at);
+                shape.build(&bare);
             }
             for (int i = 0; i < widgets; ++i) {
                 auto *item = qobject_cast<QQuickItem *>(plain.create());

@@ -9,6 +9,7 @@
 //
 // The application's logging stays as a user's run has it.
 
+#include "TreeShape.h"
 #include "BenchDesign.h"
 #include "BenchSupport.h"
 
@@ -37,41 +38,6 @@ constexpr double TreeTarget = 2.0;
 // addresses that the bare model's do not. A debug build measured 2.1-2.6 under a load of 10.
 constexpr double ClearTarget = 2.0;
 constexpr double ClearDebugBound = 3.5;
-
-// A tree's shape: each entry's text and number of rows, in preorder, the
-// invisible root first.
-struct TreeShape
-{
-    QStringList texts;
-    QList<int> rows;
-
-    void take(const QStandardItem *item)
-    {
-        texts << item->text();
-        rows << item->rowCount();
-        for (int r = 0; r < item->rowCount(); ++r)
-            take(item->child(r));
-    }
-    int entries() const { return int(texts.size()) - 1; }
-
-    // A bare model of the shape, with nothing but Qt's own items.
-    void build(QStandardItemModel *model) const
-    {
-        int at = 0;
-        build(model->invisibleRootItem(), at);
-    }
-
-private:
-    void build(QStandardItem *parent, int &at) const
-    {
-        const int count = rows.at(at);
-        for (int r = 0; r < count; ++r) {
-            auto *item = new QStandardItem(texts.at(++at));
-            parent->appendRow(item);
-            build(item, at);
-        }
-    }
-};
 
 struct Project
 {
