@@ -648,7 +648,10 @@ void tst_MModel::exitPinNeverReachesTheLog()
     const QtMessageHandler previous = qInstallMessageHandler(
         [](QtMsgType, const QMessageLogContext &, const QString &msg) { logged << msg; });
     QLoggingCategory::setFilterRules(QStringLiteral("*.debug=true"));
-    MProject::setExitPin(QStringLiteral("86420"));
+    // Long enough that no address, inode or timing in Qt's own debug output
+    // holds it by chance, as a five-digit one did once.
+    const QString pin = QStringLiteral("8642097531864209");
+    MProject::setExitPin(pin);
     const bool saved = d.app.model->savePanelFile(d.path("pin.cpz"));
     MProject::setExitPin(QString());
     const bool opened = d.app.model->openPanelFile(d.path("pin.cpz"));
@@ -656,9 +659,10 @@ void tst_MModel::exitPinNeverReachesTheLog()
     qInstallMessageHandler(previous);
     QVERIFY(saved);
     QVERIFY(opened);
-    QCOMPARE(MProject::exitPin(), QStringLiteral("86420"));
+    QCOMPARE(MProject::exitPin(), pin);
     QVERIFY(!logged.isEmpty());
-    QVERIFY(!logged.join(QLatin1Char('\n')).contains(QStringLiteral("86420")));
+    for (const QString &line : std::as_const(logged))
+        QVERIFY2(!line.contains(pin), qPrintable(line));
 }
 
 void tst_MModel::newFromBlankTemplateNamesRootAndScene()
