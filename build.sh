@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # ./build.sh run   - install what is missing, build, start the builder
 # ./build.sh test  - the same, then run the whole test suite
+# ./build.sh bench - build the benchmarks optimised in build-release/ and run
+#   them against their targets
 # Add --asan to either for an AddressSanitizer and UndefinedBehaviorSanitizer
 # build in build-asan/; its test run stops at the first fault or leak.
 # ./build.sh fuzz [seconds] - build the libFuzzer harnesses with clang in
@@ -22,7 +24,7 @@ for arg in "$@"; do
            fuzz_seconds=$arg ;;
     esac
 done
-case "$mode" in run|test|build|fuzz) ;; *) echo "usage: $0 run|test [--asan] | fuzz [seconds]" >&2; exit 2 ;; esac
+case "$mode" in run|test|build|bench|fuzz) ;; *) echo "usage: $0 run|test [--asan] | bench | fuzz [seconds]" >&2; exit 2 ;; esac
 
 install_packages() {
     local missing=()
@@ -73,8 +75,26 @@ run_fuzz() {
     fi
 }
 
+# The targets hold for an optimised build: only the benchmarks and what they
+# link are built, without debug information.
+run_bench() {
+    local dir=build-release
+    export CCACHE_BASEDIR="$root"
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        "-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}"
+    cmake --build "$dir" --parallel "$(nproc)" --target bench_all
+    cd "$dir"
+    # A benchmark measures the machine too: one that misses its ratio runs
+    # once more before the run fails.
+    ctest --output-on-failure --timeout 300 --label-regex bench --repeat until-pass:2
+}
+
 if [ "$mode" = fuzz ]; then
     run_fuzz
+    exit 0
+fi
+if [ "$mode" = bench ]; then
+    run_bench
     exit 0
 fi
 
@@ -108,12 +128,8 @@ test)
         # Timings under the sanitizers say nothing about the real build.
         ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench
     else
-        status=0
-        ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench || status=$?
-        # A benchmark measures the machine too: one that misses its ratio
-        # runs once more before the run fails.
-        ctest --output-on-failure --timeout 300 --label-regex bench --repeat until-pass:2 || status=$?
-        exit $status
+        # The benchmarks run in the optimised build: ./build.sh bench.
+        ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench
     fi
     ;;
 run)
