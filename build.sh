@@ -128,8 +128,13 @@ test)
         # Timings under the sanitizers say nothing about the real build.
         ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench
     else
-        # The benchmarks run in the optimised build: ./build.sh bench.
-        ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench
+        status=0
+        ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench || status=$?
+        # A benchmark measures the machine too: one that misses its ratio
+        # runs once more before the run fails. Here they hold to the bounds
+        # measured for a debug build; ./build.sh bench holds them to targets.
+        ctest --output-on-failure --timeout 300 --label-regex bench --repeat until-pass:2 || status=$?
+        exit $status
     fi
     ;;
 run)
