@@ -33,10 +33,15 @@ void flushDeletes()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The image sources under an item, as its file resolved them.
+// The image sources under an item, as its file resolved them; every image
+// has to be decoded by then, or the comparison would time no image work.
 void collectImages(QQuickItem *item, QStringList &sources)
 {
     if (item->inherits("QQuickImage")) {
+        constexpr int Ready = 1;
+        if (!item->property("source").toUrl().isEmpty()
+            && item->property("status").toInt() != Ready)
+            qFatal("an image was not loaded at once");
         const QUrl url = item->property("source").toUrl();
         const QString source =
             url.isEmpty() ? QString()
@@ -91,17 +96,27 @@ int main(int argc, char *argv[])
         one.clear();
         flushDeletes();
     }
-    // At rest a pad shows its twelve keys and Call.
+    // At rest a pad shows its twelve keys and Call. The plain images ask for
+    // the pad's decoded size, so both meet the same entries of the image cache.
     if (sources.size() < 13)
         qFatal("the pad shows %d images", int(sources.size()));
     QByteArray plainQml = "import QtQuick\nItem {\n";
     for (const QString &source : std::as_const(sources))
-        plainQml += "    Image { width: 50; height: 50; source: \"" + source.toUtf8() + "\" }\n";
+        plainQml += "    Image { width: 50; height: 50; fillMode: Image.PreserveAspectFit; "
+                    "sourceSize.width: 128; sourceSize.height: 128; source: \""
+                    + source.toUtf8() + "\" }\n";
     plainQml += "}\n";
     QQmlComponent plain(frame.engine());
     plain.setData(plainQml, QUrl());
     if (plain.isError())
         qFatal("plain component: %s", qPrintable(plain.errorString()));
+    {
+        std::unique_ptr<QObject> probe(plain.create(frame.engine()->rootContext()));
+        QStringList loaded;
+        collectImages(qobject_cast<QQuickItem *>(probe.get()), loaded);
+        if (loaded != sources)
+            qFatal("the plain item shows other images");
+    }
 
     const auto step = [&] {
         std::vector<std::unique_ptr<CComposite>> made;
