@@ -10,8 +10,10 @@
 // QStandardItemModel of the project tree's shape and as many plain QML items
 // as the set has widgets, drawn once. Saving is timed against writing the
 // same panel XML plus qCompress of the files. Medians of the rounds' own
-// ratios, with the spread. Exits with 1 when a ratio misses its target, or
-// when File > New leaves more QML items than a blank canvas has.
+// ratios, with the spread. Exits with 1 when a ratio misses its target, when
+// File > New leaves more QML items than a blank canvas has, when an open
+// scales the widgets more than twice, or when resident memory grows by more
+// than 8 MB from the 2nd to the 40th open of the set.
 
 #include "TreeShape.h"
 #include "BenchDesign.h"
@@ -66,6 +68,8 @@ constexpr double OpenTarget = 3.0;
 // canvas and 5.2 over the open set on a machine under a load of 15-17.
 constexpr double SaveDebugBound = 1.5;
 constexpr double OpenDebugBound = 8.0;
+constexpr int Opens = 40;
+constexpr double OpenGrowthLimitMB = 8.0;
 
 QByteArray label(int n)
 {
@@ -381,6 +385,16 @@ int main(int argc, char **argv)
                                  },
                              });
 
+    // Opening the same set again costs no memory beyond what the first opens
+    // left: each open extracts to a fresh folder, so nothing is shared by path.
+    double afterSecond = 0;
+    for (int n = 1; n <= Opens; ++n) {
+        open();
+        if (n == 2)
+            afterSecond = Bench::residentKiB();
+    }
+    const double afterLast = Bench::residentKiB();
+
     // File > New: the canvas goes back to a blank one.
     startBlank();
     const int afterNew = countItems(model->qmlFrame()->contentItem());
@@ -402,9 +416,16 @@ int main(int argc, char **argv)
     report.ratio("save", "12 pictures", saving, SaveTarget, SaveDebugBound);
     std::printf("scale passes per open (most)      %d\n", passesPerOpen);
     std::printf("QML items                         blank %d, after New %d\n", blankItems, afterNew);
+    std::printf("resident after open 2 and %d     %.1f MB, %.1f MB (growth %.1f MB, limit %.0f)\n",
+                Opens, afterSecond / 1024.0, afterLast / 1024.0, (afterLast - afterSecond) / 1024.0,
+                OpenGrowthLimitMB);
     std::printf("peak memory                       %.1f MB\n", Bench::peakMemoryKiB() / 1024.0);
     Bench::Verdict verdict;
     verdict.check(afterNew <= blankItems, "QML items after New");
+    verdict.check(afterLast - afterSecond <= OpenGrowthLimitMB * 1024.0,
+                  "memory growth over repeated opens");
+    // The view's sizes while it settles come to one pass over the widgets.
+    verdict.check(passesPerOpen <= 2, "scale passes per open");
     model.reset();
     return std::max(report.exitCode(), verdict.exitCode());
 }

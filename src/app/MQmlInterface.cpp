@@ -105,6 +105,17 @@ void MQmlInterface::setObject(const QString &name, QObject *pObject)
 
 void MQmlInterface::canvasResize()
 {
+    // While the shell loads its rows the view passes through several sizes
+    // in one turn; only the one it settles on needs a pass over the widgets.
+    if (!m_pModel || m_resizePending)
+        return;
+    m_resizePending = true;
+    QMetaObject::invokeMethod(this, &MQmlInterface::applyCanvasSize, Qt::QueuedConnection);
+}
+
+void MQmlInterface::applyCanvasSize()
+{
+    m_resizePending = false;
     if (!m_pModel)
         return;
     const int passes = m_pModel->scalePasses();

@@ -53,7 +53,9 @@ public:
     Q_INVOKABLE void exitApplication();
     Q_INVOKABLE QString getExitPIN() const;
     Q_INVOKABLE void setObject(const QString &name, QObject *pObject);
+    // Scales the view on the next turn, once for all the sizes reported in this one.
     Q_INVOKABLE void canvasResize();
+    bool isResizePending() const { return m_resizePending; }
     Q_INVOKABLE bool shouldDisplayDeviceStatusDashboardIcon();
     Q_INVOKABLE void onDeviceStatusDashboardOpen();
     Q_INVOKABLE QString getVersionText() const;
@@ -105,6 +107,7 @@ public slots:
 
 private:
     void executeDropCommand(int commandId);
+    void applyCanvasSize();
 
     QQmlContext *m_pContext = nullptr;
     QPointer<QObject> m_pViewItem;
@@ -119,4 +122,5 @@ private:
     CComposite *m_pLinkPanel = nullptr;
     HNode *m_pDropNode = nullptr;
     WWidget *m_pDropSite = nullptr;
+    bool m_resizePending = false;
 };

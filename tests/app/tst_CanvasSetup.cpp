@@ -193,9 +193,10 @@ void tst_CanvasSetup::scaleRunsOnlyForANewSizeFactorOrPanel()
     QVERIFY(!file.isEmpty());
 
     // File > Open from the blank canvas and again over the open set: the new
-    // panels are laid out, and the view's sizes while its rows settle each
-    // change the factor; once settled, the view reporting its size again, as
-    // it does whenever its rows are made anew, scales nothing.
+    // panels are laid out once, and the sizes the recreated view passes
+    // through while its rows settle come to one more pass at most; once
+    // settled, the view reporting its size again, as it does whenever its
+    // rows are made anew, scales nothing.
     for (int open = 0; open < 2; ++open) {
         const int before = app.model->scalePasses();
         files.clear();
@@ -204,10 +205,15 @@ void tst_CanvasSetup::scaleRunsOnlyForANewSizeFactorOrPanel()
         QVERIFY(!app.grabCanvas().isNull());
         QVERIFY(app.model->currentPanel());
         QCOMPARE(app.model->currentPanel()->count(), 1);
+        QVERIFY(!app.model->qmlInterface()->isResizePending());
         QVERIFY(app.model->scalePasses() > before);
+        QVERIFY2(app.model->scalePasses() - before <= 2,
+                 qPrintable(QStringLiteral("%1 passes").arg(app.model->scalePasses() - before)));
         const int settled = app.model->scalePasses();
         app.model->qmlInterface()->canvasResize();
         app.model->qmlInterface()->canvasResize();
+        QVERIFY(app.model->qmlInterface()->isResizePending());
+        QTRY_VERIFY(!app.model->qmlInterface()->isResizePending());
         app.model->onExtraRefreshTimerTimeout();
         QCOMPARE(app.model->scalePasses(), settled);
     }
