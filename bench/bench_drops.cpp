@@ -1,8 +1,10 @@
 // Times 300 successive drops of one device block's "Mute" entry onto one
 // panel, made as the canvas makes them (the project tree's drag data handed
-// to the QML interface), against a bare baseline measured in the same run:
-// a QXmlStreamReader pass over the same template plus the creation of the
-// control's widgets through the widget factory. A baseline round precedes
+// to the QML interface), against a bare baseline measured in the same run
+// that uses none of the application's code: a QXmlStreamReader pass over the
+// same template plus as many plain QML items (a frame, a picture, a press
+// area and a caption, as a button draws) as the drop makes widgets, kept on
+// a window of their own as the drops stay on the panel. A baseline round precedes
 // every drop, and each drop's ratio is the median of the 31 drops around it
 // over the median of the 31 baseline rounds between them, so a burst of load
 // on the machine weighs on both sides alike. Exits with 1 when a drop costs
@@ -22,9 +24,6 @@
 #include "USettingsStores.h"
 #include "VModel.h"
 #include "VQmlFrame.h"
-#include "WDelegate.h"
-#include "WWidget.h"
-#include "WWidgetFactory.h"
 
 #include "BenchSupport.h"
 
@@ -32,7 +31,10 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QMimeData>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
 #include <QStandardItem>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -76,8 +78,41 @@ const char *const Design = R"(<?xml version="1.0" encoding="utf-8"?>
 </Project>
 )";
 
-// The bare work of one drop: read and parse the template, make its widgets.
-void baseline(WWidgetFactory *factory)
+// A button drawn with plain items: its frame, picture, press area and caption.
+const char *const PlainButton = R"(import QtQuick
+Item {
+    width: 80; height: 40; z: 1
+    property bool checked: false
+    Rectangle {
+        anchors.fill: parent
+        color: "transparent"
+        radius: 5
+        border.width: 1
+        border.color: "#808080"
+        Image {
+            anchors.verticalCenter: parent.verticalCenter
+            x: 4
+            height: 26
+            width: height
+            fillMode: Image.PreserveAspectFit
+            source: "qrc:/images/mute_off.png"
+        }
+        MouseArea { anchors.fill: parent }
+    }
+    Text {
+        anchors.fill: parent
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignHCenter
+        text: parent.checked ? "ON" : "OFF"
+        visible: false
+    }
+}
+)";
+
+// The bare work of one drop: read and parse the template, then make as many
+// plain items as it names widgets, where the drop puts them.
+void baseline(QQmlComponent &button, QQuickItem *parent, int x, int y,
+              std::vector<std::unique_ptr<QObject>> &made)
 {
     QFile file(QString::fromLatin1(Template));
     if (!file.open(QIODevice::ReadOnly))
@@ -100,11 +135,15 @@ void baseline(WWidgetFactory *factory)
             inWidget = false;
         }
     }
-    for (const QString &key : std::as_const(keys)) {
-        WWidget *widget = factory->create(key);
-        if (!widget)
-            qFatal("no widget for %s", qPrintable(key));
-        delete widget->rootItem();
+    if (keys.isEmpty())
+        qFatal("no widget in the template");
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        auto *item = qobject_cast<QQuickItem *>(button.createWithInitialProperties(
+            {{QStringLiteral("x"), x}, {QStringLiteral("y"), y}}));
+        if (!item)
+            qFatal("plain button did not load: %s", qPrintable(button.errorString()));
+        item->setParentItem(parent);
+        made.emplace_back(item);
     }
 }
 
@@ -145,26 +184,32 @@ int main(int argc, char **argv)
     const QString key = QString::fromUtf8(drag->data(QStringLiteral("application/control")));
     MQmlInterface *intrf = model->qmlInterface();
     CComposite *panel = model->currentPanel();
-    WWidgetFactory *factory = WDelegate::instance()->factory();
+    QQmlEngine engine;
+    QQuickWindow window;
+    window.resize(1280, 800);
+    QQmlComponent button(&engine);
+    button.setData(PlainButton, QUrl());
+    std::vector<std::unique_ptr<QObject>> plain;
 
     // Warm up the QML type and image caches on both sides; the warm-up drops
     // are undone and forgotten, so the series starts on the empty panel.
     for (int i = 0; i < 3; ++i) {
-        baseline(factory);
+        baseline(button, window.contentItem(), 10, 10, plain);
         intrf->dropControl(text, key, 10, 10);
     }
     for (int i = 0; i < 3; ++i)
         BCommandProcessor::instance()->undo();
     BCommandProcessor::instance()->clear();
+    plain.clear();
 
     QList<double> drops;
     QList<double> bare;
     const int before = panel->count();
     for (int i = 0; i < Drops; ++i) {
         // One round each, so both sides run on caches the other has left.
-        bare << elapsedMs([&] { baseline(factory); });
         const int x = 10 + (i % 20) * 12;
         const int y = 10 + (i / 20) * 20;
+        bare << elapsedMs([&] { baseline(button, window.contentItem(), x, y, plain); });
         drops << elapsedMs([&] { intrf->dropControl(text, key, x, y); });
     }
     if (panel->count() != before + Drops)
@@ -179,10 +224,11 @@ int main(int argc, char **argv)
     const double first = ratios.first();
     const double last = ratios.last();
     const double worst = *std::max_element(ratios.begin(), ratios.end());
-    std::printf("baseline (parse + widgets): median %.3f ms, min %.3f, max %.3f over %d rounds, "
-                "one before each drop\n",
-                base, *std::min_element(bare.begin(), bare.end()),
-                *std::max_element(bare.begin(), bare.end()), int(bare.size()));
+    std::printf(
+        "baseline (parse + plain items): median %.3f ms, min %.3f, max %.3f over %d rounds, "
+        "one before each drop\n",
+        base, *std::min_element(bare.begin(), bare.end()),
+        *std::max_element(bare.begin(), bare.end()), int(bare.size()));
     std::printf("single drops: min %.3f ms, max %.3f ms\n",
                 *std::min_element(drops.begin(), drops.end()),
                 *std::max_element(drops.begin(), drops.end()));
@@ -196,8 +242,9 @@ int main(int argc, char **argv)
 
     BenchSupport::Verdict verdict;
     verdict.check(worst <= (Bench::Optimised ? DropTarget : DropDebugBound),
-                  "a drop costs more than its bound over the bare parse and widget creation");
+                  "a drop costs more than its bound over the bare parse and plain items");
     verdict.check(last <= first * GrowthTarget, "the 300th drop costs more than 1.5x the first");
     BCommandProcessor::instance()->clear();
+    plain.clear();
     return verdict.exitCode();
 }

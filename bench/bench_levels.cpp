@@ -2,17 +2,20 @@
 //  - 100 bar meters, each on its own block and loaded from the input-module
 //    template through the real factory, take 50 readings each (10 s at 5
 //    readings a second, delivered back to back: CPU time per reading is what
-//    is compared), against writing the same root properties by name to the
-//    meters' own QML items without the widget (the drawing alone; target
-//    within 2x) and, for information, to bare items that draw nothing;
-//    median of alternating rounds;
+//    is compared), against the same root property writes the meters made
+//    (recorded in a round before) on plain QML items that draw the same bar
+//    with its bands and peak line (the drawing alone; target within 2x) and,
+//    for information, all eight properties of every reading written to bare
+//    items that draw nothing; median of alternating rounds;
 //  - one fader dragged through 1,000 positions in one second sends at most
 //    50 values, the last position last.
 //  - 100 meters online, polling the processor simulator over loopback at
 //    5x/s, 5 alternating rounds of 2 s (10 s of metering), against a bare
-//    loop writing the same root properties to plain items as often and at
-//    the same pace (target within 2x); the simulator's thread is not
-//    counted, nor is going online and offline around each round.
+//    client sending the simulator as many requests over a plain socket at
+//    the same pace, reading the replies and making the writes the meters
+//    made in the round on the plain drawing items (target within 2x); the
+//    simulator's thread is not counted, nor is going online and offline
+//    around each round.
 // Exits with 1 when a figure misses its target.
 
 #include "BenchSupport.h"
@@ -44,7 +47,10 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTcpSocket>
 
 #include <pthread.h>
 #include <sys/resource.h>
@@ -109,6 +115,131 @@ double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
+}
+
+// A meter drawn with plain items: title, bar, three bands, peak line, units.
+const char *const PlainMeter = R"(import QtQuick
+Item {
+    id: meter
+    width: 25; height: 320; z: 1
+    property bool isPeakEnabled
+    property real peakLevelPoint
+    property real colorStopPoint1
+    property real colorStopPoint2
+    property real colorStopPoint3
+    property color colorAtPoint1: "#C3C3C3"
+    property color colorAtPoint2: "#C3C3C3"
+    property color colorAtPoint3: "#C3C3C3"
+    Text {
+        id: title
+        width: parent.width; height: parent.height * 0.06
+        horizontalAlignment: Text.AlignHCenter
+        text: "Level"
+        font.pixelSize: 12
+    }
+    Rectangle {
+        id: bar
+        anchors.top: title.bottom
+        x: 12; width: 10; height: parent.height * 0.87
+        color: "#c3c3c3"
+        Rectangle {
+            id: band1
+            width: parent.width; height: parent.height * meter.colorStopPoint1
+            anchors.bottom: parent.bottom
+            color: meter.colorAtPoint1
+        }
+        Rectangle {
+            id: band2
+            width: parent.width; height: parent.height * meter.colorStopPoint2
+            anchors.bottom: band1.top
+            color: meter.colorAtPoint2
+        }
+        Rectangle {
+            width: parent.width; height: parent.height * meter.colorStopPoint3
+            anchors.bottom: band2.top
+            color: meter.colorAtPoint3
+        }
+        Rectangle {
+            visible: meter.isPeakEnabled
+            width: parent.width; height: 2
+            y: parent.height * (1 - meter.peakLevelPoint) - 1
+            color: "red"
+        }
+    }
+    Text {
+        anchors.top: bar.bottom
+        width: parent.width; height: parent.height * 0.06
+        horizontalAlignment: Text.AlignHCenter
+        text: "dB"
+        font.pixelSize: 12
+    }
+}
+)";
+
+// The root property writes meters make, in order, for the bare side to repeat.
+class WriteRecorder : public QObject
+{
+    Q_OBJECT
+public:
+    struct Write
+    {
+        int item;
+        int property;
+        QVariant value;
+    };
+
+    void watch(QObject *root, int item);
+
+    bool recording = false;
+    QList<Write> writes;
+};
+
+class PropertySpy : public QObject
+{
+    Q_OBJECT
+public:
+    PropertySpy(WriteRecorder *recorder, QObject *root, int item, int property)
+        : QObject(recorder)
+        , m_recorder(recorder)
+        , m_root(root)
+        , m_item(item)
+        , m_property(property)
+    {
+    }
+
+public slots:
+    void changed()
+    {
+        if (m_recorder->recording)
+            m_recorder->writes.append(
+                {m_item, m_property, m_root->property(kBandProperties[m_property])});
+    }
+
+private:
+    WriteRecorder *m_recorder;
+    QObject *m_root;
+    int m_item;
+    int m_property;
+};
+
+void WriteRecorder::watch(QObject *root, int item)
+{
+    for (int p = 0; p < int(std::size(kBandProperties)); ++p) {
+        auto *spy = new PropertySpy(this, root, item, p);
+        QQmlProperty(root, QString::fromLatin1(kBandProperties[p]))
+            .connectNotifySignal(spy, SLOT(changed()));
+    }
+}
+
+template<typename Items>
+void replay(const QList<WriteRecorder::Write> &writes, qsizetype from, qsizetype to,
+            const Items &items)
+{
+    for (qsizetype i = from; i < to; ++i) {
+        const WriteRecorder::Write &write = writes.at(i);
+        items[size_t(write.item) % items.size()]->setProperty(kBandProperties[write.property],
+                                                              write.value);
+    }
 }
 
 constexpr int OnlineWindowMs = 2000;
@@ -207,8 +338,12 @@ int main(int argc, char *argv[])
     }
 
     const QStringList codes = readingCodes();
+    // The floors use an engine and a window of their own.
+    QQmlEngine plainEngine;
+    QQuickWindow plainWindow;
+    plainWindow.resize(1280, 800);
     // The same root properties on bare items.
-    QQmlComponent plainComponent(frame.engine());
+    QQmlComponent plainComponent(&plainEngine);
     plainComponent.setData(
         "import QtQuick\nItem { property bool isPeakEnabled; property real peakLevelPoint;"
         " property real colorStopPoint1; property real colorStopPoint2; property real "
@@ -218,16 +353,20 @@ int main(int argc, char *argv[])
         QUrl());
     std::vector<std::unique_ptr<QObject>> bare;
     for (int i = 0; i < Meters; ++i)
-        bare.emplace_back(plainComponent.create(frame.engine()->rootContext()));
+        bare.emplace_back(plainComponent.create());
     if (!bare.front())
         qFatal("bare item did not load");
-    // The meters' own items, drawing the same bar, written without the widget.
-    QList<QObject *> drawn;
+    // Plain items drawing the same bar, on a window as the meters are.
+    QQmlComponent drawnComponent(&plainEngine);
+    drawnComponent.setData(PlainMeter, QUrl());
+    std::vector<std::unique_ptr<QObject>> drawn;
     for (int i = 0; i < Meters; ++i) {
-        WWidget *widget = factory->create(QStringLiteral("meter"));
-        if (!widget)
-            qFatal("meter item did not load");
-        drawn << widget->rootItem();
+        auto *item = qobject_cast<QQuickItem *>(drawnComponent.create());
+        if (!item)
+            qFatal("plain meter did not load: %s", qPrintable(drawnComponent.errorString()));
+        item->setParentItem(plainWindow.contentItem());
+        item->setPosition(QPointF(10 + (i % 20) * 32, 10 + (i / 20) * 102));
+        drawn.emplace_back(item);
     }
     const auto writeAll = [&codes](const auto &items) {
         for (int r = 0; r < codes.size(); ++r) {
@@ -244,17 +383,30 @@ int main(int argc, char *argv[])
         }
     };
 
+    const auto readAll = [&] {
+        for (const QString &code : codes) {
+            for (WMeter *meter : std::as_const(meters))
+                meter->transform()->receiveReply(code);
+        }
+    };
+    // A round before the timed ones shows which writes the meters make.
+    WriteRecorder recorder;
+    for (int i = 0; i < Meters; ++i)
+        recorder.watch(meters.at(i)->rootItem(), i);
+    readAll();
+    recorder.recording = true;
+    readAll();
+    recorder.recording = false;
+    const QList<WriteRecorder::Write> meterWrites = recorder.writes;
+    if (meterWrites.isEmpty())
+        qFatal("the meters wrote nothing");
+
     std::vector<double> meterMs;
     std::vector<double> plainMs;
     std::vector<double> bareMs;
     for (int round = 0; round < Rounds; ++round) {
-        meterMs.push_back(cpuMs([&] {
-            for (const QString &code : codes) {
-                for (WMeter *meter : std::as_const(meters))
-                    meter->transform()->receiveReply(code);
-            }
-        }));
-        plainMs.push_back(cpuMs([&] { writeAll(drawn); }));
+        meterMs.push_back(cpuMs(readAll));
+        plainMs.push_back(cpuMs([&] { replay(meterWrites, 0, meterWrites.size(), drawn); }));
         bareMs.push_back(cpuMs([&] { writeAll(bare); }));
     }
     const double meterRatio = median(meterMs) / std::max(median(plainMs), 0.01);
@@ -265,11 +417,10 @@ int main(int argc, char *argv[])
             .arg(*std::min_element(v.begin(), v.end()), 0, 'f', 1)
             .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 1);
     };
-    std::printf("meters: %d x %d readings, median of %d rounds; meter path %s, the same writes to "
-                "the meters' "
-                "items %s, to bare items %s\n",
+    std::printf("meters: %d x %d readings, median of %d rounds; meter path %s, its %d writes to "
+                "plain drawing items %s, all writes to bare items %s\n",
                 Meters, ReadingsPerMeter, Rounds, qPrintable(spread(meterMs)),
-                qPrintable(spread(plainMs)), qPrintable(spread(bareMs)));
+                int(meterWrites.size()), qPrintable(spread(plainMs)), qPrintable(spread(bareMs)));
     std::printf(
         "meters: %.2fx the drawing alone (target %.1fx); %.2fx bare items that draw nothing\n",
         meterRatio, MeterTarget, bareRatio);
@@ -300,8 +451,10 @@ int main(int argc, char *argv[])
     std::vector<double> onlineRatios;
     int delivered = 0;
     int shown = 0;
-    int shownBefore = 0;
     int onlineMeterCount = 0;
+    int bareWrites = 0;
+    double bareLevels = 0;
+    WriteRecorder onlineRecorder;
     if (onlineReady) {
         for (int i = 0; i < Meters; ++i) {
             CControl *control =
@@ -312,6 +465,7 @@ int main(int argc, char *argv[])
             if (!meter || !meter->transform())
                 continue;
             meter->setMeterRate(QStringLiteral("5x/s"));
+            onlineRecorder.watch(meter->rootItem(), onlineMeterCount);
             ++onlineMeterCount;
             QObject::connect(meter->transform(), &TTransform::replyValueReady, &app,
                              [&shown] { ++shown; });
@@ -323,44 +477,64 @@ int main(int argc, char *argv[])
             // subscribes and redraws the panel in its online look once.
             goOnline->trigger();
             runFor(OnlineSettleMs);
-            shownBefore = shown;
+            onlineRecorder.writes.clear();
+            onlineRecorder.recording = true;
             const int before = simulator.readings();
             const double peerBefore = simulator.cpuMs();
             const double start = BenchSupport::cpuMs();
             runFor(OnlineWindowMs);
             onlineMs.push_back(BenchSupport::cpuMs() - start - (simulator.cpuMs() - peerBefore));
-            delivered += simulator.readings() - before;
-            const int shownInRound = shown - shownBefore;
+            const int requestsInRound = simulator.readings() - before;
+            delivered += requestsInRound;
+            onlineRecorder.recording = false;
             goOnline->trigger();
 
-            // The bare loop: the same root properties on plain items, as many
-            // readings as the meters took, at the same pace.
+            // The bare client: as many requests over a plain socket at the
+            // same pace, each reply read and taken apart, and the writes the
+            // meters made in the round made on the plain drawing items.
+            const QList<WriteRecorder::Write> writes = onlineRecorder.writes;
+            onlineRecorder.writes.clear();
             const int ticks = OnlineWindowMs / ReadingIntervalMs;
-            const int perTick = (shownInRound + ticks - 1) / ticks;
             const double loopStart = BenchSupport::cpuMs();
+            QTcpSocket socket;
+            socket.connectToHost(simulator.peer()->address(), simulator.peer()->port());
+            socket.waitForConnected(1000);
+            QByteArray pending;
+            double levels = 0;
+            QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
+                pending += socket.readAll();
+                qsizetype end;
+                while ((end = pending.indexOf('\r')) >= 0) {
+                    const QByteArray reply = pending.left(end);
+                    pending.remove(0, end + 1);
+                    const qsizetype open = reply.indexOf('[');
+                    for (const QByteArray &level :
+                         reply.mid(open + 1, reply.size() - open - 2).split(','))
+                        levels += level.toInt();
+                }
+            });
             QTimer pace;
             int tick = 0;
-            int written = 0;
+            int sent = 0;
+            qsizetype written = 0;
             QEventLoop loop;
-            QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
-                const double fraction = double(tick % 61) / 60.0;
-                const QString colour =
-                    (tick % 2) ? QStringLiteral("#21f321") : QStringLiteral("#C3C3C3");
-                for (int i = 0; i < perTick && written < shownInRound; ++i, ++written) {
-                    QObject *item = bare[size_t(written % Meters)].get();
-                    for (const char *name : kBandProperties) {
-                        if (name[5] == 'A' || name[5] == 't')
-                            item->setProperty(name, colour);
-                        else
-                            item->setProperty(name, fraction);
-                    }
-                }
-                if (++tick >= ticks)
+            const auto step = [&] {
+                ++tick;
+                for (const int due = requestsInRound * tick / ticks; sent < due; ++sent)
+                    socket.write("GL 1\r");
+                const qsizetype upTo = writes.size() * tick / ticks;
+                replay(writes, written, upTo, drawn);
+                written = upTo;
+                if (tick >= ticks)
                     loop.quit();
-            });
+            };
+            QObject::connect(&pace, &QTimer::timeout, &loop, step);
             pace.start(ReadingIntervalMs);
             loop.exec();
+            runFor(20); // the last replies
             loopMs.push_back(BenchSupport::cpuMs() - loopStart);
+            bareWrites += int(writes.size());
+            bareLevels += levels;
             onlineRatios.push_back(onlineMs.back() / std::max(loopMs.back(), 0.01));
         }
     }
@@ -372,16 +546,19 @@ int main(int argc, char *argv[])
         std::printf("online meters: %d meters polling at 5x/s, %d rounds of %d ms, %d requests "
                     "answered by the "
                     "simulator (%.0f/s), %d readings taken (%.1f per meter a second); meters %s "
-                    "CPU, bare loop %s "
+                    "CPU, bare client %s "
                     "CPU\n",
                     onlineMeterCount, Rounds, OnlineWindowMs, delivered, delivered / total, shown,
                     shown / total / std::max(onlineMeterCount, 1), qPrintable(spread(onlineMs)),
                     qPrintable(spread(loopMs)));
+        std::printf("online meters: the meters made %d writes to their items; the bare client "
+                    "made them again and read levels summing to %.0f\n",
+                    bareWrites, bareLevels);
         const QString debugBound =
             Bench::Optimised ? QString()
                              : QStringLiteral(", debug build <= %1").arg(OnlineDebugBound);
-        std::printf("online meters: %.2fx the bare loop (%.2f-%.2f; target %.1fx%s)\n", onlineRatio,
-                    *std::min_element(onlineRatios.begin(), onlineRatios.end()),
+        std::printf("online meters: %.2fx the bare client (%.2f-%.2f; target %.1fx%s)\n",
+                    onlineRatio, *std::min_element(onlineRatios.begin(), onlineRatios.end()),
                     *std::max_element(onlineRatios.begin(), onlineRatios.end()), MeterTarget,
                     qPrintable(debugBound));
     } else {
@@ -430,7 +607,7 @@ int main(int argc, char *argv[])
         std::printf("FAIL: the online meters did not run\n");
         ok = false;
     } else if (onlineRatio > (Bench::Optimised ? MeterTarget : OnlineDebugBound)) {
-        std::printf("FAIL: online metering takes %.2fx the bare loop\n", onlineRatio);
+        std::printf("FAIL: online metering takes %.2fx the bare client\n", onlineRatio);
         ok = false;
     }
     if (protocol.sends > MaxSends || protocol.last != expected) {
@@ -443,3 +620,5 @@ int main(int argc, char *argv[])
     WDelegate::instance()->setFactory(nullptr);
     return ok ? 0 : 1;
 }
+
+#include "bench_levels.moc"

@@ -1,7 +1,11 @@
 // The builder online with 500 bound controls on four simulated processors,
-// against a bare client in the same run that sends the same number of
-// requests (read from the simulators' counters) over the same time and reads
-// the replies. The simulators run on a thread of their own, whose CPU time is
+// against a bare client in the same run that uses none of the application's
+// code: plain sockets polling at the builder's pace (a 250 ms tick starting a
+// sweep that visits one control every 5 ms, each control asking at every
+// fourth visit; the client wakes only for the visits that ask), sending the
+// very requests the builder sent in the round (read back from the simulators), reading
+// the replies and showing each on one of 500 plain QML buttons on a window
+// of its own. The simulators run on a thread of their own, whose CPU time is
 // taken out of the process's. Five alternating rounds of 10 s each way (a
 // control asks for its value at every fourth visit of a 2.5 s sweep, so a
 // shorter window would see few requests); prints the medians with their
@@ -16,8 +20,13 @@
 #include "../tests/support/OnlineDesign.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QApplication>
 #include <QLoggingCategory>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QThread>
@@ -37,6 +46,10 @@ constexpr int Rounds = 5;
 constexpr int WindowMs = 10000;
 constexpr double RatioTarget = 3.0;
 constexpr double CoreShareTarget = 0.05;
+// The pace of polling: a tick, a step of the sweep, visits per request.
+constexpr int TickMs = 250;
+constexpr int StepMs = 5;
+constexpr int PollDivider = 4;
 
 // The simulators and the CPU clock of the thread they run on.
 class PeerHost
@@ -79,6 +92,15 @@ public:
                 Qt::BlockingQueuedConnection);
         return total;
     }
+    // What each simulator has received so far.
+    QList<QList<QByteArray>> received() const
+    {
+        QList<QList<QByteArray>> all;
+        for (ProcessorPeer *peer : m_peers)
+            QMetaObject::invokeMethod(
+                peer, [peer, &all] { all << peer->received(); }, Qt::BlockingQueuedConnection);
+        return all;
+    }
     double cpuMs() const { return BenchSupport::cpuMs(m_clock); }
     const QList<ProcessorPeer *> &peers() const { return m_peers; }
 
@@ -94,6 +116,84 @@ struct Sample
     double cpuMs = 0;
 };
 
+// One request of a round: the simulator it went to and its text.
+struct Request
+{
+    int peer = 0;
+    QByteArray command;
+};
+
+// The commands the simulators received since a count of each.
+QList<Request> receivedSince(const PeerHost &host, const QList<qsizetype> &counts)
+{
+    QList<Request> requests;
+    const QList<QList<QByteArray>> all = host.received();
+    for (int p = 0; p < all.size(); ++p) {
+        for (qsizetype i = counts.value(p); i < all.at(p).size(); ++i)
+            requests.append({p, all.at(p).at(i) + '\r'});
+    }
+    return requests;
+}
+
+QList<qsizetype> receivedCounts(const PeerHost &host)
+{
+    QList<qsizetype> counts;
+    for (const QList<QByteArray> &received : host.received())
+        counts << received.size();
+    return counts;
+}
+
+// A button drawn with plain items: frame, caption, press area.
+const char *const PlainButton = R"(import QtQuick
+Item {
+    width: 80; height: 40; z: 1
+    property bool checked: false
+    Rectangle {
+        anchors.fill: parent
+        radius: 5
+        border.width: 1
+        border.color: "#808080"
+        color: parent.checked ? "#d04040" : "#404040"
+        MouseArea { anchors.fill: parent }
+    }
+    Text {
+        anchors.fill: parent
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: Text.AlignHCenter
+        text: parent.checked ? "ON" : "OFF"
+        color: "white"
+    }
+}
+)";
+
+// 500 plain buttons on a shown window of their own.
+class PlainPanel
+{
+public:
+    PlainPanel()
+    {
+        m_window.resize(1280, 800);
+        QQmlComponent component(&m_engine);
+        component.setData(PlainButton, QUrl());
+        for (int n = 0; n < Processors * ControlsPerProcessor; ++n) {
+            auto *item = qobject_cast<QQuickItem *>(component.create());
+            if (!item)
+                qFatal("plain button did not load: %s", qPrintable(component.errorString()));
+            item->setParentItem(m_window.contentItem());
+            item->setPosition(QPointF(10 + (n % 10) * 20, 10 + (n / 10) * 10));
+            m_items.emplace_back(item);
+        }
+        m_window.show();
+    }
+    QQuickItem *item(int n) const { return m_items.at(size_t(n)).get(); }
+    int size() const { return int(m_items.size()); }
+
+private:
+    QQmlEngine m_engine;
+    QQuickWindow m_window;
+    std::vector<std::unique_ptr<QQuickItem>> m_items;
+};
+
 void runFor(int ms)
 {
     QEventLoop loop;
@@ -101,9 +201,10 @@ void runFor(int ms)
     loop.exec();
 }
 
-// Builder CPU time while online for one window.
-Sample builderRound(QAction *goOnline, PeerHost &host)
+// Builder CPU time while online for one window; the requests it sent.
+Sample builderRound(QAction *goOnline, PeerHost &host, QList<Request> *sent)
 {
+    const QList<qsizetype> counts = receivedCounts(host);
     const int before = host.requests();
     const double peerBefore = host.cpuMs();
     const double start = BenchSupport::cpuMs();
@@ -111,11 +212,18 @@ Sample builderRound(QAction *goOnline, PeerHost &host)
     runFor(WindowMs);
     goOnline->trigger();
     const double cpu = BenchSupport::cpuMs() - start - (host.cpuMs() - peerBefore);
-    return {host.requests() - before, cpu};
+    const int requests = host.requests() - before;
+    *sent = receivedSince(host, counts);
+    return {requests, cpu};
 }
 
-// The same number of requests over the same time through plain sockets.
-Sample bareRound(PeerHost &host, int requests)
+// The same requests over the same time through plain sockets, at the same
+// pace: every 250 ms a tick starts a sweep over the controls when the last
+// one has ended, the sweep visits one control every 5 ms, and each control
+// asks at every fourth visit; a request goes out at the visit that asks,
+// taking the builder's requests in their order. Each reply line is shown on
+// a plain button.
+Sample bareRound(PeerHost &host, const QList<Request> &requests, PlainPanel &panel)
 {
     const int before = host.requests();
     const double peerBefore = host.cpuMs();
@@ -125,28 +233,70 @@ Sample bareRound(PeerHost &host, int requests)
         auto socket = std::make_unique<QTcpSocket>();
         socket->connectToHost(peer->address(), peer->port());
         socket->waitForConnected(1000);
-        QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(),
-                         [s = socket.get()] { s->readAll(); });
         sockets.push_back(std::move(socket));
     }
-    int sent = 0;
-    QTimer pace;
-    const int steps = WindowMs / 5;
-    int step = 0;
-    QEventLoop loop;
-    QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
-        ++step;
-        const int due = requests * step / steps;
-        for (; sent < due; ++sent) {
-            const QByteArray command =
-                "GA\"Gain " + QByteArray::number(sent % ControlsPerProcessor + 1) + "\">2\r";
-            sockets[size_t(sent % Processors)]->write(command);
+    int shown = 0;
+    for (const auto &socket : sockets) {
+        QObject::connect(socket.get(), &QTcpSocket::readyRead, socket.get(),
+                         [s = socket.get(), &panel, &shown, pending = QByteArray()]() mutable {
+                             pending += s->readAll();
+                             qsizetype end;
+                             while ((end = pending.indexOf('\r')) >= 0) {
+                                 const QByteArray reply = pending.left(end);
+                                 pending.remove(0, end + 1);
+                                 if (reply.isEmpty())
+                                     continue;
+                                 const bool on = reply.endsWith("=O") || reply.endsWith("=T");
+                                 panel.item(shown++ % panel.size())->setProperty("checked", on);
+                             }
+                         });
+    }
+    // Each control asks at every fourth visit, the first visit included;
+    // a visit that asks nothing costs the bare client no wake-up.
+    qsizetype sent = 0;
+    const int controls = Processors * ControlsPerProcessor;
+    std::vector<int> countdown(size_t(controls), 0);
+    int cursor = controls;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 sweepEnds = 0;
+    QTimer tick;
+    QTimer step;
+    step.setSingleShot(true);
+    step.setTimerType(Qt::PreciseTimer);
+    const auto visit = [&] {
+        int &left = countdown[size_t(cursor++)];
+        if (--left <= 0) {
+            left = PollDivider;
+            if (sent < requests.size()) {
+                const Request &request = requests.at(sent++);
+                sockets[size_t(request.peer)]->write(request.command);
+            }
         }
-        if (step >= steps)
-            loop.quit();
+        int silent = 0;
+        while (cursor < controls && countdown[size_t(cursor)] > 1) {
+            --countdown[size_t(cursor++)];
+            ++silent;
+        }
+        sweepEnds = clock.elapsed() + qint64(StepMs) * silent;
+        if (cursor < controls)
+            step.start(StepMs * (silent + 1));
+    };
+    QObject::connect(&tick, &QTimer::timeout, &tick, [&] {
+        if (step.isActive() || clock.elapsed() < sweepEnds)
+            return;
+        cursor = 0;
+        visit();
     });
-    pace.start(5);
-    loop.exec();
+    QObject::connect(&step, &QTimer::timeout, &step, visit);
+    tick.start(TickMs);
+    cursor = 0;
+    visit(); // the first poll comes at once
+    runFor(WindowMs);
+    tick.stop();
+    step.stop();
+    for (; sent < requests.size(); ++sent)
+        sockets[size_t(requests.at(sent).peer)]->write(requests.at(sent).command);
     runFor(50); // the last replies
     sockets.clear();
     const double cpu = BenchSupport::cpuMs() - start - (host.cpuMs() - peerBefore);
@@ -207,9 +357,11 @@ int main(int argc, char **argv)
     std::vector<double> bareCpu;
     std::vector<double> ratios;
     int builderRequests = 0;
+    PlainPanel plain;
     for (int round = 0; round < Rounds; ++round) {
-        const Sample builder = builderRound(goOnline, host);
-        const Sample bare = bareRound(host, builder.requests);
+        QList<Request> sent;
+        const Sample builder = builderRound(goOnline, host, &sent);
+        const Sample bare = bareRound(host, sent, plain);
         builderRequests += builder.requests;
         builderCpu.push_back(builder.cpuMs);
         bareCpu.push_back(bare.cpuMs);

@@ -19,17 +19,22 @@
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
+#include <algorithm>
+
 namespace {
 const QString kPanel = QStringLiteral("Panel");
 const QString kControls = QStringLiteral("Controls");
+constexpr int PollStepMs = 5;
 } // namespace
 
 CComposite::CComposite()
 {
     m_type = QStringLiteral("Composite");
     m_polling = true;
-    m_pollTimer.setInterval(5);
+    m_pollTimer.setInterval(PollStepMs);
     m_pollTimer.setSingleShot(true);
+    // A wait over silent visits may be long; it still ends on its step.
+    m_pollTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_pollTimer, &QTimer::timeout, this, &CComposite::onGetStateTimerTimeout);
 }
 
@@ -78,6 +83,8 @@ bool CComposite::poll()
 {
     if (!m_polling)
         return true;
+    passSilentVisits(elapsedSilentVisits());
+    m_silentAhead = 0;
     CControl *child = nullptr;
     if (m_pollPosition > 0 && m_pollPosition < count()) {
         child = m_children.at(m_pollPosition);
@@ -90,13 +97,69 @@ bool CComposite::poll()
     if (child->poll()) {
         ++m_pollPosition;
         if (m_pollPosition < count())
-            m_pollTimer.start();
+            planPollStep();
     }
     return true;
 }
 
+void CComposite::setPolling(bool polling)
+{
+    if (!polling && m_silentAhead > 0) {
+        // The visits up to now are made; the cycle stops at its next step.
+        const int passed = elapsedSilentVisits();
+        passSilentVisits(passed);
+        m_silentAhead = 0;
+        if (m_pollTimer.isActive()) {
+            const qint64 into = m_stepClock.elapsed() - qint64(passed) * PollStepMs;
+            m_pollTimer.start(int(std::clamp<qint64>(PollStepMs - into, 1, PollStepMs)));
+        }
+    }
+    CControl::setPolling(polling);
+}
+
+void CComposite::planPollStep()
+{
+    m_silentAhead = 0;
+    while (m_pollPosition + m_silentAhead < count()
+           && m_children.at(m_pollPosition + m_silentAhead)->pollIsSilent())
+        ++m_silentAhead;
+    // After a last silent visit there is no further step to wait for.
+    const bool asks = m_pollPosition + m_silentAhead < count();
+    const int steps = m_silentAhead + (asks ? 1 : 0);
+    m_stepClock.start();
+    m_pollTimer.start(PollStepMs * steps);
+}
+
+int CComposite::elapsedSilentVisits() const
+{
+    if (m_silentAhead <= 0 || !m_stepClock.isValid())
+        return 0;
+    return int(qMin<qint64>(m_silentAhead, m_stepClock.elapsed() / PollStepMs));
+}
+
+void CComposite::passSilentVisits(int count)
+{
+    for (; count > 0 && m_pollPosition < this->count(); --count) {
+        CControl *child = m_children.at(m_pollPosition);
+        // A control that would ask now gets its own step.
+        if (!child->pollIsSilent())
+            break;
+        child->poll();
+        ++m_pollPosition;
+    }
+}
+
 void CComposite::onGetStateTimerTimeout()
 {
+    if (m_polling && m_silentAhead > 0) {
+        const int from = m_pollPosition;
+        const int silent = m_silentAhead;
+        passSilentVisits(silent);
+        m_silentAhead = 0;
+        // The cycle's last visits asked nothing: it has ended.
+        if (m_pollPosition - from == silent && m_pollPosition >= count())
+            return;
+    }
     // Controls may have been removed since the last step.
     if (m_pollPosition >= count()) {
         m_pollPosition = 0;
@@ -106,7 +169,7 @@ void CComposite::onGetStateTimerTimeout()
     if (child && m_polling && child->poll()) {
         ++m_pollPosition;
         if (m_pollPosition < count())
-            m_pollTimer.start();
+            planPollStep();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QModelIndex>
 
 class QXmlInputSource;
+#include <QElapsedTimer>
 #include <QTimer>
 
 // Container control of the canvas: the root "Scenes", a scene ("Panels"),
@@ -22,6 +23,8 @@ public:
     void releaseWidgets() override;
     bool write(XmlWriter *writer) override;
     bool poll() override;
+    bool pollIsSilent() const override { return false; }
+    void setPolling(bool polling) override;
     QRectF bounds() const override;
     bool centerHorizontally(const QString &type, float width) override;
     CControl *addControlForNode(HRoot *root, HNode *node, const QString &name,
@@ -125,6 +128,11 @@ private:
     CControl *addFromTemplate(HRoot *root, HNode *node, const QString &path, const QString &filter,
                               QPointF position);
     WWidget *titleWidget() const;
+    // Starts the next step of the poll cycle for the child at the cursor.
+    void planPollStep();
+    // Makes the silent visits whose steps have passed, at most count.
+    void passSilentVisits(int count);
+    int elapsedSilentVisits() const;
 
     QList<CControl *> m_children;
     QString m_loadError;
@@ -138,5 +146,9 @@ private:
     // Open by default, so a first look at the layout shows every panel.
     bool m_expanded = true;
     QTimer m_pollTimer;
+    // Children after the cursor that ask nothing on their visit: the cycle
+    // does not wake for them but waits as long as their steps would take.
+    int m_silentAhead = 0;
+    QElapsedTimer m_stepClock;
     QModelIndex m_treeIndex;
 };

@@ -224,6 +224,13 @@ bool CControl::poll()
     return true;
 }
 
+bool CControl::pollIsSilent() const
+{
+    if (m_attributes.doNotPoll() || !m_pTransform || !m_pNode || !m_pNode->protocol())
+        return true;
+    return m_pTransform->nextPollTickCountsOnly();
+}
+
 QRectF CControl::bounds() const
 {
     QRectF rect;

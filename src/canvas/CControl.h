@@ -40,6 +40,8 @@ public:
     virtual void releaseWidgets();
     virtual bool write(XmlWriter *writer);
     virtual bool poll();
+    // Whether poll() would ask nothing this time, only count the visit.
+    virtual bool pollIsSilent() const;
     virtual QRectF bounds() const;
     virtual void setVisible(bool visible);
     virtual void scaleBy(float factor, double targetSize, bool multiplyHorizontally);
@@ -131,7 +133,7 @@ public:
     // The keys of the widget elements kept as read, in their order.
     QStringList keptPartKeys() const;
     bool polling() const { return m_polling; }
-    void setPolling(bool polling) { m_polling = polling; }
+    virtual void setPolling(bool polling) { m_polling = polling; }
     int selection() const { return m_selection; }
     bool sizeLock() const { return m_sizeLock; }
     void setSizeLock(bool locked) { m_sizeLock = locked; }

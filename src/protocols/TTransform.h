@@ -56,6 +56,8 @@ public:
 
     void setPollDivider(int divider);
     int pollDivider() const { return m_pollDivider; }
+    // Whether the next poll tick counts down without asking.
+    bool nextPollTickCountsOnly() const { return m_pollCountdown > 1; }
 
     void updateLink(int mode);
     TTransform *linkedTransform() const { return m_pLinked; }

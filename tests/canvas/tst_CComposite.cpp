@@ -150,6 +150,7 @@ private slots:
     void pollChainAsksEachControlOnceAStep();
     void emptyPanelPollStartsNothing();
     void clearingPollingFlagStopsChain();
+    void silentVisitsKeepTheStepPace();
     void selectionGroupNeverOwns();
     void collectsWhatAMoveMoves();
     void reorderingChildren();
@@ -410,6 +411,35 @@ void tst_CComposite::clearingPollingFlagStopsChain()
     panel.poll(); // continues where it stopped
     QTRY_COMPARE(protocol.requests.size(), 4);
     QCOMPARE(protocol.requests.at(1), panel.at(1)->transform());
+    panel.clear();
+}
+
+void tst_CComposite::silentVisitsKeepTheStepPace()
+{
+    PollingPanel fixture(12);
+    CountingProtocol &protocol = fixture.protocol;
+    CComposite &panel = fixture.panel;
+    for (int i = 0; i < 12; ++i)
+        panel.at(i)->transform()->setPollDivider(2);
+    panel.poll();
+    QTRY_COMPARE(panel.pollPosition(), 12);
+    QCOMPARE(protocol.requests.size(), 12);
+
+    // Every visit of this cycle only counts, and it still takes as long as
+    // its eleven steps after the first.
+    QElapsedTimer clock;
+    clock.start();
+    panel.poll();
+    QVERIFY(panel.pollPosition() < 12);
+    QTRY_COMPARE(panel.pollPosition(), 12);
+    QVERIFY(clock.elapsed() >= 11 * 4);
+    QCOMPARE(protocol.requests.size(), 12);
+
+    // The next cycle asks again, each control in turn.
+    panel.poll();
+    QTRY_COMPARE(protocol.requests.size(), 24);
+    for (int i = 0; i < 12; ++i)
+        QCOMPARE(protocol.requests.at(12 + i), panel.at(i)->transform());
     panel.clear();
 }
 
