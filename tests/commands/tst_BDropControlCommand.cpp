@@ -589,6 +589,7 @@ void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen()
     QFETCH(bool, centred);
     DropApp &app = *m_app;
     app.model->canvasSettings()->setHorizcenter(centred);
+    QVERIFY(viewSettled(app.model.get()));
     auto *view = qobject_cast<QQuickItem *>(app.model->qmlView());
     QVERIFY(view);
     const QRectF canvas(0, 0, view->width(), view->height());
@@ -623,6 +624,7 @@ void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen()
     // Tools > Layout... and OK: same scale, same size, same height.
     ModalDriver::whenAnyOpen([](QDialog *open) { open->accept(); });
     app.action(ActionPanelSetup)->trigger();
+    QVERIFY(viewSettled(app.model.get()));
     QCOMPARE(app.model->scale(), scale);
     const QRectF placed = fader->bounds();
     QVERIFY2(canvas.contains(placed), qPrintable(describe(placed)));

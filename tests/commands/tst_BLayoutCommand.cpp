@@ -92,6 +92,7 @@ void tst_BLayoutCommand::frontFrameIsDrawnOnTop()
 {
     Stack app(fixture());
     QVERIFY(QTest::qWaitForWindowExposed(app.model->qmlFrame()));
+    QVERIFY(viewSettled(app.model.get()));
     app.place("A", QRectF(20, 20, 80, 60));
     app.place("B", QRectF(60, 50, 80, 60));
     const QPointF overlap(80, 65);

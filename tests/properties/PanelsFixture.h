@@ -54,7 +54,7 @@ struct PanelsFixture : RunningApp
             return false;
         QTabBar *bar = tabs->tabWidget()->tabBar();
         QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
-        return tabs->tabWidget()->currentIndex() == 1;
+        return tabs->tabWidget()->currentIndex() == 1 && viewSettled(model.get());
     }
     CComposite *panel() const { return model->currentPanel(); }
     CControl *control(const QString &name) const

@@ -7,6 +7,7 @@
 #include "KController.h"
 #include "KMainController.h"
 #include "MModel.h"
+#include "ViewSettled.h"
 
 #include <QAction>
 #include <QApplication>

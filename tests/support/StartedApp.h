@@ -3,6 +3,7 @@
 // tests share: the canvas tree written out for comparison and the window's
 // QML view grabbed.
 
+#include "ViewSettled.h"
 #include "CCanvas.h"
 #include "CComposite.h"
 #include "KMainController.h"
