@@ -4,6 +4,7 @@
 #include <QtTest>
 
 #include "CanvasTestEnv.h"
+#include "support/ViewSettled.h"
 #include "BCommand.h"
 #include "UMessageBox.h"
 #include "WRegion.h"
@@ -128,6 +129,7 @@ void tst_WRegion::zonePressesFollowDrawnShape()
     QVERIFY(region);
     m_pControl->moveBy(QPointF(100, 100));
     QVERIFY(QTest::qWaitForWindowExposed(&m_pCanvas->env.frame));
+    QVERIFY(viewSettled(&m_pCanvas->model));
     auto *root = qobject_cast<QQuickItem *>(region->rootItem());
     // The shape is drawn 3 pixels beyond the item.
     const QPoint at = root->mapToScene(point - QPointF(3, 3)).toPoint();
@@ -154,6 +156,7 @@ void tst_WRegion::editModePressDoesNotJump()
     m_pControl->moveBy(QPointF(100, 100));
     m_pCanvas->setEditMode(true);
     QVERIFY(QTest::qWaitForWindowExposed(&m_pCanvas->env.frame));
+    QVERIFY(viewSettled(&m_pCanvas->model));
     auto *root = qobject_cast<QQuickItem *>(region->rootItem());
     const QPoint at = root->mapToScene(QPointF(27, 27)).toPoint();
     QTest::mousePress(&m_pCanvas->env.frame, Qt::LeftButton, {}, at);
