@@ -45,6 +45,23 @@ install_packages
 # Each harness fuzz/fuzz_<name>.cpp: replay fuzz/regressions/<name>/, then
 # fuzz from fuzz/corpus/<name>/ (new inputs go to build-fuzz/corpus/<name>/,
 # so the repository's seeds stay as they are), with fuzz/<name>.dict if any.
+fuzz_one() {
+    local dir=$1 name=$2 failed=0
+    local exe="$dir/fuzz/fuzz_$name"
+    if [ -d "fuzz/regressions/$name" ] && [ -n "$(ls -A "fuzz/regressions/$name")" ]; then
+        echo "== replay fuzz/regressions/$name"
+        "$exe" -runs=1 "fuzz/regressions/$name"/* || failed=1
+    fi
+    mkdir -p "$dir/corpus/$name" "$dir/artifacts/$name"
+    local args=(-max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
+                -artifact_prefix="$dir/artifacts/$name/")
+    [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
+    echo "== fuzz $name for ${fuzz_seconds}s"
+    local seeds=(); [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+    "$exe" "${args[@]}" "$dir/corpus/$name" "${seeds[@]}" || failed=1
+    return $failed
+}
+
 run_fuzz() {
     local dir=build-fuzz
     export CCACHE_BASEDIR="$root"
@@ -53,22 +70,19 @@ run_fuzz() {
     cmake --build "$dir" --parallel "$(nproc)" --target fuzz_all
     export QT_QPA_PLATFORM=offscreen
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-    local failed=0 src name exe args
+    # One harness per core: each is single-threaded, and one after another
+    # they took most of the stage's time.
+    mkdir -p "$dir/logs"
+    local failed=0 src name names=()
     for src in fuzz/fuzz_*.cpp; do
-        name=$(basename "$src" .cpp); name=${name#fuzz_}
-        exe="$dir/fuzz/fuzz_$name"
-        if [ -d "fuzz/regressions/$name" ] && [ -n "$(ls -A "fuzz/regressions/$name")" ]; then
-            echo "== replay fuzz/regressions/$name"
-            "$exe" -runs=1 "fuzz/regressions/$name"/* || failed=1
-        fi
-        mkdir -p "$dir/corpus/$name" "$dir/artifacts/$name"
-        args=(-max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1
-              -artifact_prefix="$dir/artifacts/$name/")
-        [ -f "fuzz/$name.dict" ] && args+=(-dict="fuzz/$name.dict")
-        echo "== fuzz $name for ${fuzz_seconds}s"
-        local seeds=(); [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-        "$exe" "${args[@]}" "$dir/corpus/$name" "${seeds[@]}" || failed=1
+        name=$(basename "$src" .cpp); names+=("${name#fuzz_}")
     done
+    for name in "${names[@]}"; do
+        while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || failed=1; done
+        fuzz_one "$dir" "$name" >"$dir/logs/$name.log" 2>&1 &
+    done
+    while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || failed=1; done
+    for name in "${names[@]}"; do cat "$dir/logs/$name.log"; done
     if [ $failed -ne 0 ]; then
         echo "fuzzing found a failing input: see $dir/artifacts/" >&2
         exit 1

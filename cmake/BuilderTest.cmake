@@ -20,6 +20,10 @@ function(builder_add_test name)
     target_link_libraries(${name} PRIVATE buildercore builderpeers Qt6::Test)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_precompile_headers(${name} REUSE_FROM buildertest_pch)
+    # A test includes its own moc output, so the generated moc unit is empty:
+    # loading the precompiled header for it cost a second per test.
+    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
+        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     set_target_properties(${name} PROPERTIES QT_TESTCASE_BUILDDIR "${CMAKE_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
