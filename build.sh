@@ -74,15 +74,20 @@ run_fuzz() {
     # they took most of the stage's time.
     mkdir -p "$dir/logs"
     local failed=0 src name names=()
+    rm -f "$dir"/logs/*.status
     for src in fuzz/fuzz_*.cpp; do
         name=$(basename "$src" .cpp); names+=("${name#fuzz_}")
     done
     for name in "${names[@]}"; do
-        while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || failed=1; done
-        fuzz_one "$dir" "$name" >"$dir/logs/$name.log" 2>&1 &
+        while [ "$(jobs -rp | wc -l)" -ge "$(nproc)" ]; do wait -n || true; done
+        { st=0; fuzz_one "$dir" "$name" >"$dir/logs/$name.log" 2>&1 || st=$?
+          echo $st >"$dir/logs/$name.status"; } &
     done
-    while [ "$(jobs -rp | wc -l)" -gt 0 ]; do wait -n || failed=1; done
-    for name in "${names[@]}"; do cat "$dir/logs/$name.log"; done
+    wait
+    for name in "${names[@]}"; do
+        cat "$dir/logs/$name.log"
+        [ "$(cat "$dir/logs/$name.status")" = 0 ] || failed=1
+    done
     if [ $failed -ne 0 ]; then
         echo "fuzzing found a failing input: see $dir/artifacts/" >&2
         exit 1
