@@ -58,8 +58,8 @@ void KTreeController::clear()
 {
     if (!m_pTree || !m_pItemModel)
         return;
+    m_pItemModel->clearEntries();
     m_pTree->reset();
-    m_pItemModel->clear();
 }
 
 void KTreeController::build()

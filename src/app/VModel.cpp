@@ -60,6 +60,16 @@ QString VModel::controlMimeType() const
     return QStringLiteral("application/control");
 }
 
+void VModel::clearEntries()
+{
+    // A reset first lets go of every persistent index (a view's expanded
+    // entries) in one step; deleting the entries while they were held
+    // removed them one at a time.
+    beginResetModel();
+    endResetModel();
+    clear();
+}
+
 void VModel::assignDragKeys(QStandardItem *item)
 {
     if (!item)

@@ -34,6 +34,9 @@ public:
     // Gives every draggable entry at and below item the key of its object.
     void assignDragKeys(QStandardItem *item);
 
+    // Empties the model, views and their expanded entries included.
+    void clearEntries();
+
     static quint32 kindOf(const QStandardItem *item);
 
 protected:
