@@ -61,8 +61,9 @@ void QrmModelRepository::onWebsocketDisconnect()
 
 void QrmModelRepository::onMeterMessage(const QString &text)
 {
+    // Read in place: a frame arrives several times a second.
     if (text.startsWith(QLatin1String("42[")))
-        parseMeterMessage(text.mid(2));
+        parseMeterMessage(QStringView(text).mid(2));
 }
 
 double QrmModelRepository::levelToFraction(double level)
@@ -90,10 +91,10 @@ double peak(const QJsonObject &source, QLatin1String key)
 }
 } // namespace
 
-QrmWebSocketModel QrmModelRepository::parseMeterMessage(const QString &text)
+QrmWebSocketModel QrmModelRepository::parseMeterMessage(QStringView text)
 {
     const auto warn = [&text](const char *message) {
-        qCWarning(lcProtocols).noquote() << QLatin1String(message) + text;
+        qCWarning(lcProtocols).noquote() << QLatin1String(message) + text.toString();
     };
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);

@@ -25,7 +25,7 @@ public:
     bool isWebSocketOpen() const;
 
     // The text of a meter event after its "42" prefix.
-    QrmWebSocketModel parseMeterMessage(const QString &text);
+    QrmWebSocketModel parseMeterMessage(QStringView text);
     void onMeterMessage(const QString &text);
     static double levelToFraction(double level);
     const QrmWebSocketModel &model() const { return m_model; }

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
+#include <QStringMatcher>
 #include <cmath>
 #include <limits>
 
@@ -182,13 +183,22 @@ void QrmRestApiRepository::onNetworkReplyFinished(QNetworkReply *reply)
 
 bool QrmRestApiRepository::isChannelGainId(const QString &id)
 {
-    static const char *const excluded[] = {
-        "DynamicEq",   "IIR",         "TruePowerLimiter",  "CurrentLimiterRMS", "CurrentClamp",
-        "ClipLimiter", "PeakLimiter", "VoltageLimiterRMS", "ThermalLimiter"};
-    if (!id.contains(QLatin1String("Gain")))
+    // Matchers built once: a poll reply holds thousands of ids.
+    static const QStringMatcher gain(QStringLiteral("Gain"));
+    static const QStringMatcher excluded[] = {
+        QStringMatcher(QStringLiteral("DynamicEq")),
+        QStringMatcher(QStringLiteral("IIR")),
+        QStringMatcher(QStringLiteral("TruePowerLimiter")),
+        QStringMatcher(QStringLiteral("CurrentLimiterRMS")),
+        QStringMatcher(QStringLiteral("CurrentClamp")),
+        QStringMatcher(QStringLiteral("ClipLimiter")),
+        QStringMatcher(QStringLiteral("PeakLimiter")),
+        QStringMatcher(QStringLiteral("VoltageLimiterRMS")),
+        QStringMatcher(QStringLiteral("ThermalLimiter"))};
+    if (gain.indexIn(id) < 0)
         return false;
-    for (const char *word : excluded) {
-        if (id.contains(QLatin1String(word)))
+    for (const QStringMatcher &word : excluded) {
+        if (word.indexIn(id) >= 0)
             return false;
     }
     return true;
@@ -359,17 +369,18 @@ void QrmRestApiRepository::handleReply(const QByteArray &body)
                 continue;
             }
             const QJsonObject value = entry.toObject();
-            if (!value.contains(QLatin1String("id"))) {
+            const auto idIt = value.constFind(QLatin1String("id"));
+            if (idIt == value.constEnd()) {
                 qCWarning(lcProtocols).noquote()
                     << "Json object does not contain expected member: " + QStringLiteral("id");
                 continue;
             }
-            if (!value.value(QLatin1String("id")).isString()) {
+            if (!idIt->isString()) {
                 qCWarning(lcProtocols).noquote()
                     << "Json member is not a string: " + QStringLiteral("id");
                 continue;
             }
-            const QString id = value.value(QLatin1String("id")).toString();
+            const QString id = idIt->toString();
             const QJsonObject data = value.value(QLatin1String("data")).toObject();
             int number = 0;
             if (id.contains(QLatin1String("Mute"))) {
