@@ -185,16 +185,15 @@ bool QrmRestApiRepository::isChannelGainId(const QString &id)
 {
     // Matchers built once: a poll reply holds thousands of ids.
     static const QStringMatcher gain(QStringLiteral("Gain"));
-    static const QStringMatcher excluded[] = {
-        QStringMatcher(QStringLiteral("DynamicEq")),
-        QStringMatcher(QStringLiteral("IIR")),
-        QStringMatcher(QStringLiteral("TruePowerLimiter")),
-        QStringMatcher(QStringLiteral("CurrentLimiterRMS")),
-        QStringMatcher(QStringLiteral("CurrentClamp")),
-        QStringMatcher(QStringLiteral("ClipLimiter")),
-        QStringMatcher(QStringLiteral("PeakLimiter")),
-        QStringMatcher(QStringLiteral("VoltageLimiterRMS")),
-        QStringMatcher(QStringLiteral("ThermalLimiter"))};
+    static const QStringMatcher excluded[] = {QStringMatcher(QStringLiteral("DynamicEq")),
+                                              QStringMatcher(QStringLiteral("IIR")),
+                                              QStringMatcher(QStringLiteral("TruePowerLimiter")),
+                                              QStringMatcher(QStringLiteral("CurrentLimiterRMS")),
+                                              QStringMatcher(QStringLiteral("CurrentClamp")),
+                                              QStringMatcher(QStringLiteral("ClipLimiter")),
+                                              QStringMatcher(QStringLiteral("PeakLimiter")),
+                                              QStringMatcher(QStringLiteral("VoltageLimiterRMS")),
+                                              QStringMatcher(QStringLiteral("ThermalLimiter"))};
     if (gain.indexIn(id) < 0)
         return false;
     for (const QStringMatcher &word : excluded) {
