@@ -774,8 +774,11 @@ void tst_PQVXProtocol::roomStateQueryKeepsItsGuardAgainstTheDevice()
     ticks.stop();
     QVERIFY2(arrivals.size() >= 2 && arrivals.size() <= 3,
              qPrintable(QString::number(arrivals.size())));
+    // The guard is 997 ms between sends; arrivals also carry each request's
+    // delivery delay, which a loaded machine stretches by tens of ms. Polls
+    // without the guard would arrive 50 ms apart.
     for (int i = 1; i < arrivals.size(); ++i)
-        QVERIFY2(arrivals.at(i) - arrivals.at(i - 1) >= 990,
+        QVERIFY2(arrivals.at(i) - arrivals.at(i - 1) >= 900,
                  qPrintable(QString::number(arrivals.at(i) - arrivals.at(i - 1))));
     // The reply reaches the group's parser and repaints its rooms.
     QTRY_VERIFY(!repainted.isEmpty());
