@@ -139,12 +139,16 @@ void tst_WPanelLink::clickJumpsOnlyOutsideEditMode()
     m_pControl->moveBy(QPointF(50, 50));
     m_pCanvas->setEditMode(editMode);
     QVERIFY(QTest::qWaitForWindowExposed(&m_pCanvas->env.frame));
+    QSignalSpy jumps(&m_pCanvas->model, &MModel::reloadCanvas);
     QTest::mouseClick(&m_pCanvas->env.frame, Qt::LeftButton, {},
                       windowPoint(link, QPointF(60, 15)));
-    QCOMPARE(m_pCanvas->model.currentPanel(), m_pCanvas->home);
-    QCOMPARE(link->jumpTimer().isActive(), !editMode);
-    if (editMode)
+    // The jump follows the click by 5 ms: on a loaded machine the click's own
+    // event processing may already have made it.
+    QCOMPARE(link->jumpTimer().isActive() || !jumps.isEmpty(), !editMode);
+    if (editMode) {
+        QCOMPARE(m_pCanvas->model.currentPanel(), m_pCanvas->home);
         return;
+    }
     QCOMPARE(link->jumpTimer().interval(), 5);
     QTRY_COMPARE(m_pCanvas->model.currentPanel(), m_pCanvas->other);
 }

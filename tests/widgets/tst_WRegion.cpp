@@ -142,8 +142,11 @@ void tst_WRegion::zonePressesFollowDrawnShape()
                                           int(root->mapToScene(QPointF(27, 27)).y() * ratio));
     QCOMPARE(under == inside, hit);
 
+    QSignalSpy jumps(&m_pCanvas->model, &MModel::reloadCanvas);
     QTest::mousePress(&m_pCanvas->env.frame, Qt::LeftButton, {}, at);
-    QCOMPARE(region->jumpTimer().isActive(), hit);
+    // The jump follows the press by 5 ms: on a loaded machine the press's own
+    // event processing may already have made it.
+    QCOMPARE(region->jumpTimer().isActive() || !jumps.isEmpty(), hit);
     QTest::mouseRelease(&m_pCanvas->env.frame, Qt::LeftButton, {}, at);
     if (hit)
         QTRY_COMPARE(m_pCanvas->model.currentPanel(), m_pCanvas->other);
