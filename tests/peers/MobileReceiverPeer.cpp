@@ -126,6 +126,13 @@ void MobileReceiverPeer::receive(int fd)
     char buffer[65536];
     const size_t piece = m_mode == SlowReader ? SlowPiece : sizeof buffer;
     const bool cuts = m_mode == DropAfter || m_mode == CloseAfter;
+    // A reset before any byte waits for the first to arrive, unread: a reset
+    // right after the accept can reach the sender before it sees the
+    // connection made, and that is a connection refused, not a cut transfer.
+    if (m_mode == DropAfter && m_dropAfter == 0) {
+        pollfd first = {fd, POLLIN, 0};
+        while (!m_stop && ::poll(&first, 1, PollMs) <= 0) {}
+    }
     while (!m_stop) {
         if (cuts && transfer.bytes >= m_dropAfter) {
             // An orderly close: whatever else arrives is the sender's problem.
