@@ -1,12 +1,16 @@
 # builder_add_test(<name> SOURCES <files...> [LABEL unit|peer|gui] [TIMEOUT <s>])
 # Builds one QtTest executable against buildercore and the device simulators
 # and registers it with CTest, headless and with an isolated settings folder.
+# Qt6::Test hands every user its build and source folders as absolute paths
+# in compile definitions. ccache hashes them, so a checkout in another folder
+# missed every test object. The build folder QFINDTESTDATA needs (ccache hands
+# the compiler source paths relative to it) is read at run time instead.
+set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS
+    QT_TESTLIB_LIB "QT_TESTCASE_BUILDDIR=TestBuildFolder::path()")
 add_library(buildertest_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp")
 target_link_libraries(buildertest_pch PRIVATE buildercore Qt6::Test)
-target_precompile_headers(buildertest_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h" <QTest> <QSignalSpy>)
-# ccache hands the compiler source paths relative to the build folder, where
-# Ninja runs it; QFINDTESTDATA resolves a relative __FILE__ against this.
-set_target_properties(buildertest_pch PROPERTIES QT_TESTCASE_BUILDDIR "${CMAKE_BINARY_DIR}")
+target_precompile_headers(buildertest_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h" <QTest> <QSignalSpy>
+    "${PROJECT_SOURCE_DIR}/tests/support/TestBuildFolder.h")
 
 function(builder_add_test name)
     cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES" ${ARGN})
@@ -24,13 +28,12 @@ function(builder_add_test name)
     # loading the precompiled header for it cost a second per test.
     set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
         PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    set_target_properties(${name} PROPERTIES QT_TESTCASE_BUILDDIR "${CMAKE_BINARY_DIR}")
     add_test(NAME ${name} COMMAND ${name})
     set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
     set_tests_properties(${name} PROPERTIES
         LABELS ${T_LABEL}
         TIMEOUT ${T_TIMEOUT}
-        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;XDG_CONFIG_HOME=${_home}/config;HOME=${_home};QT_QUICK_CONTROLS_STYLE=Basic"
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_QUICK_BACKEND=software;XDG_CONFIG_HOME=${_home}/config;HOME=${_home};QT_QUICK_CONTROLS_STYLE=Basic;BUILDER_BUILD_DIR=${CMAKE_BINARY_DIR}"
         FIXTURES_REQUIRED builder_test_home)
 endfunction()
 
