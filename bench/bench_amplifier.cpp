@@ -1,12 +1,15 @@
 // A network amplifier's two readers against the bare work they cannot avoid:
 // - a meter frame of 16 sources and 16 outputs through the meter repository
 //   into 32 bound meters, against one QJsonDocument::fromJson of the same
-//   frame, from the same text (target: within 3x);
+//   frame, from the same text, plus the property writes the meters made for
+//   it (recorded in a pass before) on 32 plain QML items drawing the same bar
+//   (target: within 3x);
 // - a REST reply of 5,000 values through QrmRestApiRepository::handleReply,
-//   against a bare parse of the same bytes plus an empty loop over its values
-//   (target: within 2x).
+//   against a bare parse of the same bytes plus an empty loop over its values,
+//   ten replies a round (target: within 2x).
 // Medians of alternating rounds; only a missed ratio fails.
 #include "BenchSupport.h"
+#include "PlainMeter.h"
 #include "../tests/support/NodeTestSupport.h"
 #include "CComposite.h"
 #include "HAudioIO.h"
@@ -23,8 +26,14 @@
 #include <QJsonArray>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <array>
+#include <memory>
+#include <vector>
 
 using namespace Bench;
 using NodeTestSupport::designProperty;
@@ -137,10 +146,57 @@ int main(int argc, char *argv[])
     QObject::connect(repository, &QrmModelRepository::audioModelUpdate,
                      [&updates](const QrmWebSocketModel &) { ++updates; });
 
-    const int Frames = 200;
+    const int Frames = 600;
     QStringList frames;
     for (int i = 0; i < Frames; ++i)
         frames << meterFrame(16, 16, i);
+
+    // A meter writes only what changed, so the changes a pass makes are its
+    // writes. The first pass brings the meters to the state a round starts
+    // from; the second is recorded, frame by frame.
+    struct Write
+    {
+        int meter;
+        const char *property;
+        QVariant value;
+    };
+    QList<QList<Write>> frameWrites(Frames);
+    std::vector<std::array<QVariant, std::size(MeterProperties)>> shown(meters.size());
+    qsizetype recorded = 0;
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int f = 0; f < Frames; ++f) {
+            repository->onMeterMessage(frames.at(f));
+            for (int m = 0; m < meters.size(); ++m) {
+                for (size_t p = 0; p < std::size(MeterProperties); ++p) {
+                    const QVariant value = meters.at(m)->rootItem()->property(MeterProperties[p]);
+                    if (value == shown[m][p])
+                        continue;
+                    shown[m][p] = value;
+                    if (pass == 1) {
+                        frameWrites[f].append({m, MeterProperties[p], value});
+                        ++recorded;
+                    }
+                }
+            }
+        }
+    }
+    if (recorded == 0)
+        qFatal("the meters wrote nothing");
+    // The floor's meters: plain items on an engine and a window of their own.
+    QQmlEngine plainEngine;
+    QQuickWindow plainWindow;
+    plainWindow.resize(1280, 800);
+    QQmlComponent plainComponent(&plainEngine);
+    plainComponent.setData(PlainMeterQml, QUrl());
+    std::vector<std::unique_ptr<QQuickItem>> plain;
+    for (int i = 0; i < meters.size(); ++i) {
+        auto *item = qobject_cast<QQuickItem *>(plainComponent.create());
+        if (!item)
+            qFatal("plain meter did not load: %s", qPrintable(plainComponent.errorString()));
+        item->setParentItem(plainWindow.contentItem());
+        item->setPosition(QPointF(10 + (i % 16) * 32, 10 + (i / 16) * 330));
+        plain.emplace_back(item);
+    }
     Pair meterPair;
     int sink = 0;
     runRounds(rounds(),
@@ -155,37 +211,52 @@ int main(int argc, char *argv[])
                       meterPair.baseline.add(elapsedMs([&] {
                           // The stream hands over text: its bytes
                           // are part of the least work there is.
-                          for (const QString &f : std::as_const(frames))
+                          for (int f = 0; f < Frames; ++f) {
                               sink +=
-                                  QJsonDocument::fromJson(QStringView(f).mid(2).toUtf8()).isArray();
+                                  QJsonDocument::fromJson(QStringView(frames.at(f)).mid(2).toUtf8())
+                                      .isArray();
+                              for (const Write &w : std::as_const(frameWrites.at(f)))
+                                  plain[size_t(w.meter)]->setProperty(w.property, w.value);
+                          }
                       }));
                   },
               });
-    if (updates != Frames * rounds())
+    std::printf("the meters' %lld writes over %d frames replayed on plain meters\n",
+                static_cast<long long>(recorded), Frames);
+    if (updates != Frames * (rounds() + 2))
         qFatal("meter frames were not all read");
-    report.ratio("meter frame to 32 meters", "16+16, 200 frames", meterPair, 3.0, 10.0);
+    report.ratio("meter frame to 32 meters", "16+16, 600 frames", meterPair, 3.0, 10.0);
 
+    // Ten replies a round, so that the floor is long enough to be measured.
     const QByteArray reply = restReply(5000);
+    constexpr int Replies = 10;
     QrmRestApiRepository rest;
     Pair restPair;
     runRounds(rounds(), {
-                            [&] { restPair.step.add(elapsedMs([&] { rest.handleReply(reply); })); },
+                            [&] {
+                                restPair.step.add(elapsedMs([&] {
+                                    for (int i = 0; i < Replies; ++i)
+                                        rest.handleReply(reply);
+                                }));
+                            },
                             [&] {
                                 restPair.baseline.add(elapsedMs([&] {
-                                    const QJsonArray values =
-                                        QJsonDocument::fromJson(reply)
-                                            .object()[QLatin1String("payload")]
-                                            .toObject()[QLatin1String("action")]
-                                            .toObject()[QLatin1String("values")]
-                                            .toArray();
-                                    for (const QJsonValue &v : values)
-                                        sink += v.isObject();
+                                    for (int i = 0; i < Replies; ++i) {
+                                        const QJsonArray values =
+                                            QJsonDocument::fromJson(reply)
+                                                .object()[QLatin1String("payload")]
+                                                .toObject()[QLatin1String("action")]
+                                                .toObject()[QLatin1String("values")]
+                                                .toArray();
+                                        for (const QJsonValue &v : values)
+                                            sink += v.isObject();
+                                    }
                                 }));
                             },
                         });
     if (rest.model().channelGains.size() != 64)
         qFatal("REST reply was not read");
-    report.ratio("REST reply through handleReply", "5,000 values", restPair, 2.0, 4.0);
+    report.ratio("REST reply through handleReply", "10 x 5,000 values", restPair, 2.0, 4.0);
     std::printf("(%d)\n", sink % 2);
     return report.exitCode();
 }

@@ -10,7 +10,7 @@
 //  - one fader dragged through 1,000 positions in one second sends at most
 //    50 values, the last position last.
 //  - 100 meters online, polling the processor simulator over loopback at
-//    5x/s, 5 alternating rounds of 2 s (10 s of metering), against a bare
+//    5x/s, 9 alternating rounds of 2 s (18 s of metering), against a bare
 //    client sending the simulator as many requests over a plain socket at
 //    the same pace, reading the replies and making the writes the meters
 //    made in the round on the plain drawing items (target within 2x); the
@@ -19,6 +19,7 @@
 // Exits with 1 when a figure misses its target.
 
 #include "BenchSupport.h"
+#include "PlainMeter.h"
 #include "CComposite.h"
 #include "CControl.h"
 #include "KMainController.h"
@@ -65,6 +66,9 @@ namespace {
 constexpr int Meters = 100;
 constexpr int ReadingsPerMeter = 50;
 constexpr int Rounds = 5;
+// Online a round's CPU time is small against the machine's own noise, so the
+// median is taken over more of them.
+constexpr int OnlineRounds = 9;
 constexpr double MeterTarget = 2.0;
 // Debug build (see BenchSupport.h), whose widget code is unoptimised against
 // Qt's optimised property writes: 1.9-2.3 measured alone, 3.2 on a busy host.
@@ -107,74 +111,11 @@ QStringList readingCodes()
     return codes;
 }
 
-const char *const kBandProperties[] = {"isPeakEnabled",   "peakLevelPoint",  "colorStopPoint1",
-                                       "colorStopPoint2", "colorStopPoint3", "colorAtPoint1",
-                                       "colorAtPoint2",   "colorAtPoint3"};
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
-
-// A meter drawn with plain items: title, bar, three bands, peak line, units.
-const char *const PlainMeter = R"(import QtQuick
-Item {
-    id: meter
-    width: 25; height: 320; z: 1
-    property bool isPeakEnabled
-    property real peakLevelPoint
-    property real colorStopPoint1
-    property real colorStopPoint2
-    property real colorStopPoint3
-    property color colorAtPoint1: "#C3C3C3"
-    property color colorAtPoint2: "#C3C3C3"
-    property color colorAtPoint3: "#C3C3C3"
-    Text {
-        id: title
-        width: parent.width; height: parent.height * 0.06
-        horizontalAlignment: Text.AlignHCenter
-        text: "Level"
-        font.pixelSize: 12
-    }
-    Rectangle {
-        id: bar
-        anchors.top: title.bottom
-        x: 12; width: 10; height: parent.height * 0.87
-        color: "#c3c3c3"
-        Rectangle {
-            id: band1
-            width: parent.width; height: parent.height * meter.colorStopPoint1
-            anchors.bottom: parent.bottom
-            color: meter.colorAtPoint1
-        }
-        Rectangle {
-            id: band2
-            width: parent.width; height: parent.height * meter.colorStopPoint2
-            anchors.bottom: band1.top
-            color: meter.colorAtPoint2
-        }
-        Rectangle {
-            width: parent.width; height: parent.height * meter.colorStopPoint3
-            anchors.bottom: band2.top
-            color: meter.colorAtPoint3
-        }
-        Rectangle {
-            visible: meter.isPeakEnabled
-            width: parent.width; height: 2
-            y: parent.height * (1 - meter.peakLevelPoint) - 1
-            color: "red"
-        }
-    }
-    Text {
-        anchors.top: bar.bottom
-        width: parent.width; height: parent.height * 0.06
-        horizontalAlignment: Text.AlignHCenter
-        text: "dB"
-        font.pixelSize: 12
-    }
-}
-)";
 
 // The root property writes meters make, in order, for the bare side to repeat.
 class WriteRecorder : public QObject
@@ -212,7 +153,7 @@ public slots:
     {
         if (m_recorder->recording)
             m_recorder->writes.append(
-                {m_item, m_property, m_root->property(kBandProperties[m_property])});
+                {m_item, m_property, m_root->property(Bench::MeterProperties[m_property])});
     }
 
 private:
@@ -224,9 +165,9 @@ private:
 
 void WriteRecorder::watch(QObject *root, int item)
 {
-    for (int p = 0; p < int(std::size(kBandProperties)); ++p) {
+    for (int p = 0; p < int(std::size(Bench::MeterProperties)); ++p) {
         auto *spy = new PropertySpy(this, root, item, p);
-        QQmlProperty(root, QString::fromLatin1(kBandProperties[p]))
+        QQmlProperty(root, QString::fromLatin1(Bench::MeterProperties[p]))
             .connectNotifySignal(spy, SLOT(changed()));
     }
 }
@@ -237,8 +178,8 @@ void replay(const QList<WriteRecorder::Write> &writes, qsizetype from, qsizetype
 {
     for (qsizetype i = from; i < to; ++i) {
         const WriteRecorder::Write &write = writes.at(i);
-        items[size_t(write.item) % items.size()]->setProperty(kBandProperties[write.property],
-                                                              write.value);
+        items[size_t(write.item) % items.size()]->setProperty(
+            Bench::MeterProperties[write.property], write.value);
     }
 }
 
@@ -260,15 +201,27 @@ public:
             [this] {
                 pthread_getcpuclockid(pthread_self(), &m_clock);
                 m_ready = OnlineDesign::listenAll({m_peer}, 41, 1);
-                m_peer->setMeters(1, {QStringLiteral("50"), QStringLiteral("50"),
-                                      QStringLiteral("50"), QStringLiteral("50")});
+                // Programme material: the levels move between readings, so
+                // that the meters draw as they do in use.
+                m_sweep = new QTimer;
+                QObject::connect(m_sweep, &QTimer::timeout, m_sweep, [this] {
+                    static const QStringList codes = readingCodes();
+                    const QString &level = codes.at(m_step++ % codes.size());
+                    m_peer->setMeters(1, {level, level, level, level});
+                });
+                m_sweep->start(ReadingIntervalMs / 2);
             },
             Qt::BlockingQueuedConnection);
     }
     ~PeerThread()
     {
         QMetaObject::invokeMethod(
-            m_peer, [this] { delete m_peer; }, Qt::BlockingQueuedConnection);
+            m_peer,
+            [this] {
+                delete m_sweep;
+                delete m_peer;
+            },
+            Qt::BlockingQueuedConnection);
         m_thread.quit();
         m_thread.wait();
     }
@@ -286,6 +239,8 @@ public:
 private:
     QThread m_thread;
     ProcessorPeer *m_peer = nullptr;
+    QTimer *m_sweep = nullptr;
+    int m_step = 0;
     clockid_t m_clock{};
     bool m_ready = false;
 };
@@ -358,7 +313,7 @@ int main(int argc, char *argv[])
         qFatal("bare item did not load");
     // Plain items drawing the same bar, on a window as the meters are.
     QQmlComponent drawnComponent(&plainEngine);
-    drawnComponent.setData(PlainMeter, QUrl());
+    drawnComponent.setData(Bench::PlainMeterQml, QUrl());
     std::vector<std::unique_ptr<QObject>> drawn;
     for (int i = 0; i < Meters; ++i) {
         auto *item = qobject_cast<QQuickItem *>(drawnComponent.create());
@@ -373,7 +328,7 @@ int main(int argc, char *argv[])
             const double fraction = double(r % 61) / 60.0;
             const QString colour = (r % 2) ? QStringLiteral("#21f321") : QStringLiteral("#C3C3C3");
             for (const auto &item : items) {
-                for (const char *name : kBandProperties) {
+                for (const char *name : Bench::MeterProperties) {
                     if (name[5] == 'A' || name[5] == 't')
                         item->setProperty(name, colour);
                     else
@@ -470,9 +425,17 @@ int main(int argc, char *argv[])
             QObject::connect(meter->transform(), &TTransform::replyValueReady, &app,
                              [&shown] { ++shown; });
         }
+        // The bare client draws too: its items are on a window shown at the
+        // size of the builder's view, which draws the meters' changes online.
+        plainWindow.resize(onlineModel.qmlFrame()->size());
+        plainWindow.show();
+        for (int wait = 0; wait < 100 && !plainWindow.isExposed(); ++wait)
+            runFor(10);
+        if (!plainWindow.isExposed())
+            qFatal("the plain window was not shown");
         QAction *goOnline = main->action(ActionGoOnline);
         goOnline->setEnabled(true);
-        for (int round = 0; round < Rounds; ++round) {
+        for (int round = 0; round < OnlineRounds; ++round) {
             // Metering is measured, not the switch: going online connects,
             // subscribes and redraws the panel in its online look once.
             goOnline->trigger();
@@ -489,18 +452,22 @@ int main(int argc, char *argv[])
             onlineRecorder.recording = false;
             goOnline->trigger();
 
-            // The bare client: as many requests over a plain socket at the
-            // same pace, each reply read and taken apart, and the writes the
-            // meters made in the round made on the plain drawing items.
+            // The bare client: as many requests over a plain socket, spread
+            // over the same time, each reply read and taken apart, and with
+            // each reply its share of the writes the meters made in the round
+            // made on the plain drawing items, which draw them as they come.
             const QList<WriteRecorder::Write> writes = onlineRecorder.writes;
             onlineRecorder.writes.clear();
-            const int ticks = OnlineWindowMs / ReadingIntervalMs;
+            const int requests = std::max(requestsInRound, 1);
             const double loopStart = BenchSupport::cpuMs();
             QTcpSocket socket;
             socket.connectToHost(simulator.peer()->address(), simulator.peer()->port());
             socket.waitForConnected(1000);
             QByteArray pending;
             double levels = 0;
+            int replies = 0;
+            qsizetype written = 0;
+            QEventLoop loop;
             QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
                 pending += socket.readAll();
                 qsizetype end;
@@ -511,26 +478,26 @@ int main(int argc, char *argv[])
                     for (const QByteArray &level :
                          reply.mid(open + 1, reply.size() - open - 2).split(','))
                         levels += level.toInt();
+                    const qsizetype upTo = writes.size() * ++replies / requests;
+                    replay(writes, written, upTo, drawn);
+                    written = upTo;
+                    if (replies >= requestsInRound)
+                        loop.quit();
                 }
             });
             QTimer pace;
-            int tick = 0;
             int sent = 0;
-            qsizetype written = 0;
-            QEventLoop loop;
-            const auto step = [&] {
-                ++tick;
-                for (const int due = requestsInRound * tick / ticks; sent < due; ++sent)
+            QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
+                if (sent < requestsInRound) {
                     socket.write("GL 1\r");
-                const qsizetype upTo = writes.size() * tick / ticks;
-                replay(writes, written, upTo, drawn);
-                written = upTo;
-                if (tick >= ticks)
-                    loop.quit();
-            };
-            QObject::connect(&pace, &QTimer::timeout, &loop, step);
-            pace.start(ReadingIntervalMs);
-            loop.exec();
+                    ++sent;
+                }
+            });
+            pace.start(OnlineWindowMs / requests);
+            // The last reply ends the round; a lost one cannot hold it up.
+            QTimer::singleShot(OnlineWindowMs + 500, &loop, &QEventLoop::quit);
+            if (requestsInRound > 0)
+                loop.exec();
             runFor(20); // the last replies
             loopMs.push_back(BenchSupport::cpuMs() - loopStart);
             bareWrites += int(writes.size());
@@ -542,15 +509,15 @@ int main(int argc, char *argv[])
     if (onlineReady) {
         // Meters on one slot share each reply, so each takes more readings
         // than it asks for; the bare loop writes as many.
-        const double total = double(Rounds) * OnlineWindowMs / 1000.0;
+        const double total = double(OnlineRounds) * OnlineWindowMs / 1000.0;
         std::printf("online meters: %d meters polling at 5x/s, %d rounds of %d ms, %d requests "
                     "answered by the "
                     "simulator (%.0f/s), %d readings taken (%.1f per meter a second); meters %s "
                     "CPU, bare client %s "
                     "CPU\n",
-                    onlineMeterCount, Rounds, OnlineWindowMs, delivered, delivered / total, shown,
-                    shown / total / std::max(onlineMeterCount, 1), qPrintable(spread(onlineMs)),
-                    qPrintable(spread(loopMs)));
+                    onlineMeterCount, OnlineRounds, OnlineWindowMs, delivered, delivered / total,
+                    shown, shown / total / std::max(onlineMeterCount, 1),
+                    qPrintable(spread(onlineMs)), qPrintable(spread(loopMs)));
         std::printf("online meters: the meters made %d writes to their items; the bare client "
                     "made them again and read levels summing to %.0f\n",
                     bareWrites, bareLevels);

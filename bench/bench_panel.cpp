@@ -1,13 +1,13 @@
 // Opening a panel file of 36 panels with 100 labels and frames each, once
 // unbound and once with its 1,800 labels bound to the blocks of a 17k-node
 // design, against a bare QXmlStreamReader pass over the same bytes plus the
-// creation of as many plain QML items from one trivial component. Exits
-// with 1 when a ratio misses its target.
+// creation of as many items from the label and frame QML files without their
+// widgets: what the panel shows, with none of our code. Exits with 1 when a
+// ratio misses its target.
 //
-// A third file mixes text entries, text links and drop lists; its baseline
-// makes its items from the same QML files without their widgets. Opening a
-// drop list's pop-up over 1,000 entries is compared with showing a bare QML
-// list of the same entries.
+// A third file mixes text entries, text links and drop lists, against the
+// same kind of baseline. Opening a drop list's pop-up over 1,000 entries is
+// compared with showing a bare QML list of the same entries.
 //
 // The application's logging stays as a user's run has it.
 
@@ -192,7 +192,6 @@ struct Canvas
 {
     VQmlFrame frame;
     WWidgetFactory *pFactory = nullptr;
-    QQmlComponent *pPlain = nullptr;
 
     Canvas()
     {
@@ -201,27 +200,28 @@ struct Canvas
         pFactory->setContext(frame.engine()->rootContext());
         pFactory->setParentItem(frame.contentItem());
         WDelegate::instance()->setFactory(pFactory);
-        pPlain = new QQmlComponent(frame.engine(), &frame);
-        pPlain->setData("import QtQuick\nItem { width: 75; height: 20 }\n", QUrl());
-        if (pPlain->isError())
-            qFatal("plain component: %s", qPrintable(pPlain->errorString()));
     }
     ~Canvas() { WDelegate::instance()->setFactory(nullptr); }
 
-    // The choice kinds' own files without their widgets, in the file's turn.
-    QList<QQmlComponent *> bareChoices;
-    void makeBareChoices()
+    // Each kind's own file without its widget: the items the panel shows,
+    // made with none of our code. Item n of a file is of kind n % count.
+    QList<QQmlComponent *> bareKinds(std::initializer_list<const char *> files)
     {
-        for (const char *file : {"QmlTextEdit.qml", "QmlTextLink.qml", "QmlDroplist.qml"}) {
+        QList<QQmlComponent *> kinds;
+        for (const char *file : files) {
             auto *component = new QQmlComponent(frame.engine(), &frame);
             component->setData(withoutWidget(file),
                                QUrl(QStringLiteral("qrc:/qmlcontrol/") + QLatin1String(file)));
             if (component->isError())
                 qFatal("bare %s: %s", file, qPrintable(component->errorString()));
-            bareChoices.append(component);
+            kinds.append(component);
         }
+        return kinds;
     }
-    double choiceBaseline(const QByteArray &bytes, int items)
+
+    // The baseline: the bytes read once with nothing done, and as many bare
+    // items made under the canvas item.
+    double baseline(const QByteArray &bytes, int items, const QList<QQmlComponent *> &kinds)
     {
         QList<QObject *> made;
         made.reserve(items);
@@ -233,31 +233,7 @@ struct Canvas
                 qFatal("bare pass failed");
             for (int i = 1; i <= items; ++i) {
                 auto *item = qobject_cast<QQuickItem *>(
-                    bareChoices.at(i % 3)->create(frame.engine()->rootContext()));
-                item->setParentItem(frame.contentItem());
-                made.append(item);
-            }
-        });
-        qDeleteAll(made);
-        flushDeletes();
-        return ms;
-    }
-
-    // The baseline: the bytes read once with nothing done, and the same
-    // number of plain items made under the canvas item.
-    double baseline(const QByteArray &bytes, int items)
-    {
-        QList<QObject *> made;
-        made.reserve(items);
-        const double ms = Bench::elapsedMs([&] {
-            QXmlStreamReader reader(bytes);
-            while (!reader.atEnd())
-                reader.readNext();
-            if (reader.hasError())
-                qFatal("bare pass failed");
-            for (int i = 0; i < items; ++i) {
-                auto *item =
-                    qobject_cast<QQuickItem *>(pPlain->create(frame.engine()->rootContext()));
+                    kinds.at(i % kinds.size())->create(frame.engine()->rootContext()));
                 item->setParentItem(frame.contentItem());
                 made.append(item);
             }
@@ -309,7 +285,12 @@ int main(int argc, char *argv[])
     const QByteArray choiceBytes = choicePanelFile();
     const QString choicePath =
         Bench::writeFile(dir.path(), QStringLiteral("choice.cpf"), choiceBytes);
-    canvas.makeBareChoices();
+    // Labels are the odd items of the label files, frames the even ones; the
+    // choice file takes text entry, text link and drop list in turn.
+    const QList<QQmlComponent *> bareLabelsFrames =
+        canvas.bareKinds({"QmlFrame.qml", "QmlLabel.qml"});
+    const QList<QQmlComponent *> bareChoices =
+        canvas.bareKinds({"QmlTextEdit.qml", "QmlTextLink.qml", "QmlDroplist.qml"});
 
     // A drop list of 1,000 entries; its pop-up against a bare list of them.
     QStringList entries;
@@ -361,23 +342,25 @@ int main(int argc, char *argv[])
     Bench::Pair popup;
     const int rounds = Bench::rounds();
     Bench::runRounds(
-        rounds, {
-                    [&] { choices.baseline.add(canvas.choiceBaseline(choiceBytes, Controls)); },
-                    [&] { choices.step.add(open(choicePath, nullptr)); },
-                    [&] { popup.baseline.add(showBareList()); },
-                    [&] { popup.step.add(openPopup()); },
-                    [&] { plain.baseline.add(canvas.baseline(plainBytes, Controls)); },
-                    [&] { plain.step.add(open(plainPath, nullptr)); },
-                    [&] { bound.baseline.add(canvas.baseline(boundBytes, Controls)); },
-                    [&] { bound.step.add(open(boundPath, &design)); },
-                });
+        rounds,
+        {
+            [&] { choices.baseline.add(canvas.baseline(choiceBytes, Controls, bareChoices)); },
+            [&] { choices.step.add(open(choicePath, nullptr)); },
+            [&] { popup.baseline.add(showBareList()); },
+            [&] { popup.step.add(openPopup()); },
+            [&] { plain.baseline.add(canvas.baseline(plainBytes, Controls, bareLabelsFrames)); },
+            [&] { plain.step.add(open(plainPath, nullptr)); },
+            [&] { bound.baseline.add(canvas.baseline(boundBytes, Controls, bareLabelsFrames)); },
+            [&] { bound.step.add(open(boundPath, &design)); },
+        });
 
     std::printf("median of %d alternating rounds; baseline: a bare QXmlStreamReader pass plus "
-                "%d plain QML items\n",
+                "%d items from the same QML files without their widgets\n",
                 rounds, Controls);
     Bench::Report report;
     // Debug bounds: medians of 4.35 and 4.09 measured on the Debug build
-    // (6.0-6.7 and 7.3-8.0 before labels and frames gave up their bindings).
+    // against a floor of bare items (6.0-6.7 and 7.3-8.0 before labels and
+    // frames gave up their bindings); the floor of their own files is no less.
     report.ratio("panel open 36x100 labels, frames", "3600 controls", plain, 3.0, 6.0);
     report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 6.0);
     report.ratio("panel open 36x100 choice controls", "3600 controls", choices, 3.0, 6.0);
