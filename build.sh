@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # ./build.sh run   - install what is missing, build, start the builder
-# ./build.sh test  - the same, then run the whole test suite
+# ./build.sh test  - the same, then run the whole test suite (benchmarks aside)
 # ./build.sh bench - build the benchmarks optimised in build-release/ and run
 #   them against their targets
 # Add --asan to either for an AddressSanitizer and UndefinedBehaviorSanitizer
@@ -104,8 +104,8 @@ run_bench() {
     cmake --build "$dir" --parallel "$(nproc)" --target bench_all
     cd "$dir"
     # A benchmark measures the machine too: one that misses its ratio runs
-    # once more before the run fails.
-    ctest --output-on-failure --timeout 300 --label-regex bench --repeat until-pass:2
+    # once more before the run fails. Every figure is printed, met or not.
+    ctest --verbose --timeout 300 --label-regex bench --repeat until-pass:2
 }
 
 if [ "$mode" = fuzz ]; then
@@ -147,13 +147,8 @@ test)
         # Timings under the sanitizers say nothing about the real build.
         ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench
     else
-        status=0
-        ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench || status=$?
-        # A benchmark measures the machine too: one that misses its ratio
-        # runs once more before the run fails. Here they hold to the bounds
-        # measured for a debug build; ./build.sh bench holds them to targets.
-        ctest --output-on-failure --timeout 300 --label-regex bench --repeat until-pass:2 || status=$?
-        exit $status
+        # The benchmarks' targets hold for an optimised build: ./build.sh bench.
+        ctest --output-on-failure --parallel "$jobs" --timeout 300 --label-exclude bench
     fi
     ;;
 run)
