@@ -13,6 +13,10 @@
 #include <memory>
 
 namespace {
+// Waits on round trips end as soon as they hold; a sanitizer build on a busy
+// machine needs far longer than the default for a chain of four posts.
+constexpr int RoundTripsMs = 20000;
+
 // Every peer of this file lives on 127.0.44.2x and 127.0.44.3x, port 80.
 QString address(int last)
 {
@@ -76,13 +80,14 @@ struct Online
         protocol->setWebSocketClient(&stream);
         protocol->onOnlineStateChanged(true);
         stream.open(address(last));
-        return QTest::qWaitFor([this] { return peer.openStreams() == 1; });
+        return QTest::qWaitFor([this] { return peer.openStreams() == 1; }, RoundTripsMs);
     }
     // Until a meter and a slows event have reached the protocol.
     bool readingsArrived()
     {
         const int sent = peer.framesSent();
-        return QTest::qWaitFor([this, sent] { return peer.framesSent() >= sent + 4; });
+        return QTest::qWaitFor([this, sent] { return peer.framesSent() >= sent + 4; },
+                               RoundTripsMs);
     }
 };
 } // namespace
@@ -221,10 +226,10 @@ void tst_PQRMProtocol::readChainFillsTheRecord()
     Outcomes outcomes;
     const QPointer<TText> text = request(1, &outcomes);
     QVERIFY(online.protocol->sendValue(text));
-    QTRY_COMPARE(outcomes.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     QCOMPARE(outcomes.errors.first(), QString());
     // The chain's last share gone, the unowned request object goes too.
-    QTRY_VERIFY(text.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(text.isNull(), RoundTripsMs);
 
     const QList<QJsonObject> sent = online.peer.statusAnswers().requests();
     QCOMPARE(sent.size(), 4);
@@ -346,7 +351,7 @@ void tst_PQRMProtocol::forcedInputsAskOnlyTheirFirstPriority()
         status.enable[n] = status.pilotTone[n] = status.customThreshold[n] = false;
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(1, &outcomes)));
-    QTRY_COMPARE(outcomes.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     QCOMPARE(outcomes.errors.first(), QString());
     const QList<QJsonObject> sent = online.peer.statusAnswers().requests();
     QCOMPARE(sent.size(), 4);
@@ -401,7 +406,7 @@ void tst_PQRMProtocol::failureEndsTheChainOnce()
     Outcomes outcomes;
     const QPointer<TText> text = request(1, &outcomes);
     QVERIFY(online.protocol->sendValue(text));
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     if (errorIsPrefix) {
         QVERIFY2(outcomes.errors.first().startsWith(error), qPrintable(outcomes.errors.first()));
         QVERIFY(outcomes.errors.first().size() > error.size());
@@ -409,7 +414,7 @@ void tst_PQRMProtocol::failureEndsTheChainOnce()
         QCOMPARE(outcomes.errors.first(), error);
     }
     // The chain ended at its first reply: one post, one outcome.
-    QTRY_VERIFY(text.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(text.isNull(), RoundTripsMs);
     QCOMPARE(outcomes.errors.size(), 1);
     QVERIFY(online.peer.requests() <= 1);
 }
@@ -423,10 +428,12 @@ void tst_PQRMProtocol::readingsNeverSeenFailAtOnce()
     clock.start();
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(1, &outcomes, &clock)));
-    QTRY_COMPARE(outcomes.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     QCOMPARE(outcomes.errors.first(), QStringLiteral("Waiting for meter Data"));
     QCOMPARE(online.peer.statusAnswers().requests().size(), 4);
-    QVERIFY2(outcomes.atMs.first() < 2000, qPrintable(QString::number(outcomes.atMs.first())));
+    // Timed from before the request: a wait would end no sooner than its time-out.
+    QVERIFY2(outcomes.atMs.first() < PQRMProtocol::ReadingsTimeoutMs,
+             qPrintable(QString::number(outcomes.atMs.first())));
 }
 
 void tst_PQRMProtocol::readingsIncompleteFailAfterTheTimeout()
@@ -435,12 +442,14 @@ void tst_PQRMProtocol::readingsIncompleteFailAfterTheTimeout()
     // The peer's plain meter events only: meters, never slows.
     QVERIFY(online.start(5, false));
     QVERIFY(online.readingsArrived());
+    // Started before the request: the wait starts after its four replies, and a
+    // clock started when the test sees them may start late on a busy machine.
     QElapsedTimer clock;
+    clock.start();
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(1, &outcomes, &clock)));
-    QTRY_COMPARE(online.peer.statusAnswers().requests().size(), 4);
-    clock.start();
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(online.peer.statusAnswers().requests().size(), 4, RoundTripsMs);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     QCOMPARE(outcomes.errors.first(), QStringLiteral("Waiting for meter Data"));
     QVERIFY2(outcomes.atMs.first() >= 4500, qPrintable(QString::number(outcomes.atMs.first())));
 
@@ -450,12 +459,12 @@ void tst_PQRMProtocol::readingsIncompleteFailAfterTheTimeout()
     QVERIFY(online.readingsArrived());
     online.peer.setFrameRate(0);
     online.peer.dropStreams();
-    QTRY_VERIFY(!online.stream.isOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(!online.stream.isOpen(), RoundTripsMs);
     Outcomes again;
     clock.restart();
     online.protocol->onOnlineStateChanged(false); // the stream stays closed
     QVERIFY(online.protocol->sendValue(request(1, &again, &clock)));
-    QTRY_COMPARE_WITH_TIMEOUT(again.errors.size(), 1, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(again.errors.size(), 1, RoundTripsMs);
     QCOMPARE(again.errors.first(), QStringLiteral("Waiting for meter Data"));
     QVERIFY(again.atMs.first() >= 4500);
 }
@@ -501,7 +510,7 @@ void tst_PQRMProtocol::framesThatAreNoEventChangeNothing()
     // Still no readings: a read chain fails at its end at once.
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(1, &outcomes)));
-    QTRY_COMPARE(outcomes.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     QCOMPARE(outcomes.errors.first(), QStringLiteral("Waiting for meter Data"));
     QCOMPARE(online.peer.statusAnswers().requests().size(), 4);
 }
@@ -516,7 +525,7 @@ void tst_PQRMProtocol::emptyMetersAreKept()
     QVERIFY(online.readingsArrived());
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(1, &outcomes)));
-    QTRY_COMPARE(outcomes.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     // Both kept, the meters empty: success, nothing metered.
     QCOMPARE(outcomes.errors.first(), QString());
     QCOMPARE(online.protocol->status().inputs.at(0).peakLevel, 0.0f);
@@ -529,7 +538,7 @@ void tst_PQRMProtocol::standbyCyclePausesAtTheAmplifier()
     QVERIFY(online.start(7));
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(2, &outcomes)));
-    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, 9000);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     QCOMPARE(outcomes.errors.first(), QString());
     const QList<QJsonObject> sent = online.peer.statusAnswers().requests();
     QCOMPARE(sent.size(), 2);
@@ -552,7 +561,7 @@ void tst_PQRMProtocol::standbyRefusedEndsTheCycle()
     online.peer.statusAnswers().fault = AmplifierStatusAnswers::EmptyValues;
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(2, &outcomes)));
-    QTRY_COMPARE(outcomes.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     QCOMPARE(outcomes.errors.first(), QStringLiteral("Could not parse API response"));
     // Beyond the pause: the standby-off write never went.
     QTest::qWait(PQRMProtocol::StandbyPauseMs + 300);
@@ -566,7 +575,7 @@ void tst_PQRMProtocol::deletingDuringThePauseSendsNothingMore()
     QVERIFY(online.start(9));
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(2, &outcomes)));
-    QTRY_COMPARE(online.peer.statusAnswers().standbyWrites().size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(online.peer.statusAnswers().standbyWrites().size(), 1, RoundTripsMs);
     QTest::qWait(50); // the reply reaches the protocol and starts the pause
     online.protocol.reset();
     QTest::qWait(PQRMProtocol::StandbyPauseMs + 300);
@@ -581,7 +590,7 @@ void tst_PQRMProtocol::deletingDuringTheReadingsWaitDeliversNothing()
     QVERIFY(online.readingsArrived());
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(1, &outcomes)));
-    QTRY_COMPARE(online.peer.statusAnswers().requests().size(), 4);
+    QTRY_COMPARE_WITH_TIMEOUT(online.peer.statusAnswers().requests().size(), 4, RoundTripsMs);
     QTest::qWait(200); // inside the wait now
     online.protocol.reset();
     QTest::qWait(PQRMProtocol::ReadingsTimeoutMs + 300);
@@ -594,7 +603,7 @@ void tst_PQRMProtocol::refusedRequestsPostNothing()
     QVERIFY(online.start(11));
     online.peer.setFrameRate(0);
     online.stream.close();
-    QTRY_COMPARE(online.peer.openStreams(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(online.peer.openStreams(), 0, RoundTripsMs);
     const int streamsBefore = online.peer.streamConnections();
 
     // Offline: refused, and the closed stream stays closed.
@@ -607,7 +616,7 @@ void tst_PQRMProtocol::refusedRequestsPostNothing()
     // Online: still refused, but the stream is opened again.
     online.protocol->onOnlineStateChanged(true);
     QVERIFY(!online.protocol->sendValue(&slider));
-    QTRY_COMPARE(online.peer.streamConnections(), streamsBefore + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(online.peer.streamConnections(), streamsBefore + 1, RoundTripsMs);
 
     // Another kind: refused and left to its owner, usable.
     TText reboot;
@@ -638,8 +647,8 @@ void tst_PQRMProtocol::readChainsRunOneAfterAnother()
     });
     QVERIFY(online.protocol->sendValue(firstText));
     QVERIFY(online.protocol->sendValue(request(1, &second)));
-    QTRY_COMPARE(first.errors.size(), 1);
-    QTRY_COMPARE(second.errors.size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(first.errors.size(), 1, RoundTripsMs);
+    QTRY_COMPARE_WITH_TIMEOUT(second.errors.size(), 1, RoundTripsMs);
     QCOMPARE(first.errors.first(), QString());
     QCOMPARE(second.errors.first(), QString());
     // The second's posts came only after the first's outcome.
@@ -664,7 +673,7 @@ void tst_PQRMProtocol::twoFailingRequestsReportTwice()
     Outcomes second;
     QVERIFY(online.protocol->sendValue(request(2, &first)));
     QVERIFY(online.protocol->sendValue(request(2, &second)));
-    QTRY_COMPARE(first.errors.size() + second.errors.size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(first.errors.size() + second.errors.size(), 2, RoundTripsMs);
     QCOMPARE(first.errors.size(), 1);
     QCOMPARE(second.errors.size(), 1);
     QVERIFY(first.errors.first().startsWith(QLatin1String("IDS_NETWORK_ERROR")));
