@@ -3,6 +3,13 @@
 // no code of ours.
 #pragma once
 
+#include <QQmlComponent>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <memory>
+#include <vector>
+
 namespace Bench {
 
 // The root properties a meter widget writes, in its own order.
@@ -68,5 +75,23 @@ Item {
     }
 }
 )";
+
+// Plain meters on a window, perRow to a row, rows rowHeight apart.
+inline std::vector<std::unique_ptr<QQuickItem>>
+makePlainMeters(QQmlEngine *engine, QQuickWindow *window, int count, int perRow, int rowHeight)
+{
+    QQmlComponent component(engine);
+    component.setData(PlainMeterQml, QUrl());
+    std::vector<std::unique_ptr<QQuickItem>> meters;
+    for (int i = 0; i < count; ++i) {
+        auto *item = qobject_cast<QQuickItem *>(component.create());
+        if (!item)
+            qFatal("plain meter did not load: %s", qPrintable(component.errorString()));
+        item->setParentItem(window->contentItem());
+        item->setPosition(QPointF(10 + (i % perRow) * 32, 10 + (i / perRow) * rowHeight));
+        meters.emplace_back(item);
+    }
+    return meters;
+}
 
 } // namespace Bench

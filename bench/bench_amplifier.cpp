@@ -186,17 +186,7 @@ int main(int argc, char *argv[])
     QQmlEngine plainEngine;
     QQuickWindow plainWindow;
     plainWindow.resize(1280, 800);
-    QQmlComponent plainComponent(&plainEngine);
-    plainComponent.setData(PlainMeterQml, QUrl());
-    std::vector<std::unique_ptr<QQuickItem>> plain;
-    for (int i = 0; i < meters.size(); ++i) {
-        auto *item = qobject_cast<QQuickItem *>(plainComponent.create());
-        if (!item)
-            qFatal("plain meter did not load: %s", qPrintable(plainComponent.errorString()));
-        item->setParentItem(plainWindow.contentItem());
-        item->setPosition(QPointF(10 + (i % 16) * 32, 10 + (i / 16) * 330));
-        plain.emplace_back(item);
-    }
+    const auto plain = makePlainMeters(&plainEngine, &plainWindow, int(meters.size()), 16, 330);
     Pair meterPair;
     int sink = 0;
     runRounds(rounds(),

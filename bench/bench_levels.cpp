@@ -10,7 +10,7 @@
 //  - one fader dragged through 1,000 positions in one second sends at most
 //    50 values, the last position last.
 //  - 100 meters online, polling the processor simulator over loopback at
-//    5x/s, 9 alternating rounds of 2 s (18 s of metering), against a bare
+//    5x/s, 15 alternating rounds of 2 s (30 s of metering), against a bare
 //    client sending the simulator as many requests over a plain socket at
 //    the same pace, reading the replies and making the writes the meters
 //    made in the round on the plain drawing items (target within 2x); the
@@ -68,7 +68,7 @@ constexpr int ReadingsPerMeter = 50;
 constexpr int Rounds = 5;
 // Online a round's CPU time is small against the machine's own noise, so the
 // median is taken over more of them.
-constexpr int OnlineRounds = 9;
+constexpr int OnlineRounds = 15;
 constexpr double MeterTarget = 2.0;
 // Debug build (see BenchSupport.h), whose widget code is unoptimised against
 // Qt's optimised property writes: 1.9-2.3 measured alone, 3.2 on a busy host.
@@ -312,17 +312,7 @@ int main(int argc, char *argv[])
     if (!bare.front())
         qFatal("bare item did not load");
     // Plain items drawing the same bar, on a window as the meters are.
-    QQmlComponent drawnComponent(&plainEngine);
-    drawnComponent.setData(Bench::PlainMeterQml, QUrl());
-    std::vector<std::unique_ptr<QObject>> drawn;
-    for (int i = 0; i < Meters; ++i) {
-        auto *item = qobject_cast<QQuickItem *>(drawnComponent.create());
-        if (!item)
-            qFatal("plain meter did not load: %s", qPrintable(drawnComponent.errorString()));
-        item->setParentItem(plainWindow.contentItem());
-        item->setPosition(QPointF(10 + (i % 20) * 32, 10 + (i / 20) * 102));
-        drawn.emplace_back(item);
-    }
+    const auto drawn = Bench::makePlainMeters(&plainEngine, &plainWindow, Meters, 20, 102);
     const auto writeAll = [&codes](const auto &items) {
         for (int r = 0; r < codes.size(); ++r) {
             const double fraction = double(r % 61) / 60.0;
@@ -459,6 +449,7 @@ int main(int argc, char *argv[])
             const QList<WriteRecorder::Write> writes = onlineRecorder.writes;
             onlineRecorder.writes.clear();
             const int requests = std::max(requestsInRound, 1);
+            const double peerLoopBefore = simulator.cpuMs();
             const double loopStart = BenchSupport::cpuMs();
             QTcpSocket socket;
             socket.connectToHost(simulator.peer()->address(), simulator.peer()->port());
@@ -499,7 +490,9 @@ int main(int argc, char *argv[])
             if (requestsInRound > 0)
                 loop.exec();
             runFor(20); // the last replies
-            loopMs.push_back(BenchSupport::cpuMs() - loopStart);
+            // The simulator's answers are left out on this side too.
+            loopMs.push_back(BenchSupport::cpuMs() - loopStart
+                             - (simulator.cpuMs() - peerLoopBefore));
             bareWrites += int(writes.size());
             bareLevels += levels;
             onlineRatios.push_back(onlineMs.back() / std::max(loopMs.back(), 0.01));
