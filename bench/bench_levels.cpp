@@ -13,7 +13,8 @@
 //    5x/s, 15 alternating rounds of 2 s (30 s of metering), against a bare
 //    client sending the simulator as many requests over a plain socket at
 //    the same pace, reading the replies and making the writes the meters
-//    made in the round on the plain drawing items (target within 2x); the
+//    made in the round on the plain drawing items, each where its meter
+//    draws in the builder's view (target within 2x); the
 //    simulator's thread is not counted, nor is going online and offline
 //    around each round.
 // Exits with 1 when a figure misses its target.
@@ -400,6 +401,7 @@ int main(int argc, char *argv[])
     int bareWrites = 0;
     double bareLevels = 0;
     WriteRecorder onlineRecorder;
+    std::vector<QPointer<QQuickItem>> onlineRoots;
     if (onlineReady) {
         for (int i = 0; i < Meters; ++i) {
             CControl *control =
@@ -411,12 +413,14 @@ int main(int argc, char *argv[])
                 continue;
             meter->setMeterRate(QStringLiteral("5x/s"));
             onlineRecorder.watch(meter->rootItem(), onlineMeterCount);
+            onlineRoots.push_back(qobject_cast<QQuickItem *>(meter->rootItem()));
             ++onlineMeterCount;
             QObject::connect(meter->transform(), &TTransform::replyValueReady, &app,
                              [&shown] { ++shown; });
         }
         // The bare client draws too: its items are on a window shown at the
-        // size of the builder's view, which draws the meters' changes online.
+        // size of the builder's view, which draws the meters' changes online,
+        // each at its builder meter's place and size.
         plainWindow.resize(onlineModel.qmlFrame()->size());
         plainWindow.show();
         for (int wait = 0; wait < 100 && !plainWindow.isExposed(); ++wait)
@@ -430,6 +434,17 @@ int main(int argc, char *argv[])
             // subscribes and redraws the panel in its online look once.
             goOnline->trigger();
             runFor(OnlineSettleMs);
+            // Each plain meter draws where the builder's meter of its index
+            // draws, as the view has laid them out online.
+            for (size_t i = 0; i < onlineRoots.size() && i < drawn.size(); ++i) {
+                if (QQuickItem *root = onlineRoots[i]) {
+                    const QRectF place =
+                        root->mapRectToScene(QRectF(0, 0, root->width(), root->height()));
+                    drawn[i]->setPosition(place.topLeft());
+                    drawn[i]->setSize(place.size());
+                }
+            }
+            runFor(100); // the plain window redrawn at its places, untimed
             onlineRecorder.writes.clear();
             onlineRecorder.recording = true;
             const int before = simulator.readings();
