@@ -117,10 +117,13 @@ int main(int argc, char *argv[])
 
     // Clearing a tree the user expanded whole, shown in its view, against
     // deleting a bare model of that shape.
+    // Nine rounds at least: the bare model's deletion spreads about twofold
+    // from round to round.
     Bench::Pair clearing;
     half.page.show();
     VTree *view = half.pController->tree();
-    Bench::runRounds(Bench::rounds(),
+    const int clearingRounds = std::max(9, Bench::rounds());
+    Bench::runRounds(clearingRounds,
                      {
                          [&] {
                              auto bare = std::make_unique<QStandardItemModel>();
@@ -137,9 +140,9 @@ int main(int argc, char *argv[])
                      });
     half.page.hide();
 
-    std::printf("median of %d alternating rounds; floor: a bare QStandardItemModel of the "
-                "tree's whole shape, built and deleted\n",
-                Bench::rounds());
+    std::printf("median of %d alternating rounds (clearing: %d); floor: a bare QStandardItemModel "
+                "of the tree's whole shape, built and deleted\n",
+                Bench::rounds(), clearingRounds);
     Bench::Report report;
     const QByteArray halfSize = QByteArray::number(half.shape.entries()) + " entries";
     const QByteArray fullSize = QByteArray::number(full.shape.entries()) + " entries";
