@@ -6,7 +6,7 @@
 // very requests the builder sent in the round (read back from the simulators), reading
 // the replies and showing each on one of 500 plain QML buttons on a window
 // of its own. The simulators run on a thread of their own, whose CPU time is
-// taken out of the process's. Five alternating rounds of 10 s each way (a
+// taken out of the process's. Seven alternating rounds of 10 s each way (a
 // control asks for its value at every fourth visit of a 2.5 s sweep, so a
 // shorter window would see few requests); prints the medians with their
 // spread and exits with 1 when the builder takes more than 3 times the bare
@@ -42,7 +42,7 @@ namespace {
 
 constexpr int Processors = 4;
 constexpr int ControlsPerProcessor = 125;
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 constexpr int WindowMs = 10000;
 constexpr double RatioTarget = 3.0;
 // Unoptimised, our side of the sockets against a bare client: as measured

@@ -4,8 +4,9 @@
 // QStandardItemModel of the same shape built and deleted with none of the
 // application's code: the ratio, the growth when the design doubles and
 // the resident memory per entry of that shape. Beside them, clearing a tree
-// that was expanded whole and shown, against deleting the bare model of its
-// shape. Exits with 1 when a ratio misses its target.
+// that was expanded whole and shown, against clearing the bare model of its
+// shape expanded whole in a plain tree view. Exits with 1 when a ratio misses
+// its target.
 //
 // The application's logging stays as a user's run has it.
 
@@ -23,6 +24,7 @@
 #include <QApplication>
 #include <QStandardItemModel>
 #include <QTemporaryDir>
+#include <QTreeView>
 #include <QWidget>
 
 #include <memory>
@@ -35,7 +37,8 @@ namespace {
 constexpr double ItemBytesCeiling = 130;
 constexpr double TreeTarget = 2.0;
 // Clearing a tree expanded whole: its entries carry icons, keys and node
-// addresses that the bare model's do not. A debug build measured 2.1-2.6 under a load of 10.
+// addresses that the bare model's do not. A debug build measured 2.1-2.6 under
+// a load of 10 against the bare model deleted with no view.
 constexpr double ClearTarget = 2.0;
 constexpr double ClearDebugBound = 3.5;
 
@@ -116,19 +119,26 @@ int main(int argc, char *argv[])
                                       });
 
     // Clearing a tree the user expanded whole, shown in its view, against
-    // deleting a bare model of that shape.
-    // Nine rounds at least: the bare model's deletion spreads about twofold
-    // from round to round.
+    // clearing a bare model of that shape expanded whole in a plain tree view
+    // of the same size: the view's letting go of its rows is the same work.
+    // Nine rounds at least: the floor spreads about twofold from round to round.
     Bench::Pair clearing;
     half.page.show();
     VTree *view = half.pController->tree();
+    QTreeView plainView;
+    plainView.resize(view->size());
+    plainView.show();
     const int clearingRounds = std::max(9, Bench::rounds());
     Bench::runRounds(clearingRounds,
                      {
                          [&] {
-                             auto bare = std::make_unique<QStandardItemModel>();
-                             half.shape.build(bare.get());
-                             clearing.baseline.add(Bench::elapsedMs([&] { bare.reset(); }));
+                             QStandardItemModel bare;
+                             half.shape.build(&bare);
+                             plainView.setModel(&bare);
+                             plainView.expandAll();
+                             QCoreApplication::processEvents();
+                             clearing.baseline.add(Bench::elapsedMs([&] { bare.clear(); }));
+                             plainView.setModel(nullptr);
                          },
                          [&] {
                              half.pController->build();
@@ -140,9 +150,11 @@ int main(int argc, char *argv[])
                      });
     half.page.hide();
 
-    std::printf("median of %d alternating rounds (clearing: %d); floor: a bare QStandardItemModel "
-                "of the tree's whole shape, built and deleted\n",
-                Bench::rounds(), clearingRounds);
+    std::printf(
+        "median of %d alternating rounds (clearing: %d); floor: a bare QStandardItemModel "
+        "of the tree's whole shape, built and deleted (for clearing: cleared, expanded whole in "
+        "a plain tree view)\n",
+        Bench::rounds(), clearingRounds);
     Bench::Report report;
     const QByteArray halfSize = QByteArray::number(half.shape.entries()) + " entries";
     const QByteArray fullSize = QByteArray::number(full.shape.entries()) + " entries";
