@@ -103,7 +103,7 @@ Item {
 )";
 
 // A scale picture for the plain meters, drawn once: ticks and digits on a
-// clear ground, the size the plain meter shows it at.
+// clear ground. Each meter decodes it at the size it shows it at.
 inline QUrl plainScalePicture()
 {
     static QTemporaryDir folder;
@@ -132,12 +132,13 @@ makePlainMeters(QQmlEngine *engine, QQuickWindow *window, int count, int perRow,
 {
     QQmlComponent component(engine);
     component.setData(PlainMeterQml, QUrl());
+    const QUrl scale = plainScalePicture();
     std::vector<std::unique_ptr<QQuickItem>> meters;
     for (int i = 0; i < count; ++i) {
         auto *item = qobject_cast<QQuickItem *>(component.create());
         if (!item)
             qFatal("plain meter did not load: %s", qPrintable(component.errorString()));
-        item->setProperty("scaleSource", plainScalePicture());
+        item->setProperty("scaleSource", scale);
         item->setParentItem(window->contentItem());
         item->setPosition(QPointF(10 + (i % perRow) * 32, 10 + (i / perRow) * rowHeight));
         meters.emplace_back(item);

@@ -27,8 +27,6 @@
 #include <QTreeView>
 #include <QWidget>
 
-#include <memory>
-
 namespace {
 
 // Resident bytes of a built tree per entry of its whole shape, on the 34k
