@@ -306,7 +306,7 @@ void PQRMProtocol::handleApiReply(const QJsonDocument &reply, const ChainPtr &ch
         auto *pPause = new QTimer(this);
         pPause->setSingleShot(true);
         pPause->setTimerType(Qt::PreciseTimer);
-        pPause->setInterval(StandbyPauseMs);
+        pPause->setInterval(m_nStandbyPauseMs);
         connect(pPause, &QTimer::timeout, this, [this, pPause, chain] {
             pPause->deleteLater();
             writeStandby(chain, false);
@@ -461,10 +461,10 @@ void PQRMProtocol::waitForReadings(const ChainPtr &chain)
     // the meantime, and with it these children; nothing is delivered then.
     auto *pTick = new QTimer(this);
     auto *pTimeout = new QTimer(this);
-    pTick->setInterval(ReadingsTickMs);
+    pTick->setInterval(m_nReadingsTickMs);
     pTimeout->setSingleShot(true);
     pTimeout->setTimerType(Qt::PreciseTimer);
-    pTimeout->setInterval(ReadingsTimeoutMs);
+    pTimeout->setInterval(m_nReadingsTimeoutMs);
     auto finish = [this, pTick, pTimeout, chain](bool readingsComplete) {
         pTick->stop();
         pTimeout->stop();

@@ -36,6 +36,11 @@ public:
     void setIpAddress(const QString &address) { m_ipAddress = address; }
     QString ipAddress() const { return m_ipAddress; }
     void setWebSocketClient(IWebSocketClient *pClient);
+    // The amplifier's pace by default; tests shorten them. A change reaches
+    // the waits and pauses started after it.
+    void setReadingsTickMs(int ms) { m_nReadingsTickMs = ms; }
+    void setReadingsTimeoutMs(int ms) { m_nReadingsTimeoutMs = ms; }
+    void setStandbyPauseMs(int ms) { m_nStandbyPauseMs = ms; }
 
     bool sendValue(TTransform *pTransform) override;
     QString typeName() const override;
@@ -109,4 +114,7 @@ private:
     // One status read at a time: they share the one record.
     bool m_readChainRunning = false;
     QList<ChainPtr> m_queuedReads;
+    int m_nReadingsTickMs = ReadingsTickMs;
+    int m_nReadingsTimeoutMs = ReadingsTimeoutMs;
+    int m_nStandbyPauseMs = StandbyPauseMs;
 };
