@@ -157,12 +157,30 @@ run)
         exec "$exe"
     fi
     # No display: show it working under a virtual one and keep a screenshot.
+    # The window is looked up by name until it is mapped (a busy machine can
+    # take long to show it), then grabbed by id: import never waits for a click.
     shot="$root/$builddir/screenshot.png"
+    rm -f "$shot"
     xvfb-run -a -s "-screen 0 1600x1000x24" bash -c '
         "$1" & pid=$!
-        sleep 6
-        import -window "Meridyn Remote builder" "$2" 2>/dev/null || import -window root "$2"
-        kill $pid 2>/dev/null; wait $pid 2>/dev/null || true' _ "$exe" "$shot"
+        id=""
+        for _ in $(seq 1 240); do
+            kill -0 $pid 2>/dev/null || break
+            id=$(xwininfo -root -tree 2>/dev/null | awk "/\"Meridyn Remote builder/ {print \$1; exit}")
+            if [ -n "$id" ] && xwininfo -id "$id" 2>/dev/null | grep -q IsViewable; then break; fi
+            id=""
+            sleep 0.5
+        done
+        status=0
+        if [ -n "$id" ]; then
+            sleep 2 # let the first frames be drawn
+            timeout 60 import -window "$id" "$2" || status=1
+        else
+            echo "The builder did not show its window within two minutes." >&2
+            status=1
+        fi
+        kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
+        exit $status' _ "$exe" "$shot" || { echo "No screenshot was taken." >&2; exit 1; }
     echo "No display here: ran the builder under Xvfb and saved its window to $shot"
     ;;
 esac
