@@ -158,7 +158,7 @@ void MModel::initialize()
     m_pollingTimer.stop();
     m_pollingTimer.setObjectName(QStringLiteral("polling"));
     m_pollingTimer.setParent(this);
-    m_pollingTimer.setInterval(PollingPeriodMs);
+    m_pollingTimer.setInterval(m_pollingPeriodMs);
     connect(&m_pollingTimer, &QTimer::timeout, this, &MModel::doPolling, Qt::UniqueConnection);
 
     m_pDelegate = WDelegate::instance();
@@ -447,7 +447,7 @@ void MModel::setOnline(bool online)
         protocol->setModel(this);
     }
     if (online)
-        m_pollingTimer.start(PollingPeriodMs);
+        m_pollingTimer.start(m_pollingPeriodMs);
     else
         m_pollingTimer.stop();
     m_isPolling = online;

@@ -149,6 +149,12 @@ public:
     void setExitPin();
     // The transfer's write wait; tests shorten it.
     void setMobileWriteWaitMs(int ms) { m_mobileWriteWaitMs = ms; }
+    // 250 ms by default; tests shorten it.
+    void setPollingPeriodMs(int ms)
+    {
+        m_pollingPeriodMs = ms;
+        m_pollingTimer.setInterval(ms);
+    }
 
 signals:
     void displayMessage(QString msg);
@@ -203,6 +209,7 @@ private:
     QWidget *m_pMainWindow = nullptr;
     QHostAddress m_mobileAddress;
     int m_mobileWriteWaitMs = 30000;
+    int m_pollingPeriodMs = PollingPeriodMs;
     std::unique_ptr<DQmlDeviceStatusDialog> m_pDeviceStatusDialog;
     KComposite *m_pControllers = nullptr;
     BCommand *m_pToolCommand = nullptr;

@@ -75,11 +75,11 @@ WDialer::WDialer(QQuickItem *parent)
     connect(this, &WDialer::adjustWidth, this, &WDialer::onAdjustWidth);
 
     m_callDurationTimer.setInterval(1000);
-    m_callEndedTimer.setInterval(2000);
+    m_callEndedTimer.setInterval(CallEndedMs);
     m_callEndedTimer.setSingleShot(true);
-    m_statusUpdateTimer.setInterval(5000);
+    m_statusUpdateTimer.setInterval(StatusUpdateMs);
     m_statusUpdateTimer.setSingleShot(true);
-    m_queryTypeToggleTimer.setInterval(490);
+    m_queryTypeToggleTimer.setInterval(QueryTypeToggleMs);
     connect(&m_callDurationTimer, &QTimer::timeout, this, &WDialer::onCallDurationTimerTimeOut);
     connect(&m_callEndedTimer, &QTimer::timeout, this, &WDialer::onCallEndedTimerTimeOut);
     connect(&m_statusUpdateTimer, &QTimer::timeout, this, &WDialer::onStatusUpdateTimeout);

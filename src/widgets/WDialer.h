@@ -56,6 +56,10 @@ public:
     static constexpr char LoggingSetKey = '9';
     static constexpr char LoggingClearKey = '7';
 
+    static constexpr int CallEndedMs = 2000;
+    static constexpr int StatusUpdateMs = 5000;
+    static constexpr int QueryTypeToggleMs = 490;
+
     explicit WDialer(QQuickItem *parent = nullptr);
     ~WDialer() override;
 
@@ -97,6 +101,10 @@ public:
     bool isCallEndedTimerActive() const { return m_callEndedTimer.isActive(); }
     bool isStatusUpdateTimerActive() const { return m_statusUpdateTimer.isActive(); }
     bool isQueryTypeToggleTimerActive() const { return m_queryTypeToggleTimer.isActive(); }
+    // The device's pace by default; tests shorten them.
+    void setCallEndedMs(int ms) { m_callEndedTimer.setInterval(ms); }
+    void setStatusUpdateMs(int ms) { m_statusUpdateTimer.setInterval(ms); }
+    void setQueryTypeToggleMs(int ms) { m_queryTypeToggleTimer.setInterval(ms); }
 
     void sendCommand(DialerCommand code, const QString &argument);
     void parseDialerState(QString text);
