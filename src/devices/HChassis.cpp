@@ -48,7 +48,7 @@ void HChassis::init(const QString &type)
     setFlags(NodeChassis);
     // Made once; a later change of the platform keeps it.
     m_pProtocol = PProtocolFactory().create(m_platform);
-    m_proxyMonitor.setInterval(1000);
+    m_proxyMonitor.setInterval(ProxyMonitorMs);
     connect(&m_proxyMonitor, &QTimer::timeout, this, &HChassis::onPcProxyIpMonitorTimeout);
 }
 

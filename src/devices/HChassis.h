@@ -17,6 +17,8 @@ class HChassis : public HComposite
 {
     Q_OBJECT
 public:
+    static constexpr int ProxyMonitorMs = 1000;
+
     HChassis();
     explicit HChassis(const QString &type);
     ~HChassis() override;
@@ -71,6 +73,8 @@ public:
     bool isPcProxyActive() const { return m_pcProxyActive; }
     QString currentProxyAddress() const { return m_currentProxyAddress; }
     bool isProxyMonitorRunning() const { return m_proxyMonitor.isActive(); }
+    // Once a second by default; tests shorten it.
+    void setProxyMonitorMs(int ms) { m_proxyMonitor.setInterval(ms); }
     // Opens (online) or closes the transport of a device that controls use,
     // making the transport first when there is none.
     void setOnline(bool online);

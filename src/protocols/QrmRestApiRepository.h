@@ -32,6 +32,8 @@ public:
     void stopPolling();
     bool isPolling() const;
     const QTimer *pollTimer() const { return m_pPollTimer; }
+    // 5 s by default; tests shorten it.
+    void setPollIntervalMs(int ms) { m_pPollTimer->setInterval(ms); }
 
     void readOutputProcess();
     void readInputMatrix();

@@ -72,6 +72,8 @@ public:
     int setPosition(QChar code) const;
     const QTimer &pulseTimer() const { return m_pulseTimer; }
     const QTimer &replyGuardTimer() const { return m_replyGuardTimer; }
+    // 5 s by default; tests shorten it.
+    void setReplyGuardMs(int ms) { m_replyGuardTimer.setInterval(ms); }
 
     // Images
     QString resolveImage(const QString &text) const;
