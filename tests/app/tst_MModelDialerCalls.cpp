@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "CControl.h"
+#include "MModel.h"
 #include "UMessageBox.h"
 #include "WDialer.h"
 #include "ProcessorPeer.h"
@@ -16,6 +17,13 @@ namespace {
 using QuickItems::findItem;
 
 using Command = ProcessorPeer::TelephoneCommand;
+
+// The clocks shortened, each kept in its order to the others: the toggle
+// about two polls, the watchdog many, so the same queries go out in turn.
+constexpr int PollMs = MModel::PollingPeriodMs * 2 / 5;
+constexpr int ToggleMs = WDialer::QueryTypeToggleMs * 2 / 5;
+constexpr int CallEndedMs = WDialer::CallEndedMs * 2 / 5;
+constexpr int WatchdogMs = WDialer::StatusUpdateMs * 3 / 10;
 
 // The share of a rectangle's pixels within a margin of a colour.
 double shareNear(const QImage &image, const QRect &rect, QColor colour, int margin = 40)
@@ -80,6 +88,10 @@ struct OnlinePad
                          : nullptr;
         if (!dialer)
             return fail("no dialer dropped");
+        dialer->setQueryTypeToggleMs(ToggleMs);
+        dialer->setCallEndedMs(CallEndedMs);
+        dialer->setStatusUpdateMs(WatchdogMs);
+        app.model->setPollingPeriodMs(PollMs);
         app.action(ActionGoOnline)->trigger();
         if (!app.model->isOnline())
             return fail("not online");
@@ -235,15 +247,15 @@ void tst_MModelDialerCalls::incomingCall()
     QCOMPARE(pad.shows(QStringLiteral("declineButton")), declineShown);
     QVERIFY(pad.shows(QStringLiteral("acceptButton")));
 
-    // No caller known yet: a caller-id query about every 490 ms, the polls
+    // No caller known yet: a caller-id query about every toggle, the polls
     // between them asking the state.
-    QTest::qWait(2500);
+    QTest::qWait(5 * ToggleMs);
     const QList<int> queries = pad.peer.telephoneQueries().mid(asked);
     const qint64 elapsed = clock.elapsed();
     const qsizetype callerQueries = queries.count(2);
     QVERIFY(queries.count(1) >= 2);
     // One with the state change, then one a switch.
-    QVERIFY2(callerQueries >= elapsed / 490 - 1 && callerQueries <= elapsed / 490 + 2,
+    QVERIFY2(callerQueries >= elapsed / ToggleMs - 1 && callerQueries <= elapsed / ToggleMs + 2,
              qPrintable(
                  QStringLiteral("%1 caller-id queries in %2 ms").arg(callerQueries).arg(elapsed)));
     QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
@@ -257,7 +269,7 @@ void tst_MModelDialerCalls::incomingCall()
     // The caller known, the toggling stops: no more caller-id queries.
     QVERIFY(!pad.dialer->isQueryTypeToggleTimerActive());
     const qsizetype known = pad.peer.telephoneQueries().size();
-    QTest::qWait(1200);
+    QTest::qWait(3 * ToggleMs);
     QCOMPARE(pad.peer.telephoneQueries().mid(known).count(2), 0);
 
     const qsizetype before = pad.peer.telephoneCommands().size();
@@ -284,12 +296,11 @@ void tst_MModelDialerCalls::callerNeverKnown()
     const qsizetype asked = pad.peer.telephoneQueries().size();
     QTRY_VERIFY_WITH_TIMEOUT(!pad.dialer->isQueryTypeToggleTimerActive(), 30000);
     QCOMPARE(pad.dialer->callerIdAttempts(), 41);
-    // The last switch's query goes out at the next poll.
-    QTest::qWait(600);
+    // The last switch's query goes out at the next poll. The first caller-id
+    // query comes with the state change, then one per switch.
+    QTRY_COMPARE_WITH_TIMEOUT(pad.peer.telephoneQueries().mid(asked).count(2), 42, 5000);
     const qsizetype stopped = pad.peer.telephoneQueries().size();
-    // The first caller-id query comes with the state change, then one per switch.
-    QCOMPARE(pad.peer.telephoneQueries().mid(asked).count(2), 42);
-    QTest::qWait(1500);
+    QTest::qWait(3 * ToggleMs);
     const QList<int> later = pad.peer.telephoneQueries().mid(stopped);
     QVERIFY(!later.isEmpty());
     QCOMPARE(later.count(2), 0);
@@ -416,9 +427,9 @@ void tst_MModelDialerCalls::watchdog()
     }
     pad.peer.setTelephoneError(QString());
 
-    // Silent past the watchdog's 5 s, on a connection that stays up.
+    // Silent past the watchdog, on a connection that stays up.
     pad.peer.setFailureMode(ProcessorPeer::Silence);
-    QTest::qWait(7000);
+    QTest::qWait(2 * WatchdogMs);
     QCOMPARE(pad.dialer->dialerState(), WDialer::State_Active);
     QVERIFY2(pad.dialer->statusText().startsWith(QStringLiteral("00:")),
              qPrintable(pad.dialer->statusText()));
@@ -433,14 +444,14 @@ void tst_MModelDialerCalls::watchdog()
     pad.peer.stopListening();
     pad.peer.dropConnections();
     QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->statusText(), WDialer::noConnectionText(), 10000);
-    QVERIFY2(clock.elapsed() < 7500, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < WatchdogMs * 3 / 2, qPrintable(QString::number(clock.elapsed())));
     QCOMPARE(pad.dialer->dialerState(), WDialer::State_HangUp);
     const qsizetype ended = statuses.indexOf(QStringLiteral("Call Ended"));
     QVERIFY2(ended >= 0 && ended < statuses.lastIndexOf(WDialer::noConnectionText()),
              qPrintable(statuses.join(QLatin1Char('|'))));
     QCOMPARE(pad.dialer->displayText(), QString());
     // It stays while the connection is down.
-    QTest::qWait(2500);
+    QTest::qWait(CallEndedMs + WatchdogMs);
     QCOMPARE(pad.dialer->statusText(), WDialer::noConnectionText());
 
     // Back, the next state reply restores the status line.
@@ -450,7 +461,7 @@ void tst_MModelDialerCalls::watchdog()
     QTRY_VERIFY_WITH_TIMEOUT(pad.peer.telephoneQueries().size() > asked, 20000);
     QTRY_COMPARE(pad.dialer->statusText(), QString());
     QCOMPARE(pad.dialer->dialerState(), WDialer::State_HangUp);
-    QTest::qWait(5500);
+    QTest::qWait(2 * WatchdogMs);
     QCOMPARE(pad.dialer->statusText(), QString());
     QVERIFY(pad.boxes.shown().isEmpty());
 }
