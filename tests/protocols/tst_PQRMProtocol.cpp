@@ -16,6 +16,10 @@ namespace {
 // Waits on round trips end as soon as they hold; a sanitizer build on a busy
 // machine needs far longer than the default for a chain of four posts.
 constexpr int RoundTripsMs = 20000;
+// The amplifier's 5 s pause and readings time-out, shortened; still many
+// readings ticks and far beyond a round trip on a quiet machine.
+constexpr int PauseMs = PQRMProtocol::StandbyPauseMs / 5;
+constexpr int ReadingsTimeoutMs = PQRMProtocol::ReadingsTimeoutMs / 5;
 
 // Every peer of this file lives on 127.0.44.2x and 127.0.44.3x, port 80.
 QString address(int last)
@@ -72,6 +76,8 @@ struct Online
     {
         if (!peer.listen(QHostAddress(address(last))))
             return false;
+        protocol->setStandbyPauseMs(PauseMs);
+        protocol->setReadingsTimeoutMs(ReadingsTimeoutMs);
         if (readings)
             peer.setReadings(fixture(QStringLiteral("meters.json")),
                              fixture(QStringLiteral("slows.json")));
@@ -424,6 +430,8 @@ void tst_PQRMProtocol::readingsNeverSeenFailAtOnce()
     Online online;
     QVERIFY(online.start(4, false));
     online.peer.setFrameRate(0);
+    // The whole time-out: four posts on a busy machine fit well within it.
+    online.protocol->setReadingsTimeoutMs(PQRMProtocol::ReadingsTimeoutMs);
     QElapsedTimer clock;
     clock.start();
     Outcomes outcomes;
@@ -451,7 +459,8 @@ void tst_PQRMProtocol::readingsIncompleteFailAfterTheTimeout()
     QTRY_COMPARE_WITH_TIMEOUT(online.peer.statusAnswers().requests().size(), 4, RoundTripsMs);
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     QCOMPARE(outcomes.errors.first(), QStringLiteral("Waiting for meter Data"));
-    QVERIFY2(outcomes.atMs.first() >= 4500, qPrintable(QString::number(outcomes.atMs.first())));
+    QVERIFY2(outcomes.atMs.first() >= ReadingsTimeoutMs * 9 / 10,
+             qPrintable(QString::number(outcomes.atMs.first())));
 
     // After a dropped stream the kept readings are gone: the same wait again.
     online.peer.setReadings(fixture(QStringLiteral("meters.json")),
@@ -466,7 +475,7 @@ void tst_PQRMProtocol::readingsIncompleteFailAfterTheTimeout()
     QVERIFY(online.protocol->sendValue(request(1, &again, &clock)));
     QTRY_COMPARE_WITH_TIMEOUT(again.errors.size(), 1, RoundTripsMs);
     QCOMPARE(again.errors.first(), QStringLiteral("Waiting for meter Data"));
-    QVERIFY(again.atMs.first() >= 4500);
+    QVERIFY(again.atMs.first() >= ReadingsTimeoutMs * 9 / 10);
 }
 
 void tst_PQRMProtocol::framesThatAreNoEventChangeNothing_data()
@@ -548,7 +557,7 @@ void tst_PQRMProtocol::standbyCyclePausesAtTheAmplifier()
     QCOMPARE(writes.size(), 2);
     QVERIFY(writes.at(0).on);
     QVERIFY(!writes.at(1).on);
-    QVERIFY2(writes.at(1).atMs - writes.at(0).atMs >= PQRMProtocol::StandbyPauseMs,
+    QVERIFY2(writes.at(1).atMs - writes.at(0).atMs >= PauseMs,
              qPrintable(QString::number(writes.at(1).atMs - writes.at(0).atMs)));
     QVERIFY(!online.peer.statusAnswers().status.standby);
 }
@@ -564,7 +573,7 @@ void tst_PQRMProtocol::standbyRefusedEndsTheCycle()
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     QCOMPARE(outcomes.errors.first(), QStringLiteral("Could not parse API response"));
     // Beyond the pause: the standby-off write never went.
-    QTest::qWait(PQRMProtocol::StandbyPauseMs + 300);
+    QTest::qWait(PauseMs + 300);
     QCOMPARE(online.peer.statusAnswers().requests().size(), 1);
     QCOMPARE(outcomes.errors.size(), 1);
 }
@@ -578,7 +587,7 @@ void tst_PQRMProtocol::deletingDuringThePauseSendsNothingMore()
     QTRY_COMPARE_WITH_TIMEOUT(online.peer.statusAnswers().standbyWrites().size(), 1, RoundTripsMs);
     QTest::qWait(50); // the reply reaches the protocol and starts the pause
     online.protocol.reset();
-    QTest::qWait(PQRMProtocol::StandbyPauseMs + 300);
+    QTest::qWait(PauseMs + 300);
     QCOMPARE(online.peer.statusAnswers().requests().size(), 1);
     QCOMPARE(outcomes.errors.size(), 0);
 }
@@ -586,14 +595,14 @@ void tst_PQRMProtocol::deletingDuringThePauseSendsNothingMore()
 void tst_PQRMProtocol::deletingDuringTheReadingsWaitDeliversNothing()
 {
     Online online;
-    QVERIFY(online.start(10, false)); // meters only: the wait runs its 5 s
+    QVERIFY(online.start(10, false)); // meters only: the wait runs its time-out
     QVERIFY(online.readingsArrived());
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(1, &outcomes)));
     QTRY_COMPARE_WITH_TIMEOUT(online.peer.statusAnswers().requests().size(), 4, RoundTripsMs);
     QTest::qWait(200); // inside the wait now
     online.protocol.reset();
-    QTest::qWait(PQRMProtocol::ReadingsTimeoutMs + 300);
+    QTest::qWait(ReadingsTimeoutMs + 300);
     QCOMPARE(outcomes.errors.size(), 0);
 }
 

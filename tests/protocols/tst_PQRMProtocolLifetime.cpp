@@ -4,6 +4,7 @@
 #include "AmplifierPeer.h"
 #include "HChassis.h"
 #include "HRoot.h"
+#include "IHttpRequestBuilder.h"
 #include "PQRMProtocol.h"
 #include "ProcessorPeer.h"
 #include "TText.h"
@@ -24,6 +25,9 @@ private slots:
 };
 
 namespace {
+// The readings time-out shortened; still many readings ticks.
+constexpr int ReadingsTimeoutMs = PQRMProtocol::ReadingsTimeoutMs / 5;
+
 HChassis *amplifierOf(const HRoot &root)
 {
     for (int i = 0; i < root.count(); ++i) {
@@ -47,7 +51,7 @@ void tst_PQRMProtocolLifetime::reloadRemovingTheAmplifierDeliversNothing_data()
 {
     QTest::addColumn<int>("last");
     QTest::addColumn<bool>("silent");
-    // Meters but no slows: the wait would run its whole 5 s.
+    // Meters but no slows: the wait would run its whole time-out.
     QTest::newRow("during the readings wait") << 10 << false;
     // The amplifier never answers the first read: the post is still out.
     QTest::newRow("with a post out") << 11 << true;
@@ -75,6 +79,7 @@ void tst_PQRMProtocolLifetime::reloadRemovingTheAmplifierDeliversNothing()
     QPointer<HChassis> chassis = amplifierOf(root);
     QVERIFY(chassis);
     QPointer<PQRMProtocol> protocol = chassis->amplifierProtocol();
+    protocol->setReadingsTimeoutMs(ReadingsTimeoutMs);
     chassis->setOnline(true);
     QTRY_COMPARE(amplifier.openStreams(), 1);
     const int framesBefore = amplifier.framesSent();
@@ -100,8 +105,9 @@ void tst_PQRMProtocolLifetime::reloadRemovingTheAmplifierDeliversNothing()
     QVERIFY(protocol.isNull());
     QVERIFY(!amplifierOf(root));
 
-    // Past the readings time-out and the builder's transfer time-out alike.
-    QTest::qWait(PQRMProtocol::ReadingsTimeoutMs + 500);
+    // Past the time-out of what was under way: the readings wait, or the
+    // builder's transfer time-out of the post out.
+    QTest::qWait((silent ? IHttpRequestBuilder::TransferTimeoutMs : ReadingsTimeoutMs) + 500);
     QCOMPARE(outcomes, 0);
     // The chain's last share went with the protocol, and the request with it.
     QTRY_VERIFY(request.isNull());
