@@ -35,6 +35,9 @@ const QString kAddress = QStringLiteral("127.0.243.1");
 const QString kUser = QStringLiteral("rackadmin7");
 const QString kPassword = QStringLiteral("pässwörd");
 const QString kOutput = QStringLiteral("Amp Out 2");
+// The amplifier's 5 s poll and the button's 5 s guard, shortened alike.
+constexpr int PollMs = QrmRestApiRepository::PollIntervalMs * 2 / 5;
+constexpr int GuardMs = WButton::ReplyGuardMs * 2 / 5;
 
 // A design of one network amplifier whose second output (channel 1) is the
 // node the controls are dropped from.
@@ -255,6 +258,8 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     QCOMPARE(fader->ioIndex(), 1);
     HChassis *chassis = qobject_cast<HChassis *>(meter->chassis());
     QVERIFY(chassis && chassis->restApiRepository());
+    chassis->restApiRepository()->setPollIntervalMs(PollMs);
+    mute->setReplyGuardMs(GuardMs);
 
     // Opening the design, dropping and reopening made no connection.
     QTest::qWait(300);
@@ -274,7 +279,7 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     sinceOnline.start();
     app.action(ActionGoOnline)->trigger();
     QVERIFY(model->isOnline());
-    // At once, well before the first 5 s tick.
+    // At once, well before the first poll tick.
     QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() == 1 && peer.inputReads() == 1, 2500);
     QCOMPARE(peer.lastAuthorization(),
              QByteArray("Basic ") + (kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64());
@@ -290,17 +295,17 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
              "the meter shows no level");
     QVERIFY(shareNear(shot, meterRect, QColor(0x21, 0xf3, 0x21)) > 0.05);
 
-    // The reads come again every 5 s.
+    // The reads come again every poll.
     QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() == 2 && peer.inputReads() == 2, 7000);
     const qint64 second = sinceOnline.elapsed();
-    QVERIFY2(second > 4500 && second < 6500, qPrintable(QString::number(second)));
+    QVERIFY2(second > PollMs - 500 && second < PollMs + 1500, qPrintable(QString::number(second)));
     QCOMPARE(peer.lastAuthorization(),
              QByteArray("Basic ") + (kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64());
     QCOMPARE(peer.streamConnections(), 1);
 
-    // A click on the mute mutes the amplifier's channel, 1.5 s after a poll
-    // so that the next comes well within the button's 5 s guard.
-    QTest::qWait(1500);
+    // A click on the mute mutes the amplifier's channel, three tenths of a
+    // poll after one so that the next comes well within the button's guard.
+    QTest::qWait(PollMs * 3 / 10);
     QElapsedTimer sinceClick;
     struct Seen
     {
@@ -327,13 +332,13 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(!mute->rootProperty("checked").toBool(), 12000);
     bool guardedPollSeen = false;
     for (const Seen &reply : std::as_const(seen)) {
-        if (reply.at < 4900) {
+        if (reply.at < GuardMs - 100) {
             QVERIFY(reply.shown);
             guardedPollSeen = guardedPollSeen || !reply.peerMuted;
         }
     }
     QVERIFY2(guardedPollSeen, "no poll came within the guard");
-    QVERIFY(sinceClick.elapsed() >= 5000);
+    QVERIFY(sinceClick.elapsed() >= GuardMs);
 
     // Dragging the fader writes the gain of the dB rule: 0 dB is 1.0 and
     // -30 dB 2^-5 (positions are half dB).
@@ -363,7 +368,7 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     shot = app.grabCanvas();
     QVERIFY2(shareNear(shot, meterRect, QColor(0xff, 0x80, 0x00)) < 0.005,
              "the meter still shows a level");
-    QTest::qWait(5500);
+    QTest::qWait(2 * PollMs);
     QCOMPARE(peer.outputReads(), reads);
     QCOMPARE(peer.streamConnections(), 1);
     QCOMPARE(boxes.shown().size(), 0);
