@@ -979,6 +979,9 @@ void tst_HChassis::proxyMonitorFollowsThePcAddress()
     setPcAddresses(QStringLiteral("127.0.0.9"), QString());
 
     HChassis amplifier;
+    // A look every quarter of its second.
+    constexpr int MonitorMs = HChassis::ProxyMonitorMs / 4;
+    amplifier.setProxyMonitorMs(MonitorMs);
     loadAmplifier(&amplifier, QStringLiteral("127.0.52.13"));
     amplifier.setAttributes(designProperty("serialPortNumber", QString::number(nine.port())));
     amplifier.setFlags(NodeHasUsedChild);
@@ -993,9 +996,9 @@ void tst_HChassis::proxyMonitorFollowsThePcAddress()
                                               QStringLiteral("127.0.0.10"));
     QElapsedTimer changed;
     changed.start();
-    // The monitor looks once a second.
+    // The monitor looks once per interval.
     QTRY_VERIFY_WITH_TIMEOUT(client->address() == QHostAddress(QStringLiteral("127.0.0.10")), 1500);
-    QVERIFY2(changed.elapsed() <= 1200, qPrintable(QString::number(changed.elapsed())));
+    QVERIFY2(changed.elapsed() <= MonitorMs + 200, qPrintable(QString::number(changed.elapsed())));
     QCOMPARE(amplifier.currentProxyAddress(), QStringLiteral("127.0.0.10"));
     QCOMPARE(amplifier.transport(), client);
     // The next connection goes to the new address.
@@ -1010,7 +1013,7 @@ void tst_HChassis::proxyMonitorFollowsThePcAddress()
         log.count(QStringLiteral("Ignoring a PC proxy address that is not an IPv4 address: ")), 1,
         1500);
     USettingsStores::runtimeStore()->remove(QLatin1String(USettingsStores::RuntimeQrmIp));
-    QTest::qWait(2200);
+    QTest::qWait(3 * MonitorMs);
     QCOMPARE(client->address(), QHostAddress(QStringLiteral("127.0.0.10")));
     QCOMPARE(log.count(QStringLiteral("Proxy IP Changed from ")), 1);
     QCOMPARE(log.count(QStringLiteral("Proxy IP Changed from 127.0.0.9 to 127.0.0.10")), 1);
