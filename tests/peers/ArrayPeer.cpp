@@ -103,6 +103,11 @@ QHostAddress ArrayPeer::impostorAddress() const
     return QHostAddress((ip & 0xffffff00u) | (((ip & 0xffu) + 128u) & 0xffu));
 }
 
+void ArrayPeer::setForeignLine(const QByteArray &command, const QByteArray &other, int times)
+{
+    m_foreignLines.insert(command, ForeignLine{other, times});
+}
+
 int ArrayPeer::datagramCount(const QByteArray &datagram) const
 {
     return int(m_datagrams.count(datagram));
@@ -211,6 +216,13 @@ QList<QByteArray> ArrayPeer::replyDatagrams(const QList<QByteArray> &commands, b
             return {}; // a silent command leaves the whole datagram unanswered
         lines.append(line);
     }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const auto it = m_foreignLines.find(commands.at(i));
+        if (it == m_foreignLines.end() || it->times <= 0)
+            continue;
+        --it->times;
+        lines[i] = answer(it->other);
+    }
     switch (m_mode) {
     case Silence:
     case NotListening:
@@ -265,7 +277,15 @@ void ArrayPeer::handle(const QByteArray &datagram, const QHostAddress &sender, q
     const QList<QByteArray> replies = replyDatagrams(commands, firstAttempt);
     if (replies.isEmpty())
         return;
-    const int delay = m_mode == LateReply ? m_lateReplyMs : m_replyDelayMs;
+    int delay = m_mode == LateReply ? m_lateReplyMs : m_replyDelayMs;
+    for (const QByteArray &command : std::as_const(commands)) {
+        const auto it = m_slowOnce.constFind(command);
+        if (it != m_slowOnce.constEnd()) {
+            delay = it.value();
+            m_slowOnce.erase(it);
+            break;
+        }
+    }
     if (delay <= 0) {
         write(replies, sender, senderPort);
         return;
@@ -276,13 +296,25 @@ void ArrayPeer::handle(const QByteArray &datagram, const QHostAddress &sender, q
 
 void ArrayPeer::write(const QList<QByteArray> &datagrams, const QHostAddress &to, quint16 toPort)
 {
+    writeOnce(datagrams, to, toPort);
+    if (m_repeatReplyMs > 0)
+        QTimer::singleShot(m_repeatReplyMs, this,
+                           [this, datagrams, to, toPort] { writeOnce(datagrams, to, toPort); });
+}
+
+void ArrayPeer::writeOnce(const QList<QByteArray> &datagrams, const QHostAddress &to,
+                          quint16 toPort)
+{
     QUdpSocket *pFrom = &m_socket;
     if (m_mode == WrongPort || m_mode == WrongAddress) {
+        // Another port of the array's address, or the array's port number
+        // on another address.
         const QHostAddress from = m_mode == WrongPort ? m_address : impostorAddress();
+        const quint16 fromPort = m_mode == WrongPort ? 0 : m_port;
         if (m_impostor.state() != QAbstractSocket::BoundState
             || m_impostor.localAddress() != from) {
             m_impostor.close();
-            if (!isLoopback(from) || !m_impostor.bind(from, 0))
+            if (!isLoopback(from) || !m_impostor.bind(from, fromPort))
                 return;
         }
         pFrom = &m_impostor;

@@ -28,7 +28,7 @@ public:
         TwoRepliesInOne,    // each answer sent behind the previous one in one datagram
         MissingLastLine,    // a batch answered without its last line
         WrongPort,          // answers sent from another port of the same address
-        WrongAddress,       // answers sent from another 127.0.x.y (impostorAddress)
+        WrongAddress,       // answers sent from another 127.0.x.y (impostorAddress), same port
         LateReply,          // answers sent only after lateReplyMs, past the client's give-up
     };
     Q_ENUM(FailureMode)
@@ -90,6 +90,15 @@ public:
     // Latency of every answer (not a fault).
     void setReplyDelayMs(int ms) { m_replyDelayMs = ms; }
     void setLateReplyMs(int ms) { m_lateReplyMs = ms; }
+    // The first datagram holding this command line is answered ms late (an
+    // array slow once, answering after the client's resend); its later
+    // copies as usual.
+    void setSlowOnce(const QByteArray &command, int ms) { m_slowOnce.insert(command, ms); }
+    // Every answer goes out a second time ms after the first; 0: once.
+    void setRepeatReplyMs(int ms) { m_repeatReplyMs = ms; }
+    // In the next `times` answers holding command, its line is the answer
+    // to other instead: a line that begins with another command's prefix.
+    void setForeignLine(const QByteArray &command, const QByteArray &other, int times = 1);
     // Where WrongAddress answers come from; by default the peer's address
     // with 128 added to its last number.
     void setImpostorAddress(const QHostAddress &address) { m_impostorAddress = address; }
@@ -118,6 +127,7 @@ private:
     void handle(const QByteArray &datagram, const QHostAddress &sender, quint16 senderPort);
     QList<QByteArray> replyDatagrams(const QList<QByteArray> &commands, bool firstAttempt);
     void write(const QList<QByteArray> &datagrams, const QHostAddress &to, quint16 toPort);
+    void writeOnce(const QList<QByteArray> &datagrams, const QHostAddress &to, quint16 toPort);
 
     QUdpSocket m_socket;
     QUdpSocket m_impostor;
@@ -128,6 +138,14 @@ private:
     FailureMode m_mode = Healthy;
     int m_replyDelayMs = 0;
     int m_lateReplyMs = 1000;
+    QHash<QByteArray, int> m_slowOnce;
+    int m_repeatReplyMs = 0;
+    struct ForeignLine
+    {
+        QByteArray other;
+        int times = 0;
+    };
+    QHash<QByteArray, ForeignLine> m_foreignLines;
     QByteArray m_lastAnswer;
     QList<QByteArray> m_datagrams;
     QHash<QByteArray, int> m_counts;
