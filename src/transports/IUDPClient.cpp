@@ -134,16 +134,15 @@ void IUDPClient::dataReady()
     }
 }
 
-bool IUDPClient::fromDevice(const QHostAddress &sender, quint16 senderPort) const
+bool IUDPClient::fromDevice(const QHostAddress &sender) const
 {
-    return senderPort == quint16(m_nPort)
-           && sender.isEqual(m_Address, QHostAddress::ConvertV4MappedToIPv4);
+    return sender.isEqual(m_Address, QHostAddress::ConvertV4MappedToIPv4);
 }
 
 void IUDPClient::takeDatagram(const QByteArray &datagram, const QHostAddress &sender,
                               quint16 senderPort)
 {
-    if (!fromDevice(sender, senderPort)) {
+    if (!fromDevice(sender)) {
         // Anyone can send to the local port; only the device answers.
         ++m_nForeignDatagrams;
         if (!m_foreignLogged.isValid() || m_foreignLogged.elapsed() >= ForeignLogIntervalMs) {

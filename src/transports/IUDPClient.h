@@ -13,8 +13,9 @@ class QUdpSocket;
 // Datagram transport of the loudspeaker array: one carriage-return
 // terminated command (or batch of them) per datagram to the device's
 // address and port, from a local port the system picks. Replies are
-// accepted only from that address and port, and only while a request
-// waits for one; anything else is counted and dropped.
+// accepted only from that address (from any of its ports: an array may
+// answer from another than it listens on), and only while a request waits
+// for one; anything else is counted and dropped.
 class IUDPClient : public IInterface
 {
     Q_OBJECT
@@ -49,7 +50,7 @@ public:
     int port() const { return m_nPort; }
     int replyListSize() const { return int(m_ReplyList.size()); }
     int queuedRequests() const { return int(m_RequestQueue.size()); }
-    // Datagrams from any sender but the device's address and port.
+    // Datagrams from any address but the device's.
     qint64 foreignDatagrams() const { return m_nForeignDatagrams; }
     // Datagrams from the device that arrived while no request waited for one.
     qint64 unaskedDatagrams() const { return m_nUnaskedDatagrams; }
@@ -69,7 +70,7 @@ public slots:
     void onSendMessage(const QByteArray &bytes, quint32 &bytesWritten);
 
 private:
-    bool fromDevice(const QHostAddress &sender, quint16 senderPort) const;
+    bool fromDevice(const QHostAddress &sender) const;
     // Gives up every queued and waiting request: the protocol hears the network error.
     void failPending();
 

@@ -84,8 +84,8 @@ private slots:
     void unansweredRequestIsWrittenFourTimes();
     void failedAttemptIsResent_data();
     void failedAttemptIsResent();
-    void replyFromAnotherSenderIsIgnored_data();
-    void replyFromAnotherSenderIsIgnored();
+    void replyFromAnotherSender_data();
+    void replyFromAnotherSender();
     void lateReplyIsDroppedAndCounted();
     void samePrefixAnsweredOldestFirst();
     void deletedObjectReceivesNothing();
@@ -389,30 +389,40 @@ void tst_PKVL40RProtocol::failedAttemptIsResent()
     QCOMPARE(link.client.errorCount(), 1);
 }
 
-void tst_PKVL40RProtocol::replyFromAnotherSenderIsIgnored_data()
+void tst_PKVL40RProtocol::replyFromAnotherSender_data()
 {
     QTest::addColumn<int>("last");
     QTest::addColumn<ArrayPeer::FailureMode>("mode");
-    QTest::newRow("another port") << 18 << ArrayPeer::WrongPort;
-    QTest::newRow("another address") << 19 << ArrayPeer::WrongAddress;
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("another port of the array's address") << 18 << ArrayPeer::WrongPort << true;
+    QTest::newRow("another address, the array's port") << 19 << ArrayPeer::WrongAddress << false;
 }
 
-void tst_PKVL40RProtocol::replyFromAnotherSenderIsIgnored()
+void tst_PKVL40RProtocol::replyFromAnotherSender()
 {
     QFETCH(int, last);
     QFETCH(ArrayPeer::FailureMode, mode);
+    QFETCH(bool, accepted);
     ArrayLink link(last);
     QVERIFY(link.ready());
     link.peer.setFailureMode(mode);
-    healAfterFirstReply(&link.peer);
+    if (!accepted) {
+        healAfterFirstReply(&link.peer);
+        // Refused for its address alone: it came from the array's port.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("dropped a datagram from %1 %2 ")
+                                                    .arg(QRegularExpression::escape(
+                                                        link.peer.impostorAddress().toString()))
+                                                    .arg(link.peer.port())));
+    }
     Request request(8);
     QVERIFY(link.protocol.sendValue(request.text.get()));
     QTRY_COMPARE(request.replies, QStringList{"GCP 5"});
     QCOMPARE(request.error(), QString());
-    QCOMPARE(link.client.foreignDatagrams(), 1);
-    // The foreign answer counted as no answer at all.
-    QCOMPARE(link.peer.count("GCP"), 2);
-    QCOMPARE(link.client.errorCount(), 1);
+    QCOMPARE(link.client.foreignDatagrams(), accepted ? 0 : 1);
+    // A foreign answer counts as no answer at all: the request is written again.
+    QCOMPARE(link.peer.count("GCP"), accepted ? 1 : 2);
+    QCOMPARE(link.client.errorCount(), accepted ? 0 : 1);
 }
 
 void tst_PKVL40RProtocol::lateReplyIsDroppedAndCounted()
