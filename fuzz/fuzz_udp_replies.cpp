@@ -4,12 +4,14 @@
 // the request objects, as the dashboard makes them.
 // Input: the first byte's bit 0 puts the batch first, bit 1 leaves out the
 // second single request, bit 2 lets each datagram's first byte pick its
-// sender (odd: another port of the array's address); every 0xff byte ends a
+// sender (bit 0: another port of the array's address, still the array;
+// bit 1: another address on the array's port); every 0xff byte ends a
 // datagram, and a dispatch step (a resend, the next request) follows each.
 // In the end the client gives up what still waits.
-// Checks: a request object hears at most one outcome; one that heard none
-// is still filed as waiting (no delivery is ever lost to another request);
-// a network error always comes with its time-out line; the client never
+// Checks: once the client has given up what still waited, every request
+// object has heard exactly one outcome and none is filed as waiting (no
+// delivery is lost to another request, no batch is left unanswered); a
+// network error always comes with its time-out line; the client never
 // holds more than one datagram for the dispatch.
 
 #include "IUDPClient.h"
@@ -28,6 +30,7 @@
 namespace {
 
 const QHostAddress ArrayAddress(QStringLiteral("127.0.42.250"));
+const QHostAddress OtherAddress(QStringLiteral("127.0.42.251"));
 constexpr quint16 ArrayPort = 49494;
 
 struct Heard
@@ -102,12 +105,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 
     for (QByteArray datagram : input.split(char(0xff))) {
         quint16 port = ArrayPort;
+        QHostAddress sender = ArrayAddress;
         if ((flags & 0x04) && !datagram.isEmpty()) {
             if (datagram.at(0) & 1)
                 port = ArrayPort + 1;
+            if (datagram.at(0) & 2)
+                sender = OtherAddress;
             datagram.remove(0, 1);
         }
-        pClient->takeDatagram(datagram, ArrayAddress, port);
+        pClient->takeDatagram(datagram, sender, port);
         if (pClient->replyListSize() > 1)
             std::abort();
         QMetaObject::invokeMethod(pClient->dispatcher(), "onDispatch", Qt::DirectConnection);
@@ -121,13 +127,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         all.push_back(&second);
     for (const auto &heard : batch)
         all.push_back(heard.get());
-    int silent = 0;
     for (Heard *heard : all) {
-        if (heard->outcomes > 1)
+        if (heard->outcomes != 1)
             std::abort();
-        silent += heard->outcomes == 0;
     }
-    if (protocol.waitingRequests() != silent)
+    if (protocol.waitingRequests() != 0)
         std::abort();
     pClient->setProtocol(nullptr);
     return 0;

@@ -80,6 +80,11 @@ QString PKVL40RProtocol::replyPrefix(int id) const
     return (isVersion(id) ? QStringLiteral("FW ") : QString()) + text.chopped(1);
 }
 
+QByteArray PKVL40RProtocol::commandPrefixOf(const QByteArray &line) const
+{
+    return tablePrefixFor(QString::fromUtf8(line)).toUtf8();
+}
+
 QString PKVL40RProtocol::typeName() const
 {
     return QStringLiteral("KVL40R");

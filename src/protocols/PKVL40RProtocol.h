@@ -29,6 +29,7 @@ public:
     bool sendValue(TTransform *pTransform) override;
     bool requestList(const QList<TTransform *> &transforms) override;
     bool processReply(const QByteArray &reply, const QString &key) override;
+    QByteArray commandPrefixOf(const QByteArray &line) const override;
     QString typeName() const override;
     void setInterface(IInterface *pInterface) override;
     void setModel(QObject *pModel) override;

@@ -1,3 +1,8 @@
 #include "IProtocolLink.h"
 
 IProtocolLink::~IProtocolLink() = default;
+
+QByteArray IProtocolLink::commandPrefixOf(const QByteArray &) const
+{
+    return QByteArray();
+}

@@ -15,4 +15,8 @@ public:
     virtual void onReplyTimeout(const QString &expectedPrefix) = 0;
     virtual void reset() = 0;
     virtual bool onOnlineStateChanged(bool online) = 0;
+    // The reply prefix of the protocol's own command that a reply line
+    // begins with, empty when none does: how a transport waiting for one
+    // answer tells another request's answer from text it cannot read.
+    virtual QByteArray commandPrefixOf(const QByteArray &line) const;
 };

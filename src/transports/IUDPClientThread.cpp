@@ -91,8 +91,8 @@ void IUDPClientThread::onReplyReady()
 {
     if (m_nDispatchState != AwaitingReply)
         return;
+    // The reply timer runs on: the datagram may be another request's answer.
     m_DispatchTimer.stop();
-    m_ReplyTimer.stop();
     if (m_bProcessing)
         dispatchStep();
 }
@@ -195,21 +195,28 @@ void IUDPClientThread::processReplies()
     if (m_nDispatchState != AwaitingReply)
         return;
     const QByteArray data = m_Data;
-    bool taken = false;
-    bool verdict = false;
+    bool judged = false;
+    bool answered = false;
     while (m_pReplyCount->tryAcquire()) {
-        taken = true;
         if (m_pReplyList->isEmpty())
             qCDebug(lcTransports) << "Response empty";
-        if (m_nMode == WaitText || m_nMode == WaitBatch) {
-            verdict = parseReply();
-            // A delivery that closed the transport ended this request already.
-            if (m_nDispatchState != AwaitingReply || m_Data != data)
-                return;
+        if (m_nMode != WaitText && m_nMode != WaitBatch) {
+            judged = true;
+            answered = false;
+            continue;
         }
+        const ReplyVerdict verdict = parseReply();
+        // A delivery that closed the transport ended this request already.
+        if (m_nDispatchState != AwaitingReply || m_Data != data)
+            return;
+        if (verdict == ReplyForAnother)
+            continue;
+        judged = true;
+        answered = verdict == ReplyAnswered;
     }
-    if (taken) {
-        if (verdict) {
+    if (judged) {
+        m_ReplyTimer.stop();
+        if (answered) {
             m_nDispatchState = DispatchIdle;
             if (m_pRequestQueue->isEmpty())
                 m_bProcessing = false;
@@ -218,23 +225,29 @@ void IUDPClientThread::processReplies()
         }
         return;
     }
+    // Nothing for this request yet: it waits out its own time.
     if (!m_ReplyTimer.isActive())
         handleSendFailure();
 }
 
-bool IUDPClientThread::parseReply()
+IUDPClientThread::ReplyVerdict IUDPClientThread::parseReply()
 {
     const QByteArray reply =
         trimmedText(m_pReplyList->isEmpty() ? QByteArray() : m_pReplyList->takeFirst());
     const QByteArray prefix = trimmedText(m_ExpectedPrefix);
-    const QList<QByteArray> lines = reply.split('\r');
+    const QList<QByteArray> replyLines = reply.split('\r');
     const QList<QByteArray> entries = prefix.split('\r');
-    const bool batch = m_nMode == WaitBatch && lines.size() == entries.size();
-    const QByteArray data = m_Data;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QByteArray line = lines.at(i).trimmed();
-        if (line.startsWith("NACK BUSY"))
-            return false;
+    const bool batch = m_nMode == WaitBatch && replyLines.size() == entries.size();
+    // "NACK BUSY" ends the lines that are looked at.
+    QList<QByteArray> lines;
+    QList<bool> refusals;
+    bool busy = false;
+    for (const QByteArray &replyLine : replyLines) {
+        QByteArray line = replyLine.trimmed();
+        if (line.startsWith("NACK BUSY")) {
+            busy = true;
+            break;
+        }
         bool refused = false;
         if (line.startsWith("ACK")) {
             line.remove(0, 3);
@@ -242,15 +255,31 @@ bool IUDPClientThread::parseReply()
             line.remove(0, 4);
             refused = true;
         }
-        line = line.trimmed();
+        lines.append(line.trimmed());
+        refusals.append(refused);
+    }
+    QList<QByteArray> expected;
+    for (const QByteArray &entry : entries)
+        expected.append(QByteArray(entry).replace('\r', "").trimmed());
+    if (answersAnotherRequest(lines, expected, batch)) {
+        qCDebug(lcTransports).noquote()
+            << "UDPThread::  dropped an answer to another request:"
+            << QString::fromUtf8(reply).replace(QLatin1Char('\r'), QLatin1String(" | "))
+            << "- waiting for" << QString::fromUtf8(expected.join(" | "));
+        return ReplyForAnother;
+    }
+    const QByteArray data = m_Data;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        const bool refused = refusals.at(i);
         QByteArray keyPrefix;
         bool matches = true;
         if (!batch) {
             if (!line.startsWith(prefix))
-                return false;
+                return ReplyFailed;
             keyPrefix = prefix;
         } else {
-            const QByteArray entry = QByteArray(entries.at(i)).replace('\r', "").trimmed();
+            const QByteArray &entry = expected.at(i);
             matches = line.startsWith(entry);
             keyPrefix = !matches && entry.isEmpty() ? prefix : entry;
         }
@@ -264,9 +293,42 @@ bool IUDPClientThread::parseReply()
         else
             m_pProtocol->processReply(line, unknownKey() + key);
         if (m_nDispatchState != AwaitingReply || m_Data != data)
-            return true; // the transport closed while the line was handled
+            return ReplyAnswered; // the transport closed while the line was handled
     }
-    return true;
+    return busy ? ReplyFailed : ReplyAnswered;
+}
+
+bool IUDPClientThread::answersAnotherRequest(const QList<QByteArray> &lines,
+                                             const QList<QByteArray> &expected, bool batch) const
+{
+    if (!m_pProtocol)
+        return false;
+    if (batch) {
+        // Each line answers the command at its place: a line that answers
+        // another command, or says nothing, would leave that command's
+        // request without its answer for good.
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const QByteArray &entry = expected.at(i);
+            if (entry.isEmpty() || lines.at(i).startsWith(entry))
+                continue;
+            if (lines.at(i).isEmpty() || !m_pProtocol->commandPrefixOf(lines.at(i)).isEmpty())
+                return true;
+        }
+        return false;
+    }
+    // One prefix for every line: a datagram with no line for this request
+    // but one for another command is that command's (late) answer.
+    for (const QByteArray &line : lines) {
+        for (const QByteArray &entry : expected) {
+            if (line.startsWith(entry))
+                return false;
+        }
+    }
+    for (const QByteArray &line : lines) {
+        if (!m_pProtocol->commandPrefixOf(line).isEmpty())
+            return true;
+    }
+    return false;
 }
 
 void IUDPClientThread::handleSendFailure()

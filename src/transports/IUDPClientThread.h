@@ -12,9 +12,10 @@ class QSemaphore;
 // Dispatch of one UDP client: writes one request at a time as one datagram,
 // waits for its reply, checks each reply line against the expected prefix
 // (one prefix per line for a batch), writes a request at most four times and
-// hands every line to the protocol with a key naming its outcome. The object,
-// its timers and its slots live on the GUI thread; the companion thread only
-// runs an event loop.
+// hands every line to the protocol with a key naming its outcome. A datagram
+// that answers another request (a late or repeated answer) is dropped and
+// the request waits on. The object, its timers and its slots live on the GUI
+// thread; the companion thread only runs an event loop.
 class IUDPClientThread : public QThread
 {
     Q_OBJECT
@@ -59,13 +60,20 @@ protected:
     void run() override;
 
 private:
+    // What one stored datagram is to the request awaiting a reply.
+    enum ReplyVerdict { ReplyAnswered, ReplyFailed, ReplyForAnother };
+
     void clearQueues();
     void dropReplies();
     void dispatchStep();
     bool takeNextRequest();
     void sendCurrent();
     void processReplies();
-    bool parseReply();
+    ReplyVerdict parseReply();
+    // Lines with "ACK" or "NACK" taken off, against the expected prefixes
+    // (one per line for a batch answered line by line).
+    bool answersAnotherRequest(const QList<QByteArray> &lines, const QList<QByteArray> &expected,
+                               bool batch) const;
     void handleSendFailure();
     void processNetworkErrorAfterRetryLimitReached(const QByteArray &expectedPrefix);
 

@@ -270,6 +270,9 @@ struct AmplifierDevice
     std::unique_ptr<Device> device;
 };
 
+// Commands whose first datagram the array answers late, with how late.
+using SlowAnswers = QList<QPair<QByteArray, int>>;
+
 struct QuietWarnings
 {
     QuietWarnings() { QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false")); }
@@ -286,6 +289,8 @@ private slots:
     void arrayStates();
     void arrayFailures_data();
     void arrayFailures();
+    void arrayOutOfStepKeepsEveryRow_data();
+    void arrayOutOfStepKeepsEveryRow();
     void offlineArrayReportsAfterTheCallerConnects();
     void arrayReboot_data();
     void arrayReboot();
@@ -471,6 +476,37 @@ void tst_DeviceStatusInterfaceObject::arrayFailures()
     QCOMPARE(array.device->networkStateText(), looks.value(state).first);
     QCOMPARE(array.device->statusImage(), looks.value(state).second);
     QVERIFY(!array.device->statusMessage().isEmpty());
+}
+
+void tst_DeviceStatusInterfaceObject::arrayOutOfStepKeepsEveryRow_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<SlowAnswers>("slowOnce");
+    QTest::addColumn<QByteArrayList>("foreignLine");
+    // Module 3's first copy is answered late too, so that module 2's late
+    // answer arrives while module 3's batch waits.
+    QTest::newRow("module 2 answered late, after the resend")
+        << 40 << SlowAnswers{{"STATUS 2 1", 330}, {"STATUS 3 1", 500}} << QByteArrayList();
+    QTest::newRow("a line of another command of the batch")
+        << 41 << SlowAnswers() << QByteArrayList{"STATUS 3 0", "TEMPERATURE 3 1"};
+}
+
+void tst_DeviceStatusInterfaceObject::arrayOutOfStepKeepsEveryRow()
+{
+    QFETCH(int, last);
+    QFETCH(SlowAnswers, slowOnce);
+    QFETCH(QByteArrayList, foreignLine);
+    ArrayDevice array(last);
+    QVERIFY(array.ready());
+    // The array's own pace, so that the late answer lands inside the wait.
+    array.protocol.setReplyTimeoutMs(200);
+    for (const auto &slow : std::as_const(slowOnce))
+        array.peer.setSlowOnce(slow.first, slow.second);
+    if (!foreignLine.isEmpty())
+        array.peer.setForeignLine(foreignLine.at(0), foreignLine.at(1));
+    QCOMPARE(array.refresh(), 1);
+    QCOMPARE(rowsOf(*array.device), normalRows());
+    QCOMPARE(array.device->networkState(), 7);
 }
 
 void tst_DeviceStatusInterfaceObject::offlineArrayReportsAfterTheCallerConnects()

@@ -6,6 +6,8 @@
 #include "support/ArrayLink.h"
 
 #include <QElapsedTimer>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -50,6 +52,56 @@ QList<TTransform *> transformsOf(const QList<Request *> &requests)
     return out;
 }
 
+const QList<int> Module2 = {10, 13, 16, 25, 26, 27, 28};
+const QList<int> Module3 = {11, 14, 17, 29, 30, 31, 32};
+
+QByteArrayList commandsOf(const QList<int> &kinds)
+{
+    const PKVL40RProtocol table;
+    QByteArrayList commands;
+    for (int kind : kinds)
+        commands << table.commandText(kind).chopped(1).toUtf8();
+    return commands;
+}
+
+// The answers of an array in its default state to the commands, one line
+// each in one datagram; an empty command stands for a bare "ACK".
+QByteArray answers(const QByteArrayList &commands)
+{
+    const ArrayPeer array;
+    QByteArray datagram;
+    for (const QByteArray &command : commands)
+        datagram += (command.isEmpty() ? QByteArray("ACK") : array.answer(command)) + '\r';
+    return datagram;
+}
+
+// What reaches a request object when the array answers its command.
+QString answered(const QByteArray &command)
+{
+    return QString::fromUtf8(ArrayPeer().answer(command).mid(4));
+}
+
+// The array's faults from "slow=COMMAND:ms" (the first datagram holding it
+// answered late), "repeat=ms" (every answer sent again) and
+// "foreign=COMMAND>OTHER:times" (its line replaced by another's answer).
+void setUpPeer(ArrayPeer *peer, const QStringList &setup)
+{
+    for (const QString &item : setup) {
+        const QString key = item.section(QLatin1Char('='), 0, 0);
+        const QString value = item.section(QLatin1Char('='), 1);
+        const QByteArray command = value.section(QLatin1Char(':'), 0, 0).toUtf8();
+        const int number = value.section(QLatin1Char(':'), 1).toInt();
+        if (key == QLatin1String("slow"))
+            peer->setSlowOnce(command, number);
+        else if (key == QLatin1String("repeat"))
+            peer->setRepeatReplyMs(value.toInt());
+        else if (key == QLatin1String("foreign"))
+            peer->setForeignLine(command.split('>').value(0), command.split('>').value(1), number);
+        else
+            qFatal("unknown peer setup %s", qPrintable(item));
+    }
+}
+
 // Switches the peer back to health once it has answered one request its way.
 void healAfterFirstReply(ArrayPeer *peer)
 {
@@ -86,12 +138,17 @@ private slots:
     void failedAttemptIsResent();
     void replyFromAnotherSender_data();
     void replyFromAnotherSender();
+    void replyToAnotherRequestIsDropped_data();
+    void replyToAnotherRequestIsDropped();
+    void arrayOutOfStepAnswersEachRequestOnce_data();
+    void arrayOutOfStepAnswersEachRequestOnce();
     void lateReplyIsDroppedAndCounted();
     void samePrefixAnsweredOldestFirst();
     void deletedObjectReceivesNothing();
     void closingEndsEveryWaitingRequest();
     void nothingListeningThenListening();
     void replyReproducerEndsCleanly();
+    void batchLineOfAWaitingRequestReproducer();
 };
 
 void tst_PKVL40RProtocol::commandTable_data()
@@ -425,6 +482,139 @@ void tst_PKVL40RProtocol::replyFromAnotherSender()
     QCOMPARE(link.client.errorCount(), accepted ? 0 : 1);
 }
 
+void tst_PKVL40RProtocol::replyToAnotherRequestIsDropped_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QList<int>>("kinds");
+    QTest::addColumn<QByteArray>("datagram");
+    const QByteArrayList module3 = commandsOf(Module3);
+    auto module3With = [&](qsizetype at, const QByteArray &command) {
+        QByteArrayList commands = module3;
+        commands[at] = command;
+        return answers(commands);
+    };
+    const QList<int> general = {4, 5, 2, 6, 7, 8};
+    QTest::newRow("module 2's answer to module 3's batch")
+        << 27 << Module3 << answers(commandsOf(Module2));
+    QTest::newRow("batch line of another module") << 28 << Module3 << module3With(1, "STATUS 2 0");
+    QTest::newRow("batch line of another command of the batch")
+        << 29 << Module3 << module3With(1, "TEMPERATURE 3 1");
+    QTest::newRow("batch line of a command outside the batch")
+        << 30 << Module3 << module3With(6, "GCP");
+    QTest::newRow("batch line that says nothing") << 31 << Module3 << module3With(2, QByteArray());
+    QTest::newRow("preset's line in the first place of the general batch")
+        << 32 << general << answers({"GCP", "GINPUT", "AUDIOLEVEL", "GETSBST", "GETSBTIME", "GCP"});
+    QTest::newRow("another command's answer to a single request")
+        << 33 << QList<int>{8} << answers({"ARRAY"});
+    QTest::newRow("a batch's answer to a single request")
+        << 34 << QList<int>{8} << answers(commandsOf(Module2));
+}
+
+void tst_PKVL40RProtocol::replyToAnotherRequestIsDropped()
+{
+    QFETCH(int, last);
+    QFETCH(QList<int>, kinds);
+    QFETCH(QByteArray, datagram);
+    ArrayLink link(last);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(ArrayPeer::Silence);
+    // Long enough that nothing is written again while the test looks.
+    link.protocol.setReplyTimeoutMs(60000);
+    std::vector<std::unique_ptr<Request>> requests;
+    QList<TTransform *> transforms;
+    for (int kind : std::as_const(kinds)) {
+        requests.push_back(std::make_unique<Request>(kind));
+        transforms << requests.back()->text.get();
+    }
+    if (transforms.size() == 1)
+        link.protocol.sendValue(transforms.constFirst());
+    else
+        link.protocol.requestList(transforms);
+    QTRY_COMPARE(link.peer.datagrams().size(), 1);
+
+    link.client.takeDatagram(datagram, link.peer.address(), link.peer.port());
+    for (const auto &request : requests)
+        QVERIFY2(request->replies.isEmpty(), qPrintable(request->replies.join(QLatin1Char('|'))));
+    QVERIFY(link.client.dispatcher()->awaitsReply());
+    QCOMPARE(link.client.errorCount(), 0);
+
+    // The request's own answer still counts.
+    const QByteArrayList commands = commandsOf(kinds);
+    link.client.takeDatagram(answers(commands), link.peer.address(), link.peer.port());
+    for (qsizetype i = 0; i < commands.size(); ++i) {
+        QCOMPARE(requests.at(size_t(i))->replies, QStringList{answered(commands.at(i))});
+        QCOMPARE(requests.at(size_t(i))->error(), QString());
+    }
+    QVERIFY(!link.client.dispatcher()->isProcessing());
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+    QCOMPARE(link.peer.datagrams().size(), 1);
+    QCOMPARE(link.client.errorCount(), 0);
+}
+
+void tst_PKVL40RProtocol::arrayOutOfStepAnswersEachRequestOnce_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<bool>("module3GivenUp");
+    // Module 3's first copy is answered late where another answer must
+    // reach it while it waits.
+    QTest::newRow("module 2 answered late, after the resend")
+        << 35 << QStringList{"slow=STATUS 2 1:260", "slow=STATUS 3 1:450"} << false;
+    QTest::newRow("every answer sent twice")
+        << 36 << QStringList{"repeat=80", "slow=STATUS 3 1:450"} << false;
+    QTest::newRow("a line of another module once")
+        << 37 << QStringList{"foreign=STATUS 3 0>STATUS 2 0:1"} << false;
+    QTest::newRow("a line of another command of the batch once")
+        << 38 << QStringList{"foreign=STATUS 3 0>TEMPERATURE 3 1:1"} << false;
+    QTest::newRow("a line of another module every time")
+        << 39 << QStringList{"foreign=STATUS 3 0>STATUS 2 0:100"} << true;
+}
+
+void tst_PKVL40RProtocol::arrayOutOfStepAnswersEachRequestOnce()
+{
+    QFETCH(int, last);
+    QFETCH(QStringList, setup);
+    QFETCH(bool, module3GivenUp);
+    ArrayLink link(last);
+    QVERIFY(link.ready());
+    link.protocol.setReplyTimeoutMs(150);
+    setUpPeer(&link.peer, setup);
+    std::vector<std::unique_ptr<Request>> module2;
+    std::vector<std::unique_ptr<Request>> module3;
+    QList<TTransform *> batch2;
+    QList<TTransform *> batch3;
+    for (int kind : Module2) {
+        module2.push_back(std::make_unique<Request>(kind));
+        batch2 << module2.back()->text.get();
+    }
+    for (int kind : Module3) {
+        module3.push_back(std::make_unique<Request>(kind));
+        batch3 << module3.back()->text.get();
+    }
+    link.protocol.requestList(batch2);
+    link.protocol.requestList(batch3);
+    QTRY_VERIFY_WITH_TIMEOUT(!link.client.dispatcher()->isProcessing(), 20000);
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+
+    const QByteArrayList commands2 = commandsOf(Module2);
+    for (size_t i = 0; i < module2.size(); ++i) {
+        QCOMPARE(module2.at(i)->replies, QStringList{answered(commands2.at(qsizetype(i)))});
+        QCOMPARE(module2.at(i)->error(), QString());
+    }
+    const QByteArrayList commands3 = commandsOf(Module3);
+    for (size_t i = 0; i < module3.size(); ++i) {
+        if (module3GivenUp) {
+            QCOMPARE(module3.at(i)->replies, QStringList{Timeout});
+            QCOMPARE(module3.at(i)->error(), NetworkError);
+        } else {
+            QCOMPARE(module3.at(i)->replies, QStringList{answered(commands3.at(qsizetype(i)))});
+            QCOMPARE(module3.at(i)->error(), QString());
+        }
+    }
+    // Module 3's batch went out again only for its own missing answer.
+    QCOMPARE(link.peer.count("STATUS 3 1"), module3GivenUp ? 4 : 2);
+}
+
 void tst_PKVL40RProtocol::lateReplyIsDroppedAndCounted()
 {
     ArrayLink link(20);
@@ -576,6 +766,41 @@ void tst_PKVL40RProtocol::replyReproducerEndsCleanly()
         QCOMPARE(r->error(), NetworkError);
     }
     QCOMPARE(single.replies.size(), 1);
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+}
+
+// The input of fuzz/regressions/udp_replies that puts the waiting single
+// request's answer in the first line of the batch before it: not the
+// batch's answer, so nothing hears it, and giving up ends every request
+// object once.
+void tst_PKVL40RProtocol::batchLineOfAWaitingRequestReproducer()
+{
+    QFile input(QFINDTESTDATA(
+        "../../fuzz/regressions/udp_replies/batch-line-answering-the-waiting-single-request"));
+    QVERIFY(input.open(QIODevice::ReadOnly));
+    const QByteArray bytes = input.readAll();
+    // The batch first, then two single requests for the same prefix.
+    QCOMPARE(bytes.at(0), '\x01');
+    ArrayLink link(40);
+    QVERIFY(link.ready());
+    link.peer.setFailureMode(ArrayPeer::Silence);
+    link.protocol.setReplyTimeoutMs(60000);
+    Request fault(9), warning(12), drivers(15), version(18), single(8), second(8);
+    QVERIFY(link.protocol.requestList(transformsOf({&fault, &warning, &drivers, &version})));
+    QVERIFY(link.protocol.sendValue(single.text.get()));
+    QVERIFY(link.protocol.sendValue(second.text.get()));
+    QTRY_COMPARE(link.peer.datagrams().size(), 1);
+    for (const QByteArray &datagram : bytes.mid(1).split(char(0xff)))
+        link.client.takeDatagram(datagram, link.peer.address(), link.peer.port());
+    const QList<Request *> all = {&fault, &warning, &drivers, &version, &single, &second};
+    for (Request *r : all)
+        QVERIFY2(r->replies.isEmpty(), qPrintable(r->replies.join(QLatin1Char('|'))));
+    QVERIFY(link.client.dispatcher()->awaitsReply());
+    link.client.close();
+    for (Request *r : all) {
+        QCOMPARE(r->replies, QStringList{Timeout});
+        QCOMPARE(r->error(), NetworkError);
+    }
     QCOMPARE(link.protocol.waitingRequests(), 0);
 }
 
