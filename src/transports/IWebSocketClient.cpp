@@ -10,6 +10,14 @@ IWebSocketClient::IWebSocketClient(QObject *parent)
 {
     // The amplifier is on the local network: no proxy from the environment.
     m_socket.setProxy(QNetworkProxy::NoProxy);
+    m_socket.setMaxAllowedIncomingFrameSize(MaxMessageBytes);
+    m_socket.setMaxAllowedIncomingMessageSize(MaxMessageBytes);
+    m_reopenTimer.setSingleShot(true);
+    m_reopenTimer.setInterval(ReopenAfterRefusalMs);
+    connect(&m_reopenTimer, &QTimer::timeout, this, [this] {
+        if (m_url.isValid())
+            openUrl();
+    });
     connect(&m_socket, &QWebSocket::connected, this, &IWebSocketClient::onConnected);
     connect(&m_socket, &QWebSocket::textMessageReceived, this,
             &IWebSocketClient::onMesssageReceived);
@@ -47,12 +55,21 @@ void IWebSocketClient::open(const QString &address)
         qCWarning(lcTransports) << "WebSocket not opened: not an IPv4 address.";
         return;
     }
+    openUrl();
+}
+
+void IWebSocketClient::openUrl()
+{
+    m_reopenTimer.stop();
+    m_refused = false;
     m_socket.open(m_url);
     m_open = true;
 }
 
 void IWebSocketClient::close()
 {
+    m_reopenTimer.stop();
+    m_refused = false;
     m_socket.close(QWebSocketProtocol::CloseCodeNormal, QString());
     m_open = false;
 }
@@ -62,8 +79,7 @@ void IWebSocketClient::reopen()
     close();
     if (!m_url.isValid())
         return;
-    m_socket.open(m_url);
-    m_open = true;
+    openUrl();
 }
 
 void IWebSocketClient::setProtocolMessageCallback(MessageCallback callback)
@@ -102,11 +118,24 @@ void IWebSocketClient::onStateChanged(QAbstractSocket::SocketState state)
         m_open = false;
 }
 
-void IWebSocketClient::onAboutToClose() {}
+void IWebSocketClient::onAboutToClose()
+{
+    // The close code is fresh here: the socket has just chosen it.
+    if (m_refused || m_socket.closeCode() != QWebSocketProtocol::CloseCodeTooMuchData)
+        return;
+    m_refused = true;
+    qCWarning(lcTransports).noquote()
+        << QStringLiteral("WebSocket %1: a message over %2 bytes was refused; reconnecting.")
+               .arg(m_url.toString())
+               .arg(MaxMessageBytes);
+}
 
 void IWebSocketClient::onDisconnected()
 {
     m_open = false;
+    // Only our own refusal ended it: the amplifier is still there.
+    if (m_refused)
+        m_reopenTimer.start();
     emit websocketDisconnected();
 }
 

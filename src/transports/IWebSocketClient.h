@@ -1,17 +1,26 @@
 #pragma once
 #include <QObject>
+#include <QTimer>
 #include <QUrl>
 #include <QWebSocket>
 #include <functional>
 
 // The receive-only push channel of a network amplifier. It interprets
 // nothing: every text frame goes to the protocol's receiver, then to the
-// meter repository's; a lost connection is announced and never retried here.
+// meter repository's; a lost connection is announced and retried here only
+// when the client itself refused an oversized message.
 class IWebSocketClient : public QObject
 {
     Q_OBJECT
 public:
     using MessageCallback = std::function<void(const QString &)>;
+
+    // Real frames are a few kilobytes; this leaves ample room for larger
+    // firmware readings while one message can never hold the GUI thread or
+    // pile up in memory. Qt refuses anything larger by closing the socket.
+    static constexpr qint64 MaxMessageBytes = 256 * 1024;
+    // After such a refusal the stream is opened again, a moment later.
+    static constexpr int ReopenAfterRefusalMs = 1000;
 
     explicit IWebSocketClient(QObject *parent = nullptr);
     ~IWebSocketClient() override;
@@ -42,10 +51,14 @@ private slots:
 
 private:
     static QUrl urlFor(const QString &address);
+    void openUrl();
 
     QWebSocket m_socket;
     QUrl m_url;
     bool m_open = false;
+    // The socket closed itself on an oversized message: warned once, reopened.
+    bool m_refused = false;
+    QTimer m_reopenTimer;
     MessageCallback m_protocolCallback;
     MessageCallback m_meterCallback;
 };

@@ -1,4 +1,6 @@
 #include <QtTest>
+#include <QFile>
+#include <malloc.h>
 #include <QPointer>
 #include <QStandardItemModel>
 #include <QXmlAttributes>
@@ -117,6 +119,7 @@ private slots:
     void amplifierAddressFailingTheCheckGetsNoTraffic_data();
     void amplifierAddressFailingTheCheckGetsNoTraffic();
     void amplifierProtocolAsksTheAmplifierOnceOnline();
+    void oversizedMeterEventsLeaveThePollAndMemoryAlone();
 
     // Proxy choice of a network amplifier
     void proxyDecision_data();
@@ -802,6 +805,161 @@ void tst_HChassis::amplifierProtocolAsksTheAmplifierOnceOnline()
     QVERIFY(pProtocol->status().energySave);
     chassis.setOnline(false);
     QTRY_COMPARE(peer.openStreams(), 0);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ASAN 1
+#endif
+#endif
+#ifdef UNDER_ASAN
+#include <sanitizer/allocator_interface.h>
+#endif
+
+namespace {
+// The resident size of this process, in KiB.
+qint64 residentKib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong();
+    }
+    return -1;
+}
+
+// What the heap holds alive, in KiB: under AddressSanitizer freed blocks
+// wait in its quarantine and the resident size says little.
+qint64 heapInUseKib()
+{
+#ifdef UNDER_ASAN
+    return qint64(__sanitizer_get_current_allocated_bytes() / 1024);
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return qint64((info.uordblks + info.hblkhd) / 1024);
+#endif
+}
+} // namespace
+
+// Eight amplifiers push a well-formed 4 MiB meter event every second. Each
+// is refused at its first bytes: the polls keep their pace, memory stays
+// where it was, and once the events are normal again every meter stream
+// delivers and a status read succeeds.
+void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
+{
+    constexpr int Amplifiers = 8;
+    const QJsonObject meters{
+        {QStringLiteral("source_selection"),
+         QJsonArray{QJsonObject{{QStringLiteral("meter_peak_0"), 0.4},
+                                {QStringLiteral("meter_peak_1"), 0.4}}}},
+        {QStringLiteral("output_process"),
+         QJsonArray{QJsonObject{{QStringLiteral("meter_v_post_rms"), 20.0}}}},
+        {QStringLiteral("dsp_tskmgr"), QJsonObject{{QStringLiteral("dsp_load_avg"), 3.5}}}};
+    const QJsonObject slows{{QStringLiteral("conf_slow"),
+                             QJsonObject{{QStringLiteral("dip_switch_energy_save"), true}}}};
+    QElapsedTimer clock;
+    clock.start();
+    std::vector<std::unique_ptr<AmplifierPeer>> peers;
+    std::vector<std::unique_ptr<HChassis>> amplifiers;
+    std::vector<std::unique_ptr<QSignalSpy>> updates;
+    QList<QList<qint64>> reads(Amplifiers); // when each output read arrived, in ms
+    for (int i = 0; i < Amplifiers; ++i) {
+        const QString address = QStringLiteral("127.0.145.%1").arg(21 + i);
+        peers.push_back(std::make_unique<AmplifierPeer>());
+        AmplifierPeer *peer = peers.back().get();
+        QVERIFY(peer->listen(QHostAddress(address)));
+        peer->setReadings(meters, slows);
+        connect(peer, &AmplifierPeer::requestReceived, this, [peer, &reads, &clock, i] {
+            if (peer->outputReads() > reads[i].size())
+                reads[i] << clock.elapsed();
+        });
+        amplifiers.push_back(std::make_unique<HChassis>());
+        loadAmplifier(amplifiers.back().get(), address);
+        updates.push_back(std::make_unique<QSignalSpy>(amplifiers.back()->modelRepository(),
+                                                       &QrmModelRepository::audioModelUpdate));
+        amplifiers.back()->setOnline(true);
+    }
+    for (int i = 0; i < Amplifiers; ++i) {
+        QTRY_COMPARE(peers[i]->openStreams(), 1);
+        QTRY_COMPARE(reads[i].size(), 1);
+    }
+
+    const qint64 residentBefore = residentKib();
+    const qint64 heapBefore = heapInUseKib();
+    QVERIFY(residentBefore > 0);
+    qint64 residentHighest = residentBefore;
+    qint64 heapHighest = heapBefore;
+    QTimer sampler;
+    connect(&sampler, &QTimer::timeout, this, [&residentHighest, &heapHighest] {
+        residentHighest = qMax(residentHighest, residentKib());
+        heapHighest = qMax(heapHighest, heapInUseKib());
+    });
+    sampler.start(20);
+    LogLines log;
+    for (const auto &peer : peers) {
+        peer->setStreamMode(AmplifierPeer::StreamOversized);
+        peer->setOversized(4 << 20, 4 << 20);
+        peer->setFrameRate(1);
+    }
+    const auto pollsDone = [&reads] {
+        for (const QList<qint64> &times : std::as_const(reads))
+            if (times.size() < 4)
+                return false;
+        return true;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pollsDone(), 40000);
+    sampler.stop();
+    for (int i = 0; i < Amplifiers; ++i) {
+        QVERIFY(peers[i]->framesSent() >= 5);
+        for (int n = 1; n < reads[i].size(); ++n) {
+            const qint64 gap = reads[i][n] - reads[i][n - 1];
+            QVERIFY2(
+                gap > 4500 && gap < 7000,
+                qPrintable(QStringLiteral("amplifier %1: %2 ms between polls").arg(i).arg(gap)));
+        }
+    }
+    qInfo("grew by %lld KiB resident, %lld KiB of heap", residentHighest - residentBefore,
+          heapHighest - heapBefore);
+    QVERIFY2(heapHighest - heapBefore < 4 * 1024,
+             qPrintable(QStringLiteral("the heap grew by %1 KiB").arg(heapHighest - heapBefore)));
+#ifndef UNDER_ASAN
+    QVERIFY2(residentHighest - residentBefore < 8 * 1024,
+             qPrintable(QStringLiteral("the resident size grew by %1 KiB")
+                            .arg(residentHighest - residentBefore)));
+#endif
+    for (const auto &spy : updates)
+        QCOMPARE(spy->size(), 0);
+    // One warning for each connection that was refused.
+    int connections = 0;
+    for (const auto &peer : peers)
+        connections += peer->streamConnections();
+    const int warnings = LogLines::count(QStringLiteral("WebSocket ws://127.0.145."));
+    QVERIFY2(
+        warnings >= Amplifiers && warnings <= connections,
+        qPrintable(QStringLiteral("%1 warnings, %2 connections").arg(warnings).arg(connections)));
+
+    for (const auto &peer : peers)
+        peer->setStreamMode(AmplifierPeer::StreamHealthy);
+    for (int i = 0; i < Amplifiers; ++i) {
+        QTRY_VERIFY_WITH_TIMEOUT(!updates[i]->isEmpty(), 10000);
+        QVERIFY(amplifiers[i]->restApiRepository()->isPolling());
+    }
+    auto *pRequest = new TText;
+    pRequest->setRequestKind(1);
+    QStringList outcomes;
+    connect(pRequest, &TText::replyValueReady, this,
+            [&outcomes, pRequest] { outcomes << pRequest->errorText(); });
+    QVERIFY(amplifiers.front()->amplifierProtocol()->sendValue(pRequest));
+    QTRY_COMPARE_WITH_TIMEOUT(outcomes.size(), 1, 10000);
+    QCOMPARE(outcomes.first(), QString());
+    for (int i = 0; i < Amplifiers; ++i) {
+        amplifiers[i]->setOnline(false);
+        QTRY_COMPARE(peers[i]->openStreams(), 0);
+    }
 }
 
 namespace {

@@ -51,6 +51,10 @@ AmplifierPeer::AmplifierPeer(QObject *parent)
 AmplifierPeer::~AmplifierPeer()
 {
     m_frameTimer.stop();
+    for (const QPointer<QTcpSocket> &pSocket : std::as_const(m_streamSockets))
+        if (pSocket)
+            pSocket->disconnect(this);
+    m_outgoing.clear();
     // The stream server hands its sockets out unowned: the peer deletes
     // every one it took and any it has not taken yet.
     const QList<QWebSocket *> streams = std::exchange(m_streams, {});
@@ -142,6 +146,7 @@ void AmplifierPeer::onReadyRead(QTcpSocket *pSocket)
                 return;
             }
             disconnect(pSocket, nullptr, this, nullptr);
+            m_upgraded.append(pSocket);
             m_pStreamServer->handleConnection(pSocket);
             return;
         }
@@ -342,17 +347,114 @@ void AmplifierPeer::onStreamConnection()
         if (m_streamMode == StreamFragmented)
             ws->setOutgoingFrameSize(16);
         m_streams.append(ws);
+        takeStreamSocket(ws);
         connect(ws, &QWebSocket::disconnected, this, [this, ws] {
             m_lastCloseCode = int(ws->closeCode());
             m_streams.removeAll(ws);
+            m_streamSockets.remove(ws);
             ws->deleteLater();
         });
         emit streamConnected();
     }
 }
 
+void AmplifierPeer::takeStreamSocket(QWebSocket *ws)
+{
+    m_upgraded.removeAll(nullptr);
+    for (qsizetype i = 0; i < m_upgraded.size(); ++i) {
+        QTcpSocket *pRaw = m_upgraded.at(i).data();
+        if (pRaw->peerPort() != ws->peerPort() || pRaw->peerAddress() != ws->peerAddress())
+            continue;
+        m_upgraded.removeAt(i);
+        m_streamSockets.insert(ws, pRaw);
+        connect(pRaw, &QTcpSocket::bytesWritten, this, [this, pRaw] { pushOversized(pRaw); });
+        connect(pRaw, &QObject::destroyed, this, [this, pRaw] { m_outgoing.remove(pRaw); });
+        return;
+    }
+}
+
+void AmplifierPeer::setOversized(qint64 bytes, qint64 frameBytes)
+{
+    m_oversizedBytes = bytes;
+    m_oversizedFrameBytes = qMax<qint64>(1, frameBytes);
+}
+
+QByteArray AmplifierPeer::oversizedPrefix() const
+{
+    // The event's readings get one more member, a long text, which the
+    // readers pass over: the frame is a well-formed meter event.
+    return meterFrame().chopped(4) + ",\"padding\":\"";
+}
+
+QByteArray AmplifierPeer::oversizedFrame() const
+{
+    return oversizedBytes(oversizedPrefix(), 0, m_oversizedBytes);
+}
+
+QByteArray AmplifierPeer::oversizedBytes(const QByteArray &prefix, qint64 from, qint64 length) const
+{
+    static const QByteArray suffix = QByteArrayLiteral("\"}}}]");
+    QByteArray out(length, 'x');
+    const qint64 tail = m_oversizedBytes - suffix.size();
+    for (qint64 i = from; i < qMin(from + length, qint64(prefix.size())); ++i)
+        out[i - from] = prefix.at(i);
+    for (qint64 i = qMax(from, tail); i < from + length; ++i)
+        out[i - from] = suffix.at(i - tail);
+    return out;
+}
+
+void AmplifierPeer::pushOversized(QTcpSocket *pSocket)
+{
+    auto it = m_outgoing.find(pSocket);
+    if (it == m_outgoing.end())
+        return;
+    // A little at a time: what the client refuses is never held here.
+    constexpr qint64 piece = 16 * 1024;
+    while (pSocket->state() == QAbstractSocket::ConnectedState && pSocket->bytesToWrite() < piece) {
+        Outgoing &out = it.value();
+        if (out.sent >= m_oversizedBytes) {
+            m_outgoing.erase(it);
+            return;
+        }
+        if (out.sent == out.frameEnd) {
+            const qint64 length = qMin(m_oversizedFrameBytes, m_oversizedBytes - out.sent);
+            const bool last = out.sent + length == m_oversizedBytes;
+            QByteArray header(1, char((last ? 0x80 : 0x00) | (out.sent == 0 ? 0x01 : 0x00)));
+            if (length <= 125) {
+                header.append(char(length));
+            } else if (length <= 0xffff) {
+                header.append(char(126));
+                header.append(char(length >> 8)).append(char(length & 0xff));
+            } else {
+                header.append(char(127));
+                for (int shift = 56; shift >= 0; shift -= 8)
+                    header.append(char((length >> shift) & 0xff));
+            }
+            pSocket->write(header);
+            out.frameEnd = out.sent + length;
+        }
+        const qint64 length = qMin(piece, out.frameEnd - out.sent);
+        pSocket->write(oversizedBytes(out.prefix, out.sent, length));
+        out.sent += length;
+    }
+}
+
 void AmplifierPeer::pushFrames()
 {
+    if (m_streamMode == StreamOversized) {
+        for (QWebSocket *ws : std::as_const(m_streams)) {
+            QTcpSocket *pSocket = m_streamSockets.value(ws);
+            // One event at a time per connection.
+            if (!pSocket || m_outgoing.contains(pSocket))
+                continue;
+            Outgoing out;
+            out.prefix = oversizedPrefix();
+            m_outgoing.insert(pSocket, out);
+            ++m_framesSent;
+            pushOversized(pSocket);
+        }
+        return;
+    }
     QByteArray frame;
     switch (m_streamMode) {
     case StreamPing:

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -49,6 +50,7 @@ public:
         StreamBadJson,       // "42[" followed by bad JSON
         StreamBinary,        // the meter event as a binary frame
         StreamFragmented,    // the meter event in continuation frames of 16 bytes
+        StreamOversized,     // the meter event padded to the oversized length (below)
     };
     Q_ENUM(StreamMode)
 
@@ -69,9 +71,16 @@ public:
     void setCredentials(const QString &user, const QString &password);
     // Meter events per second pushed to each stream client; 0 stops them.
     void setFrameRate(int perSecond);
+    // One push to every stream client now, as the frame rate does.
+    void pushFrames();
     // Levels of the next meter events.
     void setSourcePeaks(const QList<double> &peaks) { m_sourcePeaks = peaks; }
     void setOutputLevels(const QList<double> &levels) { m_outputLevels = levels; }
+    // The padded meter event of StreamOversized: its length and the frames it
+    // goes in. It is written straight onto the connection, a piece at a time
+    // as the connection drains, so the peer never holds it whole.
+    void setOversized(qint64 bytes, qint64 frameBytes);
+    QByteArray oversizedFrame() const;
     // The stream ends: with close code 1000, or dropped without a close frame.
     void closeStreams();
     void dropStreams();
@@ -126,11 +135,28 @@ private:
                const QByteArray &extraHeaders = QByteArray());
     QByteArray answer(const QJsonObject &document);
     void onStreamConnection();
-    void pushFrames();
+    void takeStreamSocket(QWebSocket *ws);
+    void pushOversized(QTcpSocket *pSocket);
+    QByteArray oversizedPrefix() const;
+    QByteArray oversizedBytes(const QByteArray &prefix, qint64 from, qint64 length) const;
+
+    // A padded event on its way out on one connection.
+    struct Outgoing
+    {
+        QByteArray prefix;   // the event's start, taken when it began
+        qint64 sent = 0;     // payload bytes written
+        qint64 frameEnd = 0; // where the frame being written ends
+    };
 
     QTcpServer m_server;
     QWebSocketServer *m_pStreamServer = nullptr;
     QList<QWebSocket *> m_streams;
+    // The connections handed to the stream server, and each stream's own.
+    QList<QPointer<QTcpSocket>> m_upgraded;
+    QHash<QWebSocket *, QPointer<QTcpSocket>> m_streamSockets;
+    QHash<QTcpSocket *, Outgoing> m_outgoing;
+    qint64 m_oversizedBytes = 4 * 1024 * 1024;
+    qint64 m_oversizedFrameBytes = 4 * 1024 * 1024;
     QHash<QTcpSocket *, QByteArray> m_buffers;
     QTimer m_frameTimer;
     HttpMode m_httpMode = HttpHealthy;

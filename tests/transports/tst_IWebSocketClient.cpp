@@ -78,6 +78,71 @@ private slots:
         QCOMPARE(peer.streamConnections(), 0);
     }
 
+    // A message over the bound is refused at its first frame's header, with
+    // one warning; the client opens the stream again by itself and the next
+    // normal frame gets through. A message at the bound passes untouched.
+    void oversizedMessageIsRefusedAndTheStreamComesBack_data()
+    {
+        QTest::addColumn<qint64>("bytes");
+        QTest::addColumn<qint64>("frameBytes");
+        QTest::addColumn<bool>("refused");
+        const qint64 bound = IWebSocketClient::MaxMessageBytes;
+        QTest::newRow("4 MiB in one frame") << qint64(4 << 20) << qint64(4 << 20) << true;
+        QTest::newRow("4 MiB in 16 KiB frames") << qint64(4 << 20) << qint64(16 << 10) << true;
+        QTest::newRow("one byte over") << bound + 1 << bound + 1 << true;
+        QTest::newRow("at the bound") << bound << qint64(16 << 10) << false;
+    }
+    void oversizedMessageIsRefusedAndTheStreamComesBack()
+    {
+        QFETCH(qint64, bytes);
+        QFETCH(qint64, frameBytes);
+        QFETCH(bool, refused);
+        AmplifierPeer peer;
+        QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.144.7"))));
+        peer.setStreamMode(AmplifierPeer::StreamOversized);
+        peer.setOversized(bytes, frameBytes);
+        IWebSocketClient client;
+        QList<qsizetype> sizes;
+        client.setMeterMessageCallback([&sizes](const QString &text) { sizes << text.size(); });
+        QSignalSpy lost(&client, &IWebSocketClient::websocketDisconnected);
+        client.open(QStringLiteral("127.0.144.7"));
+        QTRY_COMPARE(peer.openStreams(), 1);
+
+        const QRegularExpression warning(QStringLiteral(
+            "^WebSocket ws://127\\.0\\.144\\.7/socket\\.io: a message over 262144 bytes was "
+            "refused; reconnecting\\.$"));
+        QTest::failOnWarning(warning);
+        if (!refused) {
+            peer.pushFrames();
+            QTRY_COMPARE(sizes.size(), 1);
+            QCOMPARE(qint64(sizes.first()), bytes);
+            QVERIFY(client.isOpen());
+            QCOMPARE(lost.size(), 0);
+            return;
+        }
+        QTest::ignoreMessage(QtWarningMsg, warning);
+        peer.pushFrames();
+        QTRY_COMPARE(lost.size(), 1);
+        QTRY_COMPARE(peer.lastCloseCode(), int(QWebSocketProtocol::CloseCodeTooMuchData));
+        QVERIFY(!client.isOpen());
+        QVERIFY(sizes.isEmpty());
+
+        peer.setStreamMode(AmplifierPeer::StreamHealthy);
+        QTRY_COMPARE(peer.streamConnections(), 2);
+        QTRY_VERIFY(client.isOpen());
+        QTRY_COMPARE(peer.openStreams(), 1);
+        peer.pushFrames();
+        QTRY_COMPARE(sizes.size(), 1);
+        QCOMPARE(sizes.first(), qsizetype(peer.meterFrame().size()));
+
+        // A connection lost afterwards for any other reason is not retried.
+        peer.dropStreams();
+        QTRY_COMPARE(lost.size(), 2);
+        QTest::qWait(IWebSocketClient::ReopenAfterRefusalMs + 500);
+        QCOMPARE(peer.streamConnections(), 2);
+        QVERIFY(!client.isOpen());
+    }
+
     void addressesFailingTheCheckOpenNothing_data()
     {
         QTest::addColumn<QString>("address");
