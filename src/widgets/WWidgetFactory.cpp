@@ -17,8 +17,9 @@ struct Kind
 {
     const char *key;
     const char *file;
-    // Its file binds none of its root's values, so the values read for it
-    // go in before it completes, and its text is laid out once.
+    // The values read for it go in before it completes, so it lays out once:
+    // its file binds none of its root's values, or (the dial pad) its size
+    // handlers settle the keys' size before its keys are made.
     bool valuesBeforeComplete = false;
 };
 
@@ -27,7 +28,7 @@ constexpr Kind kKinds[] = {
     {"bounds", "QmlBounds.qml", true},
     {"button", "QmlButton.qml"},
     {"cmdbutton", "QmlCmdButton.qml"},
-    {"dialer", "QmlDialer.qml"},
+    {"dialer", "QmlDialer.qml", true},
     {"droplist", "QmlDroplist.qml"},
     {"image", "QmlImage.qml"},
     {"frame", "QmlFrame.qml", true},

@@ -106,6 +106,7 @@ private slots:
     void incomingDialog();
     void sizesSettle_data();
     void sizesSettle();
+    void sizeReadFromFile();
     void loggingKeys();
     void unknownColourLoadsNoImages();
 
@@ -785,6 +786,29 @@ void tst_WDialer::sizesSettle()
     phone.control->setGeometry(bounds);
     QCOMPARE(QSizeF(root->width(), root->height()), settled);
     QCOMPARE(phone.control->bounds().size(), settled);
+}
+
+void tst_WDialer::sizeReadFromFile()
+{
+    // The template asks for 240 x 400: the height read last decides the
+    // keys, and the width follows it.
+    Phone phone;
+    QVERIFY(phone.dialer);
+    auto *root = qobject_cast<QQuickItem *>(phone.dialer->rootItem());
+    const qreal key = (400 - 5 * 3) / 6.0;
+    QCOMPARE(root->height(), 400.0);
+    QCOMPARE(root->width(), 3 * key + 2 * 3);
+    QCOMPARE(root->property("buttonWidth").toReal(), key);
+    for (const char *name : {"key_1", "key_0", "key_pound", "callOrEndButton"}) {
+        QQuickItem *button = find(root, QLatin1String(name));
+        QVERIFY2(button, name);
+        QCOMPARE(button->width(), key);
+        QCOMPARE(button->height(), key);
+        // At rest a key's picture fills it.
+        QQuickItem *image = find(button, QStringLiteral("keyImage"));
+        QVERIFY2(image, name);
+        QCOMPARE(QRectF(image->position(), image->size()), QRectF(0, 0, key, key));
+    }
 }
 
 void tst_WDialer::loggingKeys()
