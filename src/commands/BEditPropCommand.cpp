@@ -2,9 +2,35 @@
 
 #include "CControl.h"
 #include "CDocument.h"
+#include "WPropertyId.h"
 #include "WWidget.h"
 
 #include <QCoreApplication>
+
+namespace {
+
+// The control's edge or size that a geometry id names, unrounded; nothing
+// for any other id.
+QVariant exactGeometry(const CControl *control, int id)
+{
+    if (!control)
+        return QVariant();
+    const QRectF b = control->bounds();
+    switch (id) {
+    case PropertyIds::X:
+        return float(b.x());
+    case PropertyIds::Y:
+        return float(b.y());
+    case PropertyIds::Width:
+        return float(b.width());
+    case PropertyIds::Height:
+        return float(b.height());
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
 
 BEditPropCommand::BEditPropCommand(int undoMode)
     : BCommand(undoMode)
@@ -28,6 +54,7 @@ void BEditPropCommand::activate(int)
         return;
     }
     m_oldValue = m_pWidget->propertyValue(PropertyId(m_propertyId));
+    m_exactOldValue = exactGeometry(m_pWidgetControl, m_propertyId);
     // The text "10" and the number 10 differ as variants: compare in the
     // type the property reads, so an unchanged edit is not recorded.
     QVariant compared = m_newValue;
@@ -60,7 +87,7 @@ void BEditPropCommand::unexecute()
     if (!m_pWidget)
         return;
     BCommand::unexecute();
-    apply(m_oldValue);
+    apply(m_exactOldValue.isValid() ? m_exactOldValue : m_oldValue);
 }
 
 QString BEditPropCommand::description() const

@@ -39,4 +39,7 @@ private:
     int m_propertyId = 0;
     QVariant m_oldValue = QString();
     QVariant m_newValue = QString();
+    // A position or size as the control had it: the old value reads whole
+    // pixels, and undo must not cut a fraction off.
+    QVariant m_exactOldValue;
 };

@@ -27,6 +27,8 @@ private slots:
     void unchangedValueRecordsNothing_data();
     void unchangedValueRecordsNothing();
     void undoWritesOldValueAndReselects();
+    void undoKeepsFractionsOfGeometry_data();
+    void undoKeepsFractionsOfGeometry();
 };
 
 void tst_BEditPropCommand::unchangedValueRecordsNothing_data()
@@ -68,6 +70,40 @@ void tst_BEditPropCommand::undoWritesOldValueAndReselects()
     QCOMPARE(processor->redoCommandAt(0)->description(), QStringLiteral("Edit: 60"));
     app.action(ActionRedo)->trigger();
     QCOMPARE(app.control("A")->bounds().width(), 60.0);
+}
+
+void tst_BEditPropCommand::undoKeepsFractionsOfGeometry_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QString>("shown"); // what the undo list offers to restore
+    QTest::newRow("x") << int(PropertyIds::X) << "Edit: 10";
+    QTest::newRow("y") << int(PropertyIds::Y) << "Edit: 20";
+    QTest::newRow("width") << int(PropertyIds::Width) << "Edit: 40";
+    QTest::newRow("height") << int(PropertyIds::Height) << "Edit: 30";
+}
+
+// The panel reads whole pixels; undo puts the control back where it was.
+void tst_BEditPropCommand::undoKeepsFractionsOfGeometry()
+{
+    QFETCH(int, id);
+    QFETCH(QString, shown);
+    CanvasFixture app(QFINDTESTDATA("data/two-labels.tpl"));
+    const QRectF placed(10.25, 20.5, 40.75, 30.625);
+    app.place("A", placed);
+    submit(app, "A", PropertyId(id), QStringLiteral("60"));
+    BCommandProcessor *processor = BCommandProcessor::instance();
+    QCOMPARE(processor->undoCount(), 1);
+    QCOMPARE(processor->undoCommandAt(0)->description(), shown);
+    QVERIFY(app.control("A")->bounds() != placed);
+    app.action(ActionUndo)->trigger();
+    const QRectF back = app.control("A")->bounds();
+    QVERIFY2(back == placed, qPrintable(QStringLiteral("%1,%2 %3x%4")
+                                            .arg(back.x())
+                                            .arg(back.y())
+                                            .arg(back.width())
+                                            .arg(back.height())));
+    app.action(ActionRedo)->trigger();
+    QVERIFY(app.control("A")->bounds() != placed);
 }
 
 QTEST_MAIN(tst_BEditPropCommand)
