@@ -6,7 +6,10 @@
 #include "BCommandFactory.h"
 #include "BDropControlCommand.h"
 #include "DPropLabelDialog.h"
+#include "DPropSliderDialog.h"
 #include "KPropertiesController.h"
+#include "KTabController.h"
+#include "VTabBar.h"
 #include "VProperties.h"
 #include "HNode.h"
 #include "HComposite.h"
@@ -21,9 +24,15 @@
 #include "support/ModalDriver.h"
 #include "support/OnlineDesign.h"
 
+#include <QLineEdit>
 #include <QSettings>
+#include <QTabBar>
 
 namespace {
+
+// Where a fader's size, once resized, is remembered for the next drop.
+const QString kRememberedFader =
+    QString::fromLatin1(USettingsStores::LayoutPrefix) + QStringLiteral("Slider");
 
 bool shown(const CControl *control)
 {
@@ -113,6 +122,8 @@ private slots:
     void panelOfUndoneDropIsReplaced();
     void droppedFaderLooksTheSameAfterLayoutAndReopen_data();
     void droppedFaderLooksTheSameAfterLayoutAndReopen();
+    void faderWidthUndoneLooksAsBefore_data();
+    void faderWidthUndoneLooksAsBefore();
 
 private:
     std::unique_ptr<UMessageBox::TestHook> m_boxes;
@@ -123,6 +134,7 @@ void tst_BDropControlCommand::init()
 {
     USettingsStores::mainStore()->remove(QLatin1String(USettingsStores::Level));
     USettingsStores::mainStore()->remove(QLatin1String(USettingsStores::Meter));
+    USettingsStores::mainStore()->remove(kRememberedFader);
     m_boxes = std::make_unique<UMessageBox::TestHook>();
     m_app = std::make_unique<DropApp>();
     QVERIFY(QTest::qWaitForWindowExposed(m_app->window()));
@@ -131,8 +143,10 @@ void tst_BDropControlCommand::init()
         return;
     QVERIFY(m_app->openDesign(QFINDTESTDATA("data/drop-design.tkw")));
     QVERIFY(m_app->panel());
-    // This one looks at the canvas at the scale the user gets.
-    if (QByteArray(QTest::currentTestFunction()) == "droppedFaderLooksTheSameAfterLayoutAndReopen")
+    // These look at the canvas at the scale the user gets.
+    const QByteArray test = QTest::currentTestFunction();
+    if (test == "droppedFaderLooksTheSameAfterLayoutAndReopen"
+        || test == "faderWidthUndoneLooksAsBefore")
         return;
     QVERIFY(m_app->setViewScaleOne());
     m_app->history()->clear();
@@ -577,16 +591,23 @@ void tst_BDropControlCommand::panelOfUndoneDropIsReplaced()
 
 void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen_data()
 {
-    QTest::addColumn<bool>("centred"); // the canvas's horizontal centring
-    QTest::newRow("centring off") << false;
+    QTest::addColumn<bool>("centred");       // the canvas's horizontal centring
+    QTest::addColumn<QString>("remembered"); // the fader size a resize left, "WxH"
+    QTest::newRow("centring off") << false << QString();
     // A refresh centres the panel's controls as a block: the drop's picture
     // moves sideways once, and stays from then on.
-    QTest::newRow("centring on") << true;
+    QTest::newRow("centring on") << true << QString();
+    // The drop lays the fader out again at that size, in fractions of a pixel.
+    QTest::newRow("remembered size, centring off") << false << QStringLiteral("54x211");
+    QTest::newRow("remembered size, centring on") << true << QStringLiteral("54x211");
 }
 
 void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen()
 {
     QFETCH(bool, centred);
+    QFETCH(QString, remembered);
+    if (!remembered.isEmpty())
+        USettingsStores::mainStore()->setValue(kRememberedFader, remembered);
     DropApp &app = *m_app;
     app.model->canvasSettings()->setHorizcenter(centred);
     QVERIFY(viewSettled(app.model.get()));
@@ -634,7 +655,7 @@ void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen()
     if (!centred) {
         QCOMPARE(placed, dropped);
         const int changed = differing(laidOut, droppedShot, panelArea);
-        QVERIFY2(changed >= 0 && changed <= 8, qPrintable(QString::number(changed)));
+        QVERIFY2(changed == 0, qPrintable(QString::number(changed)));
     }
 
     // Saved, File > New Remote app File... and File > Open Remote app File...
@@ -662,7 +683,76 @@ void tst_BDropControlCommand::droppedFaderLooksTheSameAfterLayoutAndReopen()
         app.action(ActionEditMode)->trigger();
     const QImage reopenedShot = app.grabCanvas();
     const int changed = differing(reopenedShot, laidOut, panelArea);
-    QVERIFY2(changed >= 0 && changed <= 8, qPrintable(QString::number(changed)));
+    QVERIFY2(changed == 0, qPrintable(QString::number(changed)));
+}
+
+// A dropped fader made wider in its panel's width field and the edit undone
+// with Edit > Undo: the canvas shows what it showed before the edit.
+void tst_BDropControlCommand::faderWidthUndoneLooksAsBefore_data()
+{
+    QTest::addColumn<QString>("remembered"); // the fader size a resize left, "WxH"
+    QTest::newRow("template size") << QString();
+    // A width in a fraction of a pixel at this view scale.
+    QTest::newRow("remembered size") << QStringLiteral("54x211");
+}
+
+void tst_BDropControlCommand::faderWidthUndoneLooksAsBefore()
+{
+    QFETCH(QString, remembered);
+    if (!remembered.isEmpty())
+        USettingsStores::mainStore()->setValue(kRememberedFader, remembered);
+    DropApp &app = *m_app;
+    QVERIFY(viewSettled(app.model.get()));
+    auto *view = qobject_cast<QQuickItem *>(app.model->qmlView());
+    QVERIFY(view);
+    QVERIFY(app.releaseDrag(app.entry("Lectern Gain", "Level"),
+                            QPointF(view->width() / 3, view->height() * 0.3)));
+    QCOMPARE(app.panel()->count(), 1);
+    CControl *fader = app.panel()->at(0);
+    WWidget *slider = fader->findWidget(QStringLiteral("slider"));
+    QVERIFY(slider);
+    auto *sliderItem = qobject_cast<QQuickItem *>(slider->rootItem());
+    QVERIFY(sliderItem);
+
+    // The "Properties" tab in front; a click on the fader shows its panel.
+    auto *tabs = static_cast<KTabController *>(app.model->findController(ControllerTab));
+    QTabBar *bar = tabs->tabWidget()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QCOMPARE(tabs->tabWidget()->currentIndex(), 1);
+    auto *properties =
+        static_cast<KPropertiesController *>(app.model->findController(ControllerProperties));
+    const QPointF centre =
+        sliderItem->mapToScene(QPointF(sliderItem->width() / 2, sliderItem->height() / 2));
+    QTest::mouseClick(app.model->qmlFrame(), Qt::LeftButton, {}, centre.toPoint());
+    QTRY_VERIFY(qobject_cast<DPropSliderDialog *>(properties->host()->hostedWidget()));
+    QCOMPARE(fader->selection(), 1);
+    const QRectF dropped = fader->bounds();
+    const int value = sliderItem->property("value").toInt();
+    const QImage before = app.grabCanvas();
+    QVERIFY(!before.isNull());
+    const qreal dpr = before.devicePixelRatio();
+    const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    const QRect panelArea((shown.topLeft() * dpr).toPoint(), (shown.size() * dpr).toSize());
+
+    // 120 typed into the width field, and Return.
+    QWidget *panel = properties->host()->hostedWidget();
+    auto *width = panel->findChild<QLineEdit *>(QStringLiteral("m_pWidthEdit"));
+    QVERIFY(width);
+    width->setFocus();
+    width->selectAll();
+    QTest::keyClicks(width, QStringLiteral("120"));
+    QTest::keyClick(width, Qt::Key_Return);
+    QCOMPARE(fader->bounds().width(), 120.0);
+    QVERIFY(differing(app.grabCanvas(), before, panelArea) > 0);
+
+    // Edit > Undo: the fader as dropped, its knob where its value puts it.
+    app.action(ActionUndo)->trigger();
+    QCOMPARE(fader->selection(), 1);
+    QCOMPARE(fader->bounds(), dropped);
+    QCOMPARE(sliderItem->property("value").toInt(), value);
+    const QImage after = app.grabCanvas();
+    const int changed = differing(after, before, panelArea);
+    QVERIFY2(changed == 0, qPrintable(QString::number(changed)));
 }
 
 QTEST_MAIN(tst_BDropControlCommand)

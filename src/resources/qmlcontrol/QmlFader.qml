@@ -33,21 +33,29 @@ Item {
     property bool glide: true
     readonly property real travel: Math.max(0, rHeight - knobSize)
 
+    // Taken afresh: a size's handler may run before the travel binding has
+    // followed the new size, and would place the knob for the old one.
+    function currentTravel() {
+        return Math.max(0, rHeight - knobSize)
+    }
+
     function setScale() {
-        positionScale = travel > 0 ? (maximumValue - minimumValue) / travel : 0
+        var t = currentTravel()
+        positionScale = t > 0 ? (maximumValue - minimumValue) / t : 0
     }
 
     function setValue(p) {
         if (invert)
-            p = travel - p
+            p = currentTravel() - p
         value = Math.round(positionScale * p + minimumValue)
     }
 
     function setPosition() {
+        var t = currentTravel()
         var p = positionScale > 0 ? (value - minimumValue) / positionScale : 0
         if (invert)
-            p = travel - p
-        p = Math.max(0, Math.min(travel, p))
+            p = t - p
+        p = Math.max(0, Math.min(t, p))
         oldXPos = knob.x
         oldYPos = knob.y
         if (rotation === 0) {
