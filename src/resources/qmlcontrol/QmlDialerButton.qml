@@ -7,28 +7,30 @@ Item {
     width: 30
     height: 30
 
-    property string text: ""
-    property string secondaryText: ""
-    property string imageText: ""
+    // Texts start empty and flags false without an initial value: a pad
+    // makes twenty buttons, and each written value is work at creation.
+    property string text
+    property string secondaryText
+    property string imageText
     property real buttonTextSize: width / 2
     property real radiusFactor: 0.5
     property bool hasText: true
-    property bool hasImage: false
+    property bool hasImage
     property color textColor: intrf.textColor
     property color imageTextColor: intrf.textColor
     property color secondaryTextColor: intrf.accentColor
     property color borderColor: intrf.accentColor
     property int borderWidth: 1
     property color backgroundColor: "transparent"
-    property string imageNormal: ""
-    property string imageWhenPressed: ""
+    property string imageNormal
+    property string imageWhenPressed
     property real imageSize: 0.75
-    property bool imageAlignTop: false
-    property bool isImageOnlyButton: false
+    property bool imageAlignTop
+    property bool isImageOnlyButton
     property color colorWhenPressed: isImageOnlyButton ? "transparent" : "blue"
     property color colorWhenHeld: isImageOnlyButton ? "transparent" : "red"
     property string shrinkMargin: borderWidth === 0 ? "5" : "3"
-    property bool wasHeld: false
+    property bool wasHeld
 
     signal clicked()
     signal held()
@@ -37,30 +39,26 @@ Item {
     // "PRESSED", "HELD" or "RELEASED"; kept as plain values rather than
     // states, since a pad makes twenty of these.
     property string buttonState: "RELEASED"
-    readonly property bool isDown: buttonState !== "RELEASED"
-    readonly property bool showsPressedImage: isDown && imageWhenPressed !== ""
+    readonly property bool showsPressedImage: buttonState !== "RELEASED" && imageWhenPressed !== ""
 
     // The face (background, border, pressed colours and their animations)
     // and the hold timer are made on the first press, or at once for a
     // button whose face shows at rest: an idle image key is an image and a
     // mouse area.
-    property bool wasPressed: false
-    readonly property bool faceShownAtRest: borderWidth > 0 || backgroundColor.a > 0
-    readonly property Item face: faceLoader.item ? faceLoader.item.face : null
-    readonly property real faceX: face ? face.x : 0
-    readonly property real faceY: face ? face.y : 0
-    readonly property real faceWidth: face ? face.width : width
-    readonly property real faceHeight: face ? face.height : height
+    property bool wasPressed
+    // How far the pressed face is drawn in; the image and labels follow it.
+    readonly property real inset: faceLoader.item ? faceLoader.item.inset : 0
 
     Loader {
         id: faceLoader
         anchors.fill: parent
-        active: button.wasPressed || button.faceShownAtRest
+        active: button.wasPressed || button.borderWidth > 0 || button.backgroundColor.a > 0
         sourceComponent: Item {
-            property alias face: face
+            id: faceParts
             property alias holdTimer: holdTimer
-            property real inset: button.isDown ? Number(button.shrinkMargin) : 0
-            Behavior on inset { NumberAnimation { duration: button.isDown ? 50 : 150 } }
+            readonly property bool isDown: button.buttonState !== "RELEASED"
+            property real inset: isDown ? Number(button.shrinkMargin) : 0
+            Behavior on inset { NumberAnimation { duration: faceParts.isDown ? 50 : 150 } }
 
             Timer {
                 id: holdTimer
@@ -83,7 +81,7 @@ Item {
                 radius: button.radiusFactor * height
                 color: button.buttonState === "PRESSED" ? button.colorWhenPressed
                      : button.buttonState === "HELD" ? button.colorWhenHeld : button.backgroundColor
-                Behavior on color { ColorAnimation { duration: button.isDown ? 50 : 150 } }
+                Behavior on color { ColorAnimation { duration: faceParts.isDown ? 50 : 150 } }
                 border.width: button.borderWidth
                 border.color: button.borderColor
             }
@@ -95,10 +93,11 @@ Item {
     Image {
         id: keyImage
         objectName: "keyImage"
-        width: button.faceWidth * button.imageSize
-        height: button.faceHeight * button.imageSize
-        x: button.faceX + (button.faceWidth - width) / 2
-        y: button.faceY + (button.imageAlignTop ? button.faceHeight / 6 : (button.faceHeight - height) / 2)
+        width: (button.width - 2 * button.inset) * button.imageSize
+        height: (button.height - 2 * button.inset) * button.imageSize
+        x: (button.width - width) / 2
+        y: button.imageAlignTop ? button.inset + (button.height - 2 * button.inset) / 6
+                                : (button.height - height) / 2
         source: !button.hasImage ? ""
               : button.showsPressedImage ? button.imageWhenPressed : button.imageNormal
         fillMode: Image.PreserveAspectFit
@@ -109,10 +108,8 @@ Item {
     // The labels, made only for a button that has one; the pad's keys are
     // all pictures.
     Loader {
-        x: button.faceX
-        y: button.faceY
-        width: button.faceWidth
-        height: button.faceHeight
+        anchors.fill: parent
+        anchors.margins: button.inset
         active: button.hasText && (button.text !== "" || button.imageText !== "")
         sourceComponent: Item {
             Text {
@@ -135,7 +132,7 @@ Item {
             }
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter
-                y: keyImage.y - button.faceY + keyImage.height
+                y: keyImage.y - button.inset + keyImage.height
                 visible: button.imageText !== ""
                 text: button.imageText
                 textFormat: Text.PlainText
