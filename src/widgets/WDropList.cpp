@@ -6,9 +6,11 @@
 #include "HNode.h"
 #include "PProtocol.h"
 #include "TTransform.h"
+#include "UFileNumbers.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
 #include "WidgetsLogging.h"
+#include "XControlHandler.h"
 #include "XmlWriter.h"
 
 #include <QFile>
@@ -16,6 +18,8 @@
 #include <QQuickItem>
 #include <QRegularExpression>
 #include <QTextStream>
+
+#include <limits>
 
 namespace {
 int toInt(const QString &text)
@@ -35,6 +39,43 @@ QStringList sections(const QString &text)
         taken.append(section);
     }
     return taken;
+}
+
+// The exact form of the entries for a list that "msg" cannot carry: each
+// entry followed by a comma, with what the reader would split, join or
+// simplify percent-encoded.
+bool needsEscape(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'%' || u == u',' || u == u'&' || u < 0x20 || u >= 0xfffe
+           || (c.isSpace() && u != u' ');
+}
+
+QString escapedEntries(const QStringList &entries)
+{
+    QString text;
+    for (const QString &entry : entries) {
+        for (const QChar c : entry) {
+            if (!needsEscape(c)) {
+                text += c;
+                continue;
+            }
+            for (const char byte : QString(c).toUtf8())
+                text += QLatin1Char('%') + QString::number(uchar(byte), 16).rightJustified(2, u'0');
+        }
+        text += QLatin1Char(',');
+    }
+    return text;
+}
+
+QStringList unescapedEntries(const QString &text)
+{
+    QStringList pieces = text.split(QLatin1Char(','));
+    if (pieces.last().isEmpty())
+        pieces.removeLast();
+    for (QString &piece : pieces)
+        piece = QString::fromUtf8(QByteArray::fromPercentEncoding(piece.toUtf8()));
+    return pieces;
 }
 
 // A list file is named by a plain file name beside the file being read;
@@ -122,20 +163,51 @@ void WDropList::setItemsFromText(const QString &text)
     }
 }
 
+void WDropList::setItemsFromList(const QString &text)
+{
+    m_entries = unescapedEntries(text);
+    m_values.clear();
+    for (int i = 0; i < m_entries.size(); ++i)
+        m_values.append(i + 1);
+}
+
 void WDropList::setValuesFromText(const QString &text)
 {
     m_values.clear();
-    for (const QString &section : sections(text))
-        m_values.append(toInt(section));
-    normalizeValues();
+    for (const QString &section : sections(text)) {
+        const std::optional<qint64> value = UFileNumbers::integer(
+            section, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        if (!value && m_pControl)
+            m_pControl->noteRefusedNumber(QStringLiteral("index"), section);
+        m_values.append(int(value.value_or(0)));
+    }
+    // What this builder saved is read as it was written.
+    if (!m_indexAsSaved)
+        normalizeValues();
 }
 
 void WDropList::normalizeValues()
 {
     if (!m_values.contains(0))
         return;
-    for (int &value : m_values)
-        ++value;
+    bool stays = false;
+    for (int &value : m_values) {
+        if (value == std::numeric_limits<int>::max())
+            stays = true;
+        else
+            ++value;
+    }
+    if (stays)
+        qCWarning(lcWidgets).noquote()
+            << QStringLiteral("Drop list \"%1\": the index %2 cannot be counted from one; it "
+                              "stays %2.")
+                   .arg(ownerName())
+                   .arg(std::numeric_limits<int>::max());
+}
+
+QString WDropList::ownerName() const
+{
+    return m_pControl ? m_pControl->name() : QString::number(m_widgetId);
 }
 
 void WDropList::loadListFile(const QString &name)
@@ -272,6 +344,10 @@ bool WDropList::processAttribute(const QString &name, const QString &text)
     } else if (name == QLatin1String("group")) {
         if (node())
             setItemsFromGroup();
+    } else if (name == QLatin1String("msgList")) {
+        setItemsFromList(text);
+    } else if (name == QLatin1String("indexAsSaved")) {
+        m_indexAsSaved = toInt(text) != 0;
     } else if (name == QLatin1String("index")) {
         setValuesFromText(text);
     } else if (name == QLatin1String("item")) {
@@ -298,10 +374,18 @@ bool WDropList::saveXml(XmlWriter *writer)
         return false;
     writer->writeStartElement(m_typeKey);
     WWidget::saveXml(writer);
-    writer->writeTextElement(QStringLiteral("msg"), m_entries.join(QLatin1Char(',')));
+    const QString msg = m_entries.join(QLatin1Char(','));
+    writer->writeTextElement(QStringLiteral("msg"), msg);
+    // Entries holding a comma, an empty entry or layout that the reader
+    // would simplify do not come back from "msg": their exact form follows.
+    if (sections(XControlHandler::normalise(msg)) != m_entries)
+        writer->writeTextElement(QStringLiteral("msgList"), escapedEntries(m_entries));
     QStringList numbers;
     for (int value : std::as_const(m_values))
         numbers.append(QString::number(value));
+    // A 0 would make the list one-based again on every reopen.
+    if (m_values.contains(0))
+        writer->writeIntElement(QStringLiteral("indexAsSaved"), 1);
     writer->writeTextElement(QStringLiteral("index"), numbers.join(QLatin1Char(',')));
     writer->writeIntElement(QStringLiteral("hasBorder"),
                             rootProperty("hasBorder").toBool() ? 1 : 0);
@@ -406,7 +490,17 @@ void WDropList::processQueryResponse()
     int value = 0;
     m_pTransform->replyInt(value);
     m_sendEnabled = false;
-    const int n = isParameterSetList() ? value - 1 : int(m_values.indexOf(value));
+    int n = -1;
+    if (!isParameterSetList()) {
+        n = int(m_values.indexOf(value));
+    } else if (value != std::numeric_limits<int>::min()) {
+        n = value - 1;
+    } else {
+        qCWarning(lcWidgets).noquote()
+            << QStringLiteral("Drop list \"%1\": the reply %2 names no parameter set.")
+                   .arg(ownerName())
+                   .arg(value);
+    }
     m_currentIndex = n;
     if (m_pWidget && n >= 0 && n < m_values.size() && n < m_entries.size()) {
         setRootProperty("currentIndex", n);

@@ -33,6 +33,7 @@ public:
 
     // List sources
     void setItemsFromText(const QString &text);
+    void setItemsFromList(const QString &text);
     void setValuesFromText(const QString &text);
     void loadListFile(const QString &name);
     void setItemsFromGroup();
@@ -63,6 +64,7 @@ private:
     bool isParameterSetList() const;
     void normalizeValues();
     void closePopup();
+    QString ownerName() const;
 
     int m_currentIndex = -1;
     QList<int> m_values;
@@ -70,6 +72,9 @@ private:
     QPointer<QObject> m_pPopup;
     int m_index1ForQuery = -1;
     bool m_sourceList = false;
+    // Set by the file's own mark: the index list that follows is this
+    // builder's save and is not made one-based again.
+    bool m_indexAsSaved = false;
     QMetaObject::Connection m_labelConnection;
     QMetaObject::Connection m_listConnection;
     QMetaObject::Connection m_replyConnection;

@@ -8,6 +8,8 @@
 #include "WDelegate.h"
 #include "WDropList.h"
 
+#include <limits>
+
 using WidgetTest::Elements;
 
 namespace {
@@ -32,6 +34,9 @@ public:
 };
 
 const Elements kRect = {{"width", "200"}, {"height", "40"}};
+
+constexpr int kMin = std::numeric_limits<int>::min();
+constexpr int kMax = std::numeric_limits<int>::max();
 } // namespace
 
 class tst_WDropList : public QObject
@@ -52,11 +57,36 @@ private slots:
     void removedListClosesItsPopup();
     void entriesShowAsPlainText();
     void writesItsElements();
+    void indexListAtTheIntLimits_data();
+    void indexListAtTheIntLimits();
+    void repliesAtTheIntLimits_data();
+    void repliesAtTheIntLimits();
 
 private:
     WDropList *make(const Elements &elements, HNode *node = nullptr)
     {
         return m_pFix->make<WDropList>(QStringLiteral("droplist"), kRect + elements, node);
+    }
+    // A drop list "D" read from a panel file onto the panel, bound as make() binds.
+    WDropList *read(const QByteArray &elements)
+    {
+        const QByteArray xml =
+            "<QVX><Controls><Control name=\"D\" type=\"DropList\"><Property name=\"widget\">"
+            "<droplist><width>200</width><height>40</height>"
+            + elements
+            + "</droplist></Property><Property name=\"attributes\"></Property></Control>"
+              "</Controls></QVX>";
+        CControl *control = m_pFix->pCanvas->home->pasteXml(nullptr, xml);
+        if (!control)
+            return nullptr;
+        control->setVisible(true);
+        auto *list = qobject_cast<WDropList *>(control->findWidget(QStringLiteral("droplist")));
+        if (list) {
+            m_pFix->transform.setAttributes(&control->attributes());
+            list->setTransform(&m_pFix->transform);
+            list->setProtocol(&m_pFix->protocol);
+        }
+        return list;
     }
     QQuickItem *openPopup(WDropList *list)
     {
@@ -274,6 +304,101 @@ void tst_WDropList::writesItsElements()
     QCOMPARE(WidgetTest::elementTexts(xml, "align"), QStringList{"Right"});
     QVERIFY(WidgetTest::elementTexts(xml, "index1ForQuery").isEmpty());
     QVERIFY(WidgetTest::elementTexts(xml, "sourceList").isEmpty());
+}
+
+void tst_WDropList::indexListAtTheIntLimits_data()
+{
+    QTest::addColumn<QByteArray>("index");
+    QTest::addColumn<QList<int>>("values");
+    QTest::addColumn<QString>("warning"); // empty: none
+    const QString stays = QStringLiteral("^Drop list \"D\": the index 2147483647 cannot be "
+                                         "counted from one; it stays 2147483647\\.$");
+    const auto refused = [](const char *text) {
+        return QStringLiteral("^Control \"D\": index \"%1\" not usable; defaults kept\\.$")
+            .arg(QRegularExpression::escape(QLatin1String(text)));
+    };
+    QTest::newRow("int max beside 0") << QByteArray("0,2147483647") << QList<int>{1, kMax} << stays;
+    QTest::newRow("int max") << QByteArray("2147483647") << QList<int>{kMax} << QString();
+    QTest::newRow("int min beside 0")
+        << QByteArray("-2147483648,0") << QList<int>{kMin + 1, 1} << QString();
+    QTest::newRow("int min") << QByteArray("-2147483648") << QList<int>{kMin} << QString();
+    // A number that does not fit reads as 0, which makes the list one-based.
+    QTest::newRow("past int max") << QByteArray("5,2147483648") << QList<int>{6, 1}
+                                  << refused("2147483648");
+    QTest::newRow("past int min") << QByteArray("5,-2147483649") << QList<int>{6, 1}
+                                  << refused("-2147483649");
+    QTest::newRow("nan") << QByteArray("5,nan") << QList<int>{6, 1} << refused("nan");
+    QTest::newRow("negative") << QByteArray("-3,-1") << QList<int>{-3, -1} << QString();
+    QTest::newRow("negative beside 0") << QByteArray("-1,0") << QList<int>{0, 1} << QString();
+}
+
+// Every value of the list is what a choice of its entry sends.
+void tst_WDropList::indexListAtTheIntLimits()
+{
+    QFETCH(QByteArray, index);
+    QFETCH(QList<int>, values);
+    QFETCH(QString, warning);
+    if (!warning.isEmpty())
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    WDropList *list = read("<msg>a,b</msg><index>" + index + "</index>");
+    QVERIFY(list);
+    QCOMPARE(list->values(), values);
+    for (int i = 0; i < list->entries().size(); ++i)
+        list->listSelect(i);
+    QCOMPARE(m_pFix->protocol.sent, values);
+}
+
+void tst_WDropList::repliesAtTheIntLimits_data()
+{
+    QTest::addColumn<bool>("setList");
+    QTest::addColumn<int>("reply");
+    QTest::addColumn<int>("current");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("warns");
+    // A parameter-set list counts its entries from one; "Night" is shown before.
+    QTest::newRow("set list int min") << true << kMin << -1 << "Night" << true;
+    QTest::newRow("set list int max") << true << kMax << kMax - 1 << "Night" << false;
+    QTest::newRow("set list negative") << true << -1 << -2 << "Night" << false;
+    QTest::newRow("set list 0") << true << 0 << -1 << "Night" << false;
+    QTest::newRow("set list last") << true << 3 << 2 << "Party" << false;
+    QTest::newRow("set list past the end") << true << 4 << 3 << "Night" << false;
+    // Any other list finds the reply among its values.
+    QTest::newRow("values int min") << false << kMin << 0 << "Day" << false;
+    QTest::newRow("values int max") << false << kMax << 2 << "Party" << false;
+    QTest::newRow("values negative") << false << -1 << -1 << "Night" << false;
+    QTest::newRow("values 0") << false << 0 << -1 << "Night" << false;
+}
+
+void tst_WDropList::repliesAtTheIntLimits()
+{
+    QFETCH(bool, setList);
+    QFETCH(int, reply);
+    QFETCH(int, current);
+    QFETCH(QString, shown);
+    QFETCH(bool, warns);
+    WDropList *list = nullptr;
+    if (setList) {
+        auto *node = new ListNode;
+        node->setTitle(QStringLiteral("PSetList"));
+        node->setNames = {"Day", "Night", "Party"};
+        node->setNumbers = {4, 9, 12};
+        list = make({{"node", "ItemAndIndexes"}, {"index1ForQuery", "2"}}, node);
+        m_pFix->transform.answer(2);
+    } else {
+        list = make({{"msg", "Day,Night,Party"}, {"index", "-2147483648,5,2147483647"}});
+        m_pFix->transform.answer(5);
+    }
+    QCOMPARE(list->rootProperty("currentText").toString(), QStringLiteral("Night"));
+    if (warns)
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral(
+                              "^Drop list .*: the reply -2147483648 names no parameter set\\.$")));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    m_pFix->transform.answer(reply);
+    QCOMPARE(list->currentIndex(), current);
+    QCOMPARE(list->rootProperty("currentText").toString(), shown);
+    QVERIFY(m_pFix->protocol.sent.isEmpty());
 }
 
 QTEST_MAIN(tst_WDropList)
