@@ -59,7 +59,7 @@ std::optional<float> UFileNumbers::finiteFloat(const QString &text)
 
 std::optional<float> UFileNumbers::coordinate(const QString &text)
 {
-    return finiteFloat(text);
+    return boundedFloat(text, -MaxExtent, MaxExtent);
 }
 
 std::optional<float> UFileNumbers::size(const QString &text)

@@ -18,7 +18,8 @@ public:
     // No panel is larger than this many pixels (the largest canvas is
     // smaller), so sizes and shapes beyond it are refused.
     static constexpr float MaxExtent = float(1 << 20);
-    // A position on a panel: any finite float.
+    // A position on a panel: a finite float no further than MaxExtent from
+    // the panel's origin either way.
     static std::optional<float> coordinate(const QString &text);
     // A width or height: a finite float from 0 to MaxExtent.
     static std::optional<float> size(const QString &text);

@@ -291,7 +291,9 @@ QVariant WWidget::propertyValue(PropertyId id) const
                         : id == Y     ? float(b.y())
                         : id == Width ? float(b.width())
                                       : float(b.height());
-        return int(v);
+        // Fractions from a file can lay an item out past what an int holds.
+        return int(qBound(double(std::numeric_limits<int>::min()), double(v),
+                          double(std::numeric_limits<int>::max())));
     }
     case LabelText:
         return m_pWidget ? rootProperty("text").toString() : QString();
@@ -560,8 +562,9 @@ bool WWidget::processRect(const QString &name, const QString &text)
         return false;
     }
     if (name == kX || name == kY || name == kWidth || name == kHeight) {
-        // A position must be finite and a size also not negative; anything
-        // else keeps the item's default, so a later save writes only numbers.
+        // A position or size must be finite and within any panel's reach, a
+        // size also not negative; anything else keeps the item's default, so
+        // a later save writes only numbers and whole pixels fit an int.
         const bool isSize = name == kWidth || name == kHeight;
         const std::optional<float> value =
             isSize ? UFileNumbers::size(text) : UFileNumbers::coordinate(text);

@@ -14,6 +14,7 @@
 #include "MModel.h"
 #include "MProject.h"
 #include "WLabel.h"
+#include "WPropertyId.h"
 #include "XControlHandler.h"
 #include "XmlWriter.h"
 
@@ -137,6 +138,8 @@ private slots:
     void graphicTemplatesLoad();
     void unusableGeometryKeepsDefaults_data();
     void unusableGeometryKeepsDefaults();
+    void geometryPastAnyPanelIsRefused_data();
+    void geometryPastAnyPanelIsRefused();
     void repeatedAndUnusableIdsGetFreshIds();
     void numbersAtTheLimitsThroughThePanelRead();
 
@@ -667,6 +670,56 @@ void tst_XControlHandler::unusableGeometryKeepsDefaults()
             bool ok = false;
             QVERIFY2(std::isfinite(text.toDouble(&ok)) && ok, qPrintable(element + (" " + text)));
         }
+    }
+}
+
+void tst_XControlHandler::geometryPastAnyPanelIsRefused_data()
+{
+    QTest::addColumn<QByteArray>("field");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<bool>("kept");
+    for (const QByteArray field : {"x", "y", "width", "height"}) {
+        const bool size = field == "width" || field == "height";
+        for (const char *value : {"2147483647", "2147483648", "-2147483648", "-2147483649", "1e30",
+                                  "-1e30", "1048577", "-1048577", "nan"})
+            QTest::addRow("%s %s", field.constData(), value) << field << QByteArray(value) << false;
+        QTest::addRow("%s 1048576", field.constData()) << field << QByteArray("1048576") << true;
+        QTest::addRow("%s -1048576", field.constData()) << field << QByteArray("-1048576") << !size;
+    }
+}
+
+// The property panel shows a control's geometry in whole pixels: a position
+// or size beyond any panel is refused with the control's one warning, the
+// other three are read as written, and all four convert as they are.
+void tst_XControlHandler::geometryPastAnyPanelIsRefused()
+{
+    QFETCH(QByteArray, field);
+    QFETCH(QByteArray, value);
+    QFETCH(bool, kept);
+    CComposite plain;
+    CControl *reference =
+        plain.pasteXml(nullptr, controls(geometryLabel("Plain", field, QByteArray())));
+    QVERIFY(reference);
+    if (!kept)
+        QTest::ignoreMessage(
+            QtWarningMsg,
+            QRegularExpression(QStringLiteral("^Control \"Bad\": %1 \"%2\" not usable; "
+                                              "defaults kept\\.$")
+                                   .arg(QString::fromLatin1(field),
+                                        QRegularExpression::escape(QString::fromLatin1(value)))));
+    QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+    CComposite target;
+    CControl *control = target.pasteXml(nullptr, controls(geometryLabel("Bad", field, value)));
+    QVERIFY(control);
+
+    using namespace PropertyIds;
+    const QList<QByteArray> fields{"x", "y", "width", "height"};
+    const QList<PropertyId> ids{X, Y, Width, Height};
+    for (int i = 0; i < ids.size(); ++i) {
+        const int expected = kept && fields.at(i) == field
+                                 ? value.toInt()
+                                 : reference->widgets().first()->propertyValue(ids.at(i)).toInt();
+        QCOMPARE(control->widgets().first()->propertyValue(ids.at(i)).toInt(), expected);
     }
 }
 

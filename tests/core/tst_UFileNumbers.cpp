@@ -47,6 +47,13 @@ void tst_UFileNumbers::readsEachKind_data()
                                    << "-5" << QVariant(-5.0f);
     QTest::newRow("coordinate -inf") << "coordinate"
                                      << "-inf" << refused;
+    // No control stands further off than the largest panel is wide.
+    QTest::newRow("coordinate 1e30") << "coordinate"
+                                     << "1e30" << refused;
+    QTest::newRow("coordinate past the extent") << "coordinate"
+                                                << "-1048577" << refused;
+    QTest::newRow("coordinate at the extent") << "coordinate"
+                                              << "-1048576" << QVariant(-1048576.0f);
     QTest::newRow("size 0") << "size"
                             << "0" << QVariant(0.0f);
     QTest::newRow("size -5") << "size"

@@ -3,6 +3,8 @@
 // edit-mode selection overlay.
 #include <QtTest>
 
+#include <limits>
+
 #include "CComposite.h"
 #include "HComposite.h"
 #include "HRoot.h"
@@ -116,6 +118,8 @@ private slots:
     void fractionEdgesKeepOppositeEdge();
     void commonElementsWrittenInOrder();
     void commonPropertyIds();
+    void geometryIdsStayWithinInt_data();
+    void geometryIdsStayWithinInt();
     void geometryWritesGoThroughControl();
     void linksResolveByRange();
     void protocolConnectsOnce();
@@ -275,6 +279,40 @@ void tst_WWidget::commonPropertyIds()
     WLabel *loose = qobject_cast<WLabel *>(m_pEnv->factory->create("label"));
     QCOMPARE(loose->propertyValue(PropertyIds::X), QVariant(0));
     delete loose->rootItem();
+}
+
+void tst_WWidget::geometryIdsStayWithinInt_data()
+{
+    QTest::addColumn<Elements>("fractions");
+    QTest::addColumn<QList<int>>("fields"); // x, y, width and height as the ids answer
+    constexpr int max = std::numeric_limits<int>::max();
+    constexpr int min = std::numeric_limits<int>::min();
+    QTest::newRow("plain") << Elements{{"xfract", "0.25"}, {"widthfract", "0.5"}}
+                           << QList<int>{35, 20, 50, 40};
+    QTest::newRow("left 1e30") << Elements{{"xfract", "1e30"}, {"widthfract", "1"}}
+                               << QList<int>{max, 20, 100, 40};
+    QTest::newRow("left -1e30") << Elements{{"xfract", "-1e30"}, {"widthfract", "1"}}
+                                << QList<int>{min, 20, 100, 40};
+    QTest::newRow("width 1e30") << Elements{{"widthfract", "1e30"}} << QList<int>{10, 20, max, 40};
+    QTest::newRow("height 1e30") << Elements{{"heightfract", "1e30"}}
+                                 << QList<int>{10, 20, 100, max};
+}
+
+// The property panel shows whole pixels; a layout by fractions far past any
+// panel shows the nearest number the field holds.
+void tst_WWidget::geometryIdsStayWithinInt()
+{
+    QFETCH(Elements, fractions);
+    QFETCH(QList<int>, fields);
+    CControl control;
+    WLabel *label = makeLabel(control, fractions);
+    QVERIFY(label);
+    control.setRect(QRectF(10, 20, 100, 40));
+    using namespace PropertyIds;
+    const QList<int> answered{label->propertyValue(X).toInt(), label->propertyValue(Y).toInt(),
+                              label->propertyValue(Width).toInt(),
+                              label->propertyValue(Height).toInt()};
+    QCOMPARE(answered, fields);
 }
 
 void tst_WWidget::geometryWritesGoThroughControl()
