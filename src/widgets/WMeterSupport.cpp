@@ -179,7 +179,7 @@ bool WMeterSupport::streamFraction(WWidget *widget, const QrmWebSocketModel &mod
         return false;
     }
     if (n < 0 || n >= list->size()) {
-        qCDebug(lcWidgets).noquote() << QLatin1String(missing) + QString::number(n + 1);
+        qCDebug(lcWidgets).noquote() << QLatin1String(missing) + QString::number(qint64(n) + 1);
         return false;
     }
     *pFraction = list->at(n);

@@ -41,6 +41,8 @@ private slots:
     void scaleOnScreen();
     void amplifierMeterIgnoresPolledReadings();
     void amplifierMeterFollowsItsOutputInTheStream();
+    void amplifierChannelsAtTheIntLimits_data();
+    void amplifierChannelsAtTheIntLimits();
     void peakHoldsFourReadingsThenFalls();
     void idlePeakFallsOneStepAtATime();
     void readingHandledOnceAfterManyRefreshes();
@@ -237,6 +239,64 @@ void tst_WMeter::amplifierMeterFollowsItsOutputInTheStream()
     // A dropped stream empties the bar.
     repository->onWebsocketDisconnect();
     QCOMPARE(bands(), grey);
+}
+
+void tst_WMeter::amplifierChannelsAtTheIntLimits_data()
+{
+    QTest::addColumn<QString>("channel");
+    QTest::addColumn<QString>("missing"); // the channel the debug line names; empty: shown
+    QTest::newRow("int max") << "2147483647"
+                             << "2147483648";
+    QTest::newRow("int min") << "-2147483648"
+                             << "-2147483647";
+    QTest::newRow("negative") << "-1"
+                              << "0";
+    QTest::newRow("past the frame") << "2"
+                                    << "3";
+    QTest::newRow("last in the frame") << "1" << QString();
+    // A number that is none, or does not fit, reads as channel 0.
+    QTest::newRow("past int max") << "2147483648" << QString();
+    QTest::newRow("past int min") << "-2147483649" << QString();
+    QTest::newRow("nan") << "nan" << QString();
+}
+
+// A frame without the design's channel leaves the bar empty and says which
+// channel, counted from one, it lacked.
+void tst_WMeter::amplifierChannelsAtTheIntLimits()
+{
+    QFETCH(QString, channel);
+    QFETCH(QString, missing);
+    using NodeTestSupport::designProperty;
+    HRoot root;
+    auto *chassis = new HChassis;
+    root.addChild(chassis);
+    // Never online here, so the address is never contacted.
+    chassis->setAttributes(designProperty(QStringLiteral("title"), QStringLiteral("QRM3505D")));
+    chassis->setAttributes(
+        designProperty(QStringLiteral("ipAddress"), QStringLiteral("127.0.146.2")));
+    chassis->setAttributes(
+        designProperty(QStringLiteral("deviceType"), QStringLiteral("QRM3505D")));
+    chassis->completeLoad();
+    auto *io = new HAudioIO(QString(), HAudioIO::Output);
+    io->setLabel(QStringLiteral("Out"));
+    io->setAttributes(designProperty(QStringLiteral("channel"), channel));
+    chassis->addChild(io);
+    MModel model;
+    CComposite panel;
+    QVERIFY(panel.loadFile(QStringLiteral(":/data/KD/Amp_1.xml"), &root, io,
+                           QStringLiteral("Meter"), &model));
+    WMeter *meter = meterOf(panel.at(0));
+    QVERIFY(meter);
+    if (!missing.isEmpty())
+        QTest::ignoreMessage(
+            QtDebugMsg, qPrintable(QStringLiteral("No output meter data available for qrm channel ")
+                                   + missing));
+    chassis->modelRepository()->onMeterMessage(QStringLiteral(
+        "42[\"readings\",{\"payload\":{\"readings\":{\"meters\":{\"source_selection\":[],"
+        "\"output_process\":[{\"meter_v_post_rms\":40},{\"meter_v_post_rms\":40}]}}}}]"));
+    const QColor full(QStringLiteral("#21f321"));
+    QCOMPARE(meter->rootItem()->property("colorAtPoint1").value<QColor>() == full,
+             missing.isEmpty());
 }
 
 void tst_WMeter::peakHoldsFourReadingsThenFalls()
