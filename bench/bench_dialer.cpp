@@ -1,6 +1,10 @@
-// Making dialer controls from their template (pad, buttons, key images),
-// against creating in the same run plain QML items holding as many image
-// children of the same files. Exits with 1 when the ratio misses its target.
+// Making dialer pads from their template (control, attributes, the pad with
+// its display, keys and call row) against a bare baseline in the same run
+// that uses none of the application's code: a QXmlStreamReader pass over the
+// same template plus a plain QML pad of the keys a pad shows at rest, twelve
+// digits and Call, each a press area, a picture and a hold timer with the
+// bindings of a dial key, from the same image files at the same decoded size.
+// Exits with 1 when the ratio misses its target.
 
 #include "BenchSupport.h"
 
@@ -16,41 +20,206 @@
 #include "WWidgetFactory.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QXmlStreamReader>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
 
 constexpr int Dialers = 20;
+constexpr double Target = 2.0;
+constexpr double DebugBound = 4.0;
 const QString kTemplate = QStringLiteral(":/data/NVA/PstnIn.xml");
+
+// A pad drawn with plain items. A key is sized, pictured, pressed and held as
+// a dial key is: the same picture bindings, the same press, hold, release and
+// cancel handling, a five-second hold timer.
+const char *const PlainPad = R"(import QtQuick
+Item {
+    id: pad
+    z: 1
+    property string colourName: "black"
+    property real spacerSize: 3
+    property real buttonWidth: Math.min((width - 2 * spacerSize) / 3, (height - 5 * spacerSize) / 6)
+    property real buttonHeight: buttonWidth
+    signal digit(string key)
+    signal digitHeld(string key)
+    signal digitHeldFiveSeconds(string key)
+    signal callOrEnd(bool doNotSendEnd)
+
+    function keyImage(key, look) {
+        return "qrc:/images/dialer/" + colourName + "/" + key + look + ".png"
+    }
+
+    component Key: Item {
+        id: key
+        width: pad.buttonWidth
+        height: pad.buttonHeight
+        property string imageNormal: ""
+        property string imageWhenPressed: ""
+        property real imageSize: 1
+        property string buttonState: "RELEASED"
+        property bool wasHeld: false
+        readonly property bool showsPressedImage: buttonState !== "RELEASED" && imageWhenPressed !== ""
+        signal clicked()
+        signal held()
+        signal heldFiveSeconds()
+
+        Timer {
+            id: holdTimer
+            interval: 5000
+            repeat: false
+            onTriggered: {
+                if (area.pressed)
+                    key.heldFiveSeconds()
+            }
+        }
+        Image {
+            width: key.width * key.imageSize
+            height: key.height * key.imageSize
+            x: (key.width - width) / 2
+            y: (key.height - height) / 2
+            source: key.showsPressedImage ? key.imageWhenPressed : key.imageNormal
+            fillMode: Image.PreserveAspectFit
+            sourceSize.width: 128
+            sourceSize.height: 128
+        }
+        MouseArea {
+            id: area
+            anchors.fill: parent
+            onPressed: {
+                key.wasHeld = false
+                key.buttonState = "PRESSED"
+                holdTimer.restart()
+            }
+            onPressAndHold: {
+                key.wasHeld = true
+                key.buttonState = "HELD"
+            }
+            onReleased: {
+                key.buttonState = "RELEASED"
+                holdTimer.stop()
+                if (key.wasHeld)
+                    key.held()
+                else
+                    key.clicked()
+            }
+            onCanceled: {
+                key.buttonState = "RELEASED"
+                holdTimer.stop()
+            }
+        }
+    }
+
+    Column {
+        anchors.centerIn: parent
+        spacing: pad.spacerSize
+        Grid {
+            columns: 3
+            spacing: pad.spacerSize
+            Repeater {
+                model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"]
+                Key {
+                    required property string modelData
+                    readonly property string imageKey: modelData === "*" ? "asterisk"
+                                                       : modelData === "#" ? "pound" : modelData
+                    imageNormal: pad.keyImage(imageKey, "_normal")
+                    imageWhenPressed: pad.keyImage(imageKey, "_pressed")
+                    onClicked: pad.digit(modelData)
+                    onHeld: modelData >= "1" && modelData <= "9" ? pad.digitHeld(modelData)
+                                                                 : pad.digit(modelData)
+                    onHeldFiveSeconds: {
+                        if (modelData === "9")
+                            pad.digitHeldFiveSeconds(modelData)
+                    }
+                }
+            }
+        }
+        Row {
+            spacing: pad.spacerSize
+            Item {
+                width: pad.buttonWidth
+                height: pad.buttonHeight
+            }
+            Key {
+                imageNormal: "qrc:/images/dialer/call.png"
+                onClicked: pad.callOrEnd(false)
+                onHeld: pad.callOrEnd(false)
+            }
+        }
+    }
+}
+)";
 
 void flushDeletes()
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// The image sources under an item, as its file resolved them; every image
-// has to be decoded by then, or the comparison would time no image work.
-void collectImages(QQuickItem *item, QStringList &sources)
+// The image sources under an item, resolved; every image has to be decoded
+// by then, or the comparison would time no image work.
+void collectImages(QQuickItem *item, const QUrl &base, QStringList &sources)
 {
     if (item->inherits("QQuickImage")) {
         constexpr int Ready = 1;
-        if (!item->property("source").toUrl().isEmpty()
-            && item->property("status").toInt() != Ready)
-            qFatal("an image was not loaded at once");
         const QUrl url = item->property("source").toUrl();
-        const QString source =
-            url.isEmpty() ? QString()
-                          : QUrl(QStringLiteral("qrc:/qmlcontrol/")).resolved(url).toString();
-        if (!source.isEmpty())
-            sources << source;
+        if (!url.isEmpty() && item->property("status").toInt() != Ready)
+            qFatal("an image was not loaded at once");
+        if (!url.isEmpty())
+            sources << base.resolved(url).toString();
     }
     for (QQuickItem *child : item->childItems())
-        collectImages(child, sources);
+        collectImages(child, base, sources);
+}
+
+// What the bare pass takes from the template: the dialer's widget element.
+struct PadFields
+{
+    int width = 0;
+    int height = 0;
+    QString colour;
+};
+
+PadFields readTemplate()
+{
+    QFile file(kTemplate);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("template missing");
+    QXmlStreamReader reader(file.readAll());
+    PadFields fields;
+    bool inDialer = false;
+    while (!reader.atEnd()) {
+        reader.readNext();
+        if (!reader.isStartElement()) {
+            if (reader.isEndElement() && reader.name() == QLatin1String("Control"))
+                inDialer = false;
+            continue;
+        }
+        const QStringView name = reader.name();
+        if (name == QLatin1String("Control")) {
+            inDialer = reader.attributes().value(QLatin1String("name")) == QLatin1String("Dialer");
+        } else if (inDialer && name == QLatin1String("dialer")) {
+            while (reader.readNextStartElement()) {
+                const QString field = reader.name().toString();
+                const QString text = reader.readElementText();
+                if (field == QLatin1String("width"))
+                    fields.width = text.toInt();
+                else if (field == QLatin1String("height"))
+                    fields.height = text.toInt();
+                else if (field == QLatin1String("primaryColor"))
+                    fields.colour = text;
+            }
+        }
+    }
+    if (reader.hasError() || fields.width <= 0 || fields.height <= 0 || fields.colour.isEmpty())
+        qFatal("no dialer in the template");
+    return fields;
 }
 
 } // namespace
@@ -59,6 +228,7 @@ int main(int argc, char *argv[])
 {
     Bench::runHeadless();
     QApplication app(argc, argv);
+    Bench::quietLogs();
 
     VQmlFrame frame;
     frame.registerTypes();
@@ -86,37 +256,44 @@ int main(int argc, char *argv[])
         }
     };
 
-    // The images one pad shows, for the baseline.
+    QQmlComponent plain(frame.engine());
+    plain.setData(PlainPad, QUrl());
+    if (plain.isError())
+        qFatal("plain pad: %s", qPrintable(plain.errorString()));
+    const auto makePlain = [&](QList<QObject *> &made) {
+        for (int i = 0; i < Dialers; ++i) {
+            const PadFields fields = readTemplate();
+            auto *pad = qobject_cast<QQuickItem *>(
+                plain.createWithInitialProperties({{QStringLiteral("width"), fields.width},
+                                                   {QStringLiteral("height"), fields.height},
+                                                   {QStringLiteral("colourName"), fields.colour}},
+                                                  frame.engine()->rootContext()));
+            if (!pad)
+                qFatal("plain pad not made");
+            pad->setParentItem(frame.contentItem());
+            made.append(pad);
+        }
+    };
+
+    // Both sides show the same pictures, decoded at once: a pad at rest
+    // shows its twelve keys and Call.
     QStringList sources;
+    QStringList plainSources;
     {
         std::vector<std::unique_ptr<CComposite>> one;
         makeDialers(one);
         WWidget *dialer = one.front()->at(0)->findWidget(QStringLiteral("dialer"));
-        collectImages(qobject_cast<QQuickItem *>(dialer->rootItem()), sources);
+        collectImages(qobject_cast<QQuickItem *>(dialer->rootItem()),
+                      QUrl(QStringLiteral("qrc:/qmlcontrol/QmlDialer.qml")), sources);
+        QList<QObject *> made;
+        makePlain(made);
+        collectImages(qobject_cast<QQuickItem *>(made.front()), QUrl(), plainSources);
+        qDeleteAll(made);
         one.clear();
         flushDeletes();
     }
-    // At rest a pad shows its twelve keys and Call. The plain images ask for
-    // the pad's decoded size, so both meet the same entries of the image cache.
-    if (sources.size() < 13)
-        qFatal("the pad shows %d images", int(sources.size()));
-    QByteArray plainQml = "import QtQuick\nItem {\n";
-    for (const QString &source : std::as_const(sources))
-        plainQml += "    Image { width: 50; height: 50; fillMode: Image.PreserveAspectFit; "
-                    "sourceSize.width: 128; sourceSize.height: 128; source: \""
-                    + source.toUtf8() + "\" }\n";
-    plainQml += "}\n";
-    QQmlComponent plain(frame.engine());
-    plain.setData(plainQml, QUrl());
-    if (plain.isError())
-        qFatal("plain component: %s", qPrintable(plain.errorString()));
-    {
-        std::unique_ptr<QObject> probe(plain.create(frame.engine()->rootContext()));
-        QStringList loaded;
-        collectImages(qobject_cast<QQuickItem *>(probe.get()), loaded);
-        if (loaded != sources)
-            qFatal("the plain item shows other images");
-    }
+    if (sources.size() != 13 || plainSources != sources)
+        qFatal("the plain pad shows other images than the dialer's %d", int(sources.size()));
 
     const auto step = [&] {
         std::vector<std::unique_ptr<CComposite>> made;
@@ -127,29 +304,25 @@ int main(int argc, char *argv[])
     };
     const auto baseline = [&] {
         QList<QObject *> made;
-        const double ms = Bench::elapsedMs([&] {
-            for (int i = 0; i < Dialers; ++i) {
-                auto *item =
-                    qobject_cast<QQuickItem *>(plain.create(frame.engine()->rootContext()));
-                item->setParentItem(frame.contentItem());
-                made.append(item);
-            }
-        });
+        const double ms = Bench::elapsedMs([&] { makePlain(made); });
         qDeleteAll(made);
         flushDeletes();
         return ms;
     };
 
     Bench::Pair pair;
-    const int rounds = Bench::rounds();
+    // A round takes a tenth of a second and the engine's collections land in
+    // some rounds only: eleven at least for a steady median.
+    const int rounds = std::max(Bench::rounds(), 11);
     Bench::runRounds(rounds, {
                                  [&] { pair.baseline.add(baseline()); },
                                  [&] { pair.step.add(step()); },
                              });
-    std::printf("median of %d alternating rounds; baseline: %d plain items of %d images each\n",
+    std::printf("median of %d alternating rounds; baseline: %d template reads and plain pads "
+                "of %d keys\n",
                 rounds, Dialers, int(sources.size()));
     Bench::Report report;
-    report.ratio("dialer from its template", "20 pads", pair, 2.0, 4.0);
+    report.ratio("dialer from its template", "20 pads", pair, Target, DebugBound);
     WDelegate::instance()->setFactory(nullptr);
     return report.exitCode();
 }
