@@ -24,6 +24,8 @@ public:
     QVariant propertyValue(PropertyId id) const override;
     void setPropertyValue(PropertyId id, const QVariant &value) override;
 
+    // The press's own command text; the base's command(text) stays visible.
+    using WWidget::command;
     QString command() const { return m_command; }
 
 public slots:
