@@ -82,6 +82,17 @@ Item {
         --adjustDepth
     }
 
+    // The logging clear key, 7, shows the logging state: one handler here
+    // rather than a binding on each of the twelve keys.
+    Connections {
+        target: wwidget
+        function onIsLoggingActiveChanged() {
+            var clearKey = keypad.itemAt(6)
+            if (clearKey)
+                clearKey.backgroundColor = wwidget.isLoggingActive ? "Cyan" : "transparent"
+        }
+    }
+
     onColourNameChanged: primaryColor = padColour(colourName)
     Component.onCompleted: primaryColor = padColour(colourName)
 
@@ -244,6 +255,7 @@ Item {
             spacing: dialer.spacerSize
 
             Repeater {
+                id: keypad
                 model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"]
 
                 QmlDialerButton {
@@ -259,7 +271,6 @@ Item {
                     imageSize: 1
                     borderWidth: 0
                     radiusFactor: dialer.buttonRadiusFactor
-                    backgroundColor: modelData === "7" && wwidget.isLoggingActive ? "Cyan" : "transparent"
                     imageNormal: dialer.keyImage(imageKey, "_normal")
                     imageWhenPressed: dialer.keyImage(imageKey, "_pressed")
                     onClicked: wwidget.digit(modelData)
