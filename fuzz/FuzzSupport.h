@@ -47,6 +47,14 @@ inline QApplication &application()
     return *pApp;
 }
 
+// Debug lines on, as the application runs: what a line formats is then run
+// too. Still not printed.
+inline void logAsTheApplication()
+{
+    if (!qEnvironmentVariableIsSet("FUZZ_VERBOSE"))
+        QLoggingCategory::setFilterRules(QString());
+}
+
 // Runs the deletions that the reader's objects left for the event loop.
 inline void flushDeletions()
 {

@@ -15,6 +15,8 @@
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
+#include <functional>
+
 namespace Fuzz {
 
 struct PanelTargets
@@ -24,7 +26,9 @@ struct PanelTargets
     CCanvas canvas;
 };
 
-inline void readPanel(PanelTargets &targets, const QByteArray &bytes)
+// visit, when given, sees what was read before it is gone.
+inline void readPanel(PanelTargets &targets, const QByteArray &bytes,
+                      const std::function<void(CComposite &)> &visit = {})
 {
     {
         HRoot root;
@@ -43,6 +47,8 @@ inline void readPanel(PanelTargets &targets, const QByteArray &bytes)
             target.finishLoad();
             // A nudge follows every carried control through its drop sites.
             target.moveBy(QPointF(1, 1));
+            if (visit)
+                visit(target);
         }
         targets.canvas.computePixelSize();
     }
