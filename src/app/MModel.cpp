@@ -49,6 +49,15 @@
 #include <QScreen>
 #include <QStandardItemModel>
 
+namespace {
+// Models alive that hold the shared delegate, mode manager and tesselator.
+int &sharedHolders()
+{
+    static int holders = 0;
+    return holders;
+}
+} // namespace
+
 MModel::MModel()
 {
     m_pControllers = new KComposite();
@@ -77,16 +86,25 @@ MModel::~MModel()
     m_pQmlFrame = nullptr;
     delete m_pToolCommand;
     m_pToolCommand = nullptr;
-    delete m_pArchive;
-    m_pArchive = nullptr;
+    // The archive is its own and only closes; what the models share goes with
+    // the last of them.
+    const bool lastHolder = m_holdsShared && --sharedHolders() == 0;
+    if (lastHolder)
+        UArchive::instance()->close();
+    else
+        (void)m_pModeManager.release();
     // The dashboard's device objects go with the device tree.
     closeDeviceStatus();
     deleteContents();
-    delete m_pDelegate;
+    if (lastHolder)
+        delete m_pDelegate;
+    else if (m_pDelegate && m_pDelegate->factory() && m_pDelegate->factory()->model() == this)
+        m_pDelegate->setFactory(nullptr); // it would build for a model that is gone
     m_pDelegate = nullptr;
     delete m_pInterfaces;
     m_pInterfaces = nullptr;
-    delete m_pTesselator;
+    if (lastHolder)
+        delete m_pTesselator;
     m_pTesselator = nullptr;
     // The dashboard member goes next, then the mode manager declared before it.
 }
@@ -161,6 +179,10 @@ void MModel::initialize()
     m_pollingTimer.setInterval(m_pollingPeriodMs);
     connect(&m_pollingTimer, &QTimer::timeout, this, &MModel::doPolling, Qt::UniqueConnection);
 
+    if (!m_holdsShared) {
+        m_holdsShared = true;
+        ++sharedHolders();
+    }
     m_pDelegate = WDelegate::instance();
     if (m_pDelegate) {
         auto *factory = new WWidgetFactory();
@@ -175,7 +197,6 @@ void MModel::initialize()
     m_pModeManager.reset(VModeManager::instance());
     m_pTesselator = UTesselator::instance();
     m_pCommandProcessor = BCommandProcessor::instance();
-    m_pArchive = UArchive::instance();
 
     if (BCommand *tool = BCommandFactory::instance()->create(BCommand::ToolSelect)) {
         m_pToolCommand = tool;

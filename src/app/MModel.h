@@ -27,7 +27,6 @@ class QQmlContext;
 class QQuickItem;
 class QStandardItemModel;
 class QWidget;
-class UArchive;
 class UTesselator;
 class VModeManager;
 class VQmlFrame;
@@ -216,5 +215,7 @@ private:
     // Process-wide and deleted with the model; guarded, as another model may
     // have deleted it first.
     QPointer<BCommandProcessor> m_pCommandProcessor;
-    UArchive *m_pArchive = nullptr;
+    // Whether initialize took the delegate, mode manager and tesselator, which
+    // every model shares: the last such model to go deletes them.
+    bool m_holdsShared = false;
 };

@@ -9,8 +9,6 @@
 #include <QSet>
 #include <QUrl>
 
-UArchive *UArchive::s_pInstance = nullptr;
-
 namespace {
 
 std::function<bool()> &commitGate()
@@ -38,17 +36,13 @@ QString baseNameOf(const QString &text)
 
 } // namespace
 
-UArchive::~UArchive()
-{
-    if (s_pInstance == this)
-        s_pInstance = nullptr;
-}
+UArchive::~UArchive() = default;
 
 UArchive *UArchive::instance()
 {
-    if (!s_pInstance)
-        s_pInstance = new UArchive;
-    return s_pInstance;
+    // Its own owner for the life of the process: no model or caller deletes it.
+    static UArchive archive;
+    return &archive;
 }
 
 void UArchive::setCommitGate(std::function<bool()> gate)
@@ -223,4 +217,11 @@ bool UArchive::open(const QString &path, QString *error)
 void UArchive::clear()
 {
     m_header.clear();
+}
+
+void UArchive::close()
+{
+    m_header.close();
+    m_fileName.clear();
+    m_errorString.clear();
 }

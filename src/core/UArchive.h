@@ -12,8 +12,7 @@
 class UArchive
 {
 public:
-    virtual ~UArchive();
-
+    // The one archive; it lives until the process ends.
     static UArchive *instance();
 
     void setFileName(const QString &panelPath);
@@ -42,6 +41,9 @@ public:
     // refused, the records then empty.
     bool open(const QString &path, QString *error = nullptr);
     void clear();
+    // Forgets the archive as ending with its document did: records, name and
+    // the extraction folder's lock; the object itself stays.
+    void close();
     QString errorString() const { return m_errorString; }
 
     // Asked just before a written archive replaces the old one; answering
@@ -50,7 +52,8 @@ public:
 
 private:
     UArchive() = default;
-    static UArchive *s_pInstance;
+    ~UArchive();
+    Q_DISABLE_COPY_MOVE(UArchive)
 
     QString m_fileName;
     UArchiveHeader m_header;

@@ -58,6 +58,13 @@ void UArchiveHeader::clear()
     m_records.clear();
 }
 
+void UArchiveHeader::close()
+{
+    clear();
+    m_extractFolder.clear();
+    m_pLock.reset();
+}
+
 qint64 UArchiveHeader::headerSize() const
 {
     qint64 size = 8;

@@ -25,6 +25,9 @@ public:
     const QList<UArchiveHeaderRecord *> &records() const { return m_records; }
     UArchiveHeaderRecord *append(const QString &path, const QString &name);
     void clear();
+    // Drops the records and gives up the extraction folder's lock as the
+    // destructor does; the files stay, unlocked, for a later open's clean-up.
+    void close();
 
     QString extractFolder() const { return m_extractFolder; }
     // Offset of the first blob: 8 plus 12 + 2n per record.

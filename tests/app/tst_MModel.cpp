@@ -11,6 +11,7 @@
 #include "MQmlInterface.h"
 #include "VModeManager.h"
 #include "WDelegate.h"
+#include "WWidgetFactory.h"
 #include "support/SceneFixture.h"
 #include "CCanvas.h"
 #include "HChassis.h"
@@ -105,6 +106,8 @@ private slots:
     void fileNamesFromPaths();
     void panelKindFollowsTemplate_data();
     void panelKindFollowsTemplate();
+    void twoModelsInOneProcess_data();
+    void twoModelsInOneProcess();
 };
 
 void tst_MModel::constructionSetsDefaults()
@@ -514,6 +517,48 @@ void tst_MModel::saveAsCpfLeavesArchiveAndRemembersIt()
     QCOMPARE(enabled.first().first().toBool(), true);
     // The archive list is empty once the save is over.
     QCOMPARE(UArchive::instance()->count(), 0);
+}
+
+void tst_MModel::twoModelsInOneProcess_data()
+{
+    QTest::addColumn<bool>("startedGoesFirst");
+    QTest::newRow("the other model goes first") << false;
+    QTest::newRow("the started model goes first") << true;
+}
+
+// Two models alive at once, as a test or a harness makes them: each goes
+// without taking from the other what they share, and the one left still
+// saves and reopens its panel set through the one archive.
+void tst_MModel::twoModelsInOneProcess()
+{
+    QFETCH(bool, startedGoesFirst);
+    auto documents = std::make_unique<Documents>();
+    FakeShell shell{340, 400, 700};
+    auto other = std::make_unique<MModel>();
+    other->setQmlInterface(&shell.root); // so that the widget factory builds for it
+    other->initialize();
+    QCOMPARE(WDelegate::instance()->factory()->model(), other.get());
+    UArchive *archive = UArchive::instance();
+    const CDocument *gone = startedGoesFirst ? documents->app.model.get() : other.get();
+    if (startedGoesFirst)
+        documents->app.model.reset(); // the documents' folder stays for the other
+    else
+        other.reset();
+    QCOMPARE(UArchive::instance(), archive);
+    // The shared widget factory builds for no model that is gone.
+    const WWidgetFactory *factory = WDelegate::instance()->factory();
+    QVERIFY(!factory || factory->model() != gone);
+
+    const QString path = documents->path("kept.cpz");
+    if (!startedGoesFirst) {
+        MModel *kept = documents->app.model.get();
+        kept->setModified(true);
+        QVERIFY(kept->savePanelFile(path));
+        QVERIFY(kept->openPanelFile(path));
+    }
+    other.reset();
+    documents.reset();
+    QCOMPARE(UArchive::instance(), archive);
 }
 
 void tst_MModel::saveIntoUnwritableFolderWarnsAndKeepsModified()
