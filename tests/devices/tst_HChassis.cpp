@@ -815,7 +815,8 @@ void tst_HChassis::amplifierProtocolAsksTheAmplifierOnceOnline()
 #endif
 #endif
 #ifdef UNDER_ASAN
-#include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; gcc installs no header for it.
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
