@@ -117,7 +117,8 @@ void tst_BCommandFactory::makesEachClassOfTheTable()
     QFETCH(int, undoMode);
     std::unique_ptr<BCommand> command(BCommandFactory::instance()->create(id));
     QVERIFY(command);
-    QCOMPARE(QByteArray(typeid(*command).name()), type);
+    const BCommand &made = *command;
+    QCOMPARE(QByteArray(typeid(made).name()), type);
     QCOMPARE(command->commandId(), id);
     QCOMPARE(command->name(), name);
     QCOMPARE(command->undoMode(), undoMode);
