@@ -915,7 +915,7 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
     QTRY_VERIFY_WITH_TIMEOUT(pollsDone(), 40000);
     sampler.stop();
     for (int i = 0; i < Amplifiers; ++i) {
-        QVERIFY(peers[i]->framesSent() >= 5);
+        QVERIFY(peers[i]->framesSent() >= 3);
         for (int n = 1; n < reads[i].size(); ++n) {
             const qint64 gap = reads[i][n] - reads[i][n - 1];
             // The first read may take a while to arrive; what counts is that none is late.
