@@ -15,8 +15,10 @@ IWebSocketClient::IWebSocketClient(QObject *parent)
     m_reopenTimer.setSingleShot(true);
     m_reopenTimer.setInterval(ReopenAfterRefusalMs);
     connect(&m_reopenTimer, &QTimer::timeout, this, [this] {
-        if (m_url.isValid())
-            openUrl();
+        if (!m_url.isValid())
+            return;
+        openUrl();
+        m_reconnecting = true;
     });
     connect(&m_socket, &QWebSocket::connected, this, &IWebSocketClient::onConnected);
     connect(&m_socket, &QWebSocket::textMessageReceived, this,
@@ -55,6 +57,7 @@ void IWebSocketClient::open(const QString &address)
         qCWarning(lcTransports) << "WebSocket not opened: not an IPv4 address.";
         return;
     }
+    m_reconnecting = false;
     openUrl();
 }
 
@@ -70,6 +73,7 @@ void IWebSocketClient::close()
 {
     m_reopenTimer.stop();
     m_refused = false;
+    m_reconnecting = false;
     m_socket.close(QWebSocketProtocol::CloseCodeNormal, QString());
     m_open = false;
 }
@@ -95,6 +99,7 @@ void IWebSocketClient::setMeterMessageCallback(MessageCallback callback)
 void IWebSocketClient::onConnected()
 {
     m_open = true;
+    m_reconnecting = false;
     qCDebug(lcTransports).noquote() << "WebSocket connected to " + m_url.toString();
 }
 
@@ -133,8 +138,9 @@ void IWebSocketClient::onAboutToClose()
 void IWebSocketClient::onDisconnected()
 {
     m_open = false;
-    // Only our own refusal ended it: the amplifier is still there.
-    if (m_refused)
+    // Only our own refusal ended it, or the attempt after one failed: the
+    // amplifier is still there.
+    if (m_refused || m_reconnecting)
         m_reopenTimer.start();
     emit websocketDisconnected();
 }

@@ -58,6 +58,8 @@ private:
     bool m_open = false;
     // The socket closed itself on an oversized message: warned once, reopened.
     bool m_refused = false;
+    // Opened again after a refusal and not connected yet: tried until it is.
+    bool m_reconnecting = false;
     QTimer m_reopenTimer;
     MessageCallback m_protocolCallback;
     MessageCallback m_meterCallback;
