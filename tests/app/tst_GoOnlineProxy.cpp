@@ -263,6 +263,9 @@ void tst_GoOnlineProxy::addressEnteredInTheDialogIsTheNextChoice()
     UFileDialog::TestHook files;
     files.answer(cpz);
     app.action(ActionOpen)->trigger();
+    // The open remade the canvas and, with it, the QML interface.
+    intrf = model->qmlInterface();
+    QVERIFY(intrf);
     HChassis *chassis = amplifierOf(model);
     QVERIFY(chassis);
     app.action(ActionGoOnline)->trigger();

@@ -198,7 +198,9 @@ void tst_WImage::backgroundOfAFarPlacedPictureKeepsAnIntRectangle()
 {
     WImage *image = loadImage();
     QVERIFY(image);
-    image->processAttribute(QStringLiteral("x"), QStringLiteral("333333333333331"));
+    // A file's x that far is refused on reading; a position laid out from a
+    // fraction of the panel can still put the item there.
+    image->setRootProperty("x", 333333333333331.0);
     image->setBackgroundFillMode(1);
     const QRect kept = image->rememberedRect();
     QCOMPARE(kept.x(), std::numeric_limits<int>::max() / 2);
