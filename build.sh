@@ -3,11 +3,12 @@
 # ./build.sh test  - the same, then run the whole test suite (benchmarks aside)
 # ./build.sh bench - build the benchmarks optimised in build-release/ and run
 #   them against their targets
-# Add --asan to either for an AddressSanitizer and UndefinedBehaviorSanitizer
-# build in build-asan/; its test run stops at the first fault or leak.
-# ./build.sh fuzz [seconds] - build the libFuzzer harnesses with clang in
-#   build-fuzz/, replay fuzz/regressions/, then run each harness over its
-#   corpus for the given time (60 s by default)
+# Add --asan to either for a clang build with AddressSanitizer and
+# UndefinedBehaviorSanitizer in build-asan/; its test run stops at the first
+# fault or leak. The same build holds the libFuzzer harnesses:
+# ./build.sh fuzz [seconds] - build them in build-asan/, replay
+#   fuzz/regressions/, then run each harness over its corpus for the given
+#   time (60 s by default)
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -43,7 +44,7 @@ install_packages() {
 install_packages
 
 # Each harness fuzz/fuzz_<name>.cpp: replay fuzz/regressions/<name>/, then
-# fuzz from fuzz/corpus/<name>/ (new inputs go to build-fuzz/corpus/<name>/,
+# fuzz from fuzz/corpus/<name>/ (new inputs go to build-asan/corpus/<name>/,
 # so the repository's seeds stay as they are), with fuzz/<name>.dict if any.
 fuzz_one() {
     local dir=$1 name=$2 failed=0
@@ -62,11 +63,20 @@ fuzz_one() {
     return $failed
 }
 
-run_fuzz() {
-    local dir=build-fuzz
+# One clang build serves the sanitizer suite and the fuzz harnesses: the
+# library and the tests are compiled once for both.
+configure_sanitizers() {
     export CCACHE_BASEDIR="$root"
-    CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DBUILDER_FUZZ=ON
+    # -O1, as the sanitizers advise: at -O0 every test links a 65 MB copy of
+    # the instrumented library, and the suite alone filled 8 GB of disk.
+    CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+        "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DBUILDER_ASAN=ON -DBUILDER_FUZZ=ON \
+        "-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}" "-DBUILDER_UNITY=${BUILDER_UNITY:-OFF}"
+}
+
+run_fuzz() {
+    local dir=build-asan
+    configure_sanitizers
     cmake --build "$dir" --parallel "$(nproc)" --target fuzz_all
     export QT_QPA_PLATFORM=offscreen
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
@@ -100,7 +110,7 @@ run_bench() {
     local dir=build-release
     export CCACHE_BASEDIR="$root"
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        "-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}"
+        "-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}" "-DBUILDER_UNITY=${BUILDER_UNITY:-OFF}"
     cmake --build "$dir" --parallel "$(nproc)" --target bench_all
     cd "$dir"
     # A benchmark measures the machine too: one that misses its ratio runs
@@ -118,20 +128,18 @@ if [ "$mode" = bench ]; then
 fi
 
 builddir=build
-# Line tables only: full debug info makes every object and the precompiled
-# header several times larger and the build slower on small machines.
-cmake_args=(-G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1")
-# BUILDER_WERROR=ON in the environment turns warnings into errors (CI does).
-cmake_args+=("-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}")
+jobs=$(nproc)
 if [ $asan -eq 1 ]; then
     builddir=build-asan
-    # -O1, as the sanitizers advise: at -O0 every test links a 65 MB copy of
-    # the instrumented library, and the suite alone filled 8 GB of disk.
-    cmake_args+=(-DBUILDER_ASAN=ON "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1")
+    configure_sanitizers
+else
+    export CCACHE_BASEDIR="$root"
+    # Line tables only: full debug info makes every object and the precompiled
+    # header several times larger and the build slower on small machines.
+    # BUILDER_WERROR=ON in the environment turns warnings into errors (CI does).
+    cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
+        "-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}" "-DBUILDER_UNITY=${BUILDER_UNITY:-OFF}"
 fi
-jobs=$(nproc)
-export CCACHE_BASEDIR="$root"
-cmake -S . -B "$builddir" "${cmake_args[@]}"
 cmake --build "$builddir" --parallel "$jobs"
 
 case "$mode" in
@@ -176,7 +184,7 @@ run)
             sleep 2 # let the first frames be drawn
             timeout 60 import -window "$id" "$2" || status=1
         else
-            echo "The builder did not show its window within two minutes." >&2
+            echo "The builder ended, or did not show its window within two minutes." >&2
             status=1
         fi
         kill $pid 2>/dev/null; wait $pid 2>/dev/null || true
