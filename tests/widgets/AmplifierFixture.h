@@ -16,20 +16,27 @@
 
 namespace AmplifierFixture {
 
+// An amplifier chassis of the design at that address, added to the root.
+inline HChassis *addChassis(HRoot &root, const QString &address)
+{
+    using NodeTestSupport::designProperty;
+    auto *chassis = new HChassis;
+    root.addChild(chassis);
+    chassis->setAttributes(designProperty(QStringLiteral("title"), QStringLiteral("QRM3505D")));
+    chassis->setAttributes(designProperty(QStringLiteral("ipAddress"), address));
+    chassis->setAttributes(
+        designProperty(QStringLiteral("deviceType"), QStringLiteral("QRM3505D")));
+    chassis->completeLoad();
+    return chassis;
+}
+
 struct Amplifier
 {
     explicit Amplifier(int last)
         : address(QStringLiteral("127.0.243.%1").arg(last))
     {
-        using NodeTestSupport::designProperty;
         ready = peer.listen(QHostAddress(address));
-        chassis = new HChassis;
-        root.addChild(chassis);
-        chassis->setAttributes(designProperty(QStringLiteral("title"), QStringLiteral("QRM3505D")));
-        chassis->setAttributes(designProperty(QStringLiteral("ipAddress"), address));
-        chassis->setAttributes(
-            designProperty(QStringLiteral("deviceType"), QStringLiteral("QRM3505D")));
-        chassis->completeLoad();
+        chassis = addChassis(root, address);
     }
 
     // A template's control on a new output or input of that channel number.

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "../support/NodeTestSupport.h"
+#include "AmplifierFixture.h"
 #include "HAudioIO.h"
 #include "LevelFixture.h"
 #include "QrmModelRepository.h"
@@ -27,19 +28,6 @@ QString code(double db)
     return QString::number(int(120 + 2 * db), 16);
 }
 
-// An amplifier chassis that is never online, so its address is never contacted.
-HChassis *offlineAmplifier(HRoot &root, const QString &address)
-{
-    using NodeTestSupport::designProperty;
-    auto *chassis = new HChassis;
-    root.addChild(chassis);
-    chassis->setAttributes(designProperty(QStringLiteral("title"), QStringLiteral("QRM3505D")));
-    chassis->setAttributes(designProperty(QStringLiteral("ipAddress"), address));
-    chassis->setAttributes(
-        designProperty(QStringLiteral("deviceType"), QStringLiteral("QRM3505D")));
-    chassis->completeLoad();
-    return chassis;
-}
 } // namespace
 
 class tst_WMeter : public QObject
@@ -204,7 +192,7 @@ void tst_WMeter::amplifierMeterFollowsItsOutputInTheStream()
 {
     using NodeTestSupport::designProperty;
     HRoot root;
-    HChassis *chassis = offlineAmplifier(root, QStringLiteral("127.0.146.1"));
+    HChassis *chassis = AmplifierFixture::addChassis(root, QStringLiteral("127.0.146.1"));
     auto *io = new HAudioIO(QString(), HAudioIO::Output);
     io->setLabel(QStringLiteral("Out 2"));
     io->setAttributes(designProperty(QStringLiteral("channel"), QStringLiteral("1")));
@@ -274,7 +262,7 @@ void tst_WMeter::amplifierChannelsAtTheIntLimits()
     QFETCH(QString, missing);
     using NodeTestSupport::designProperty;
     HRoot root;
-    HChassis *chassis = offlineAmplifier(root, QStringLiteral("127.0.146.2"));
+    HChassis *chassis = AmplifierFixture::addChassis(root, QStringLiteral("127.0.146.2"));
     auto *io = new HAudioIO(QString(), HAudioIO::Output);
     io->setLabel(QStringLiteral("Out"));
     io->setAttributes(designProperty(QStringLiteral("channel"), channel));
