@@ -1,9 +1,10 @@
 // Making dialer pads from their template (control, attributes, the pad with
 // its display, keys and call row) against a bare baseline in the same run
 // that uses none of the application's code: a QXmlStreamReader pass over the
-// same template plus a plain QML pad of the keys a pad shows at rest, twelve
-// digits and Call, each a press area, a picture and a hold timer with the
-// bindings of a dial key, from the same image files at the same decoded size.
+// same template plus a plain QML pad of what a pad shows at rest: its display
+// of two lines, and twelve digits and Call, each a press area, a picture and a
+// hold timer with the bindings of a dial key, from the same image files at the
+// same decoded size.
 // Exits with 1 when the ratio misses its target.
 
 #include "BenchSupport.h"
@@ -48,6 +49,8 @@ Item {
     property real spacerSize: 3
     property real buttonWidth: Math.min((width - 2 * spacerSize) / 3, (height - 5 * spacerSize) / 6)
     property real buttonHeight: buttonWidth
+    property string firstLine: ""
+    property string secondLine: ""
     signal digit(string key)
     signal digitHeld(string key)
     signal digitHeldFiveSeconds(string key)
@@ -120,6 +123,39 @@ Item {
     Column {
         anchors.centerIn: parent
         spacing: pad.spacerSize
+        Rectangle {
+            width: 3 * pad.buttonWidth + 2 * pad.spacerSize
+            height: pad.buttonHeight
+            color: "transparent"
+            border.width: 1
+            border.color: pad.colourName
+            radius: pad.buttonWidth / 4
+            Text {
+                anchors.top: parent.top
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: parent.height / 2
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignBottom
+                text: pad.firstLine
+                textFormat: Text.PlainText
+                elide: Text.ElideLeft
+                font.family: "Helvetica"
+                font.pixelSize: Math.max(1, 0.3 * pad.buttonHeight)
+            }
+            Text {
+                anchors.bottom: parent.bottom
+                anchors.left: parent.left
+                anchors.right: parent.right
+                height: parent.height / 2
+                horizontalAlignment: Text.AlignHCenter
+                text: pad.secondLine
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                font.family: "Helvetica"
+                font.pixelSize: Math.max(1, 0.25 * pad.buttonHeight)
+            }
+        }
         Grid {
             columns: 3
             spacing: pad.spacerSize
@@ -176,6 +212,15 @@ void collectImages(QQuickItem *item, const QUrl &base, QStringList &sources)
     }
     for (QQuickItem *child : item->childItems())
         collectImages(child, base, sources);
+}
+
+// The texts under an item, in order.
+void collectTexts(QQuickItem *item, QStringList &texts)
+{
+    if (item->inherits("QQuickText"))
+        texts << item->property("text").toString();
+    for (QQuickItem *child : item->childItems())
+        collectTexts(child, texts);
 }
 
 // What the bare pass takes from the template: the dialer's widget element.
@@ -260,13 +305,18 @@ int main(int argc, char *argv[])
     plain.setData(PlainPad, QUrl());
     if (plain.isError())
         qFatal("plain pad: %s", qPrintable(plain.errorString()));
+    // The display's lines at rest, as the dialer shows them.
+    QString firstLine;
+    QString secondLine;
     const auto makePlain = [&](QList<QObject *> &made) {
         for (int i = 0; i < Dialers; ++i) {
             const PadFields fields = readTemplate();
             auto *pad = qobject_cast<QQuickItem *>(
                 plain.createWithInitialProperties({{QStringLiteral("width"), fields.width},
                                                    {QStringLiteral("height"), fields.height},
-                                                   {QStringLiteral("colourName"), fields.colour}},
+                                                   {QStringLiteral("colourName"), fields.colour},
+                                                   {QStringLiteral("firstLine"), firstLine},
+                                                   {QStringLiteral("secondLine"), secondLine}},
                                                   frame.engine()->rootContext()));
             if (!pad)
                 qFatal("plain pad not made");
@@ -276,24 +326,40 @@ int main(int argc, char *argv[])
     };
 
     // Both sides show the same pictures, decoded at once: a pad at rest
-    // shows its twelve keys and Call.
+    // shows its twelve keys and Call, and the same lines of text.
     QStringList sources;
     QStringList plainSources;
+    QStringList texts;
+    QStringList plainTexts;
     {
         std::vector<std::unique_ptr<CComposite>> one;
         makeDialers(one);
-        WWidget *dialer = one.front()->at(0)->findWidget(QStringLiteral("dialer"));
-        collectImages(qobject_cast<QQuickItem *>(dialer->rootItem()),
-                      QUrl(QStringLiteral("qrc:/qmlcontrol/QmlDialer.qml")), sources);
+        auto *dialer =
+            qobject_cast<WDialer *>(one.front()->at(0)->findWidget(QStringLiteral("dialer")));
+        auto *dialerItem = qobject_cast<QQuickItem *>(dialer->rootItem());
+        collectImages(dialerItem, QUrl(QStringLiteral("qrc:/qmlcontrol/QmlDialer.qml")), sources);
+        for (const char *line : {"line1", "line2"}) {
+            auto *text = dialerItem->findChild<QQuickItem *>(QLatin1String(line));
+            if (!text)
+                qFatal("the dialer has no display line %s", line);
+            texts << text->property("text").toString();
+        }
+        firstLine = dialer->idString().isEmpty() ? dialer->displayText() : dialer->idString();
+        secondLine = dialer->statusText();
         QList<QObject *> made;
         makePlain(made);
         collectImages(qobject_cast<QQuickItem *>(made.front()), QUrl(), plainSources);
+        collectTexts(qobject_cast<QQuickItem *>(made.front()), plainTexts);
         qDeleteAll(made);
         one.clear();
         flushDeletes();
     }
     if (sources.size() != 13 || plainSources != sources)
         qFatal("the plain pad shows other images than the dialer's %d", int(sources.size()));
+    if (plainTexts != texts)
+        qFatal("the plain pad shows other texts than the dialer's: %s against %s",
+               qPrintable(plainTexts.join(QLatin1Char('|'))),
+               qPrintable(texts.join(QLatin1Char('|'))));
 
     const auto step = [&] {
         std::vector<std::unique_ptr<CComposite>> made;
