@@ -24,10 +24,24 @@ function(builder_add_test name)
     target_link_libraries(${name} PRIVATE buildercore builderpeers Qt6::Test)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_precompile_headers(${name} REUSE_FROM buildertest_pch)
-    # A test includes its own moc output, so the generated moc unit is empty:
-    # loading the precompiled header for it cost a second per test.
-    set_source_files_properties("${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp"
-        PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    # Each test source includes its own moc output. AUTOMOC ran moc with the
+    # target's include paths, and moc then preprocessed every header down to
+    # the standard library: as long as compiling the test. A test class needs
+    # nothing of its headers to be moc'ed, so moc reads the source alone.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    set(_moc_dir "${CMAKE_CURRENT_BINARY_DIR}/${name}_moc")
+    foreach(_src IN LISTS T_SOURCES)
+        get_filename_component(_src_name "${_src}" NAME_WE)
+        get_filename_component(_src_path "${_src}" ABSOLUTE)
+        set(_moc "${_moc_dir}/${_src_name}.moc")
+        add_custom_command(OUTPUT "${_moc}"
+            COMMAND Qt6::moc -o "${_moc}" "${_src_path}"
+            DEPENDS "${_src_path}" Qt6::moc
+            COMMENT "moc ${_src_name}.cpp"
+            VERBATIM)
+        target_sources(${name} PRIVATE "${_moc}")
+    endforeach()
+    target_include_directories(${name} PRIVATE "${_moc_dir}")
     add_test(NAME ${name} COMMAND ${name})
     set(_home "${CMAKE_BINARY_DIR}/test-home/${name}")
     set_tests_properties(${name} PROPERTIES
