@@ -3,15 +3,21 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
+class DeviceStatusArrayEvaluator;
+class DeviceStatusAmplifierEvaluator;
+class DeviceStatusEvaluator;
 class DeviceStatusInterfaceFeatureDisplayObject;
-class DeviceStatusInterfaceKVL40RModuleObject;
 class PProtocol;
 struct QrmAmpStatus;
 class TText;
 
 // The dashboard's view of one amplifier or array: asks the device through
 // its protocol, turns the replies into status rows and a network state, and
-// says interfaceObjectDataReady once a refresh has its answer.
+// says interfaceObjectDataReady once a refresh has its answer. What differs
+// between the families is their evaluator's; this object keeps the rows, the
+// state and the requests of a refresh.
 class DeviceStatusInterfaceObject : public QObject
 {
     Q_OBJECT
@@ -42,7 +48,7 @@ public:
     QString ipAddress() const { return m_ipAddress; }
     bool isExpanded() const { return m_expanded; }
     void setExpanded(bool expanded) { m_expanded = expanded; }
-    int moduleCount() const { return int(m_modules.size()); }
+    int moduleCount() const;
 
     void requestData();
     void resetData();
@@ -70,7 +76,8 @@ public:
     void insertAmplifierClipRow(int position);
     void insertAmplifierLimitRow(int position);
 
-    // The evaluation of replies and of the amplifier's status record.
+    // The evaluation of replies and of the amplifier's status record, each for
+    // a device of its family; on another family they do nothing.
     void evaluateModuleData();
     void evaluateArrayReply(TText *pRequest);
     void evaluateAudioLevel(const QString &value);
@@ -86,35 +93,25 @@ public slots:
     void responseReceivedForTransform();
 
 private:
+    friend class DeviceStatusEvaluator;
+
+    DeviceStatusArrayEvaluator *arrayEvaluator() const;
+    DeviceStatusAmplifierEvaluator *amplifierEvaluator() const;
+    void adoptRequest(TText *pRequest);
     void sendRequest(TText *pRequest);
-    void requestPresetData(const QString &presetId);
-    void checkCompletion();
-    void requestGeneralData();
-    void arrayReplyReceived(TText *pRequest);
-    void amplifierReplyReceived(TText *pRequest);
     bool isRebootRequest(const TText *pRequest) const;
     void insertIndicatorRow(int position, const QString &name, int indicator, int order);
     void reportReady();
     DeviceStatusInterfaceFeatureDisplayObject *makeRow(int kind, const QString &name, int order);
 
-    QList<TText *> m_pendingRequests;
     bool m_expanded = false;
-    QList<DeviceStatusInterfaceKVL40RModuleObject *> m_modules;
     QString m_ipAddress;
     QString m_name;
     PProtocol *m_pProtocol = nullptr;
     QList<DeviceStatusInterfaceFeatureDisplayObject *> m_rows;
     int m_networkState = Connecting;
     int m_deviceType = OtherDevice;
-    bool m_firmwareUpdateRecommended = false;
-    int m_moduleRepliesDone = 0;
-    int m_generalRepliesDone = 0;
-    int m_presetRepliesDone = 0;
-    int m_presetRepliesExpected = 0;
-    bool m_presetDescriptionDone = false;
-    bool m_faultFound = false;
-    bool m_presetErrorReported = false;
-    bool m_moduleCountErrorReported = false;
+    std::unique_ptr<DeviceStatusEvaluator> m_pEvaluator;
     bool m_requesting = false;
     int m_refreshSerial = 0;
 };

@@ -1,0 +1,3 @@
+#include "DeviceStatusLogging.h"
+
+Q_LOGGING_CATEGORY(lcDeviceStatus, "builder.devicestatus.object")
