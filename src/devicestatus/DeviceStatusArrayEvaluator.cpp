@@ -111,24 +111,9 @@ void DeviceStatusArrayEvaluator::replyReceived(TText *pRequest)
 {
     const QString error = pRequest->errorText();
     switch (pRequest->requestKind()) {
-    case ArrayRequest: {
-        const QStringList parts = arrayReplyOf(pRequest).split(QLatin1Char(' '));
-        if (!error.isEmpty() || parts.size() < 2) {
-            setNetworkState(Device::stateForErrorKey(error));
-            reportReady();
-            return;
-        }
-        // An array has one to three modules; any other count (or none) is a
-        // reply this dashboard cannot read, told at once rather than waited on.
-        const std::optional<qint64> count = UFileNumbers::integer(parts.at(1), 1, 3);
-        if (!count) {
-            setNetworkState(Device::UnknownStatus);
-            reportReady();
-            return;
-        }
-        makeModules(int(*count));
+    case ArrayRequest:
+        makeModules(pRequest);
         return;
-    }
     case GcpRequest:
         if (error.isEmpty()) {
             requestPresetData(arrayReplyOf(pRequest).split(QLatin1Char(' ')).constLast());
@@ -166,9 +151,24 @@ void DeviceStatusArrayEvaluator::replyReceived(TText *pRequest)
     checkCompletion();
 }
 
-void DeviceStatusArrayEvaluator::makeModules(int count)
+void DeviceStatusArrayEvaluator::makeModules(const TText *pRequest)
 {
-    for (int id = 1; id <= count; ++id) {
+    const QString error = pRequest->errorText();
+    const QStringList parts = arrayReplyOf(pRequest).split(QLatin1Char(' '));
+    if (!error.isEmpty() || parts.size() < 2) {
+        setNetworkState(Device::stateForErrorKey(error));
+        reportReady();
+        return;
+    }
+    // An array has one to three modules; any other count (or none) is a
+    // reply this dashboard cannot read, told at once rather than waited on.
+    const std::optional<qint64> count = UFileNumbers::integer(parts.at(1), 1, 3);
+    if (!count) {
+        setNetworkState(Device::UnknownStatus);
+        reportReady();
+        return;
+    }
+    for (int id = 1; id <= int(*count); ++id) {
         auto *pModule = new DeviceStatusInterfaceKVL40RModuleObject(&device());
         pModule->setModuleNumber(id);
         pModule->setName(device().name());

@@ -42,7 +42,8 @@ public:
 private:
     struct ModuleFindings;
 
-    void makeModules(int count);
+    // The ARRAY reply: one module object per module, each then asked.
+    void makeModules(const TText *pRequest);
     void evaluateModuleReply(int module, const TText *pRequest, ModuleFindings &found);
     void addTemperatureRows(ModuleFindings &found);
     void requestGeneralData();
