@@ -2,7 +2,7 @@
 # ./build.sh run   - install what is missing, build, start the builder
 # ./build.sh test  - the same, then run the whole test suite (benchmarks aside)
 # ./build.sh bench - build the benchmarks optimised in build-release/ and run
-#   them against their targets
+#   them against their targets (--build-only: build them and stop)
 # Add --asan to either for a clang build with AddressSanitizer and
 # UndefinedBehaviorSanitizer in build-asan/; its test run stops at the first
 # fault or leak. The same build holds the libFuzzer harnesses:
@@ -16,16 +16,19 @@ root=$(pwd)
 mode=${1:-run}
 shift || true
 asan=0
+build_only=0
 fuzz_seconds=60
 for arg in "$@"; do
     case "$arg" in
         --asan) asan=1 ;;
+        --build-only) [ "$mode" = bench ] || { echo "unknown option: $arg" >&2; exit 2; }
+                      build_only=1 ;;
         *[!0-9]*|'') echo "unknown option: $arg" >&2; exit 2 ;;
         *) [ "$mode" = fuzz ] || { echo "unknown option: $arg" >&2; exit 2; }
            fuzz_seconds=$arg ;;
     esac
 done
-case "$mode" in run|test|build|bench|fuzz) ;; *) echo "usage: $0 run|test [--asan] | bench | fuzz [seconds]" >&2; exit 2 ;; esac
+case "$mode" in run|test|build|bench|fuzz) ;; *) echo "usage: $0 run|test [--asan] | bench [--build-only] | fuzz [seconds]" >&2; exit 2 ;; esac
 
 install_packages() {
     local missing=()
@@ -112,6 +115,7 @@ run_bench() {
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         "-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}" "-DBUILDER_UNITY=${BUILDER_UNITY:-OFF}"
     cmake --build "$dir" --parallel "$(nproc)" --target bench_all
+    [ $build_only -eq 1 ] && return 0
     cd "$dir"
     # A benchmark measures the machine too: one that misses its ratio runs
     # once more before the run fails. Every figure is printed, met or not.
