@@ -4,6 +4,7 @@
 #include "DeviceStatusInterfaceKVL40RModuleObject.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "DeviceStatusLogging.h"
+#include "PProtocol.h"
 #include "TText.h"
 #include "UFileNumbers.h"
 

@@ -569,7 +569,10 @@ void tst_MModelDialerCalls::backspaceAndLoggingKeys()
     const QString setKey = QStringLiteral("key_") + QLatin1Char(WDialer::LoggingSetKey);
     const QString clearKey = QStringLiteral("key_") + QLatin1Char(WDialer::LoggingClearKey);
     QCOMPARE(pad.item(clearKey)->property("backgroundColor").value<QColor>().alpha(), 0);
-    QVERIFY(pad.hold(setKey, 5400));
+    // The key's five seconds, shortened; still well past its long press.
+    QCOMPARE(pad.item(setKey)->property("fiveSecondsMs").toInt(), 5000);
+    pad.item(setKey)->setProperty("fiveSecondsMs", 2000);
+    QVERIFY(pad.hold(setKey, 2400));
     QTRY_VERIFY(pad.dialer->isLoggingActive());
     QCOMPARE(pad.item(clearKey)->property("backgroundColor").value<QColor>(), QColor(Qt::cyan));
     QCOMPARE(pad.dialer->displayText(), QString(QLatin1Char(WDialer::LoggingSetKey)));

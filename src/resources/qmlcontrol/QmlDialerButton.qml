@@ -46,6 +46,8 @@ Item {
     // button whose face shows at rest: an idle image key is an image and a
     // mouse area.
     property bool wasPressed
+    // How long a press lasts before heldFiveSeconds; tests shorten it.
+    property int fiveSecondsMs: 5000
     // How far the pressed face is drawn in; the image and labels follow it.
     readonly property real inset: faceLoader.item ? faceLoader.item.inset : 0
 
@@ -63,7 +65,7 @@ Item {
             Timer {
                 id: holdTimer
                 objectName: "holdTimer"
-                interval: 5000
+                interval: button.fiveSecondsMs
                 repeat: false
                 onTriggered: {
                     if (mouseArea.pressed)
