@@ -2,6 +2,7 @@
 
 #include "CCanvas.h"
 #include "CComposite.h"
+#include "CDocumentView.h"
 #include "HNode.h"
 #include "HRoot.h"
 #include "MProject.h"
@@ -17,7 +18,6 @@
 #include <QScopedValueRollback>
 #include <QSaveFile>
 #include <QStandardItemModel>
-#include <QTreeView>
 #include <QXmlStreamReader>
 
 namespace {
@@ -65,39 +65,79 @@ void CDocument::deleteContents()
     m_pProject = nullptr;
 }
 
-// What the window provides: without a window, nothing is shown.
+// What the window provides: without a view, nothing is shown.
 
-void CDocument::setQmlRootProperty(const char *, const QVariant &) {}
-
-QVariant CDocument::qmlProperty(const char *) const
+bool CDocument::hasView() const
 {
-    return {};
+    return m_pView && m_pView->hasView();
 }
 
-QQuickItem *CDocument::createQmlItem(const QUrl &, QObject *)
+QObject *CDocument::qmlView() const
 {
-    return nullptr;
+    return m_pView ? m_pView->qmlView() : nullptr;
 }
 
-void CDocument::restackPanel(CComposite *) {}
-
-void CDocument::selectWithTool(CControl *, int) {}
-
-void CDocument::toolGesture(CControl *, QPointF, int, int, int) {}
-
-void CDocument::activateSelectTool() {}
-
-void CDocument::notifyControllers(NotifyCode) {}
-
-bool CDocument::applySkinFile(const QString &)
+void CDocument::setQmlRootProperty(const char *name, const QVariant &value)
 {
-    return false;
+    if (m_pView)
+        m_pView->setQmlRootProperty(name, value);
 }
 
-void CDocument::refreshCanvasView() {}
+QVariant CDocument::qmlProperty(const char *name) const
+{
+    return m_pView ? m_pView->qmlProperty(name) : QVariant();
+}
+
+QQuickItem *CDocument::createQmlItem(const QUrl &url, QObject *owner)
+{
+    return m_pView ? m_pView->createQmlItem(url, owner) : nullptr;
+}
+
+void CDocument::restackPanel(CComposite *panel)
+{
+    if (m_pView)
+        m_pView->restackPanel(panel);
+}
+
+void CDocument::selectWithTool(CControl *control, int keys)
+{
+    if (m_pView)
+        m_pView->selectWithTool(control, keys);
+}
+
+void CDocument::toolGesture(CControl *control, QPointF point, int handle, int commandId, int phase)
+{
+    if (m_pView)
+        m_pView->toolGesture(control, point, handle, commandId, phase);
+}
+
+void CDocument::activateSelectTool()
+{
+    if (m_pView)
+        m_pView->activateSelectTool();
+}
+
+void CDocument::notifyControllers(NotifyCode code)
+{
+    if (m_pView)
+        m_pView->notifyControllers(code);
+}
+
+bool CDocument::applySkinFile(const QString &name)
+{
+    return m_pView && m_pView->applySkinFile(name);
+}
+
+void CDocument::refreshCanvasView()
+{
+    if (m_pView)
+        m_pView->refreshCanvasView();
+}
 
 void CDocument::onExtraRefreshTimerTimeout()
 {
+    if (m_pView)
+        m_pView->refreshViewState();
     refreshPageState();
     updateSceneTitle();
 }
@@ -309,26 +349,10 @@ bool CDocument::centerControls()
     return true;
 }
 
-void CDocument::fillLayoutTree(QStandardItem *item, QTreeView *view)
-{
-    if (m_pScenes)
-        m_pScenes->fillTree(item, view);
-}
-
 void CDocument::fillLinksItem(QStandardItem *item)
 {
     if (m_pScenes)
         m_pScenes->fillTreeItem(item);
-}
-
-void CDocument::refillLayoutTree(QStandardItemModel *model, QTreeView *view)
-{
-    if (!model || !view)
-        return;
-    view->reset();
-    model->clear();
-    view->setModel(model);
-    fillLayoutTree(model->invisibleRootItem(), view);
 }
 
 CComposite *CDocument::addScene()

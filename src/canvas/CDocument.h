@@ -10,13 +10,12 @@
 class CCanvas;
 class CComposite;
 class CControl;
+class CDocumentView;
 class HNode;
 class HRoot;
 class MProject;
 class QQuickItem;
 class QStandardItem;
-class QStandardItemModel;
-class QTreeView;
 class WDelegate;
 class XmlWriter;
 
@@ -25,7 +24,7 @@ class XmlWriter;
 // file names and modified flag. It is what a user opens, edits and saves; the
 // canvas, widgets, commands and dialogs work on it. What only the window can
 // do (QML items and properties, the view, the active tool, the controllers)
-// is a short list of virtual functions that the application implements.
+// goes through the view it holds, which the application sets.
 class CDocument : public QObject
 {
     Q_OBJECT
@@ -44,6 +43,8 @@ public:
     CComposite *currentPanel() const { return m_pCurrentPanel; }
     CControl *currentItem(const QString &containerType) const;
     float scale() const { return m_scale; }
+    void setScale(float scale) { m_scale = scale; }
+    WDelegate *delegate() const { return m_pDelegate; }
     bool isModified() const { return m_isModified; }
     void setModified(bool modified) { m_isModified = modified; }
     QString filePath() const { return m_filePath; }
@@ -54,25 +55,26 @@ public:
     // The connection indicator's image path last shown, whichever document set it.
     static QString connectionIndicator();
 
-    // What the window provides. Without one, the document shows nothing.
-    virtual bool hasView() const { return false; }
-    virtual QObject *qmlView() const { return nullptr; }
-    virtual void setQmlRootProperty(const char *name, const QVariant &value);
-    virtual QVariant qmlProperty(const char *name) const;
-    virtual QQuickItem *createQmlItem(const QUrl &url, QObject *owner);
+    // What the window provides. Without a view, the document shows nothing.
+    void setView(CDocumentView *view) { m_pView = view; }
+    CDocumentView *view() const { return m_pView; }
+    bool hasView() const;
+    QObject *qmlView() const;
+    void setQmlRootProperty(const char *name, const QVariant &value);
+    QVariant qmlProperty(const char *name) const;
+    QQuickItem *createQmlItem(const QUrl &url, QObject *owner);
     // Re-parents the QML items of the panel's widgets in list order, so the
     // drawing order follows the panel's list after a change of order.
-    virtual void restackPanel(CComposite *panel);
+    void restackPanel(CComposite *panel);
     // A widget's selection frame hands its gestures to the active tool:
     // a click with the keys held, or a drag of the frame or of one handle.
-    virtual void selectWithTool(CControl *control, int keys);
-    virtual void toolGesture(CControl *control, QPointF point, int handle, int commandId,
-                             int phase);
+    void selectWithTool(CControl *control, int keys);
+    void toolGesture(CControl *control, QPointF point, int handle, int commandId, int phase);
     // Makes the select tool the active one, as a new design asks.
-    virtual void activateSelectTool();
-    virtual void notifyControllers(NotifyCode code);
-    virtual bool applySkinFile(const QString &name);
-    virtual void refreshCanvasView();
+    void activateSelectTool();
+    void notifyControllers(NotifyCode code);
+    bool applySkinFile(const QString &name);
+    void refreshCanvasView();
 
     // Skins: images are named after the skin and accent.
     QString skin() const;
@@ -92,10 +94,7 @@ public:
     void refreshPageState();
     void updateSceneTitle();
     bool centerControls();
-    // The Layout dialog's tree and edits.
-    void fillLayoutTree(QStandardItem *item, QTreeView *view);
     void fillLinksItem(QStandardItem *item);
-    void refillLayoutTree(QStandardItemModel *model, QTreeView *view);
     CComposite *addScene();
     void deleteScene(CComposite *scene);
     void checkConnectable();
@@ -159,7 +158,7 @@ signals:
 public slots:
     // Brings the view state (scale, centring, scene menu, page, titles) up
     // to date with the document.
-    virtual void onExtraRefreshTimerTimeout();
+    void onExtraRefreshTimerTimeout();
 
 protected:
     static void setConnectionIndicator(const QString &path);
@@ -182,6 +181,7 @@ protected:
     CCanvas *m_pCanvasSettings = nullptr;
     CComposite *m_pCurrentPanel = nullptr;
     WDelegate *m_pDelegate = nullptr;
+    CDocumentView *m_pView = nullptr;
     float m_scale = 1.0f;
     QString m_filePath;
     QString m_designFilePath;

@@ -3,6 +3,7 @@
 
 #include "CComposite.h"
 #include "CDocument.h"
+#include "DPanelSetupDialog.h"
 
 #include <QStandardItemModel>
 
@@ -30,7 +31,7 @@ void DPanelSelectDialog::initDialog()
 {
     QTreeView *view = m_pUi->m_pTreeView;
     if (m_pModel) {
-        m_pModel->refillLayoutTree(m_pTreeModel, view);
+        DPanelSetupDialog::refillLayoutTree(m_pModel, m_pTreeModel, view);
         preselect();
     }
     connect(this, SIGNAL(accepted()), this, SLOT(pass()), Qt::UniqueConnection);

@@ -78,12 +78,24 @@ void DPanelSetupDialog::initDialog()
     setStatus(StatusOpen);
 }
 
+void DPanelSetupDialog::refillLayoutTree(CDocument *document, QStandardItemModel *model,
+                                         QTreeView *view)
+{
+    if (!model || !view)
+        return;
+    view->reset();
+    model->clear();
+    view->setModel(model);
+    if (document && document->scenes())
+        document->scenes()->fillTree(model->invisibleRootItem(), view);
+}
+
 void DPanelSetupDialog::rebuildTree(CComposite *item)
 {
     QTreeView *view = m_pUi->m_pTreeView;
     if (!m_pModel || !view)
         return;
-    m_pModel->refillLayoutTree(m_pTreeModel, view);
+    refillLayoutTree(m_pModel, m_pTreeModel, view);
     QString kind = QStringLiteral("Init");
     if (item) {
         view->setCurrentIndex(item->treeIndex());

@@ -30,6 +30,9 @@ public:
     bool changedCanvas() const { return m_changedCanvas; }
     QTreeView *treeView() const;
     QStandardItemModel *treeModel() const { return m_pTreeModel; }
+    // The document's scenes and panels, filled anew into the model the view
+    // shows; the link target picker shows the same tree.
+    static void refillLayoutTree(CDocument *document, QStandardItemModel *model, QTreeView *view);
 
 public slots:
     void pass();
