@@ -1,6 +1,6 @@
 #include "PKVL40RProtocol.h"
 #include "IInterface.h"
-#include "IUDPClientThread.h"
+#include "IOutcomeKey.h"
 #include "ProtocolsLogging.h"
 #include "RoutingInfo.h"
 #include "TText.h"
@@ -262,23 +262,11 @@ QString PKVL40RProtocol::tablePrefixFor(const QString &reply) const
 bool PKVL40RProtocol::processReply(const QByteArray &bytes, const QString &key)
 {
     const QString reply = QString::fromUtf8(bytes);
-    QString rest = key;
-    if (rest.endsWith(CR)) {
-        rest.chop(1);
-        rest = rest.trimmed();
-    }
-    QString errorKey;
-    for (const QString &candidate : {IUDPClientThread::nackKey(), IUDPClientThread::unknownKey(),
-                                     IUDPClientThread::networkErrorKey()}) {
-        if (rest.startsWith(candidate)) {
-            errorKey = candidate;
-            rest = rest.mid(candidate.size());
-            break;
-        }
-    }
-    const QStringList entries = rest.split(CR);
+    const IOutcomeKey::Parts parts = IOutcomeKey::split(key);
+    const QString &errorKey = parts.marker;
+    const QStringList &entries = parts.prefixes;
     static const char lost[] = "some thing went wrong!! ideally it should never happen";
-    if (errorKey == IUDPClientThread::unknownKey()) {
+    if (parts.outcome == IOutcomeKey::Unknown) {
         const QString prefix = tablePrefixFor(reply);
         if (!prefix.isEmpty()) {
             if (routeReply(reply, prefix, errorKey))
@@ -292,7 +280,7 @@ bool PKVL40RProtocol::processReply(const QByteArray &bytes, const QString &key)
         for (const QString &entry : entries)
             routeReply(reply, entry.trimmed(), errorKey);
     } else if (entries.size() == 1) {
-        routeReply(reply, rest.trimmed(), QString());
+        routeReply(reply, entries.first().trimmed(), QString());
     } else {
         for (QString entry : entries) {
             if (entry.endsWith(CR)) {

@@ -14,19 +14,8 @@
 #include <sys/socket.h>
 
 ITcpClient::ITcpClient()
+    : IDispatchClient(new ITcpClientThread)
 {
-    m_pThread = new ITcpClientThread(this);
-    m_pThread->setQueues(&m_RequestQueue, &m_RequestCount, &m_ReplyList, &m_ReplyCount);
-    connect(this, &ITcpClient::startMessageProcessing, m_pThread,
-            &ITcpClientThread::onStartMessageProcessing);
-    connect(this, &ITcpClient::quitMessageProcessing, m_pThread,
-            &ITcpClientThread::onQuitMessageProcessing);
-    connect(this, &ITcpClient::replyReady, m_pThread, &ITcpClientThread::onReplyReady);
-    connect(m_pThread, &ITcpClientThread::sendMessage, this, &ITcpClient::onSendMessage,
-            Qt::DirectConnection);
-    connect(m_pThread, &ITcpClientThread::messageError, this, &ITcpClient::onMessageSendError);
-    m_pThread->start();
-
     connect(&m_RetryTimer, &QTimer::timeout, this, &ITcpClient::retry);
     m_HostStatusTimer.setSingleShot(true);
     m_HostStatusTimer.setInterval(DefaultHostCheckMs);
@@ -46,12 +35,11 @@ ITcpClient::~ITcpClient()
     }
     delete m_pHostProbe;
     m_pHostProbe = nullptr;
-    if (m_pThread->isRunning()) {
-        m_pThread->exit(0);
-        m_pThread->wait(QDeadlineTimer(3000, Qt::CoarseTimer));
-    }
-    delete m_pThread;
-    m_pThread = nullptr;
+}
+
+ITcpClientThread *ITcpClient::dispatcher() const
+{
+    return static_cast<ITcpClientThread *>(m_pThread);
 }
 
 bool ITcpClient::open()
@@ -83,8 +71,7 @@ bool ITcpClient::open()
 
 bool ITcpClient::close()
 {
-    if (m_pThread->isProcessing())
-        emit quitMessageProcessing();
+    quitDispatch();
     if (!m_TcpSocket)
         return false;
     if (m_TcpSocket->state() != QAbstractSocket::UnconnectedState) {
@@ -104,17 +91,6 @@ bool ITcpClient::close()
     if (m_nState == Reconnecting)
         advanceState();
     return true;
-}
-
-void ITcpClient::ensureOpen()
-{
-    if (!m_TcpSocket)
-        open();
-}
-
-void ITcpClient::forceClose()
-{
-    close();
 }
 
 void ITcpClient::abortConnection()
@@ -249,8 +225,7 @@ int ITcpClient::send(const char *pData, int count, int mode, const char *pExpect
     // grow the queue without end, and every other request waits behind it.
     if (bytes.startsWith("GL ") && isWaiting(mode, bytes, expected))
         return 0;
-    m_RequestQueue.append(TcpRequest{mode, bytes, expected, timeoutMs});
-    m_RequestCount.release();
+    enqueue(mode, bytes, expected, timeoutMs);
     return 0;
 }
 
@@ -322,27 +297,6 @@ QString ITcpClient::typeName() const
     return QStringLiteral("TcpClient Interface");
 }
 
-QString ITcpClient::addressString() const
-{
-    return m_Address.toString();
-}
-
-void ITcpClient::setAddress(const QHostAddress &address)
-{
-    m_Address = address;
-}
-
-void ITcpClient::setPort(int port)
-{
-    m_nPort = port;
-}
-
-void ITcpClient::setProtocol(IProtocolLink *pProtocol)
-{
-    m_pProtocol = pProtocol;
-    m_pThread->setProtocol(pProtocol);
-}
-
 void ITcpClient::notifyProtocol()
 {
     if (!m_pProtocol)
@@ -363,7 +317,7 @@ void ITcpClient::setSubscriptionMode(bool on)
 {
     m_bSubscriptionMode = on;
     m_bSubscriptionModeKnown = true;
-    m_pThread->setSubscriptionMode(on);
+    dispatcher()->setSubscriptionMode(on);
 }
 
 void ITcpClient::startHostStatusTimer()
@@ -551,7 +505,7 @@ void ITcpClient::dataReady()
         return;
     // Only the dispatch ever empties the list: what it does not wait for is
     // counted and dropped, or a device talking unasked grows it without end.
-    if (!m_pThread->wantsReplies()) {
+    if (!dispatcher()->wantsReplies()) {
         if (m_nUnaskedReplies == 0)
             qCDebug(lcTransports) << "Dropping replies nothing waits for from" << m_Address;
         m_nUnaskedReplies += replies.size();
@@ -567,8 +521,7 @@ void ITcpClient::dataReady()
             continue;
         }
         waitingBytes += reply.size();
-        m_ReplyList.append(reply);
-        m_ReplyCount.release();
+        storeReply(reply);
     }
     emit replyReady();
 }

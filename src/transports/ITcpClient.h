@@ -1,13 +1,10 @@
 #pragma once
-#include "IInterface.h"
+#include "IDispatchClient.h"
 #include "ITcpReplyBuffer.h"
-#include "TcpRequest.h"
 #include "UHostProbe.h"
 
 #include <QAbstractSocket>
 #include <QDeadlineTimer>
-#include <QList>
-#include <QSemaphore>
 #include <QTimer>
 
 class ITcpClientThread;
@@ -16,7 +13,7 @@ class QTcpSocket;
 // TCP connection to one device: follows the socket through the connection
 // states, reconnects every 1.5 s, resets after repeated message failures,
 // queues requests for its dispatch and checks a silent host with ping.
-class ITcpClient : public IInterface
+class ITcpClient : public IDispatchClient
 {
     Q_OBJECT
 public:
@@ -33,8 +30,7 @@ public:
 
     bool open() override;
     bool close() override;
-    void ensureOpen() override;
-    void forceClose() override;
+    bool isOpen() const override { return m_TcpSocket != nullptr; }
     void abortConnection() override;
     // How a raw stream ended on the peer's side.
     enum StreamEnd {
@@ -66,11 +62,7 @@ public:
     QString stateText() const override;
     void dump() override;
     QString typeName() const override;
-    QString addressString() const override;
-    void setAddress(const QHostAddress &address) override;
-    void setPort(int port) override;
     InterfaceState state() const override { return m_nState; }
-    void setProtocol(IProtocolLink *pProtocol) override;
     bool subscriptionModeKnown() const override { return m_bSubscriptionModeKnown; }
     void notifyProtocol() override;
     bool subscriptionMode() const override;
@@ -86,22 +78,15 @@ public:
     // its stream: with the check off the timer is never armed.
     void setHostCheckEnabled(bool on);
     bool hostCheckEnabled() const { return m_bHostCheck; }
-    ITcpClientThread *dispatcher() const { return m_pThread; }
+    ITcpClientThread *dispatcher() const;
     QTcpSocket *socket() const { return m_TcpSocket; }
     const ITcpReplyBuffer &receiveBuffer() const { return m_ReceiveBuffer; }
-    int replyListSize() const { return int(m_ReplyList.size()); }
     // Replies dropped because nothing waited for them or the list was full.
     qint64 unaskedReplies() const { return m_nUnaskedReplies; }
     const QTimer &hostStatusTimer() const { return m_HostStatusTimer; }
     const QTimer &retryTimer() const { return m_RetryTimer; }
-    QHostAddress address() const { return m_Address; }
-    int port() const { return m_nPort; }
 
 signals:
-    void startMessageProcessing();
-    void quitMessageProcessing();
-    void replyReady();
-    void connectionActive();
     // Each state change, for views of the connection state.
     void stateEntered(InterfaceState state);
 
@@ -112,8 +97,8 @@ public slots:
     void dataReady();
     void error(QAbstractSocket::SocketError socketError);
     void stateChanged(QAbstractSocket::SocketState socketState);
-    void onMessageSendError(const QByteArray &bytes);
-    void onSendMessage(const QByteArray &bytes, quint32 &bytesWritten);
+    void onMessageSendError(const QByteArray &bytes) override;
+    void onSendMessage(const QByteArray &bytes, quint32 &bytesWritten) override;
     void onHostStatusTimerTimesout();
     void onHostProbeFinished(UHostProbe::Outcome outcome);
 
@@ -133,18 +118,9 @@ private:
     bool isWaiting(int mode, const QByteArray &bytes, const QByteArray &expected) const;
 
     QTcpSocket *m_TcpSocket = nullptr;
-    QHostAddress m_Address;
-    int m_nPort = 0;
-    int m_nLastSocketError = -1;
-    int m_nSocketState = 0;
     InterfaceState m_nState = Idle;
     QTimer m_RetryTimer;
     QTimer m_HostStatusTimer;
-    ITcpClientThread *m_pThread = nullptr;
-    QList<TcpRequest> m_RequestQueue;
-    QSemaphore m_RequestCount;
-    QList<QByteArray> m_ReplyList;
-    QSemaphore m_ReplyCount;
     bool m_bSubscriptionMode = false;
     bool m_bSubscriptionModeKnown = false;
     UHostProbe *m_pHostProbe = nullptr;

@@ -3,9 +3,7 @@
 #include "IUDPClientThread.h"
 #include "TransportsLogging.h"
 
-#include <QDeadlineTimer>
 #include <QNetworkDatagram>
-#include <QTime>
 #include <QUdpSocket>
 
 namespace {
@@ -13,18 +11,8 @@ constexpr int ForeignLogIntervalMs = 1000;
 }
 
 IUDPClient::IUDPClient()
+    : IDispatchClient(new IUDPClientThread)
 {
-    m_pThread = new IUDPClientThread(this);
-    m_pThread->setQueues(&m_RequestQueue, &m_RequestCount, &m_ReplyList, &m_ReplyCount);
-    connect(this, &IUDPClient::startMessageProcessing, m_pThread,
-            &IUDPClientThread::onStartMessageProcessing);
-    connect(this, &IUDPClient::quitMessageProcessing, m_pThread,
-            &IUDPClientThread::onQuitMessageProcessing);
-    connect(this, &IUDPClient::replyReady, m_pThread, &IUDPClientThread::onReplyReady);
-    connect(m_pThread, &IUDPClientThread::messageError, this, &IUDPClient::onMessageSendError);
-    connect(m_pThread, &IUDPClientThread::sendMessage, this, &IUDPClient::onSendMessage,
-            Qt::DirectConnection);
-    m_pThread->start();
 }
 
 IUDPClient::~IUDPClient()
@@ -36,12 +24,11 @@ IUDPClient::~IUDPClient()
         delete m_pUDPSocket;
         m_pUDPSocket = nullptr;
     }
-    if (m_pThread->isRunning()) {
-        m_pThread->exit(0);
-        m_pThread->wait(QDeadlineTimer(3000, Qt::CoarseTimer));
-    }
-    delete m_pThread;
-    m_pThread = nullptr;
+}
+
+IUDPClientThread *IUDPClient::dispatcher() const
+{
+    return static_cast<IUDPClientThread *>(m_pThread);
 }
 
 bool IUDPClient::open()
@@ -82,20 +69,8 @@ bool IUDPClient::close()
     }
     // The socket is gone first, so a request made while the pending ones are
     // given up ends at once instead of joining a closing queue.
-    if (m_pThread->isProcessing())
-        emit quitMessageProcessing();
+    quitDispatch();
     return pSocket != nullptr;
-}
-
-void IUDPClient::ensureOpen()
-{
-    if (!m_pUDPSocket)
-        open();
-}
-
-void IUDPClient::forceClose()
-{
-    close();
 }
 
 int IUDPClient::send(const char *pData, int count, int mode, const char *pExpected, int timeoutMs)
@@ -106,8 +81,7 @@ int IUDPClient::send(const char *pData, int count, int mode, const char *pExpect
         // Nothing can go out: the request ends now instead of never.
         if (mode != WriteNow && m_pProtocol)
             m_pProtocol->processReply(IUDPClientThread::timeoutLine(),
-                                      IUDPClientThread::networkErrorKey()
-                                          + QString::fromUtf8(expected));
+                                      IOutcomeKey::build(IOutcomeKey::NetworkError, expected));
         return 0;
     }
     if (!m_pThread->isProcessing())
@@ -116,8 +90,7 @@ int IUDPClient::send(const char *pData, int count, int mode, const char *pExpect
         const qint64 written = m_pUDPSocket->writeDatagram(bytes, m_Address, quint16(m_nPort));
         return written < 0 ? 0 : int(written);
     }
-    m_RequestQueue.append(UdpRequest{mode, bytes, expected, timeoutMs});
-    m_RequestCount.release();
+    enqueue(mode, bytes, expected, timeoutMs);
     // Accepted: the outcome reaches the protocol through the dispatch.
     return int(bytes.size());
 }
@@ -154,7 +127,7 @@ void IUDPClient::takeDatagram(const QByteArray &datagram, const QHostAddress &se
         }
         return;
     }
-    if (!m_pThread->awaitsReply()) {
+    if (!dispatcher()->awaitsReply()) {
         // A late answer must never be taken for the next request's.
         ++m_nUnaskedDatagrams;
         qCDebug(lcTransports) << "UDPClient::   dropped a datagram nothing waits for from"
@@ -167,14 +140,12 @@ void IUDPClient::takeDatagram(const QByteArray &datagram, const QHostAddress &se
     if (bytes.endsWith(';'))
         bytes.chop(1);
     if (bytes.isEmpty()) {
-        qCDebug(lcTransports).noquote()
-            << "UDPClient::   Response had zero size: "
-            << "IPAddress: " << m_Address.toString() << ":" << m_nPort
-            << " at TIME: " << QTime::currentTime().toString(QStringLiteral("H:mm:ss.zzz"));
+        qCDebug(lcTransports).noquote() << "UDPClient::   Response had zero size: "
+                                        << "IPAddress: " << m_Address.toString() << ":" << m_nPort
+                                        << " at TIME: " << IDispatchThread::timeOfDay();
         return;
     }
-    m_ReplyList.append(bytes);
-    m_ReplyCount.release();
+    storeReply(bytes);
     emit replyReady();
 }
 
@@ -223,25 +194,4 @@ void IUDPClient::dump()
 QString IUDPClient::typeName() const
 {
     return QStringLiteral("UDPClient Interface");
-}
-
-QString IUDPClient::addressString() const
-{
-    return m_Address.toString();
-}
-
-void IUDPClient::setAddress(const QHostAddress &address)
-{
-    m_Address = address;
-}
-
-void IUDPClient::setPort(int port)
-{
-    m_nPort = port;
-}
-
-void IUDPClient::setProtocol(IProtocolLink *pProtocol)
-{
-    m_pProtocol = pProtocol;
-    m_pThread->setProtocol(pProtocol);
 }

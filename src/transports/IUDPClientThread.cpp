@@ -1,23 +1,11 @@
 #include "IUDPClientThread.h"
-#include "IProtocolLink.h"
 #include "IInterface.h"
+#include "IProtocolLink.h"
 #include "TransportsLogging.h"
 
 #include <QSemaphore>
-#include <QTime>
 
 namespace {
-
-void drain(QSemaphore *pCount)
-{
-    if (pCount)
-        pCount->tryAcquire(pCount->available());
-}
-
-QString timeOfDay()
-{
-    return QTime::currentTime().toString(QStringLiteral("H:mm:ss.zzz"));
-}
 
 // Trimmed, without a final carriage return.
 QByteArray trimmedText(const QByteArray &bytes)
@@ -33,74 +21,8 @@ QByteArray trimmedText(const QByteArray &bytes)
 } // namespace
 
 IUDPClientThread::IUDPClientThread(QObject *parent)
-    : QThread(parent)
+    : IDispatchThread(MaxAttempts, parent)
 {
-    m_ReplyTimer.setSingleShot(true);
-    m_ReplyTimer.setInterval(200);
-    m_DispatchTimer.setSingleShot(true);
-    m_DispatchTimer.setTimerType(Qt::PreciseTimer);
-    connect(&m_DispatchTimer, &QTimer::timeout, this, &IUDPClientThread::onDispatch);
-}
-
-IUDPClientThread::~IUDPClientThread() = default;
-
-void IUDPClientThread::run()
-{
-    exec();
-}
-
-QString IUDPClientThread::networkErrorKey()
-{
-    return tr("IDS_NETWORK_ERROR");
-}
-
-QString IUDPClientThread::nackKey()
-{
-    return tr("IDS_NACK_RECEIVED");
-}
-
-QString IUDPClientThread::unknownKey()
-{
-    return tr("IDS_UNKNOWN_RECEIVED");
-}
-
-void IUDPClientThread::setQueues(QList<UdpRequest> *pRequestQueue, QSemaphore *pRequestCount,
-                                 QList<QByteArray> *pReplyList, QSemaphore *pReplyCount)
-{
-    m_pRequestQueue = pRequestQueue;
-    m_pRequestCount = pRequestCount;
-    m_pReplyList = pReplyList;
-    m_pReplyCount = pReplyCount;
-}
-
-void IUDPClientThread::onStartMessageProcessing()
-{
-    clearQueues();
-    m_bProcessing = true;
-    dispatchStep();
-}
-
-void IUDPClientThread::onQuitMessageProcessing()
-{
-    m_bProcessing = false;
-    m_DispatchTimer.stop();
-    failAll();
-}
-
-void IUDPClientThread::onReplyReady()
-{
-    if (m_nDispatchState != AwaitingReply)
-        return;
-    // The reply timer runs on: the datagram may be another request's answer.
-    m_DispatchTimer.stop();
-    if (m_bProcessing)
-        dispatchStep();
-}
-
-void IUDPClientThread::onDispatch()
-{
-    if (m_bProcessing)
-        dispatchStep();
 }
 
 void IUDPClientThread::failAll()
@@ -120,80 +42,10 @@ void IUDPClientThread::failAll()
         processNetworkErrorAfterRetryLimitReached(prefix);
 }
 
-void IUDPClientThread::clearQueues()
-{
-    if (m_pRequestQueue)
-        m_pRequestQueue->clear();
-    drain(m_pRequestCount);
-    dropReplies();
-    m_nDispatchState = DispatchIdle;
-    m_Data.clear();
-    m_ExpectedPrefix.clear();
-}
-
-void IUDPClientThread::dropReplies()
-{
-    // List and count go together: a count without its reply would fail the
-    // next attempt as well.
-    if (m_pReplyList)
-        m_pReplyList->clear();
-    drain(m_pReplyCount);
-}
-
-void IUDPClientThread::dispatchStep()
-{
-    if (!m_pRequestQueue || !m_pReplyList)
-        return;
-    switch (m_nDispatchState) {
-    case AwaitingReply:
-        processReplies();
-        break;
-    case ResendPending:
-        sendCurrent();
-        break;
-    case DispatchIdle:
-        if (!takeNextRequest())
-            processReplies();
-        break;
-    }
-    if (m_bProcessing)
-        m_DispatchTimer.start(m_nTickMs);
-}
-
-bool IUDPClientThread::takeNextRequest()
-{
-    if (!m_pRequestCount->tryAcquire())
-        return false;
-    if (m_pRequestQueue->isEmpty())
-        return false;
-    const UdpRequest request = m_pRequestQueue->takeFirst();
-    m_nMode = request.mode;
-    m_Data = request.data;
-    m_ExpectedPrefix = request.expectedPrefix;
-    m_nTimeoutMs = request.timeoutMs;
-    m_nResendCount = 0;
-    sendCurrent();
-    return true;
-}
-
-void IUDPClientThread::sendCurrent()
-{
-    if (m_Data.isEmpty())
-        return;
-    quint32 written = 0;
-    emit sendMessage(m_Data, written);
-    if (written == quint32(m_Data.size())) {
-        m_nDispatchState = AwaitingReply;
-        m_ReplyTimer.start(m_nTimeoutMs);
-        return;
-    }
-    handleSendFailure();
-}
-
-void IUDPClientThread::processReplies()
+bool IUDPClientThread::processReplies()
 {
     if (m_nDispatchState != AwaitingReply)
-        return;
+        return false;
     const QByteArray data = m_Data;
     bool judged = false;
     bool answered = false;
@@ -208,7 +60,7 @@ void IUDPClientThread::processReplies()
         const ReplyVerdict verdict = parseReply();
         // A delivery that closed the transport ended this request already.
         if (m_nDispatchState != AwaitingReply || m_Data != data)
-            return;
+            return true;
         if (verdict == ReplyForAnother)
             continue;
         judged = true;
@@ -223,11 +75,12 @@ void IUDPClientThread::processReplies()
         } else {
             handleSendFailure();
         }
-        return;
+        return true;
     }
     // Nothing for this request yet: it waits out its own time.
     if (!m_ReplyTimer.isActive())
         handleSendFailure();
+    return false;
 }
 
 IUDPClientThread::ReplyVerdict IUDPClientThread::parseReply()
@@ -285,13 +138,10 @@ IUDPClientThread::ReplyVerdict IUDPClientThread::parseReply()
         }
         if (!m_pProtocol || line.isEmpty())
             continue;
-        const QString key = QString::fromUtf8(keyPrefix);
-        if (refused && matches)
-            m_pProtocol->processReply(line, nackKey() + key);
-        else if (matches)
-            m_pProtocol->processReply(line, key);
-        else
-            m_pProtocol->processReply(line, unknownKey() + key);
+        const IOutcomeKey::Outcome outcome = !matches  ? IOutcomeKey::Unknown
+                                             : refused ? IOutcomeKey::Refused
+                                                       : IOutcomeKey::Answered;
+        m_pProtocol->processReply(line, IOutcomeKey::build(outcome, keyPrefix));
         if (m_nDispatchState != AwaitingReply || m_Data != data)
             return ReplyAnswered; // the transport closed while the line was handled
     }
@@ -331,16 +181,9 @@ bool IUDPClientThread::answersAnotherRequest(const QList<QByteArray> &lines,
     return false;
 }
 
-void IUDPClientThread::handleSendFailure()
+void IUDPClientThread::givenUp()
 {
-    dropReplies();
-    emit messageError(m_Data);
-    if (m_nResendCount++ < MaxAttempts - 1) {
-        m_nDispatchState = ResendPending;
-        return;
-    }
     const QByteArray prefix = m_ExpectedPrefix;
-    m_nDispatchState = DispatchIdle;
     m_Data.clear();
     processNetworkErrorAfterRetryLimitReached(prefix);
     if (m_pRequestQueue->isEmpty())
@@ -353,5 +196,6 @@ void IUDPClientThread::processNetworkErrorAfterRetryLimitReached(const QByteArra
         return;
     qCDebug(lcTransports).noquote()
         << "UDPThread::  processNetworkErrorAfterRetryLmitReached: " << timeOfDay();
-    m_pProtocol->processReply(timeoutLine(), networkErrorKey() + QString::fromUtf8(expectedPrefix));
+    m_pProtocol->processReply(timeoutLine(),
+                              IOutcomeKey::build(IOutcomeKey::NetworkError, expectedPrefix));
 }

@@ -1,10 +1,10 @@
 #pragma once
 #include <QByteArray>
 
-// One request waiting in a UDP client's queue.
-struct UdpRequest
+// One request waiting in a client's queue for its dispatch.
+struct IDispatchRequest
 {
-    int mode = 1; // a ReplyMode
+    int mode = 2; // a ReplyMode
     QByteArray data;
     QByteArray expectedPrefix;
     int timeoutMs = 200;
