@@ -2,13 +2,9 @@
 #include "DevicesLogging.h"
 #include "IInterface.h"
 #include "IInterfaceFactory.h"
-#include "IWebSocketClient.h"
-#include "PQRMProtocol.h"
 #include "PProtocol.h"
 #include "PProtocolFactory.h"
-#include "QrmModelRepository.h"
-#include "QrmRestApiRepository.h"
-#include "UIpv4Address.h"
+#include "QrmAmplifierSession.h"
 #include "USettingsStores.h"
 #include "XmlWriter.h"
 
@@ -193,16 +189,28 @@ void HChassis::onPcProxyIpMonitorTimeout()
 
 void HChassis::setUpAmplifier()
 {
-    if (m_pWebSocketClient)
-        return;
-    // The stream is not opened here: reading a design connects to nothing.
-    m_pWebSocketClient = std::make_unique<IWebSocketClient>();
-    m_pModelRepository = std::make_unique<QrmModelRepository>();
-    m_pRestApiRepository = std::make_unique<QrmRestApiRepository>();
-    m_pModelRepository->attachWebSocketClient(m_pWebSocketClient.get());
-    m_pAmplifierProtocol = std::make_unique<PQRMProtocol>();
-    m_pAmplifierProtocol->setIpAddress(m_ipAddress);
-    m_pAmplifierProtocol->setWebSocketClient(m_pWebSocketClient.get());
+    if (!m_pAmplifier)
+        m_pAmplifier = std::make_unique<QrmAmplifierSession>(m_ipAddress);
+}
+
+IWebSocketClient *HChassis::webSocketClient() const
+{
+    return m_pAmplifier ? m_pAmplifier->webSocketClient() : nullptr;
+}
+
+QrmModelRepository *HChassis::modelRepository() const
+{
+    return m_pAmplifier ? m_pAmplifier->modelRepository() : nullptr;
+}
+
+QrmRestApiRepository *HChassis::restApiRepository() const
+{
+    return m_pAmplifier ? m_pAmplifier->restApiRepository() : nullptr;
+}
+
+PQRMProtocol *HChassis::amplifierProtocol() const
+{
+    return m_pAmplifier ? m_pAmplifier->protocol() : nullptr;
 }
 
 void HChassis::switchAmplifier(bool online)
@@ -211,16 +219,8 @@ void HChassis::switchAmplifier(bool online)
     if (online) {
         qCDebug(lcDevices) << "Starting QRM Rest Poll and Websocket Listener.";
         // The current address each time: the dialog or a reload may have moved it.
-        if (UIpv4Address::isValid(m_ipAddress)) {
-            m_pRestApiRepository->setIpAddress(m_ipAddress);
-            m_pWebSocketClient->setAddress(m_ipAddress);
-            m_pAmplifierProtocol->setIpAddress(m_ipAddress);
-            m_pRestApiRepository->startPolling();
-            m_pModelRepository->ensureWebSocketOpen();
-        } else {
-            m_pRestApiRepository->setIpAddress(QString());
-            m_pWebSocketClient->setAddress(QString());
-            m_pAmplifierProtocol->setIpAddress(QString());
+        m_pAmplifier->setAddress(m_ipAddress);
+        if (m_pAmplifier->address().isEmpty()) {
             qCWarning(lcDevices).noquote()
                 << QStringLiteral("Amplifier \"%1\" not contacted: its address \"%2\" is not an "
                                   "IPv4 address.")
@@ -228,10 +228,8 @@ void HChassis::switchAmplifier(bool online)
         }
     } else {
         qCDebug(lcDevices) << "Stopping QRM Rest Poll and Websocket Listener.";
-        m_pRestApiRepository->stopPolling();
-        m_pModelRepository->closeWebSocket();
     }
-    m_pAmplifierProtocol->onOnlineStateChanged(online);
+    m_pAmplifier->setOnline(online);
     if (m_pTransport)
         m_pTransport->m_bBlockMeterRequests = true;
 }

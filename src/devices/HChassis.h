@@ -8,6 +8,7 @@
 class IInterface;
 class IWebSocketClient;
 class PQRMProtocol;
+class QrmAmplifierSession;
 class QrmModelRepository;
 class QrmRestApiRepository;
 
@@ -83,13 +84,14 @@ public:
     // Serial port text as a port: unsigned decimal, 0 otherwise.
     static int portNumber(const QString &text);
     HRCGroupInfo *roomCombineInfo() { return &m_roomCombineInfo; }
-    // A network amplifier's HTTP and push-channel parts; null for other devices
-    // until the amplifier's element is complete.
-    IWebSocketClient *webSocketClient() const { return m_pWebSocketClient.get(); }
-    QrmModelRepository *modelRepository() const { return m_pModelRepository.get(); }
-    QrmRestApiRepository *restApiRepository() const { return m_pRestApiRepository.get(); }
+    // A network amplifier's session: its HTTP and push-channel parts; null
+    // for other devices until the amplifier's element is complete.
+    QrmAmplifierSession *amplifierSession() const { return m_pAmplifier.get(); }
+    IWebSocketClient *webSocketClient() const;
+    QrmModelRepository *modelRepository() const;
+    QrmRestApiRepository *restApiRepository() const;
     // The status protocol the dashboard asks; posts to the address of the last Go Online.
-    PQRMProtocol *amplifierProtocol() const { return m_pAmplifierProtocol.get(); }
+    PQRMProtocol *amplifierProtocol() const;
 
 signals:
     bool onlineStateChanged(bool online);
@@ -117,11 +119,7 @@ private:
     bool m_veylinkPorts = false;
     HRCGroupInfo m_roomCombineInfo;
     bool m_dashboardDevice = false;
-    // Declared so that the repositories go before the client they use.
-    std::unique_ptr<IWebSocketClient> m_pWebSocketClient;
-    std::unique_ptr<QrmModelRepository> m_pModelRepository;
-    std::unique_ptr<QrmRestApiRepository> m_pRestApiRepository;
-    std::unique_ptr<PQRMProtocol> m_pAmplifierProtocol;
+    std::unique_ptr<QrmAmplifierSession> m_pAmplifier;
     bool m_pcProxyActive = false;
     QTimer m_proxyMonitor;
     QString m_currentProxyAddress;

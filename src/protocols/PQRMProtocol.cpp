@@ -82,16 +82,19 @@ struct PQRMProtocol::Chain
     }
 };
 
-PQRMProtocol::PQRMProtocol()
-    : m_pRestClient(new IRestAPIClient)
+PQRMProtocol::PQRMProtocol(IRestAPIClient *pRestClient)
+    : m_pRestClient(pRestClient ? pRestClient : new IRestAPIClient)
+    , m_ownsRestClient(!pRestClient)
 {
 }
 
 PQRMProtocol::~PQRMProtocol()
 {
-    // The client drops its pending replies unheard, and with them the chains'
-    // callbacks; the pause and readings timers are children and go too.
-    delete m_pRestClient;
+    // Its own client drops its pending replies unheard, and with them the
+    // chains' callbacks; a shared one finds the protocol gone and drops them
+    // too. The pause and readings timers are children and go as well.
+    if (m_ownsRestClient)
+        delete m_pRestClient;
 }
 
 void PQRMProtocol::setWebSocketClient(IWebSocketClient *pClient)
@@ -260,12 +263,18 @@ QJsonObject PQRMProtocol::buildRequest(const QJsonArray &values, bool write, con
 void PQRMProtocol::postRequest(const QJsonObject &document, const ChainPtr &chain)
 {
     chain->askedKey = document.value(QLatin1String("clientId")).toString().mid(kPrefix.size());
+    const QPointer<PQRMProtocol> self(this);
     m_pRestClient->post(
         m_ipAddress, document,
-        [this, chain](const QJsonDocument &reply) { handleApiReply(reply, chain); },
-        [this, chain](const QString &error) {
+        [self, chain](const QJsonDocument &reply) {
+            if (self)
+                self->handleApiReply(reply, chain);
+        },
+        [self, chain](const QString &error) {
+            if (!self)
+                return;
             qCDebug(lcProtocols).noquote() << "API Call Failed:" << error;
-            deliverOutcome(chain, false, error);
+            self->deliverOutcome(chain, false, error);
         });
     qCDebug(lcProtocols).noquote()
         << "API Call Enqueued:" << document.value(QLatin1String("clientId")).toString();

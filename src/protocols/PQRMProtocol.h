@@ -20,8 +20,8 @@ class TText;
 // The protocol of a network amplifier's status: the dashboard's text requests
 // of kind 1 (read the whole status through four READs, then the pushed
 // readings) and kind 2 (standby on, a pause, standby off), each ending in one
-// outcome on its request object. Posts go through its own HTTP JSON client;
-// the readings come from the chassis's WebSocket stream.
+// outcome on its request object. Posts go through the HTTP JSON client it is
+// given, or its own; the readings come from the amplifier's WebSocket stream.
 class PQRMProtocol : public PProtocol
 {
     Q_OBJECT
@@ -30,7 +30,7 @@ public:
     static constexpr int ReadingsTimeoutMs = 5000;
     static constexpr int StandbyPauseMs = 5000;
 
-    PQRMProtocol();
+    explicit PQRMProtocol(IRestAPIClient *pRestClient = nullptr);
     ~PQRMProtocol() override;
 
     void setIpAddress(const QString &address) { m_ipAddress = address; }
@@ -105,6 +105,7 @@ private:
     QPointer<IWebSocketClient> m_pWebSocketClient;
     QrmAmpStatus m_status;
     IRestAPIClient *m_pRestClient = nullptr;
+    bool m_ownsRestClient = false;
     bool m_waitingForReadings = true;
     bool m_metersReceived = false;
     bool m_slowsReceived = false;

@@ -1,11 +1,11 @@
 #include "QrmRestApiRepository.h"
 #include "IHttpRequestBuilder.h"
+#include "IRestAPIClient.h"
 #include "ProtocolsLogging.h"
 #include "UIpv4Address.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkAccessManager>
 #include <QNetworkProxy>
 #include <QStringMatcher>
 #include <cmath>
@@ -25,14 +25,15 @@ QJsonObject valueObject(const QString &id, const QJsonObject &data)
 }
 } // namespace
 
-QrmRestApiRepository::QrmRestApiRepository(QObject *parent)
+QrmRestApiRepository::QrmRestApiRepository(IRestAPIClient *pClient, QObject *parent)
     : QObject(parent)
-    , m_pManager(new QNetworkAccessManager(this))
+    , m_pClient(pClient)
 {
-    // The amplifier is on the local network: no proxy from the environment.
-    m_pManager->setProxy(QNetworkProxy::NoProxy);
-    connect(m_pManager, &QNetworkAccessManager::finished, this,
-            &QrmRestApiRepository::onNetworkReplyFinished);
+    if (!m_pClient) {
+        m_pClient = new IRestAPIClient(this);
+        // The amplifier is on the local network: no proxy from the environment.
+        m_pClient->setProxy(QNetworkProxy::NoProxy);
+    }
     createPollTimer(PollIntervalMs);
 }
 
@@ -157,7 +158,9 @@ void QrmRestApiRepository::post(const QJsonObject &document)
         qCWarning(lcProtocols) << "Trying to POST while QRM IP is not set.";
         return;
     }
-    IHttpRequestBuilder::post(m_pManager, m_ipAddress, document);
+    if (QNetworkReply *pReply = m_pClient->postForReply(m_ipAddress, document))
+        connect(pReply, &QNetworkReply::finished, this,
+                [this, pReply] { onNetworkReplyFinished(pReply); });
 }
 
 void QrmRestApiRepository::onNetworkReplyFinished(QNetworkReply *reply)

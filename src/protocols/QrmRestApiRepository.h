@@ -7,7 +7,7 @@
 #include <QString>
 #include <QTimer>
 
-class QNetworkAccessManager;
+class IRestAPIClient;
 
 // A network amplifier's output gains and mutes and input mutes, polled over
 // its HTTP JSON interface every 5 s while online and written by the panel's
@@ -21,7 +21,9 @@ public:
     // hostile reply cannot make the lists huge.
     static constexpr int MaxChannel = 63;
 
-    explicit QrmRestApiRepository(QObject *parent = nullptr);
+    // Posts through the client given, shared with the amplifier's other
+    // users, or through a client of its own.
+    explicit QrmRestApiRepository(IRestAPIClient *pClient = nullptr, QObject *parent = nullptr);
     ~QrmRestApiRepository() override;
 
     void createPollTimer(int intervalMs);
@@ -67,7 +69,7 @@ private:
 
     QrmRestModel m_model;
     bool m_pollTimerCreated = false;
-    QNetworkAccessManager *m_pManager = nullptr;
+    IRestAPIClient *m_pClient = nullptr;
     QString m_ipAddress;
     QTimer *m_pPollTimer = nullptr;
 };

@@ -4,6 +4,7 @@
 
 #include <QJsonParseError>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QPointer>
 #include <QTimer>
@@ -90,6 +91,19 @@ void IRestAPIClient::post(const QString &ipAddress, const QJsonObject &request,
             [this, pReply, pending] { onReplyError(pReply, pending.get()); });
     connect(pReply, &QNetworkReply::finished, this,
             [this, pReply, pending] { handleReply(pReply, pending.get()); });
+}
+
+QNetworkReply *IRestAPIClient::postForReply(const QString &ipAddress, const QJsonObject &request)
+{
+    QNetworkReply *pReply = IHttpRequestBuilder::post(m_pNetworkManager, ipAddress, request);
+    if (pReply)
+        connect(pReply, &QNetworkReply::finished, pReply, &QObject::deleteLater);
+    return pReply;
+}
+
+void IRestAPIClient::setProxy(const QNetworkProxy &proxy)
+{
+    m_pNetworkManager->setProxy(proxy);
 }
 
 void IRestAPIClient::fail(Pending *pPending, const QString &text)

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QNetworkAccessManager;
+class QNetworkProxy;
 class QNetworkReply;
 
 // Posts one JSON document to a network amplifier's HTTP interface and hands
@@ -26,6 +27,11 @@ public:
 
     void post(const QString &ipAddress, const QJsonObject &request,
               const SuccessCallback &onSuccess, const ErrorCallback &onError);
+    // Posts for a caller that reads the reply itself, through the same
+    // manager; the reply deletes itself once finished. Null for an address
+    // failing the check. Such posts are never kept by a hook.
+    QNetworkReply *postForReply(const QString &ipAddress, const QJsonObject &request);
+    void setProxy(const QNetworkProxy &proxy);
 
     // While a hook exists no post leaves the process: each one is kept, oldest
     // first, until the hook answers it with a reply body (read as an
