@@ -1,5 +1,4 @@
 #include "WButton.h"
-#include "QrmRestApiRepository.h"
 
 #include "CAttributes.h"
 #include "CControl.h"
@@ -91,8 +90,6 @@ WButton::WButton(QQuickItem *parent)
     m_pulseTimer.setSingleShot(true);
     m_pulseTimer.setInterval(PulseMs);
     connect(&m_pulseTimer, &QTimer::timeout, this, &WButton::onPulseTimerTimeout);
-    m_replyGuardTimer.setSingleShot(true);
-    m_replyGuardTimer.setInterval(ReplyGuardMs);
 }
 
 WButton::~WButton() = default;
@@ -233,14 +230,7 @@ void WButton::setTransform(TTransform *transform)
         qCWarning(lcWidgets) << "Setting a null TTranform on WButton.";
         return;
     }
-    if (isQrmDevice()) {
-        if (QrmRestApiRepository *repository = qrmRestRepository()) {
-            connect(repository, &QrmRestApiRepository::qrmRestPostSuccess, this,
-                    &WButton::onQrmRestPollResponse, Qt::UniqueConnection);
-            if (!repository->isPolling())
-                repository->setIpAddress(chassisIpAddress());
-        }
-    }
+    WAmplifierBinding::followRestModel(this, &WButton::onQrmRestPollResponse);
     // Checking uniqueness would scan every button of a shared transform on
     // each refresh; the button remembers its one connection instead.
     if (m_pReplySource == transform && m_replyConnection)
@@ -314,11 +304,11 @@ void WButton::outputPressed()
         }
     }
     m_checkedBeforePress = m_checked != 0;
-    m_replyGuardTimer.start();
+    m_replyGuard.startGuard();
     m_checked = m_type == SendOnThenOff ? 1 : (m_checked ^ 1);
     writeChecked();
     if (m_pTransform && isQrmDevice()) {
-        writeAmplifierMute();
+        m_replyGuard.writeMute(this, m_checked != 0);
         return;
     }
     quint8 value = 0;
@@ -351,7 +341,7 @@ void WButton::outputReleased()
 {
     if (!m_pWidget)
         return;
-    m_replyGuardTimer.start();
+    m_replyGuard.startGuard();
     if (m_type == Sequence) {
         m_checked = m_lastPressValue ? 0 : 1;
         writeChecked();
@@ -375,19 +365,6 @@ void WButton::onPulseTimerTimeout()
     writeChecked();
 }
 
-void WButton::writeAmplifierMute()
-{
-    QrmRestApiRepository *repository = qrmRestRepository();
-    const int channel = ioIndex();
-    if (!repository || channel < 0)
-        return;
-    if (isInputWidget())
-        repository->writeInputMute(channel, m_checked != 0);
-    else
-        repository->writeChannelMute(channel, m_checked != 0);
-    m_replyGuardTimer.start();
-}
-
 void WButton::onQrmRestPollResponse(QrmRestModel model)
 {
     const int channel = ioIndex();
@@ -395,7 +372,7 @@ void WButton::onQrmRestPollResponse(QrmRestModel model)
         qCWarning(lcWidgets) << "Amplifier mute button without a channel number.";
         return;
     }
-    if (m_replyGuardTimer.isActive() || !m_pWidget)
+    if (m_replyGuard.isGuarding() || !m_pWidget)
         return;
     // An input mute button follows the input's mute, not the output channel's.
     if (isInputWidget()) {
@@ -412,7 +389,7 @@ void WButton::onQrmRestPollResponse(QrmRestModel model)
 
 void WButton::processQueryResponse()
 {
-    if (!m_pWidget || !m_pTransform || m_replyGuardTimer.isActive())
+    if (!m_pWidget || !m_pTransform || m_replyGuard.isGuarding())
         return;
     quint8 value = 0;
     m_pTransform->replyByte(value);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QrmRestModel.h"
+#include "WAmplifierBinding.h"
 #include "WWidget.h"
 
 #include <QTimer>
@@ -71,9 +72,9 @@ public:
     int checked() const { return m_checked; }
     int setPosition(QChar code) const;
     const QTimer &pulseTimer() const { return m_pulseTimer; }
-    const QTimer &replyGuardTimer() const { return m_replyGuardTimer; }
+    const QTimer &replyGuardTimer() const { return m_replyGuard.guard(); }
     // 5 s by default; tests shorten it.
-    void setReplyGuardMs(int ms) { m_replyGuardTimer.setInterval(ms); }
+    void setReplyGuardMs(int ms) { m_replyGuard.setGuardMs(ms); }
 
     // Images
     QString resolveImage(const QString &text) const;
@@ -115,9 +116,9 @@ private:
     int m_setPositions[4] = {-1, -1, -1, -1};
     int m_type = Alternating;
     int m_currentTab = 0;
-    void writeAmplifierMute();
     QTimer m_pulseTimer;
-    QTimer m_replyGuardTimer;
+    // The guard after a press or release; an amplifier's mute is written through it.
+    WAmplifierBinding m_replyGuard{ReplyGuardMs};
     QString m_imageSet;
     QString m_onImageSource;
     QString m_offImageSource;

@@ -1,5 +1,5 @@
 #include "WMeter.h"
-#include "QrmModelRepository.h"
+#include "WAmplifierBinding.h"
 
 #include "CAttributes.h"
 #include "CControl.h"
@@ -86,23 +86,10 @@ void WMeter::setTransform(TTransform *transform)
         qCWarning(lcWidgets) << "Setting a null TTransform on WMeter";
         return;
     }
-    if (isQrmDevice()) {
-        QrmModelRepository *repository = qrmModelRepository(chassis());
-        if (!repository) {
-            qCWarning(lcWidgets)
-                << "The parent chassis for a QRM meter does not have a QRM repository";
-            return;
-        }
-        connect(repository, &QrmModelRepository::audioModelUpdate, this,
-                &WMeter::onQrmWebSocketUpdate, Qt::UniqueConnection);
-        connect(repository, &QrmModelRepository::websocketDisconnect, this,
-                &WMeter::onWebsocketDisconnect, Qt::UniqueConnection);
-        // A binding neither opens nor closes the stream: only going online
-        // opens it, so reading a panel connects to nothing.
-        if (!repository->isWebSocketOpen())
-            resetDisplay();
+    if (WAmplifierBinding::followMeterStream(
+            this, "meter", &WMeter::onQrmWebSocketUpdate, [this] { resetDisplay(); },
+            &WMeter::onWebsocketDisconnect))
         return;
-    }
     // Every refresh of the control binds again: one reading, one handling.
     connect(transform, &TTransform::replyValueReady, this, &WMeter::processQueryResponse,
             Qt::UniqueConnection);

@@ -1,5 +1,5 @@
 #include "WMeterImage.h"
-#include "QrmModelRepository.h"
+#include "WAmplifierBinding.h"
 
 #include "CAttributes.h"
 #include "CControl.h"
@@ -121,18 +121,10 @@ void WMeterImage::setTransform(TTransform *transform)
         HNode *io = transformNode();
         qCDebug(lcWidgets).noquote()
             << "Setting meterImage for QRM: " + (io ? io->label() : QString());
-        QrmModelRepository *repository = qrmModelRepository(chassis());
-        if (!repository) {
-            qCWarning(lcWidgets)
-                << "The parent chassis for a QRM meterImage does not have a QRM repository";
-            return;
-        }
-        connect(repository, &QrmModelRepository::audioModelUpdate, this,
-                &WMeterImage::onQrmWebSocketUpdate, Qt::UniqueConnection);
-        if (!repository->isWebSocketOpen())
-            setRootProperty("path", greyPicture());
-        return;
     }
+    if (WAmplifierBinding::followMeterStream(this, "meterImage", &WMeterImage::onQrmWebSocketUpdate,
+                                             [this] { setRootProperty("path", greyPicture()); }))
+        return;
     // Every refresh of the control binds again: one reading, one handling.
     connect(transform, &TTransform::replyValueReady, this, &WMeterImage::processQueryResponse,
             Qt::UniqueConnection);

@@ -1,5 +1,4 @@
 #include "WSlider.h"
-#include "QrmRestApiRepository.h"
 
 #include "CAttributes.h"
 #include "CControl.h"
@@ -71,8 +70,6 @@ WSlider::WSlider(QQuickItem *parent)
 {
     m_sendDelayTimer.setSingleShot(true);
     m_sendDelayTimer.setInterval(SendDelayMs);
-    m_amplifierGuard.setSingleShot(true);
-    m_amplifierGuard.setInterval(AmplifierGuardMs);
     connect(&m_sendDelayTimer, &QTimer::timeout, this, &WSlider::onSendDelayTimerTimeout);
 }
 
@@ -250,14 +247,7 @@ void WSlider::setTransform(TTransform *transform)
     }
     connect(transform, &TTransform::replyValueReady, this, &WSlider::processQueryResponse,
             Qt::UniqueConnection);
-    if (isQrmDevice()) {
-        if (QrmRestApiRepository *repository = qrmRestRepository()) {
-            connect(repository, &QrmRestApiRepository::qrmRestPostSuccess, this,
-                    &WSlider::onQrmRestPollResponse, Qt::UniqueConnection);
-            if (!repository->isPolling())
-                repository->setIpAddress(chassisIpAddress());
-        }
-    }
+    WAmplifierBinding::followRestModel(this, &WSlider::onQrmRestPollResponse);
 }
 
 double WSlider::amplifierFraction(double dB)
@@ -273,18 +263,13 @@ bool WSlider::sendAmplifierGain(float dB)
 {
     if (!isQrmDevice())
         return false;
-    QrmRestApiRepository *repository = qrmRestRepository();
-    const int channel = ioIndex();
-    if (repository && channel >= 0 && m_sendEnabled) {
-        repository->writeChannelGainFraction(channel, amplifierFraction(double(dB)));
-        m_amplifierGuard.start();
-    }
+    m_amplifier.writeGainFraction(this, amplifierFraction(double(dB)), m_sendEnabled);
     return true;
 }
 
 void WSlider::onQrmRestPollResponse(QrmRestModel model)
 {
-    if (m_amplifierGuard.isActive())
+    if (m_amplifier.isGuarding())
         return;
     const int channel = ioIndex();
     if (channel < 0 || channel >= model.channelGainPercents.size())

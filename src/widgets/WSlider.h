@@ -1,6 +1,7 @@
 #pragma once
 
 #include "QrmRestModel.h"
+#include "WAmplifierBinding.h"
 #include "WWidget.h"
 
 #include <QTimer>
@@ -78,7 +79,7 @@ public:
     static constexpr int AmplifierGuardMs = 2000;
     // The dB rule of an amplifier's gain: 1 above 0 dB, (x + 60) / 60 above -60 dB, else 0.
     static double amplifierFraction(double dB);
-    const QTimer &amplifierGuard() const { return m_amplifierGuard; }
+    const QTimer &amplifierGuard() const { return m_amplifier.guard(); }
 
 protected:
     // Writes the gain of a fader bound to a network amplifier; false for other devices.
@@ -117,7 +118,7 @@ protected:
     float m_pendingValue = NoPending;
     int m_position = 0;
     QTimer m_sendDelayTimer;
-    QTimer m_amplifierGuard;
+    WAmplifierBinding m_amplifier{AmplifierGuardMs};
     bool m_sendNeeded = true;
     bool m_toneEqControl = false;
     bool m_rangeReady = false;
