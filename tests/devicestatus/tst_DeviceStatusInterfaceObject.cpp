@@ -697,10 +697,13 @@ void tst_DeviceStatusInterfaceObject::amplifierRebootRunsTheStandbyCycle()
 {
     AmplifierDevice amp;
     QVERIFY(amp.start(104, meters(), slows()));
+    // The same cycle with a shorter pause between the two writes.
+    const int pauseMs = PQRMProtocol::StandbyPauseMs / 10;
+    amp.protocol.setStandbyPauseMs(pauseMs);
     QSignalSpy rebooted(amp.device.get(), &Device::deviceRebooted);
     QSignalSpy reports(amp.device.get(), &Device::interfaceObjectDataReady);
     amp.device->reboot();
-    QVERIFY(rebooted.wait(PQRMProtocol::StandbyPauseMs + 3000));
+    QVERIFY(rebooted.wait(pauseMs + 3000));
     QCOMPARE(rebooted.at(0).at(0).toBool(), true);
     const auto writes = amp.peer.statusAnswers().standbyWrites();
     QCOMPARE(writes.size(), 2);
