@@ -33,10 +33,10 @@ public:
     QNetworkReply *postForReply(const QString &ipAddress, const QJsonObject &request);
     void setProxy(const QNetworkProxy &proxy);
 
-    // While a hook exists no post leaves the process: each one is kept, oldest
-    // first, until the hook answers it with a reply body (read as an
-    // amplifier's body is read) or fails it with a network error. A client
-    // going away takes its kept posts with it, unanswered.
+    // While a hook exists no post with callbacks leaves the process: each one
+    // is kept, oldest first, until the hook answers it with a reply body (read
+    // as an amplifier's body is read) or fails it with a network error. A
+    // client going away takes its kept posts with it, unanswered.
     class TestHook
     {
     public:
