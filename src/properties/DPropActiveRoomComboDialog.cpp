@@ -1,69 +1,23 @@
 #include "DPropActiveRoomComboDialog.h"
 
+#include "ui_DPropActiveRoomComboDialog.h"
+
 DPropActiveRoomComboDialog::DPropActiveRoomComboDialog(QWidget *parent, WWidget *target)
     : DPropDialog(parent, target)
+    , m_pUi(std::make_unique<Ui::DPropActiveRoomComboDialog>())
 {
-    setupUi(this);
+    m_pUi->setupUi(this);
     // The width follows the canvas.
-    widthLabel->hide();
-    m_pWidthEdit->hide();
-    xposLabel->hide();
-    m_pXPosEdit->hide();
+    m_pUi->widthLabel->hide();
+    m_pUi->m_pWidthEdit->hide();
+    m_pUi->xposLabel->hide();
+    m_pUi->m_pXPosEdit->hide();
+    // The separator is written as typed: it may end in a blank.
+    setFields({{"m_pTextColor", PropertyIds::TextColor, FieldKind::Colour, "m_pTextColorSet"},
+               BorderColourField,
+               BorderWidthField,
+               {"m_pSeparatorEdit", PropertyIds::Separator, FieldKind::Text},
+               {"m_pSideMarginEdit", PropertyIds::SideMargins, FieldKind::Number}});
 }
 
-void DPropActiveRoomComboDialog::loadFields()
-{
-    loadGeometry();
-    loadSwatches();
-    loadBorderWidth();
-    m_pSeparatorEdit->setText(getProperty(PropertyIds::Separator).toString());
-    m_pSideMarginEdit->setText(getProperty(PropertyIds::SideMargins).toString());
-}
-
-void DPropActiveRoomComboDialog::loadSwatches()
-{
-    paintSwatch(m_pTextColor, getProperty(PropertyIds::TextColor).value<QColor>());
-    paintSwatch(m_pBorderColor, getProperty(PropertyIds::BorderColor).value<QColor>());
-}
-
-void DPropActiveRoomComboDialog::connectFields()
-{
-    // Not connectShared: the border colour button takes this panel's slot.
-    connect(m_pXPosEdit, &QLineEdit::editingFinished, this, &DPropDialog::xPosChanged);
-    connect(m_pYPosEdit, &QLineEdit::editingFinished, this, &DPropDialog::yPosChanged);
-    connect(m_pWidthEdit, &QLineEdit::editingFinished, this, &DPropDialog::widthChanged);
-    connect(m_pHeightEdit, &QLineEdit::editingFinished, this, &DPropDialog::heightChanged);
-    connect(m_pTextColorSet, &QPushButton::clicked, this,
-            &DPropActiveRoomComboDialog::textColorSet);
-    connect(m_pBorderWidth, &QComboBox::currentTextChanged, this, &DPropDialog::borderWidthChanged);
-    connect(m_pBorderColorSet, &QPushButton::clicked, this,
-            &DPropActiveRoomComboDialog::borderColorSet);
-    connect(m_pSeparatorEdit, &QLineEdit::editingFinished, this,
-            &DPropActiveRoomComboDialog::onSeparatorChanged);
-    connect(m_pSideMarginEdit, &QLineEdit::editingFinished, this,
-            &DPropActiveRoomComboDialog::onSideMarginsChanged);
-}
-
-void DPropActiveRoomComboDialog::textColorSet()
-{
-    if (chooseColour(PropertyIds::TextColor))
-        loadSwatches();
-}
-
-void DPropActiveRoomComboDialog::borderColorSet()
-{
-    if (chooseColour(PropertyIds::BorderColor))
-        loadSwatches();
-}
-
-void DPropActiveRoomComboDialog::onSeparatorChanged()
-{
-    // Written as typed: a separator may end in a blank.
-    setProperty(PropertyIds::Separator, m_pSeparatorEdit->text());
-}
-
-void DPropActiveRoomComboDialog::onSideMarginsChanged()
-{
-    // The mask's blanks are not part of the number.
-    setProperty(PropertyIds::SideMargins, m_pSideMarginEdit->text().remove(QLatin1Char(' ')));
-}
+DPropActiveRoomComboDialog::~DPropActiveRoomComboDialog() = default;

@@ -1,28 +1,28 @@
 #pragma once
 #include "DPropDialog.h"
 
-#include "ui_DPropActiveRoomComboDialog.h"
+#include <memory>
+
+namespace Ui {
+class DPropActiveRoomComboDialog;
+}
 
 // Property panel of an active-combination label: it spans the canvas less a
 // margin on each side, so the panel edits its y and height, the side margin,
-// the separator between room names, the text colour and the border.
-class DPropActiveRoomComboDialog : public DPropDialog, private Ui_DPropActiveRoomComboDialog
+// the separator between room names, the text colour and the border. A new
+// colour recolours both swatches of this form.
+class DPropActiveRoomComboDialog : public DPropDialog
 {
     Q_OBJECT
 public:
     DPropActiveRoomComboDialog(QWidget *parent, WWidget *target);
+    ~DPropActiveRoomComboDialog() override;
 
 public slots:
-    void textColorSet();
-    // Recolours both swatches of this form.
-    void borderColorSet();
-    void onSeparatorChanged();
-    void onSideMarginsChanged();
-
-protected:
-    void loadFields() override;
-    void connectFields() override;
+    void textColorSet() { writeField("m_pTextColor"); }
+    void onSeparatorChanged() { writeField("m_pSeparatorEdit"); }
+    void onSideMarginsChanged() { writeField("m_pSideMarginEdit"); }
 
 private:
-    void loadSwatches();
+    std::unique_ptr<Ui::DPropActiveRoomComboDialog> m_pUi;
 };

@@ -4,37 +4,30 @@
 
 DPropCmdButtonDialog::DPropCmdButtonDialog(QWidget *parent, WWidget *target)
     : DPropDialog(parent, target)
-    , m_pUi(new Ui::DPropCmdButtonDialog)
+    , m_pUi(std::make_unique<Ui::DPropCmdButtonDialog>())
 {
     m_pUi->setupUi(this);
+    setFields({{"m_pModeEdit",
+                PropertyIds::DisplayMode,
+                FieldKind::ComboText,
+                nullptr,
+                {},
+                [this](const QVariant &mode) {
+                    m_mode = mode.toString();
+                    applyModeRule();
+                }},
+               BorderField,
+               {"m_pTextEdit", PropertyIds::LabelText, FieldKind::Text},
+               {"m_pImageEdit", PropertyIds::ImagePath, FieldKind::Image, "m_pImageButton"}});
 }
 
-DPropCmdButtonDialog::~DPropCmdButtonDialog()
-{
-    delete m_pUi;
-}
+DPropCmdButtonDialog::~DPropCmdButtonDialog() = default;
 
 void DPropCmdButtonDialog::loadFields()
 {
-    loadGeometry();
     m_mode = getProperty(PropertyIds::DisplayMode).toString();
-    const int entry = m_pUi->m_pModeEdit->findText(m_mode);
-    if (entry >= 0)
-        m_pUi->m_pModeEdit->setCurrentIndex(entry);
-    loadBorder();
-    m_pUi->m_pTextEdit->setText(getProperty(PropertyIds::LabelText).toString());
-    m_pUi->m_pImageEdit->setText(getProperty(PropertyIds::ImagePath).toString());
+    loadTable();
     applyModeRule();
-}
-
-void DPropCmdButtonDialog::connectFields()
-{
-    connectShared();
-    connect(m_pUi->m_pModeEdit, &QComboBox::currentTextChanged, this,
-            &DPropCmdButtonDialog::modeChanged);
-    connect(m_pUi->m_pTextEdit, &QLineEdit::editingFinished, this,
-            &DPropCmdButtonDialog::textChanged);
-    connect(m_pUi->m_pImageButton, &QPushButton::pressed, this, &DPropCmdButtonDialog::imagePath);
 }
 
 void DPropCmdButtonDialog::applyModeRule()
@@ -43,23 +36,4 @@ void DPropCmdButtonDialog::applyModeRule()
     m_pUi->m_pTextEdit->setEnabled(text);
     m_pUi->m_pImageEdit->setEnabled(!text);
     m_pUi->m_pImageButton->setEnabled(!text);
-}
-
-void DPropCmdButtonDialog::modeChanged(const QString &mode)
-{
-    m_mode = mode;
-    setProperty(PropertyIds::DisplayMode, mode);
-    applyModeRule();
-}
-
-void DPropCmdButtonDialog::textChanged()
-{
-    setProperty(PropertyIds::LabelText, m_pUi->m_pTextEdit->text());
-}
-
-void DPropCmdButtonDialog::imagePath()
-{
-    setProperty(PropertyIds::ImagePath,
-                chooseImageFile(getProperty(PropertyIds::ImagePath).toString()));
-    m_pUi->m_pImageEdit->setText(getProperty(PropertyIds::ImagePath).toString());
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "DPropDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class DPropCmdButtonDialog;
 }
@@ -15,17 +17,16 @@ public:
     ~DPropCmdButtonDialog() override;
 
 public slots:
-    void modeChanged(const QString &mode);
-    void textChanged();
-    void imagePath();
+    void modeChanged(const QString &mode) { writeValue("m_pModeEdit", mode); }
+    void textChanged() { writeField("m_pTextEdit"); }
+    void imagePath() { writeField("m_pImageEdit"); }
 
 protected:
     void loadFields() override;
-    void connectFields() override;
 
 private:
     void applyModeRule();
 
-    Ui::DPropCmdButtonDialog *m_pUi;
+    std::unique_ptr<Ui::DPropCmdButtonDialog> m_pUi;
     QString m_mode;
 };

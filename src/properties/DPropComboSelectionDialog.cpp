@@ -1,31 +1,18 @@
 #include "DPropComboSelectionDialog.h"
 
+#include "ui_DPropComboSelectionDialog.h"
+
 DPropComboSelectionDialog::DPropComboSelectionDialog(QWidget *parent, WWidget *target)
     : DPropDialog(parent, target)
+    , m_pUi(std::make_unique<Ui::DPropComboSelectionDialog>())
 {
-    setupUi(this);
+    m_pUi->setupUi(this);
     // The width follows the canvas.
-    widthLabel->hide();
-    m_pWidthEdit->hide();
-    xposLabel->hide();
-    m_pXPosEdit->hide();
+    m_pUi->widthLabel->hide();
+    m_pUi->m_pWidthEdit->hide();
+    m_pUi->xposLabel->hide();
+    m_pUi->m_pXPosEdit->hide();
+    setFields({{"m_pSideMarginEdit", PropertyIds::SideMargins, FieldKind::Number}});
 }
 
-void DPropComboSelectionDialog::loadFields()
-{
-    loadGeometry();
-    m_pSideMarginEdit->setText(getProperty(PropertyIds::SideMargins).toString());
-}
-
-void DPropComboSelectionDialog::connectFields()
-{
-    connectShared();
-    connect(m_pSideMarginEdit, &QLineEdit::editingFinished, this,
-            &DPropComboSelectionDialog::onSideMarginsChanged);
-}
-
-void DPropComboSelectionDialog::onSideMarginsChanged()
-{
-    // The mask's blanks are not part of the number.
-    setProperty(PropertyIds::SideMargins, m_pSideMarginEdit->text().remove(QLatin1Char(' ')));
-}
+DPropComboSelectionDialog::~DPropComboSelectionDialog() = default;

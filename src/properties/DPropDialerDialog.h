@@ -3,6 +3,8 @@
 
 #include <QPalette>
 
+#include <memory>
+
 namespace Ui {
 class DPropDialerDialog;
 }
@@ -19,17 +21,19 @@ public:
 
 protected:
     void loadFields() override;
-    void connectFields() override;
     void hideEvent(QHideEvent *event) override;
 
 private slots:
-    void onPrimaryColorChanged(const QString &text);
-    void onRedValueChanged();
-    void onGreenValueChanged();
-    void onBlueValueChanged();
-    void onAlwaysShowCallAndEndChanged(int state);
+    void onPrimaryColorChanged(const QString &text) { writeValue("m_pPrimaryColorComboBox", text); }
+    void onRedValueChanged() { writeField("m_pRedSpinner"); }
+    void onGreenValueChanged() { writeField("m_pGreenSpinner"); }
+    void onBlueValueChanged() { writeField("m_pBlueSpinner"); }
+    void onAlwaysShowCallAndEndChanged(int state)
+    {
+        writeValue("m_pAlwaysShowCallAndEndCheckbox", state);
+    }
 
 private:
-    Ui::DPropDialerDialog *m_pUi;
+    std::unique_ptr<Ui::DPropDialerDialog> m_pUi;
     QPalette m_samplePalette;
 };

@@ -6,6 +6,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <cmath>
 
 #include "BEditPropCommand.h"
 #include "CComposite.h"
@@ -19,6 +24,7 @@
 DPropDialog::DPropDialog(QWidget *parent, WWidget *target)
     : QWidget(parent)
     , m_pTarget(target)
+    , m_fields(sharedFields())
 {
 }
 
@@ -53,54 +59,271 @@ void DPropDialog::setPropertyOn(WWidget *widget, PropertyId id, const QVariant &
     command->activate(0);
 }
 
+const DPropDialog::Field DPropDialog::AlignField = {"m_pAlignEdit", PropertyIds::Alignment,
+                                                    FieldKind::ComboText};
+const DPropDialog::Field DPropDialog::BorderWidthField = {
+    "m_pBorderWidth", PropertyIds::BorderWidth, FieldKind::Decimal};
+const DPropDialog::Field DPropDialog::BorderField = {"m_pBorder", PropertyIds::BorderOn,
+                                                     FieldKind::Check};
+const DPropDialog::Field DPropDialog::FillColourField = {"m_pFieldColor", PropertyIds::FillColor,
+                                                         FieldKind::Colour, "m_pFieldColorSet"};
+const DPropDialog::Field DPropDialog::BorderColourField = {
+    "m_pBorderColor", PropertyIds::BorderColor, FieldKind::Colour, "m_pBorderColorSet"};
+
+// The geometry heads every table; the shared fields follow for a form without one.
+const std::vector<DPropDialog::Field> &DPropDialog::geometryFields()
+{
+    static const std::vector<Field> fields = {
+        {"m_pXPosEdit", PropertyIds::X, FieldKind::Number},
+        {"m_pYPosEdit", PropertyIds::Y, FieldKind::Number},
+        {"m_pWidthEdit", PropertyIds::Width, FieldKind::Number},
+        {"m_pHeightEdit", PropertyIds::Height, FieldKind::Number},
+    };
+    return fields;
+}
+
+std::vector<DPropDialog::Field> DPropDialog::withGeometry(std::vector<Field> fields)
+{
+    fields.insert(fields.begin(), geometryFields().begin(), geometryFields().end());
+    return fields;
+}
+
+const std::vector<DPropDialog::Field> &DPropDialog::sharedFields()
+{
+    static const std::vector<Field> fields = withGeometry(
+        {AlignField, BorderWidthField, BorderField, FillColourField, BorderColourField});
+    return fields;
+}
+
+void DPropDialog::setFields(std::vector<Field> fields)
+{
+    m_fields = withGeometry(std::move(fields));
+}
+
+const DPropDialog::Field *DPropDialog::fieldNamed(const char *name) const
+{
+    for (const auto *fields : {&m_fields, &sharedFields()}) {
+        for (const Field &field : *fields) {
+            if (qstrcmp(field.name, name) == 0)
+                return &field;
+        }
+    }
+    return nullptr;
+}
+
+void DPropDialog::load(const Field &field)
+{
+    QWidget *editor = findChild<QWidget *>(QLatin1String(field.name));
+    if (!editor)
+        return;
+    const QVariant value = getProperty(field.id);
+    auto *edit = qobject_cast<QLineEdit *>(editor);
+    auto *spin = qobject_cast<QSpinBox *>(editor);
+    auto *combo = qobject_cast<QComboBox *>(editor);
+    switch (field.kind) {
+    case FieldKind::Number:
+        // The field shows the whole number.
+        edit->setText(QString::number(value.toInt()));
+        break;
+    case FieldKind::Text:
+    case FieldKind::Image:
+    case FieldKind::PanelPath:
+    case FieldKind::Integer:
+        if (spin)
+            spin->setValue(value.toInt());
+        else if (combo)
+            combo->setCurrentText(QString::number(value.toInt()));
+        else if (edit)
+            edit->setText(value.toString());
+        break;
+    case FieldKind::Decimal:
+    case FieldKind::ComboText:
+        // A text that is no entry leaves the list as it is.
+        combo->setCurrentText(value.toString());
+        break;
+    case FieldKind::ComboIndex:
+        combo->setCurrentIndex(value.toInt());
+        break;
+    case FieldKind::Percent:
+        // Rounded, so every position written reads back as the same position.
+        static_cast<QSlider *>(editor)->setValue(int(std::lround(value.toDouble() * 100.0)));
+        break;
+    case FieldKind::Check:
+        static_cast<QCheckBox *>(editor)->setChecked(value.toBool());
+        break;
+    case FieldKind::RadioPair:
+        if (value.toInt() == 0)
+            static_cast<QRadioButton *>(editor)->setChecked(true);
+        else if (auto *second = findChild<QRadioButton *>(QLatin1String(field.button)))
+            second->setChecked(true);
+        break;
+    case FieldKind::Colour:
+        paintSwatch(editor, value.value<QColor>());
+        break;
+    }
+}
+
+void DPropDialog::loadField(const char *name)
+{
+    if (const Field *field = fieldNamed(name))
+        load(*field);
+}
+
+void DPropDialog::loadTable()
+{
+    loadGeometry();
+    for (auto field = m_fields.begin() + geometryFields().size(); field != m_fields.end(); ++field)
+        load(*field);
+}
+
 void DPropDialog::loadGeometry()
 {
     CControl *control = m_pTarget ? m_pTarget->control() : nullptr;
     // A control in a drop site takes its place from the site.
     const bool editable = control && !control->host();
-    static const struct
-    {
-        const char *name;
-        PropertyId id;
-    } fields[] = {
-        {"m_pXPosEdit", PropertyIds::X},
-        {"m_pYPosEdit", PropertyIds::Y},
-        {"m_pWidthEdit", PropertyIds::Width},
-        {"m_pHeightEdit", PropertyIds::Height},
-    };
-    for (const auto &field : fields) {
-        auto *edit = findChild<QLineEdit *>(QLatin1String(field.name));
-        if (!edit)
-            continue;
-        edit->setText(QString::number(getProperty(field.id).toInt()));
-        edit->setEnabled(editable);
+    for (const Field &field : geometryFields()) {
+        load(field);
+        if (auto *edit = findChild<QLineEdit *>(QLatin1String(field.name)))
+            edit->setEnabled(editable);
     }
-}
-
-void DPropDialog::loadAlignment()
-{
-    if (auto *combo = findChild<QComboBox *>(QStringLiteral("m_pAlignEdit")))
-        combo->setCurrentText(getProperty(PropertyIds::Alignment).toString());
-}
-
-void DPropDialog::loadBorderWidth()
-{
-    if (auto *combo = findChild<QComboBox *>(QStringLiteral("m_pBorderWidth")))
-        combo->setCurrentText(getProperty(PropertyIds::BorderWidth).toString());
-}
-
-void DPropDialog::loadBorder()
-{
-    if (auto *box = findChild<QCheckBox *>(QStringLiteral("m_pBorder")))
-        box->setChecked(getProperty(PropertyIds::BorderOn).toBool());
 }
 
 void DPropDialog::loadColours()
 {
-    if (auto *swatch = findChild<QLabel *>(QStringLiteral("m_pFieldColor")))
-        paintSwatch(swatch, getProperty(PropertyIds::FillColor).value<QColor>());
-    if (auto *swatch = findChild<QLabel *>(QStringLiteral("m_pBorderColor")))
-        paintSwatch(swatch, getProperty(PropertyIds::BorderColor).value<QColor>());
+    loadField(FillColourField.name);
+    loadField(BorderColourField.name);
+}
+
+QVariant DPropDialog::shownBy(const Field &field, QWidget *editor)
+{
+    if (auto *edit = qobject_cast<QLineEdit *>(editor))
+        return edit->text();
+    if (auto *spin = qobject_cast<QSpinBox *>(editor))
+        return field.kind == FieldKind::Text ? QVariant(spin->text()) : QVariant(spin->value());
+    if (auto *combo = qobject_cast<QComboBox *>(editor))
+        return field.kind == FieldKind::ComboIndex ? QVariant(combo->currentIndex())
+                                                   : QVariant(combo->currentText());
+    if (auto *slider = qobject_cast<QSlider *>(editor))
+        return slider->value();
+    if (auto *box = qobject_cast<QCheckBox *>(editor))
+        return int(box->checkState());
+    if (auto *radio = qobject_cast<QRadioButton *>(editor))
+        return radio->isChecked();
+    return {};
+}
+
+void DPropDialog::write(const Field &field, const QVariant &shown)
+{
+    if (field.accept && !field.accept())
+        return;
+    switch (field.kind) {
+    case FieldKind::Text:
+    case FieldKind::ComboText:
+        setProperty(field.id, shown.toString());
+        break;
+    case FieldKind::Number:
+        // The mask's blanks are not part of the number.
+        setProperty(field.id, shown.toString().remove(QLatin1Char(' ')));
+        break;
+    case FieldKind::Integer:
+        setProperty(field.id, shown.toString().toInt());
+        break;
+    case FieldKind::Decimal:
+        setProperty(field.id, shown.toString().toFloat());
+        break;
+    case FieldKind::ComboIndex:
+        setProperty(field.id, shown.toInt());
+        break;
+    case FieldKind::Percent:
+        setProperty(field.id, shown.toInt() * 0.01);
+        break;
+    case FieldKind::Check:
+        setProperty(field.id, shown.toInt() != Qt::Unchecked);
+        break;
+    case FieldKind::RadioPair:
+        setProperty(field.id, shown.toBool() ? 0 : field.other);
+        break;
+    case FieldKind::Colour:
+        if (!chooseColour(field.id))
+            return;
+        for (const Field &swatch : m_fields) {
+            if (swatch.kind == FieldKind::Colour)
+                load(swatch);
+        }
+        break;
+    case FieldKind::Image:
+        setProperty(field.id, chooseImageFile(getProperty(field.id).toString()));
+        load(field);
+        break;
+    case FieldKind::PanelPath:
+        choosePanelPath(field.id, findChild<QLineEdit *>(QLatin1String(field.name)));
+        break;
+    }
+    if (field.after)
+        field.after(shown);
+}
+
+void DPropDialog::writeField(const char *name)
+{
+    const Field *field = fieldNamed(name);
+    QWidget *editor = field ? findChild<QWidget *>(QLatin1String(name)) : nullptr;
+    if (editor)
+        write(*field, shownBy(*field, editor));
+}
+
+void DPropDialog::writeValue(const char *name, const QVariant &shown)
+{
+    if (const Field *field = fieldNamed(name))
+        write(*field, shown);
+}
+
+void DPropDialog::connectField(const Field &field)
+{
+    QWidget *editor = findChild<QWidget *>(QLatin1String(field.name));
+    if (!editor)
+        return;
+    const auto report = [this, field](const QVariant &shown) { write(field, shown); };
+    if (field.button) {
+        auto *button = findChild<QAbstractButton *>(QLatin1String(field.button));
+        // The colour buttons act on the click, the choosers as the button goes down.
+        if (field.kind == FieldKind::Colour && button)
+            connect(button, &QAbstractButton::clicked, this, [report] { report({}); });
+        else if (field.kind != FieldKind::RadioPair && button)
+            connect(button, &QAbstractButton::pressed, this, [report] { report({}); });
+    }
+    if (auto *edit = qobject_cast<QLineEdit *>(editor); edit && !field.button) {
+        connect(edit, &QLineEdit::editingFinished, this, [report, edit] { report(edit->text()); });
+    } else if (auto *spin = qobject_cast<QSpinBox *>(editor)) {
+        // Editing finished: the arrows and typed digits write nothing until
+        // Enter or the focus leaves, then the final value once.
+        connect(spin, &QSpinBox::editingFinished, this,
+                [report, field, spin] { report(shownBy(field, spin)); });
+    } else if (auto *combo = qobject_cast<QComboBox *>(editor)) {
+        if (field.kind == FieldKind::ComboIndex)
+            connect(combo, &QComboBox::currentIndexChanged, this, report);
+        else
+            connect(combo, &QComboBox::currentTextChanged, this, report);
+    } else if (auto *slider = qobject_cast<QSlider *>(editor)) {
+        // Without tracking a slider reports its release, not each drag step.
+        connect(slider, &QSlider::valueChanged, this, report);
+    } else if (auto *box = qobject_cast<QCheckBox *>(editor)) {
+        connect(box, &QCheckBox::stateChanged, this, report);
+    } else if (auto *radio = qobject_cast<QRadioButton *>(editor)) {
+        // The second button unchecks this one, whose signal carries both choices.
+        connect(radio, &QRadioButton::toggled, this, report);
+    }
+}
+
+void DPropDialog::connectTable()
+{
+    for (const Field &field : m_fields)
+        connectField(field);
+}
+
+void DPropDialog::connectShared()
+{
+    for (const Field &field : sharedFields())
+        connectField(field);
 }
 
 void DPropDialog::paintSwatch(QWidget *swatch, const QColor &color)
@@ -123,38 +346,31 @@ QString DPropDialog::chooseImageFile(const QString &current)
     return path;
 }
 
-void DPropDialog::geometryChanged(PropertyId id)
+void DPropDialog::writeGeometry(const char *name)
 {
-    auto *edit = qobject_cast<QLineEdit *>(sender());
-    if (!edit)
-        return;
-    // The mask's blanks are not part of the number.
-    setProperty(id, edit->text().remove(QLatin1Char(' ')));
+    // Only an edit's own signal writes its text.
+    if (qobject_cast<QLineEdit *>(sender()))
+        writeField(name);
 }
 
 void DPropDialog::xPosChanged()
 {
-    geometryChanged(PropertyIds::X);
+    writeGeometry("m_pXPosEdit");
 }
 
 void DPropDialog::yPosChanged()
 {
-    geometryChanged(PropertyIds::Y);
+    writeGeometry("m_pYPosEdit");
 }
 
 void DPropDialog::widthChanged()
 {
-    geometryChanged(PropertyIds::Width);
+    writeGeometry("m_pWidthEdit");
 }
 
 void DPropDialog::heightChanged()
 {
-    geometryChanged(PropertyIds::Height);
-}
-
-void DPropDialog::alignChanged(const QString &text)
-{
-    setProperty(PropertyIds::Alignment, text);
+    writeGeometry("m_pHeightEdit");
 }
 
 bool DPropDialog::chooseColour(PropertyId id)
@@ -167,28 +383,10 @@ bool DPropDialog::chooseColour(PropertyId id)
     return true;
 }
 
-void DPropDialog::fieldColorSet()
-{
-    if (chooseColour(PropertyIds::FillColor))
-        loadColours();
-}
-
-void DPropDialog::borderColorSet()
-{
-    if (chooseColour(PropertyIds::BorderColor))
-        loadColours();
-}
-
-void DPropDialog::borderWidthChanged(const QString &text)
-{
-    setProperty(PropertyIds::BorderWidth, text.toFloat());
-}
-
 void DPropDialog::borderSet(int state)
 {
-    if (!qobject_cast<QCheckBox *>(sender()))
-        return;
-    setProperty(PropertyIds::BorderOn, state != Qt::Unchecked);
+    if (qobject_cast<QCheckBox *>(sender()))
+        writeValue(BorderField.name, state);
 }
 
 void DPropDialog::choosePanelPath(PropertyId id, QLineEdit *pathEdit)
@@ -215,32 +413,4 @@ void DPropDialog::showEvent(QShowEvent *event)
         return;
     m_connected = true;
     connectFields();
-}
-
-void DPropDialog::connectShared()
-{
-    static const struct
-    {
-        const char *name;
-        void (DPropDialog::*slot)();
-    } geometry[] = {
-        {"m_pXPosEdit", &DPropDialog::xPosChanged},
-        {"m_pYPosEdit", &DPropDialog::yPosChanged},
-        {"m_pWidthEdit", &DPropDialog::widthChanged},
-        {"m_pHeightEdit", &DPropDialog::heightChanged},
-    };
-    for (const auto &field : geometry) {
-        if (auto *edit = findChild<QLineEdit *>(QLatin1String(field.name)))
-            connect(edit, &QLineEdit::editingFinished, this, field.slot);
-    }
-    if (auto *button = findChild<QPushButton *>(QStringLiteral("m_pFieldColorSet")))
-        connect(button, &QPushButton::clicked, this, &DPropDialog::fieldColorSet);
-    if (auto *button = findChild<QPushButton *>(QStringLiteral("m_pBorderColorSet")))
-        connect(button, &QPushButton::clicked, this, &DPropDialog::borderColorSet);
-    if (auto *combo = findChild<QComboBox *>(QStringLiteral("m_pAlignEdit")))
-        connect(combo, &QComboBox::currentTextChanged, this, &DPropDialog::alignChanged);
-    if (auto *combo = findChild<QComboBox *>(QStringLiteral("m_pBorderWidth")))
-        connect(combo, &QComboBox::currentTextChanged, this, &DPropDialog::borderWidthChanged);
-    if (auto *box = findChild<QCheckBox *>(QStringLiteral("m_pBorder")))
-        connect(box, &QCheckBox::stateChanged, this, &DPropDialog::borderSet);
 }

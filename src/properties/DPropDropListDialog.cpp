@@ -4,24 +4,10 @@
 
 DPropDropListDialog::DPropDropListDialog(QWidget *parent, WWidget *target)
     : DPropDialog(parent, target)
-    , m_pUi(new Ui::DPropDropListDialog)
+    , m_pUi(std::make_unique<Ui::DPropDropListDialog>())
 {
     m_pUi->setupUi(this);
+    setFields({BorderField, AlignField});
 }
 
-DPropDropListDialog::~DPropDropListDialog()
-{
-    delete m_pUi;
-}
-
-void DPropDropListDialog::loadFields()
-{
-    loadGeometry();
-    loadBorder();
-    loadAlignment();
-}
-
-void DPropDropListDialog::connectFields()
-{
-    connectShared();
-}
+DPropDropListDialog::~DPropDropListDialog() = default;

@@ -1,6 +1,8 @@
 #pragma once
 #include "DPropDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class DPropDropListDialog;
 }
@@ -13,10 +15,6 @@ public:
     DPropDropListDialog(QWidget *parent, WWidget *target);
     ~DPropDropListDialog() override;
 
-protected:
-    void loadFields() override;
-    void connectFields() override;
-
 private:
-    Ui::DPropDropListDialog *m_pUi;
+    std::unique_ptr<Ui::DPropDropListDialog> m_pUi;
 };

@@ -1,19 +1,13 @@
 #include "DPropFrameDialog.h"
 
+#include "ui_DPropFrameDialog.h"
+
 DPropFrameDialog::DPropFrameDialog(QWidget *parent, WWidget *target)
     : DPropDialog(parent, target)
+    , m_pUi(std::make_unique<Ui::DPropFrameDialog>())
 {
-    setupUi(this);
+    m_pUi->setupUi(this);
+    setFields({FillColourField, BorderColourField, BorderWidthField});
 }
 
-void DPropFrameDialog::loadFields()
-{
-    loadGeometry();
-    loadColours();
-    loadBorderWidth();
-}
-
-void DPropFrameDialog::connectFields()
-{
-    connectShared();
-}
+DPropFrameDialog::~DPropFrameDialog() = default;

@@ -1,18 +1,22 @@
 #pragma once
 #include "DPropDialog.h"
 
-#include "ui_DPropFrameDialog.h"
+#include <memory>
+
+namespace Ui {
+class DPropFrameDialog;
+}
 
 // Property panel of a frame and of a bounds outline: geometry, fill and
 // border colour, border width; all fields are the base's. A bounds item
 // declares no colours or width, so for it those fields have nothing to show.
-class DPropFrameDialog : public DPropDialog, private Ui_DPropFrameDialog
+class DPropFrameDialog : public DPropDialog
 {
     Q_OBJECT
 public:
     DPropFrameDialog(QWidget *parent, WWidget *target);
+    ~DPropFrameDialog() override;
 
-protected:
-    void loadFields() override;
-    void connectFields() override;
+private:
+    std::unique_ptr<Ui::DPropFrameDialog> m_pUi;
 };

@@ -1,6 +1,8 @@
 #pragma once
 #include "DPropDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class DPropMeterImageDialog;
 }
@@ -15,13 +17,12 @@ public:
     ~DPropMeterImageDialog() override;
 
 public slots:
-    void onImageOpacityValueChanged(int value);
-    void onMeterPollRateChanged(const QString &rate);
-
-protected:
-    void loadFields() override;
-    void connectFields() override;
+    void onImageOpacityValueChanged(int value) { writeValue("m_pOpacitySlider", value); }
+    void onMeterPollRateChanged(const QString &rate)
+    {
+        writeValue("m_pMeterPollRateCombobox", rate);
+    }
 
 private:
-    Ui::DPropMeterImageDialog *m_pUi;
+    std::unique_ptr<Ui::DPropMeterImageDialog> m_pUi;
 };

@@ -1,27 +1,17 @@
 #include "DPropRegionDialog.h"
 
+#include "ui_DPropRegionDialog.h"
+
 DPropRegionDialog::DPropRegionDialog(QWidget *parent, WWidget *target)
     : DPropDialog(parent, target)
+    , m_pUi(std::make_unique<Ui::DPropRegionDialog>())
 {
-    setupUi(this);
+    m_pUi->setupUi(this);
+    setFields(
+        {FillColourField,
+         BorderColourField,
+         BorderWidthField,
+         {"m_pPathEdit", PropertyIds::TargetPanelPath, FieldKind::PanelPath, "m_pPathButton"}});
 }
 
-void DPropRegionDialog::loadFields()
-{
-    loadGeometry();
-    loadColours();
-    loadBorderWidth();
-    m_pPathEdit->setText(getProperty(PropertyIds::TargetPanelPath).toString());
-}
-
-void DPropRegionDialog::connectFields()
-{
-    connectShared();
-    // The chooser opens as the button goes down.
-    connect(m_pPathButton, &QPushButton::pressed, this, &DPropRegionDialog::panelPath);
-}
-
-void DPropRegionDialog::panelPath()
-{
-    choosePanelPath(PropertyIds::TargetPanelPath, m_pPathEdit);
-}
+DPropRegionDialog::~DPropRegionDialog() = default;

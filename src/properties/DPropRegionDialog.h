@@ -1,20 +1,24 @@
 #pragma once
 #include "DPropDialog.h"
 
-#include "ui_DPropRegionDialog.h"
+#include <memory>
+
+namespace Ui {
+class DPropRegionDialog;
+}
 
 // Property panel of a region: geometry, colours, border width and the panel
 // that a press on the region shows.
-class DPropRegionDialog : public DPropDialog, private Ui_DPropRegionDialog
+class DPropRegionDialog : public DPropDialog
 {
     Q_OBJECT
 public:
     DPropRegionDialog(QWidget *parent, WWidget *target);
+    ~DPropRegionDialog() override;
 
 public slots:
-    void panelPath();
+    void panelPath() { writeField("m_pPathEdit"); }
 
-protected:
-    void loadFields() override;
-    void connectFields() override;
+private:
+    std::unique_ptr<Ui::DPropRegionDialog> m_pUi;
 };

@@ -1,6 +1,8 @@
 #pragma once
 #include "DPropDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class DPropTextLinkDialog;
 }
@@ -16,18 +18,17 @@ public:
     ~DPropTextLinkDialog() override;
 
 public slots:
-    void textChanged();
-    void modeChanged(const QString &mode);
-    void imageOnPath();
-    void imageOffPath();
+    void textChanged() { writeField("m_pTextEdit"); }
+    void modeChanged(const QString &mode) { writeValue("m_pModeEdit", mode); }
+    void imageOnPath() { writeField("m_pImageOnEdit"); }
+    void imageOffPath() { writeField("m_pImageOffEdit"); }
 
 protected:
     void loadFields() override;
-    void connectFields() override;
 
 private:
     void applyEnableRule();
 
-    Ui::DPropTextLinkDialog *m_pUi;
+    std::unique_ptr<Ui::DPropTextLinkDialog> m_pUi;
     QString m_mode;
 };
