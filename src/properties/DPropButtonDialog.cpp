@@ -9,15 +9,36 @@ enum Tab { MainTab = 0, TextTab = 1, ImagesTab = 2 };
 
 DPropButtonDialog::DPropButtonDialog(QWidget *parent, WWidget *target)
     : DPropDialog(parent, target)
-    , m_pUi(new Ui::DPropButtonDialog)
+    , m_pUi(std::make_unique<Ui::DPropButtonDialog>())
 {
     m_pUi->setupUi(this);
+    setFields({{"m_pModeEdit",
+                PropertyIds::DisplayMode,
+                FieldKind::ComboText,
+                nullptr,
+                {},
+                [this](const QVariant &mode) {
+                    m_mode = mode.toString();
+                    applyModeRule();
+                }},
+               BorderField,
+               {"m_pTextOnEdit", PropertyIds::OnText, FieldKind::Text},
+               {"m_pTextOffEdit", PropertyIds::OffText, FieldKind::Text},
+               {"m_pTextPartialEdit", PropertyIds::PartialText, FieldKind::Text},
+               {"m_pImageOnEdit", PropertyIds::OnImage, FieldKind::Image, "m_pImageOnButton"},
+               {"m_pImageOffEdit", PropertyIds::OffImage, FieldKind::Image, "m_pImageOffButton"},
+               {"m_pImagePartialEdit", PropertyIds::PartialImage, FieldKind::Image,
+                "m_pImagePartialButton"},
+               {"m_pChannelSpinBox", PropertyIds::Channel, FieldKind::Text},
+               {"m_pImageSetComboBox",
+                PropertyIds::ImageSet,
+                FieldKind::ComboText,
+                nullptr,
+                {},
+                [this](const QVariant &name) { applyImageRowRule(name.toString()); }}});
 }
 
-DPropButtonDialog::~DPropButtonDialog()
-{
-    delete m_pUi;
-}
+DPropButtonDialog::~DPropButtonDialog() = default;
 
 void DPropButtonDialog::fillImageSets()
 {
@@ -50,39 +71,26 @@ void DPropButtonDialog::fillImageSets()
 
 void DPropButtonDialog::loadFields()
 {
-    loadGeometry();
     m_action = getProperty(PropertyIds::ButtonAction).toInt();
     // Filled once: the list keeps its sets however often the panel is shown.
     if (m_pUi->m_pImageSetComboBox->count() == 0)
         fillImageSets();
     m_mode = getProperty(PropertyIds::DisplayMode).toString();
-    m_pUi->m_pModeEdit->setCurrentText(m_mode);
-    loadBorder();
 
     const bool setup = m_action == WButton::Setup;
     const bool indicator = m_action == WButton::ConnectionIndicator;
-    m_pUi->m_pTextOnEdit->setText(getProperty(PropertyIds::OnText).toString());
     m_pUi->onTextLabel->setVisible(!setup);
     m_pUi->m_pTextOnEdit->setVisible(!setup);
     m_pUi->offTextLabel->setVisible(!setup);
-    m_pUi->m_pTextOffEdit->setText(getProperty(PropertyIds::OffText).toString());
-    m_pUi->m_pTextPartialEdit->setText(getProperty(PropertyIds::PartialText).toString());
     m_pUi->partialTextLabel->setVisible(indicator);
     m_pUi->m_pTextPartialEdit->setVisible(indicator);
-
-    m_pUi->m_pImageOnEdit->setText(getProperty(PropertyIds::OnImage).toString());
-    m_pUi->m_pImageOffEdit->setText(getProperty(PropertyIds::OffImage).toString());
-    m_pUi->m_pImagePartialEdit->setText(getProperty(PropertyIds::PartialImage).toString());
-
     const bool channel = getProperty(PropertyIds::ChannelSelectable).toBool();
     m_pUi->m_pChannelLabel->setVisible(channel);
     m_pUi->m_pChannelSpinBox->setVisible(channel);
     m_pUi->m_pChannelSpinBox->setMaximum(getProperty(PropertyIds::ChannelCount).toInt());
-    m_pUi->m_pChannelSpinBox->setValue(getProperty(PropertyIds::Channel).toInt());
+    loadTable();
 
-    const QString set = getProperty(PropertyIds::ImageSet).toString();
-    m_pUi->m_pImageSetComboBox->setCurrentText(set);
-    applyImageRowRule(set);
+    applyImageRowRule(getProperty(PropertyIds::ImageSet).toString());
     if (!m_pUi->m_pMomentaryCheckBox->isHidden())
         m_pUi->m_pMomentaryCheckBox->setChecked(getProperty(PropertyIds::ButtonType).toInt()
                                                 == WButton::SendOnThenOff);
@@ -94,30 +102,13 @@ void DPropButtonDialog::loadFields()
 
 void DPropButtonDialog::connectFields()
 {
-    connectShared();
-    connect(m_pUi->m_pModeEdit, &QComboBox::currentTextChanged, this,
-            &DPropButtonDialog::modeChanged);
-    connect(m_pUi->m_pTextOnEdit, &QLineEdit::editingFinished, this,
-            &DPropButtonDialog::textOnChanged);
-    connect(m_pUi->m_pTextOffEdit, &QLineEdit::editingFinished, this,
-            &DPropButtonDialog::textOffChanged);
-    connect(m_pUi->m_pTextPartialEdit, &QLineEdit::editingFinished, this,
-            &DPropButtonDialog::textPartialChanged);
-    connect(m_pUi->m_pImageOnButton, &QPushButton::pressed, this, &DPropButtonDialog::imageOnPath);
-    connect(m_pUi->m_pImageOffButton, &QPushButton::pressed, this,
-            &DPropButtonDialog::imageOffPath);
-    connect(m_pUi->m_pImagePartialButton, &QPushButton::pressed, this,
-            &DPropButtonDialog::imagePartialPath);
-    connect(m_pUi->m_pChannelSpinBox, &QSpinBox::editingFinished, this,
-            &DPropButtonDialog::onChannelChanged);
+    connectTable();
     connect(m_pUi->m_pTabControl, &QTabWidget::currentChanged, this,
             &DPropButtonDialog::onCurrentTabChanged);
     connect(m_pUi->m_pMomentaryCheckBox, &QCheckBox::stateChanged, this,
             [this](int state) { onIsMomentaryCheckedChanged(state != Qt::Unchecked); });
     // The stored tab is written back unchanged, which records nothing.
     m_pUi->m_pTabControl->setCurrentIndex(getProperty(PropertyIds::CurrentTab).toInt());
-    connect(m_pUi->m_pImageSetComboBox, &QComboBox::currentTextChanged, this,
-            &DPropButtonDialog::onImageSetChanged);
     m_tabConnected = true;
 }
 
@@ -176,63 +167,9 @@ void DPropButtonDialog::applyImageRowRule(const QString &name)
     m_pUi->m_pMomentaryCheckBox->setVisible(m_action == WButton::VirtualGpi);
 }
 
-void DPropButtonDialog::modeChanged(const QString &mode)
-{
-    m_mode = mode;
-    setProperty(PropertyIds::DisplayMode, mode);
-    applyModeRule();
-}
-
-void DPropButtonDialog::textOnChanged()
-{
-    setProperty(PropertyIds::OnText, m_pUi->m_pTextOnEdit->text());
-}
-
-void DPropButtonDialog::textOffChanged()
-{
-    setProperty(PropertyIds::OffText, m_pUi->m_pTextOffEdit->text());
-}
-
-void DPropButtonDialog::textPartialChanged()
-{
-    setProperty(PropertyIds::PartialText, m_pUi->m_pTextPartialEdit->text());
-}
-
-void DPropButtonDialog::chooseImage(PropertyId id, QLineEdit *edit)
-{
-    setProperty(id, chooseImageFile(getProperty(id).toString()));
-    edit->setText(getProperty(id).toString());
-}
-
-void DPropButtonDialog::imageOnPath()
-{
-    chooseImage(PropertyIds::OnImage, m_pUi->m_pImageOnEdit);
-}
-
-void DPropButtonDialog::imageOffPath()
-{
-    chooseImage(PropertyIds::OffImage, m_pUi->m_pImageOffEdit);
-}
-
-void DPropButtonDialog::imagePartialPath()
-{
-    chooseImage(PropertyIds::PartialImage, m_pUi->m_pImagePartialEdit);
-}
-
-void DPropButtonDialog::onChannelChanged()
-{
-    setProperty(PropertyIds::Channel, m_pUi->m_pChannelSpinBox->text());
-}
-
 void DPropButtonDialog::onCurrentTabChanged(int index)
 {
     setProperty(PropertyIds::CurrentTab, index);
-}
-
-void DPropButtonDialog::onImageSetChanged(const QString &name)
-{
-    setProperty(PropertyIds::ImageSet, name);
-    applyImageRowRule(name);
 }
 
 void DPropButtonDialog::onIsMomentaryCheckedChanged(bool checked)

@@ -1,6 +1,8 @@
 #pragma once
 #include "DPropDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class DPropButtonDialog;
 }
@@ -17,16 +19,16 @@ public:
     ~DPropButtonDialog() override;
 
 public slots:
-    void textOnChanged();
-    void textOffChanged();
-    void textPartialChanged();
-    void modeChanged(const QString &mode);
-    void imageOnPath();
-    void imageOffPath();
-    void imagePartialPath();
-    void onChannelChanged();
+    void textOnChanged() { writeField("m_pTextOnEdit"); }
+    void textOffChanged() { writeField("m_pTextOffEdit"); }
+    void textPartialChanged() { writeField("m_pTextPartialEdit"); }
+    void modeChanged(const QString &mode) { writeValue("m_pModeEdit", mode); }
+    void imageOnPath() { writeField("m_pImageOnEdit"); }
+    void imageOffPath() { writeField("m_pImageOffEdit"); }
+    void imagePartialPath() { writeField("m_pImagePartialEdit"); }
+    void onChannelChanged() { writeField("m_pChannelSpinBox"); }
     void onCurrentTabChanged(int index);
-    void onImageSetChanged(const QString &name);
+    void onImageSetChanged(const QString &name) { writeValue("m_pImageSetComboBox", name); }
     void onIsMomentaryCheckedChanged(bool checked);
 
 protected:
@@ -37,9 +39,8 @@ private:
     void fillImageSets();
     void applyModeRule();
     void applyImageRowRule(const QString &name);
-    void chooseImage(PropertyId id, QLineEdit *edit);
 
-    Ui::DPropButtonDialog *m_pUi;
+    std::unique_ptr<Ui::DPropButtonDialog> m_pUi;
     QString m_mode;
     int m_action = 0;
     bool m_tabConnected = false;

@@ -1,71 +1,58 @@
 #include "DPropImageDialog.h"
 
-#include <cmath>
+#include "ui_DPropImageDialog.h"
 
 DPropImageDialog::DPropImageDialog(QWidget *parent, WWidget *target)
     : DPropDialog(parent, target)
+    , m_pUi(std::make_unique<Ui::DPropImageDialog>())
 {
-    setupUi(this);
+    m_pUi->setupUi(this);
     // The index is the fill mode of a Qt Quick image.
     const QStringList modes = {
         tr("Stretch"), tr("Preserve aspect and fit"), tr("Preserve aspect and crop"),
         tr("Tile"),    tr("Tile Vertically"),         tr("Tile Horizontally"),
         tr("Pad")};
     for (int mode = 0; mode < modes.size(); ++mode)
-        m_pBackgroundModeComboBox->addItem(modes.at(mode), mode);
-    m_pMaxCachedWidthComboBox->addItems(
+        m_pUi->m_pBackgroundModeComboBox->addItem(modes.at(mode), mode);
+    m_pUi->m_pMaxCachedWidthComboBox->addItems(
         {QStringLiteral("64"), QStringLiteral("128"), QStringLiteral("256"), QStringLiteral("512"),
          QStringLiteral("1024"), QStringLiteral("2048"), QStringLiteral("4096")});
+    // A width the list lacks leaves the list as it is.
+    setFields({{"m_pImageEdit", PropertyIds::ImagePath, FieldKind::Image, "m_pImageButton"},
+               {"m_pOpacitySlider", PropertyIds::Opacity, FieldKind::Percent},
+               {"m_pMaxCachedWidthComboBox", PropertyIds::MaxCachedWidth, FieldKind::Integer}});
 }
+
+DPropImageDialog::~DPropImageDialog() = default;
 
 void DPropImageDialog::loadFields()
 {
-    loadGeometry();
-    m_pImageEdit->setText(getProperty(PropertyIds::ImagePath).toString());
+    // A fill mode of -1: not a background.
     const int mode = getProperty(PropertyIds::BackgroundFillMode).toInt();
     if (mode == -1) {
-        m_pUseAsBackgroundCheckbox->setChecked(false);
+        m_pUi->m_pUseAsBackgroundCheckbox->setChecked(false);
         enableMode(false);
     } else {
-        m_pUseAsBackgroundCheckbox->setChecked(true);
+        m_pUi->m_pUseAsBackgroundCheckbox->setChecked(true);
         enableMode(true);
-        m_pBackgroundModeComboBox->setCurrentIndex(mode);
+        m_pUi->m_pBackgroundModeComboBox->setCurrentIndex(mode);
     }
-    m_pOpacitySlider->setValue(
-        int(std::lround(getProperty(PropertyIds::Opacity).toDouble() * 100.0)));
-    // A width the list lacks leaves the list as it is.
-    const int width = m_pMaxCachedWidthComboBox->findText(
-        QString::number(getProperty(PropertyIds::MaxCachedWidth).toInt()));
-    if (width >= 0)
-        m_pMaxCachedWidthComboBox->setCurrentIndex(width);
+    loadTable();
 }
 
 void DPropImageDialog::connectFields()
 {
-    connectShared();
-    // The chooser opens as the button goes down.
-    connect(m_pImageButton, &QPushButton::pressed, this, &DPropImageDialog::imagePath);
-    connect(m_pUseAsBackgroundCheckbox, &QCheckBox::stateChanged, this,
+    connectTable();
+    connect(m_pUi->m_pUseAsBackgroundCheckbox, &QCheckBox::stateChanged, this,
             &DPropImageDialog::onUseAsBackgroundStateChanged);
-    connect(m_pBackgroundModeComboBox, &QComboBox::currentIndexChanged, this,
+    connect(m_pUi->m_pBackgroundModeComboBox, &QComboBox::currentIndexChanged, this,
             &DPropImageDialog::onBackgroundModeCurrentIndexChanged);
-    connect(m_pOpacitySlider, &QSlider::valueChanged, this,
-            &DPropImageDialog::onImageOpacityValueChanged);
-    connect(m_pMaxCachedWidthComboBox, &QComboBox::currentTextChanged, this,
-            &DPropImageDialog::onMaxCachedImageWidthChanged);
 }
 
 void DPropImageDialog::enableMode(bool enabled)
 {
-    modeLabel->setEnabled(enabled);
-    m_pBackgroundModeComboBox->setEnabled(enabled);
-}
-
-void DPropImageDialog::imagePath()
-{
-    const QString current = getProperty(PropertyIds::ImagePath).toString();
-    setProperty(PropertyIds::ImagePath, chooseImageFile(current));
-    m_pImageEdit->setText(getProperty(PropertyIds::ImagePath).toString());
+    m_pUi->modeLabel->setEnabled(enabled);
+    m_pUi->m_pBackgroundModeComboBox->setEnabled(enabled);
 }
 
 void DPropImageDialog::onUseAsBackgroundStateChanged(int state)
@@ -73,20 +60,10 @@ void DPropImageDialog::onUseAsBackgroundStateChanged(int state)
     const bool checked = state == Qt::Checked;
     enableMode(checked);
     setProperty(PropertyIds::BackgroundFillMode,
-                checked ? m_pBackgroundModeComboBox->currentIndex() : -1);
+                checked ? m_pUi->m_pBackgroundModeComboBox->currentIndex() : -1);
 }
 
 void DPropImageDialog::onBackgroundModeCurrentIndexChanged(int index)
 {
     setProperty(PropertyIds::BackgroundFillMode, index);
-}
-
-void DPropImageDialog::onImageOpacityValueChanged(int value)
-{
-    setProperty(PropertyIds::Opacity, value * 0.01);
-}
-
-void DPropImageDialog::onMaxCachedImageWidthChanged(const QString &text)
-{
-    setProperty(PropertyIds::MaxCachedWidth, text.toInt(nullptr, 10));
 }

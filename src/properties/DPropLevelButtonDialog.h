@@ -1,6 +1,8 @@
 #pragma once
 #include "DPropDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class DPropLevelButtonDialog;
 }
@@ -15,19 +17,16 @@ public:
     ~DPropLevelButtonDialog() override;
 
 public slots:
-    void minimumChanged();
-    void maximumChanged();
-    void unitsChanged(const QString &units);
-    void knobColorSet();
-    void labelChanged();
-    void onButtonTypeSelectionChanged(int index);
+    void minimumChanged() { writeField("m_pMinEdit"); }
+    void maximumChanged() { writeField("m_pMaxEdit"); }
+    void unitsChanged(const QString &units) { writeValue("m_pUnitsEdit", units); }
+    void knobColorSet() { writeField("m_pKnobColor"); }
+    void labelChanged() { writeField("m_pLabelEdit"); }
+    void onButtonTypeSelectionChanged(int index) { writeValue("m_pButtonTypeCombo", index); }
 
 protected:
     void loadFields() override;
-    void connectFields() override;
 
 private:
-    void loadKnobColor();
-
-    Ui::DPropLevelButtonDialog *m_pUi;
+    std::unique_ptr<Ui::DPropLevelButtonDialog> m_pUi;
 };

@@ -4,16 +4,19 @@
 
 DPropMeterDialog::DPropMeterDialog(QWidget *parent, WWidget *target)
     : DPropDialog(parent, target)
-    , m_pUi(new Ui::DPropMeterDialog)
+    , m_pUi(std::make_unique<Ui::DPropMeterDialog>())
 {
     m_pUi->setupUi(this);
     m_pUi->m_pMeterPollRateCombobox->addItems(pollRates());
+    setFields({{"m_pLabelEdit", PropertyIds::LabelText, FieldKind::Text},
+               {"m_pMeterPollRateCombobox", PropertyIds::PollRate, FieldKind::ComboText},
+               {"m_pEnableLevelMarker", PropertyIds::MarkerOn, FieldKind::Check},
+               // Return in the untouched field is no edit, however the level rounds.
+               {"m_pMarkerLevelEdit", PropertyIds::MarkerLevel, FieldKind::Text, nullptr,
+                [this] { return m_pUi->m_pMarkerLevelEdit->text() != markerLevelText(); }}});
 }
 
-DPropMeterDialog::~DPropMeterDialog()
-{
-    delete m_pUi;
-}
+DPropMeterDialog::~DPropMeterDialog() = default;
 
 QStringList DPropMeterDialog::pollRates()
 {
@@ -30,49 +33,9 @@ QString DPropMeterDialog::markerLevelText() const
 
 void DPropMeterDialog::loadFields()
 {
-    loadGeometry();
-    m_pUi->m_pLabelEdit->setText(getProperty(PropertyIds::LabelText).toString());
-    m_pUi->m_pMeterPollRateCombobox->setCurrentText(getProperty(PropertyIds::PollRate).toString());
+    loadTable();
     const bool marker = getProperty(PropertyIds::MarkerOn).toBool();
-    m_pUi->m_pEnableLevelMarker->setChecked(marker);
     m_pUi->markerLevelLabel->setVisible(marker);
     m_pUi->m_pMarkerLevelEdit->setVisible(marker);
     m_pUi->m_pMarkerLevelEdit->setText(markerLevelText());
-}
-
-void DPropMeterDialog::connectFields()
-{
-    connectShared();
-    connect(m_pUi->m_pLabelEdit, &QLineEdit::editingFinished, this,
-            &DPropMeterDialog::labelChanged);
-    connect(m_pUi->m_pEnableLevelMarker, &QCheckBox::stateChanged, this,
-            &DPropMeterDialog::onEnableLevelMarkerChanged);
-    connect(m_pUi->m_pMarkerLevelEdit, &QLineEdit::editingFinished, this,
-            &DPropMeterDialog::onMarkerLevelEditChanged);
-    connect(m_pUi->m_pMeterPollRateCombobox, &QComboBox::currentTextChanged, this,
-            &DPropMeterDialog::onMeterPollRateChanged);
-}
-
-void DPropMeterDialog::labelChanged()
-{
-    setProperty(PropertyIds::LabelText, m_pUi->m_pLabelEdit->text());
-}
-
-void DPropMeterDialog::onMeterPollRateChanged(const QString &rate)
-{
-    setProperty(PropertyIds::PollRate, rate);
-}
-
-void DPropMeterDialog::onEnableLevelMarkerChanged(int state)
-{
-    setProperty(PropertyIds::MarkerOn, state == Qt::Checked);
-}
-
-void DPropMeterDialog::onMarkerLevelEditChanged()
-{
-    // Return in the untouched field is no edit, however the level rounds.
-    const QString text = m_pUi->m_pMarkerLevelEdit->text();
-    if (text == markerLevelText())
-        return;
-    setProperty(PropertyIds::MarkerLevel, text);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "DPropDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class DPropMeterDialog;
 }
@@ -18,17 +20,19 @@ public:
     static QStringList pollRates();
 
 public slots:
-    void labelChanged();
-    void onMeterPollRateChanged(const QString &rate);
-    void onEnableLevelMarkerChanged(int state);
-    void onMarkerLevelEditChanged();
+    void labelChanged() { writeField("m_pLabelEdit"); }
+    void onMeterPollRateChanged(const QString &rate)
+    {
+        writeValue("m_pMeterPollRateCombobox", rate);
+    }
+    void onEnableLevelMarkerChanged(int state) { writeValue("m_pEnableLevelMarker", state); }
+    void onMarkerLevelEditChanged() { writeField("m_pMarkerLevelEdit"); }
 
 protected:
     void loadFields() override;
-    void connectFields() override;
 
 private:
     QString markerLevelText() const;
 
-    Ui::DPropMeterDialog *m_pUi;
+    std::unique_ptr<Ui::DPropMeterDialog> m_pUi;
 };

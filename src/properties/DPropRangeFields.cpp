@@ -15,10 +15,10 @@ bool DPropRangeFields::isFixedRange(const WSlider *slider)
     return models.contains(slider->chassisText(), Qt::CaseInsensitive);
 }
 
-void DPropRangeFields::write(DPropDialog *panel, WSlider *slider, QLineEdit *edit, bool minimum)
+bool DPropRangeFields::accepts(DPropDialog *panel, WSlider *slider, QLineEdit *edit, bool minimum)
 {
     if (!slider || !slider->rangeReady())
-        return;
+        return false;
     const PropertyId id = minimum ? PropertyIds::Minimum : PropertyIds::Maximum;
     const PropertyId otherId = minimum ? PropertyIds::Maximum : PropertyIds::Minimum;
     bool number = false;
@@ -32,8 +32,14 @@ void DPropRangeFields::write(DPropDialog *panel, WSlider *slider, QLineEdit *edi
         accepted = value >= slider->lowerLimit() && (!other || value < otherEnd);
     else if (accepted)
         accepted = value <= slider->upperLimit() && (!other || value > otherEnd);
-    if (accepted)
-        panel->setProperty(id, edit->text());
-    else
+    if (!accepted)
         edit->setText(panel->getProperty(id).toString());
+    return accepted;
+}
+
+std::function<bool()> DPropRangeFields::check(DPropDialog *panel, QLineEdit *edit, bool minimum)
+{
+    return [panel, edit, minimum] {
+        return accepts(panel, qobject_cast<WSlider *>(panel->target()), edit, minimum);
+    };
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 class QLineEdit;
 class DPropDialog;
 class WSlider;
@@ -14,9 +16,11 @@ public:
     // True on the chassis models whose fader range the device fixes.
     static bool isFixedRange(const WSlider *slider);
 
-    // Writes the typed minimum or maximum when it is a number within the
-    // slider's limits and keeps the range non-empty; otherwise writes
-    // nothing and the field shows the current value again. Nothing at all
-    // happens before the slider has its limits.
-    static void write(DPropDialog *panel, WSlider *slider, QLineEdit *edit, bool minimum);
+    // Whether the typed minimum or maximum may be written: a number within
+    // the slider's limits that keeps the range non-empty. A refused one
+    // makes the field show the current value again; before the slider has
+    // its limits nothing is accepted and the field keeps its text.
+    static bool accepts(DPropDialog *panel, WSlider *slider, QLineEdit *edit, bool minimum);
+    // The check for the end's field in a panel's table; the panel's target is the slider.
+    static std::function<bool()> check(DPropDialog *panel, QLineEdit *edit, bool minimum);
 };

@@ -1,39 +1,46 @@
 #include "DPropRoomSelectDialog.h"
 
+#include "ui_DPropRoomSelectDialog.h"
+
 #include <cmath>
 
 DPropRoomSelectDialog::DPropRoomSelectDialog(QWidget *parent, WWidget *target)
     : DPropDialog(parent, target)
+    , m_pUi(std::make_unique<Ui::DPropRoomSelectDialog>())
 {
-    setupUi(this);
+    m_pUi->setupUi(this);
+    setFields({BorderColourField,
+               BorderWidthField,
+               {"m_pShowSelectedCheckBox", PropertyIds::ShowSelected, FieldKind::Check}});
 }
+
+DPropRoomSelectDialog::~DPropRoomSelectDialog() = default;
 
 void DPropRoomSelectDialog::loadFields()
 {
     loadGeometry();
-    loadColours();
-    loadBorderWidth();
+    loadField(BorderColourField.name);
+    loadField(BorderWidthField.name);
     // Rounded, so every position written reads back as the same position;
     // the slider keeps an opacity from a file within its range.
-    m_pSelectedOpacitySlider->setValue(
+    m_pUi->m_pSelectedOpacitySlider->setValue(
         int(std::lround(getProperty(PropertyIds::SelectedOpacity).toDouble() * 100)));
-    m_pUnselectedOpacitySlider->setValue(
+    m_pUi->m_pUnselectedOpacitySlider->setValue(
         int(std::lround(getProperty(PropertyIds::UnselectedOpacity).toDouble() * 100)));
-    m_pShowSelectedCheckBox->setChecked(getProperty(PropertyIds::ShowSelected).toBool());
+    loadField("m_pShowSelectedCheckBox");
 }
 
 void DPropRoomSelectDialog::connectFields()
 {
-    connectShared();
+    connectTable();
     // Without tracking a slider reports its release, not each drag step.
-    connect(m_pSelectedOpacitySlider, &QSlider::valueChanged, this,
+    connect(m_pUi->m_pSelectedOpacitySlider, &QSlider::valueChanged, this,
             &DPropRoomSelectDialog::onSelectedOpacityValueChanged);
-    connect(m_pUnselectedOpacitySlider, &QSlider::valueChanged, this,
+    connect(m_pUi->m_pUnselectedOpacitySlider, &QSlider::valueChanged, this,
             &DPropRoomSelectDialog::onUnselectedOpacityValueChanged);
-    connect(m_pShowSelectedCheckBox, &QCheckBox::stateChanged, this,
-            &DPropRoomSelectDialog::onShowSelectedChanged);
 }
 
+// Divided: the nearest double to the hundredths, which a product with 0.01 can miss.
 void DPropRoomSelectDialog::onSelectedOpacityValueChanged(int value)
 {
     setProperty(PropertyIds::SelectedOpacity, value / 100.0);
@@ -42,9 +49,4 @@ void DPropRoomSelectDialog::onSelectedOpacityValueChanged(int value)
 void DPropRoomSelectDialog::onUnselectedOpacityValueChanged(int value)
 {
     setProperty(PropertyIds::UnselectedOpacity, value / 100.0);
-}
-
-void DPropRoomSelectDialog::onShowSelectedChanged(int state)
-{
-    setProperty(PropertyIds::ShowSelected, state == Qt::Checked);
 }

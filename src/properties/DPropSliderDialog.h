@@ -1,6 +1,8 @@
 #pragma once
 #include "DPropDialog.h"
 
+#include <memory>
+
 namespace Ui {
 class DPropSliderDialog;
 }
@@ -15,21 +17,22 @@ public:
     ~DPropSliderDialog() override;
 
 public slots:
-    void minimumChanged();
-    void maximumChanged();
-    void unitsChanged(const QString &units);
-    void knobColorSet();
+    void minimumChanged() { writeField("m_pMinEdit"); }
+    void maximumChanged() { writeField("m_pMaxEdit"); }
+    void unitsChanged(const QString &units) { writeValue("m_pUnitsEdit", units); }
+    void knobColorSet() { writeField("m_pKnobColor"); }
     void labelChanged();
-    void onVerticalRadioButtonToggled(bool vertical);
+    void onVerticalRadioButtonToggled(bool vertical)
+    {
+        writeValue("m_pVerticalRadioButton", vertical);
+    }
 
 protected:
     void loadFields() override;
     void connectFields() override;
 
 private:
-    void loadKnobColor();
-
-    Ui::DPropSliderDialog *m_pUi;
+    std::unique_ptr<Ui::DPropSliderDialog> m_pUi;
     // The control's own label, whose text the Text field edits; not owned.
     QPointer<WWidget> m_pLabelWidget;
 };
