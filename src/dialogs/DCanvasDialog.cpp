@@ -45,16 +45,13 @@ void selectByData(QComboBox *combo, const QVariant &data)
 
 DCanvasDialog::DCanvasDialog(QWidget *parent)
     : QDialog(parent)
-    , m_pUi(new Ui::DCanvasDialog)
+    , m_pUi(std::make_unique<Ui::DCanvasDialog>())
 {
     m_pUi->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
 }
 
-DCanvasDialog::~DCanvasDialog()
-{
-    delete m_pUi;
-}
+DCanvasDialog::~DCanvasDialog() = default;
 
 bool DCanvasDialog::run(CCanvas *canvas)
 {

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 class CCanvas;
 class QComboBox;
 class QDoubleValidator;
@@ -55,7 +57,7 @@ private:
     // The size text in inches: converted from centimetres when metric.
     QString sizeTextInInches() const;
 
-    Ui::DCanvasDialog *m_pUi;
+    std::unique_ptr<Ui::DCanvasDialog> m_pUi;
     CCanvas *m_pCanvas = nullptr;
     DDeviceList::Records m_deviceRecords;
     int m_currentDeviceIndex = 0;

@@ -33,7 +33,7 @@ QString fileCaption()
 
 DCustomDevicesEditDialog::DCustomDevicesEditDialog(QWidget *parent, bool metric)
     : QDialog(parent)
-    , m_pUi(new Ui::DCustomDevicesEditDialog)
+    , m_pUi(std::make_unique<Ui::DCustomDevicesEditDialog>())
 {
     m_pUi->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -87,10 +87,7 @@ DCustomDevicesEditDialog::DCustomDevicesEditDialog(QWidget *parent, bool metric)
     m_pUi->m_pMoveDownButton->setEnabled(false);
 }
 
-DCustomDevicesEditDialog::~DCustomDevicesEditDialog()
-{
-    delete m_pUi;
-}
+DCustomDevicesEditDialog::~DCustomDevicesEditDialog() = default;
 
 void DCustomDevicesEditDialog::loadFromSettings()
 {

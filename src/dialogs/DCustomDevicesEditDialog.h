@@ -5,6 +5,8 @@
 #include <QList>
 #include <QLocale>
 
+#include <memory>
+
 class QAbstractButton;
 class QDoubleValidator;
 class QPushButton;
@@ -57,7 +59,7 @@ private:
     // The reason a line of a device list file is refused; empty when none.
     static QString refusal(const QStringList &parts);
 
-    Ui::DCustomDevicesEditDialog *m_pUi;
+    std::unique_ptr<Ui::DCustomDevicesEditDialog> m_pUi;
     QPushButton *m_pSaveButton = nullptr;
     bool m_modified = false;
     bool m_metric = false;

@@ -6,7 +6,7 @@
 
 DDownloadDialog::DDownloadDialog(QWidget *parent)
     : QDialog(parent)
-    , m_pUi(new Ui::DDownloadDialog)
+    , m_pUi(std::make_unique<Ui::DDownloadDialog>())
 {
     m_pUi->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -36,10 +36,7 @@ void DDownloadDialog::fitInstructions()
     setFixedSize(width(), height() + grow);
 }
 
-DDownloadDialog::~DDownloadDialog()
-{
-    delete m_pUi;
-}
+DDownloadDialog::~DDownloadDialog() = default;
 
 void DDownloadDialog::loadAddress()
 {

@@ -3,6 +3,8 @@
 
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class DDownloadDialog;
 }
@@ -29,5 +31,5 @@ public slots:
 private:
     void fitInstructions();
 
-    Ui::DDownloadDialog *m_pUi;
+    std::unique_ptr<Ui::DDownloadDialog> m_pUi;
 };

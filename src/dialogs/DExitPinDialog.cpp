@@ -7,7 +7,7 @@
 
 DExitPinDialog::DExitPinDialog(QWidget *parent)
     : QDialog(parent)
-    , m_pUi(new Ui::DExitPinDialog)
+    , m_pUi(std::make_unique<Ui::DExitPinDialog>())
     , m_enteredPin(MProject::exitPin())
     , m_pValidator(
           new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), this))
@@ -25,10 +25,7 @@ DExitPinDialog::DExitPinDialog(QWidget *parent)
     m_pUi->m_pExitPinEdit->setValidator(m_pValidator);
 }
 
-DExitPinDialog::~DExitPinDialog()
-{
-    delete m_pUi;
-}
+DExitPinDialog::~DExitPinDialog() = default;
 
 void DExitPinDialog::onExitPinEditingFinished()
 {

@@ -2,6 +2,8 @@
 #include <QDialog>
 #include <QRegularExpressionValidator>
 
+#include <memory>
+
 namespace Ui {
 class DExitPinDialog;
 }
@@ -25,7 +27,7 @@ private slots:
     void onExitPinEditingFinished();
 
 private:
-    Ui::DExitPinDialog *m_pUi;
+    std::unique_ptr<Ui::DExitPinDialog> m_pUi;
     // Starts as the current PIN: an untouched field must not erase it.
     QString m_enteredPin;
     // A child, so it outlives the field that uses it.

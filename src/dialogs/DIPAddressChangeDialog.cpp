@@ -7,7 +7,7 @@
 
 DIPAddressChangeDialog::DIPAddressChangeDialog(QWidget *parent)
     : QDialog(parent)
-    , m_pUi(new Ui::DIPAddressChangeDialog)
+    , m_pUi(std::make_unique<Ui::DIPAddressChangeDialog>())
 {
     m_pUi->setupUi(this);
     connect(m_pUi->m_pIPAddressField1SpinBox, &QSpinBox::valueChanged, this,
@@ -31,10 +31,7 @@ DIPAddressChangeDialog::DIPAddressChangeDialog(QWidget *parent)
     }
 }
 
-DIPAddressChangeDialog::~DIPAddressChangeDialog()
-{
-    delete m_pUi;
-}
+DIPAddressChangeDialog::~DIPAddressChangeDialog() = default;
 
 void DIPAddressChangeDialog::setBlockName(const QString &name)
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include <memory>
+
 class QAbstractButton;
 
 namespace Ui {
@@ -39,7 +41,7 @@ private slots:
 
 private:
     qint32 m_choice = NoChoice;
-    Ui::DIPAddressChangeDialog *m_pUi;
+    std::unique_ptr<Ui::DIPAddressChangeDialog> m_pUi;
     qint32 m_octet1 = 0;
     qint32 m_octet2 = 0;
     qint32 m_octet3 = 0;

@@ -9,7 +9,7 @@
 
 DPanelSelectDialog::DPanelSelectDialog(QWidget *parent)
     : DModalDialog(parent)
-    , m_pUi(new Ui::DPanelSelectDialog)
+    , m_pUi(std::make_unique<Ui::DPanelSelectDialog>())
     , m_pTreeModel(new QStandardItemModel)
 {
     m_pUi->setupUi(this);
@@ -18,7 +18,6 @@ DPanelSelectDialog::DPanelSelectDialog(QWidget *parent)
 
 DPanelSelectDialog::~DPanelSelectDialog()
 {
-    delete m_pUi;
     delete m_pTreeModel;
 }
 

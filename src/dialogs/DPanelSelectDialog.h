@@ -1,6 +1,8 @@
 #pragma once
 #include "DModalDialog.h"
 
+#include <memory>
+
 class CComposite;
 class CDocument;
 class QModelIndex;
@@ -41,7 +43,7 @@ private:
     void preselect();
     static bool isPanel(const CComposite *composite);
 
-    Ui::DPanelSelectDialog *m_pUi;
+    std::unique_ptr<Ui::DPanelSelectDialog> m_pUi;
     CComposite *m_pSelection = nullptr;
     CDocument *m_pModel = nullptr;
     QString m_path;

@@ -21,7 +21,7 @@ QString templateFolder()
 
 DPanelSetupDialog::DPanelSetupDialog(QWidget *parent)
     : DModalDialog(parent)
-    , m_pUi(new Ui::DPanelSetupDialog)
+    , m_pUi(std::make_unique<Ui::DPanelSetupDialog>())
     , m_pTreeModel(new QStandardItemModel)
 {
     m_pUi->setupUi(this);
@@ -30,7 +30,6 @@ DPanelSetupDialog::DPanelSetupDialog(QWidget *parent)
 
 DPanelSetupDialog::~DPanelSetupDialog()
 {
-    delete m_pUi;
     delete m_pTreeModel;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "DModalDialog.h"
 
+#include <memory>
+
 class CComposite;
 class CDocument;
 class QModelIndex;
@@ -64,7 +66,7 @@ private:
     void moveBy(int step);
     void editTitleOf(CComposite *composite);
 
-    Ui::DPanelSetupDialog *m_pUi;
+    std::unique_ptr<Ui::DPanelSetupDialog> m_pUi;
     CComposite *m_pSelection = nullptr;
     CDocument *m_pModel = nullptr;
     QStandardItemModel *m_pTreeModel;

@@ -9,16 +9,13 @@
 
 DParameterSetDialog::DParameterSetDialog(QWidget *parent)
     : DModalDialog(parent)
-    , m_pUi(new Ui::DParameterSetDialog)
+    , m_pUi(std::make_unique<Ui::DParameterSetDialog>())
 {
     m_pUi->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
-DParameterSetDialog::~DParameterSetDialog()
-{
-    delete m_pUi;
-}
+DParameterSetDialog::~DParameterSetDialog() = default;
 
 bool DParameterSetDialog::chooseSets(QList<HNode *> *pSets, bool modal)
 {

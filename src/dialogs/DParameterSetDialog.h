@@ -3,6 +3,8 @@
 
 #include "DModalDialog.h"
 
+#include <memory>
+
 class HNode;
 class CDocument;
 class QListWidgetItem;
@@ -46,7 +48,7 @@ private:
     void updateButtons();
     void moveRowTo(int row);
 
-    Ui::DParameterSetDialog *m_pUi = nullptr;
+    std::unique_ptr<Ui::DParameterSetDialog> m_pUi;
     QList<HNode *> *m_pSets = nullptr;
     CDocument *m_pModel = nullptr;
     // Row of the last click or move; Move Up/Down act on it, not on the

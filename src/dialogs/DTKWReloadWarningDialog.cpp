@@ -5,17 +5,14 @@
 
 DTKWReloadWarningDialog::DTKWReloadWarningDialog(QWidget *parent)
     : QDialog(parent)
-    , m_pUi(new Ui::DTKWReloadWarningDialog)
+    , m_pUi(std::make_unique<Ui::DTKWReloadWarningDialog>())
 {
     m_pUi->setupUi(this);
     connect(m_pUi->m_pDoNotShowAgainCheckbox, &QCheckBox::stateChanged, this,
             &DTKWReloadWarningDialog::onDoNotShowCheckStateChanged);
 }
 
-DTKWReloadWarningDialog::~DTKWReloadWarningDialog()
-{
-    delete m_pUi;
-}
+DTKWReloadWarningDialog::~DTKWReloadWarningDialog() = default;
 
 void DTKWReloadWarningDialog::onDoNotShowCheckStateChanged(int state)
 {

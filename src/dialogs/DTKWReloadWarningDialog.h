@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+#include <memory>
+
 namespace Ui {
 class DTKWReloadWarningDialog;
 }
@@ -20,6 +22,6 @@ protected slots:
     void onDoNotShowCheckStateChanged(int state);
 
 private:
-    Ui::DTKWReloadWarningDialog *m_pUi;
+    std::unique_ptr<Ui::DTKWReloadWarningDialog> m_pUi;
     bool m_doNotShow = false;
 };

@@ -6,16 +6,13 @@
 
 DTemplateDialog::DTemplateDialog(QWidget *parent)
     : DModalDialog(parent)
-    , m_pUi(new Ui::DTemplateDialog)
+    , m_pUi(std::make_unique<Ui::DTemplateDialog>())
 {
     m_pUi->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
-DTemplateDialog::~DTemplateDialog()
-{
-    delete m_pUi;
-}
+DTemplateDialog::~DTemplateDialog() = default;
 
 QListWidget *DTemplateDialog::fileList() const
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include "DModalDialog.h"
 
+#include <memory>
+
 class QListWidget;
 class QListWidgetItem;
 
@@ -35,7 +37,7 @@ protected:
     void initDialog() override;
 
 private:
-    Ui::DTemplateDialog *m_pUi;
+    std::unique_ptr<Ui::DTemplateDialog> m_pUi;
     QString m_path;
     QString m_chosenName;
     QString m_extension;

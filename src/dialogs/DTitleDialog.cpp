@@ -6,17 +6,14 @@
 
 DTitleDialog::DTitleDialog(QWidget *parent, CComposite *owner)
     : DModalDialog(parent)
-    , m_pUi(new Ui::DTitleDialog)
+    , m_pUi(std::make_unique<Ui::DTitleDialog>())
     , m_pOwner(owner)
 {
     m_pUi->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
-DTitleDialog::~DTitleDialog()
-{
-    delete m_pUi;
-}
+DTitleDialog::~DTitleDialog() = default;
 
 QLineEdit *DTitleDialog::lineEdit() const
 {

@@ -1,6 +1,8 @@
 #pragma once
 #include "DModalDialog.h"
 
+#include <memory>
+
 class CComposite;
 class QLineEdit;
 
@@ -30,7 +32,7 @@ protected:
     void initDialog() override;
 
 private:
-    Ui::DTitleDialog *m_pUi;
+    std::unique_ptr<Ui::DTitleDialog> m_pUi;
     QString m_title;
     CComposite *m_pOwner = nullptr;
 };

@@ -7,16 +7,13 @@
 
 DUndoListDialog::DUndoListDialog(QWidget *parent)
     : DModalDialog(parent)
-    , m_pUi(new Ui::DUndoListDialog)
+    , m_pUi(std::make_unique<Ui::DUndoListDialog>())
 {
     m_pUi->setupUi(this);
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 }
 
-DUndoListDialog::~DUndoListDialog()
-{
-    delete m_pUi;
-}
+DUndoListDialog::~DUndoListDialog() = default;
 
 void DUndoListDialog::initDialog()
 {

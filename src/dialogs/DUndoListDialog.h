@@ -1,6 +1,8 @@
 #pragma once
 #include "DModalDialog.h"
 
+#include <memory>
+
 class BCommandProcessor;
 class QListWidgetItem;
 
@@ -32,6 +34,6 @@ protected:
 private:
     void fillLists();
 
-    Ui::DUndoListDialog *m_pUi = nullptr;
+    std::unique_ptr<Ui::DUndoListDialog> m_pUi;
     BCommandProcessor *m_pProcessor = nullptr;
 };
