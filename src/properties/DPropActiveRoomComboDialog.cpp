@@ -8,10 +8,7 @@ DPropActiveRoomComboDialog::DPropActiveRoomComboDialog(QWidget *parent, WWidget 
 {
     m_pUi->setupUi(this);
     // The width follows the canvas.
-    m_pUi->widthLabel->hide();
-    m_pUi->m_pWidthEdit->hide();
-    m_pUi->xposLabel->hide();
-    m_pUi->m_pXPosEdit->hide();
+    hideXAndWidth();
     // The separator is written as typed: it may end in a blank.
     setFields({{"m_pTextColor", PropertyIds::TextColor, FieldKind::Colour, "m_pTextColorSet"},
                BorderColourField,

@@ -12,15 +12,7 @@ DPropButtonDialog::DPropButtonDialog(QWidget *parent, WWidget *target)
     , m_pUi(std::make_unique<Ui::DPropButtonDialog>())
 {
     m_pUi->setupUi(this);
-    setFields({{"m_pModeEdit",
-                PropertyIds::DisplayMode,
-                FieldKind::ComboText,
-                nullptr,
-                {},
-                [this](const QVariant &mode) {
-                    m_mode = mode.toString();
-                    applyModeRule();
-                }},
+    setFields({modeField(&m_mode, [this] { applyModeRule(); }),
                BorderField,
                {"m_pTextOnEdit", PropertyIds::OnText, FieldKind::Text},
                {"m_pTextOffEdit", PropertyIds::OffText, FieldKind::Text},

@@ -7,15 +7,7 @@ DPropCmdButtonDialog::DPropCmdButtonDialog(QWidget *parent, WWidget *target)
     , m_pUi(std::make_unique<Ui::DPropCmdButtonDialog>())
 {
     m_pUi->setupUi(this);
-    setFields({{"m_pModeEdit",
-                PropertyIds::DisplayMode,
-                FieldKind::ComboText,
-                nullptr,
-                {},
-                [this](const QVariant &mode) {
-                    m_mode = mode.toString();
-                    applyModeRule();
-                }},
+    setFields({modeField(&m_mode, [this] { applyModeRule(); }),
                BorderField,
                {"m_pTextEdit", PropertyIds::LabelText, FieldKind::Text},
                {"m_pImageEdit", PropertyIds::ImagePath, FieldKind::Image, "m_pImageButton"}});
@@ -32,8 +24,5 @@ void DPropCmdButtonDialog::loadFields()
 
 void DPropCmdButtonDialog::applyModeRule()
 {
-    const bool text = m_mode == QLatin1String("Text");
-    m_pUi->m_pTextEdit->setEnabled(text);
-    m_pUi->m_pImageEdit->setEnabled(!text);
-    m_pUi->m_pImageButton->setEnabled(!text);
+    applyTextMode(m_mode, m_pUi->m_pTextEdit, {m_pUi->m_pImageEdit, m_pUi->m_pImageButton});
 }

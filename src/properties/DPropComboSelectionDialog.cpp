@@ -8,10 +8,7 @@ DPropComboSelectionDialog::DPropComboSelectionDialog(QWidget *parent, WWidget *t
 {
     m_pUi->setupUi(this);
     // The width follows the canvas.
-    m_pUi->widthLabel->hide();
-    m_pUi->m_pWidthEdit->hide();
-    m_pUi->xposLabel->hide();
-    m_pUi->m_pXPosEdit->hide();
+    hideXAndWidth();
     setFields({{"m_pSideMarginEdit", PropertyIds::SideMargins, FieldKind::Number}});
 }
 

@@ -326,6 +326,36 @@ void DPropDialog::connectShared()
         connectField(field);
 }
 
+DPropDialog::Field DPropDialog::modeField(QString *mode, std::function<void()> rule)
+{
+    return {"m_pModeEdit",
+            PropertyIds::DisplayMode,
+            FieldKind::ComboText,
+            nullptr,
+            {},
+            [mode, rule](const QVariant &shown) {
+                *mode = shown.toString();
+                rule();
+            }};
+}
+
+void DPropDialog::applyTextMode(const QString &mode, QWidget *text,
+                                std::initializer_list<QWidget *> images)
+{
+    const bool textMode = mode == QLatin1String("Text");
+    text->setEnabled(textMode);
+    for (QWidget *field : images)
+        field->setEnabled(!textMode);
+}
+
+void DPropDialog::hideXAndWidth()
+{
+    for (const char *name : {"widthLabel", "m_pWidthEdit", "xposLabel", "m_pXPosEdit"}) {
+        if (auto *field = findChild<QWidget *>(QLatin1String(name)))
+            field->hide();
+    }
+}
+
 void DPropDialog::paintSwatch(QWidget *swatch, const QColor &color)
 {
     swatch->setPalette(QPalette(color));

@@ -116,6 +116,14 @@ protected:
     void writeValue(const char *name, const QVariant &shown);
     void loadField(const char *name);
 
+    // The display-mode list: the mode chosen is kept in *mode, then the rule runs.
+    static Field modeField(QString *mode, std::function<void()> rule);
+    // Text mode edits the text, any other the image fields.
+    static void applyTextMode(const QString &mode, QWidget *text,
+                              std::initializer_list<QWidget *> images);
+    // A control that spans the canvas: its x and width are not edited.
+    void hideXAndWidth();
+
     // Shows a colour in a swatch label.
     static void paintSwatch(QWidget *swatch, const QColor &color);
     // Asks for a colour for the id and writes it; false when cancelled.

@@ -8,15 +8,7 @@ DPropPanelLinkDialog::DPropPanelLinkDialog(QWidget *parent, WWidget *target)
 {
     m_pUi->setupUi(this);
     setFields(
-        {{"m_pModeEdit",
-          PropertyIds::DisplayMode,
-          FieldKind::ComboText,
-          nullptr,
-          {},
-          [this](const QVariant &mode) {
-              m_mode = mode.toString();
-              applyMode();
-          }},
+        {modeField(&m_mode, [this] { applyMode(); }),
          BorderField,
          {"m_pTextEdit", PropertyIds::LabelText, FieldKind::Text},
          {"m_pImageEdit", PropertyIds::ImagePath, FieldKind::Image, "m_pImageButton"},
@@ -34,8 +26,5 @@ void DPropPanelLinkDialog::loadFields()
 
 void DPropPanelLinkDialog::applyMode()
 {
-    const bool text = m_mode == QLatin1String("Text");
-    m_pUi->m_pTextEdit->setEnabled(text);
-    m_pUi->m_pImageEdit->setEnabled(!text);
-    m_pUi->m_pImageButton->setEnabled(!text);
+    applyTextMode(m_mode, m_pUi->m_pTextEdit, {m_pUi->m_pImageEdit, m_pUi->m_pImageButton});
 }

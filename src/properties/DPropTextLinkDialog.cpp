@@ -8,15 +8,7 @@ DPropTextLinkDialog::DPropTextLinkDialog(QWidget *parent, WWidget *target)
 {
     m_pUi->setupUi(this);
     // A mode that is no entry (text and image, or neither) leaves the list as it is.
-    setFields({{"m_pModeEdit",
-                PropertyIds::DisplayMode,
-                FieldKind::ComboText,
-                nullptr,
-                {},
-                [this](const QVariant &mode) {
-                    m_mode = mode.toString();
-                    applyEnableRule();
-                }},
+    setFields({modeField(&m_mode, [this] { applyEnableRule(); }),
                BorderField,
                {"m_pTextEdit", PropertyIds::LabelText, FieldKind::Text},
                {"m_pImageOnEdit", PropertyIds::OnImage, FieldKind::Image, "m_pImageOnButton"},
@@ -34,11 +26,7 @@ void DPropTextLinkDialog::loadFields()
 
 void DPropTextLinkDialog::applyEnableRule()
 {
-    const bool text = m_mode == QLatin1String("Text");
-    m_pUi->m_pTextEdit->setEnabled(text);
-    for (QWidget *field : {static_cast<QWidget *>(m_pUi->m_pImageOnEdit),
-                           static_cast<QWidget *>(m_pUi->m_pImageOnButton),
-                           static_cast<QWidget *>(m_pUi->m_pImageOffEdit),
-                           static_cast<QWidget *>(m_pUi->m_pImageOffButton)})
-        field->setEnabled(!text);
+    applyTextMode(m_mode, m_pUi->m_pTextEdit,
+                  {m_pUi->m_pImageOnEdit, m_pUi->m_pImageOnButton, m_pUi->m_pImageOffEdit,
+                   m_pUi->m_pImageOffButton});
 }
