@@ -20,6 +20,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSlider>
+#include <QTemporaryDir>
 #include <QXmlAttributes>
 
 #include "UColorDialog.h"
@@ -127,6 +128,41 @@ inline void edit(QWidget *panel, int action, const QString &name, const QVariant
         QTest::mousePress(panel->findChild<QPushButton *>(name), Qt::LeftButton);
         break;
     }
+}
+
+// Where a button kind's template lies and the control's name in it.
+struct Template
+{
+    QString path;
+    QString name;
+};
+
+inline Template templateOf(const QString &kind)
+{
+    if (kind == QLatin1String("mute"))
+        return {QStringLiteral(":/data/NVA/Gain_0.xml"), QStringLiteral("Mute")};
+    if (kind == QLatin1String("logic channel"))
+        return {QStringLiteral(":/data/NVA/Logic_1.xml"), QStringLiteral("Toggle Channel")};
+    if (kind == QLatin1String("set all"))
+        return {QStringLiteral(":/data/NVA/Logic_1.xml"), QStringLiteral("Set All")};
+    if (kind == QLatin1String("reset all"))
+        return {QStringLiteral(":/data/NVA/Logic_1.xml"), QStringLiteral("Reset All")};
+    if (kind == QLatin1String("virtual GPI"))
+        return {QStringLiteral(":/data/NVA/VirtualGPI_0.xml"), QStringLiteral("Ch1")};
+    if (kind == QLatin1String("virtual GPO"))
+        return {QStringLiteral(":/data/NVA/VirtualGPO_0.xml"), QStringLiteral("Ch1")};
+    if (kind == QLatin1String("setup"))
+        return {QStringLiteral(":/data/Graphics/SettingsButton.xml"), QString()};
+    return {QStringLiteral(":/data/Graphics/ConnectionIndicator.xml"), QString()};
+}
+
+inline QString imageFile(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("dark.png"));
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::darkGray);
+    image.save(path);
+    return path;
 }
 
 } // namespace DeviceFields

@@ -1,6 +1,6 @@
 // The button panel in the running main window, on buttons read from their
-// templates: each field as one undoable edit, what the panel offers for each
-// action, the mode and image-row rules, and the tab kept per button.
+// templates: what the panel offers for each action, the mode and image-row
+// rules, and the tab kept per button.
 
 #include <QtTest>
 
@@ -25,31 +25,6 @@ public:
     explicit LogicNode(int actions) { m_logicCount = actions; }
 };
 
-struct Template
-{
-    QString path;
-    QString name;
-};
-
-Template templateOf(const QString &kind)
-{
-    if (kind == QLatin1String("mute"))
-        return {QStringLiteral(":/data/NVA/Gain_0.xml"), QStringLiteral("Mute")};
-    if (kind == QLatin1String("logic channel"))
-        return {QStringLiteral(":/data/NVA/Logic_1.xml"), QStringLiteral("Toggle Channel")};
-    if (kind == QLatin1String("set all"))
-        return {QStringLiteral(":/data/NVA/Logic_1.xml"), QStringLiteral("Set All")};
-    if (kind == QLatin1String("reset all"))
-        return {QStringLiteral(":/data/NVA/Logic_1.xml"), QStringLiteral("Reset All")};
-    if (kind == QLatin1String("virtual GPI"))
-        return {QStringLiteral(":/data/NVA/VirtualGPI_0.xml"), QStringLiteral("Ch1")};
-    if (kind == QLatin1String("virtual GPO"))
-        return {QStringLiteral(":/data/NVA/VirtualGPO_0.xml"), QStringLiteral("Ch1")};
-    if (kind == QLatin1String("setup"))
-        return {QStringLiteral(":/data/Graphics/SettingsButton.xml"), QString()};
-    return {QStringLiteral(":/data/Graphics/ConnectionIndicator.xml"), QString()};
-}
-
 // Shown as the rules leave it, whichever tab is in front.
 bool shownRow(QWidget *panel, const char *name)
 {
@@ -57,14 +32,6 @@ bool shownRow(QWidget *panel, const char *name)
     return field && !field->isHidden();
 }
 
-QString imageFile(const QTemporaryDir &folder)
-{
-    const QString path = folder.filePath(QStringLiteral("dark.png"));
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::darkGray);
-    image.save(path);
-    return path;
-}
 } // namespace
 
 class tst_DPropButtonDialog : public QObject
@@ -72,8 +39,6 @@ class tst_DPropButtonDialog : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void fieldEditsUndoRedo_data();
-    void fieldEditsUndoRedo();
     void offeredByAction_data();
     void offeredByAction();
     void momentaryWritesTwoOrZero();
@@ -99,72 +64,6 @@ WButton *tst_DPropButtonDialog::placeButton(DevicePanelsFixture &app, const QStr
     const Template t = templateOf(kind);
     CControl *control = app.place(t.path, t.name, node, kPlace);
     return app.widgetOf<WButton>(control, QStringLiteral("button"));
-}
-
-void tst_DPropButtonDialog::fieldEditsUndoRedo_data()
-{
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("tab"); // the tab the panel opens on
-    QTest::addColumn<int>("how");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("input");
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QVariant>("expected");
-    QTest::addColumn<QByteArray>("qmlName");
-    QTest::addColumn<QVariant>("shownAfter");
-    using namespace PropertyIds;
-    QTest::newRow("mode Image") << "mute" << 0 << int(Choose) << "m_pModeEdit" << QVariant("Image")
-                                << int(DisplayMode) << QVariant("Image") << QByteArray()
-                                << QVariant("Image");
-    QTest::newRow("on text") << "virtual GPI" << 1 << int(Type) << "m_pTextOnEdit"
-                             << QVariant("Live") << int(OnText) << QVariant("Live")
-                             << QByteArray("onText") << QVariant("Live");
-    QTest::newRow("off text") << "virtual GPI" << 1 << int(Type) << "m_pTextOffEdit"
-                              << QVariant("Quiet") << int(OffText) << QVariant("Quiet")
-                              << QByteArray("offText") << QVariant("Quiet");
-    QTest::newRow("image set") << "virtual GPI" << 2 << int(Choose) << "m_pImageSetComboBox"
-                               << QVariant("Red LED") << int(ImageSet) << QVariant("Red LED")
-                               << QByteArray() << QVariant("Red LED");
-    QTest::newRow("custom off image")
-        << "connection indicator" << 2 << int(File) << "m_pImageOffButton" << QVariant()
-        << int(OffImage) << QVariant() << QByteArray("offImage") << QVariant();
-    QTest::newRow("channel") << "logic channel" << 0 << int(Spin) << "m_pChannelSpinBox"
-                             << QVariant("3") << int(Channel) << QVariant("3") << QByteArray()
-                             << QVariant(3);
-    QTest::newRow("momentary") << "virtual GPI" << 0 << int(Tick) << "m_pMomentaryCheckBox"
-                               << QVariant() << int(ButtonType) << QVariant(0) << QByteArray()
-                               << QVariant(false);
-    QTest::newRow("border") << "mute" << 0 << int(Tick) << "m_pBorder" << QVariant()
-                            << int(BorderOn) << QVariant(false) << QByteArray("hasBorder")
-                            << QVariant(false);
-}
-
-void tst_DPropButtonDialog::fieldEditsUndoRedo()
-{
-    QFETCH(QString, kind);
-    QFETCH(int, tab);
-    QFETCH(int, how);
-    QFETCH(QString, field);
-    QFETCH(QVariant, input);
-    QFETCH(int, id);
-    QFETCH(QVariant, expected);
-    QFETCH(QByteArray, qmlName);
-    QFETCH(QVariant, shownAfter);
-    QTemporaryDir folder;
-    DevicePanelsFixture app(m_fixture);
-    QVERIFY(app.showPropertiesTab());
-    WButton *button = placeButton(app, kind);
-    QVERIFY(button);
-    button->setPropertyValue(PropertyIds::CurrentTab, tab);
-    // Both tabs open, so that "Image" is a change.
-    button->setPropertyValue(PropertyIds::DisplayMode, QStringLiteral("Text+Image"));
-    if (how == File) {
-        button->setPropertyValue(PropertyIds::ImageSet, QStringLiteral("Custom"));
-        input = imageFile(folder);
-        expected = QUrl::fromLocalFile(input.toString()).toString();
-        shownAfter = expected;
-    }
-    app.editUndoRedo(button, how, field, input, PropertyId(id), expected, qmlName, shownAfter);
 }
 
 void tst_DPropButtonDialog::offeredByAction_data()

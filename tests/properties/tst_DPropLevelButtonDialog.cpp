@@ -1,6 +1,6 @@
 // The level-buttons panel in the running main window, on a gain control read
-// from its template: each field as one undoable edit, the range checks it
-// shares with the fader panel, the locked range and the caption.
+// from its template: the range checks it shares with the fader panel, the
+// locked range and the caption.
 
 #include <QtTest>
 
@@ -20,8 +20,6 @@ class tst_DPropLevelButtonDialog : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void fieldEditsUndoRedo_data();
-    void fieldEditsUndoRedo();
     void rangeChecks_data();
     void rangeChecks();
     void chassisLocksRange();
@@ -43,47 +41,6 @@ WLevelButtons *tst_DPropLevelButtonDialog::place(DevicePanelsFixture &app, const
 {
     CControl *control = app.place(kGain, QStringLiteral("Level"), app.block(chassis, min), kPlace);
     return app.widgetOf<WLevelButtons>(control, QStringLiteral("levelbutton"));
-}
-
-void tst_DPropLevelButtonDialog::fieldEditsUndoRedo_data()
-{
-    QTest::addColumn<int>("how");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("input");
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QVariant>("expected");
-    QTest::addColumn<QByteArray>("qmlName");
-    QTest::addColumn<QVariant>("shownAfter");
-    using namespace PropertyIds;
-    QTest::newRow("circular") << int(Choose) << "m_pButtonTypeCombo" << QVariant("Circular Buttons")
-                              << int(Circular) << QVariant(1) << QByteArray("isCircularEnabled")
-                              << QVariant("Circular Buttons");
-    QTest::newRow("border") << int(Tick) << "m_pBorder" << QVariant() << int(BorderOn)
-                            << QVariant(true) << QByteArray("hasBorder") << QVariant(true);
-    QTest::newRow("caption") << int(Type) << "m_pLabelEdit" << QVariant("Lectern") << int(LabelText)
-                             << QVariant("Lectern") << QByteArray() << QVariant("Lectern");
-    QTest::newRow("min") << int(Type) << "m_pMinEdit" << QVariant("-30") << int(Minimum)
-                         << QVariant("-30") << QByteArray() << QVariant("-30");
-    QTest::newRow("percent") << int(Choose) << "m_pUnitsEdit" << QVariant("Percent") << int(Units)
-                             << QVariant("Percent") << QByteArray() << QVariant("Percent");
-}
-
-void tst_DPropLevelButtonDialog::fieldEditsUndoRedo()
-{
-    QFETCH(int, how);
-    QFETCH(QString, field);
-    QFETCH(QVariant, input);
-    QFETCH(int, id);
-    QFETCH(QVariant, expected);
-    QFETCH(QByteArray, qmlName);
-    QFETCH(QVariant, shownAfter);
-    DevicePanelsFixture app(m_fixture);
-    QVERIFY(app.showPropertiesTab());
-    WLevelButtons *buttons = place(app);
-    QVERIFY(buttons);
-    buttons->setPropertyValue(PropertyIds::Units, QStringLiteral("dB"));
-    buttons->setPropertyValue(PropertyIds::BorderOn, false);
-    app.editUndoRedo(buttons, how, field, input, PropertyId(id), expected, qmlName, shownAfter);
 }
 
 void tst_DPropLevelButtonDialog::rangeChecks_data()

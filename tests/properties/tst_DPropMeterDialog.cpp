@@ -1,6 +1,6 @@
 // The meter panel in the running main window, on a meter read from its
-// template: each field as one undoable edit, the poll rate of a new meter,
-// the marker row that follows the marker and a marker level near zero.
+// template: the poll rate of a new meter, the marker row that follows the
+// marker and a marker level near zero.
 
 #include <QtTest>
 
@@ -20,8 +20,6 @@ class tst_DPropMeterDialog : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void fieldEditsUndoRedo_data();
-    void fieldEditsUndoRedo();
     void newMeterAndMarkerRow();
     void markerLevelShownAsStored_data();
     void markerLevelShownAsStored();
@@ -40,45 +38,6 @@ WMeter *tst_DPropMeterDialog::place(DevicePanelsFixture &app)
 {
     CControl *control = app.place(kInput, QStringLiteral("Meter"), nullptr, kPlace);
     return app.widgetOf<WMeter>(control, QStringLiteral("meter"));
-}
-
-void tst_DPropMeterDialog::fieldEditsUndoRedo_data()
-{
-    QTest::addColumn<int>("how");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("input");
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QVariant>("expected");
-    QTest::addColumn<QByteArray>("qmlName");
-    QTest::addColumn<QVariant>("shownAfter");
-    using namespace PropertyIds;
-    QTest::newRow("caption") << int(Type) << "m_pLabelEdit" << QVariant("Podium") << int(LabelText)
-                             << QVariant("Podium") << QByteArray() << QVariant("Podium");
-    QTest::newRow("1x/s") << int(Choose) << "m_pMeterPollRateCombobox" << QVariant("1x/s")
-                          << int(PollRate) << QVariant("1x/s") << QByteArray() << QVariant("1x/s");
-    QTest::newRow("marker on") << int(Tick) << "m_pEnableLevelMarker" << QVariant() << int(MarkerOn)
-                               << QVariant(true) << QByteArray("isMarkerEnabled") << QVariant(true);
-    QTest::newRow("marker level") << int(Type) << "m_pMarkerLevelEdit" << QVariant("-12.5")
-                                  << int(MarkerLevel) << QVariant(-12.5) << QByteArray()
-                                  << QVariant("-12.5");
-}
-
-void tst_DPropMeterDialog::fieldEditsUndoRedo()
-{
-    QFETCH(int, how);
-    QFETCH(QString, field);
-    QFETCH(QVariant, input);
-    QFETCH(int, id);
-    QFETCH(QVariant, expected);
-    QFETCH(QByteArray, qmlName);
-    QFETCH(QVariant, shownAfter);
-    DevicePanelsFixture app(m_fixture);
-    QVERIFY(app.showPropertiesTab());
-    WMeter *meter = place(app);
-    QVERIFY(meter);
-    if (id == PropertyIds::MarkerLevel)
-        meter->setPropertyValue(PropertyIds::MarkerOn, true);
-    app.editUndoRedo(meter, how, field, input, PropertyId(id), expected, qmlName, shownAfter);
 }
 
 void tst_DPropMeterDialog::newMeterAndMarkerRow()

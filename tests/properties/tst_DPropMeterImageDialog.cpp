@@ -1,6 +1,6 @@
 // The image-meter panel in the running main window, on an image meter read
-// from its template: each field as one undoable edit, a new meter's values
-// and the opacity slider's positions coming back.
+// from its template: a new meter's values and the opacity slider's
+// positions coming back.
 
 #include <QtTest>
 
@@ -20,8 +20,6 @@ class tst_DPropMeterImageDialog : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void fieldEditsUndoRedo_data();
-    void fieldEditsUndoRedo();
     void opacityShown_data();
     void opacityShown();
 
@@ -39,38 +37,6 @@ WMeterImage *tst_DPropMeterImageDialog::place(DevicePanelsFixture &app)
 {
     CControl *control = app.place(kInput, QStringLiteral("MeterImage"), nullptr, kPlace);
     return app.widgetOf<WMeterImage>(control, QStringLiteral("meterimage"));
-}
-
-void tst_DPropMeterImageDialog::fieldEditsUndoRedo_data()
-{
-    QTest::addColumn<int>("how");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("input");
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QVariant>("expected");
-    QTest::addColumn<QByteArray>("qmlName");
-    QTest::addColumn<QVariant>("shownAfter");
-    using namespace PropertyIds;
-    QTest::newRow("opacity 50") << int(Slide) << "m_pOpacitySlider" << QVariant(50) << int(Opacity)
-                                << QVariant(0.5) << QByteArray("imageOpacity") << QVariant(50);
-    QTest::newRow("5x/s") << int(Choose) << "m_pMeterPollRateCombobox" << QVariant("5x/s")
-                          << int(PollRate) << QVariant("5x/s") << QByteArray() << QVariant("5x/s");
-}
-
-void tst_DPropMeterImageDialog::fieldEditsUndoRedo()
-{
-    QFETCH(int, how);
-    QFETCH(QString, field);
-    QFETCH(QVariant, input);
-    QFETCH(int, id);
-    QFETCH(QVariant, expected);
-    QFETCH(QByteArray, qmlName);
-    QFETCH(QVariant, shownAfter);
-    DevicePanelsFixture app(m_fixture);
-    QVERIFY(app.showPropertiesTab());
-    WMeterImage *meter = place(app);
-    QVERIFY(meter);
-    app.editUndoRedo(meter, how, field, input, PropertyId(id), expected, qmlName, shownAfter);
 }
 
 void tst_DPropMeterImageDialog::opacityShown_data()

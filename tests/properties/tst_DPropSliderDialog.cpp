@@ -1,7 +1,7 @@
 // The fader panel in the running main window, on a gain control read from
-// its template: each field as one undoable edit, the range checks against
-// the block's limits and against the other end, the locked range of the
-// compact processors, the control's label and the orientation.
+// its template: the range checks against the block's limits and against the
+// other end, the locked range of the compact processors, the control's label
+// and the orientation.
 
 #include <QtTest>
 
@@ -22,8 +22,6 @@ class tst_DPropSliderDialog : public QObject
     Q_OBJECT
 private slots:
     void init();
-    void fieldEditsUndoRedo_data();
-    void fieldEditsUndoRedo();
     void rangeChecks_data();
     void rangeChecks();
     void rangeTextsShowSixDigits();
@@ -41,53 +39,6 @@ private:
 void tst_DPropSliderDialog::init()
 {
     m_fixture = QFINDTESTDATA("data/graphics.cpf");
-}
-
-void tst_DPropSliderDialog::fieldEditsUndoRedo_data()
-{
-    QTest::addColumn<int>("how");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("input");
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QVariant>("expected");
-    QTest::addColumn<QByteArray>("qmlName");
-    QTest::addColumn<QVariant>("shownAfter");
-    using namespace PropertyIds;
-    const QColor colour(0x10, 0x20, 0x30, 0x80);
-    QTest::newRow("min") << int(Type) << "m_pMinEdit" << QVariant("-40") << int(Minimum)
-                         << QVariant("-40") << QByteArray() << QVariant("-40");
-    QTest::newRow("max") << int(Type) << "m_pMaxEdit" << QVariant("6.5") << int(Maximum)
-                         << QVariant("6.5") << QByteArray() << QVariant("6.5");
-    QTest::newRow("percent") << int(Choose) << "m_pUnitsEdit" << QVariant("Percent") << int(Units)
-                             << QVariant("Percent") << QByteArray() << QVariant("Percent");
-    QTest::newRow("knob colour") << int(Colour) << "m_pKnobColorSet" << QVariant(colour)
-                                 << int(KnobColor) << QVariant(colour) << QByteArray("knobColor")
-                                 << QVariant(colour);
-    QTest::newRow("horizontal") << int(Radio) << "m_pHorizontalRadioButton" << QVariant()
-                                << int(Rotation) << QVariant(90) << QByteArray("rotation")
-                                << QVariant(true);
-    QTest::newRow("width") << int(Type) << "m_pWidthEdit" << QVariant("50") << int(Width)
-                           << QVariant(50) << QByteArray() << QVariant("50");
-}
-
-void tst_DPropSliderDialog::fieldEditsUndoRedo()
-{
-    QFETCH(int, how);
-    QFETCH(QString, field);
-    QFETCH(QVariant, input);
-    QFETCH(int, id);
-    QFETCH(QVariant, expected);
-    QFETCH(QByteArray, qmlName);
-    QFETCH(QVariant, shownAfter);
-    DevicePanelsFixture app(m_fixture);
-    QVERIFY(app.showPropertiesTab());
-    CControl *control = app.place(kGain, QStringLiteral("Level"), app.block("Rack"), kPlace);
-    auto *fader = app.widgetOf<WSlider>(control, QStringLiteral("slider"));
-    QVERIFY(fader);
-    QVERIFY(fader->rangeReady());
-    // Units start in dB, so that "Percent" is a change.
-    fader->setPropertyValue(PropertyIds::Units, QStringLiteral("dB"));
-    app.editUndoRedo(fader, how, field, input, PropertyId(id), expected, qmlName, shownAfter);
 }
 
 void tst_DPropSliderDialog::rangeChecks_data()
