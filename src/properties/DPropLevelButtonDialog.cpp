@@ -12,10 +12,8 @@ DPropLevelButtonDialog::DPropLevelButtonDialog(QWidget *parent, WWidget *target)
     // Not translated: the texts name the shapes as the files do.
     m_pUi->m_pButtonTypeCombo->addItem(QStringLiteral("Triangular Buttons"));
     m_pUi->m_pButtonTypeCombo->addItem(QStringLiteral("Circular Buttons"));
-    setFields({{"m_pMinEdit", PropertyIds::Minimum, FieldKind::Text, nullptr,
-                DPropRangeFields::check(this, m_pUi->m_pMinEdit, true)},
-               {"m_pMaxEdit", PropertyIds::Maximum, FieldKind::Text, nullptr,
-                DPropRangeFields::check(this, m_pUi->m_pMaxEdit, false)},
+    setFields({DPropRangeFields::field(this, true),
+               DPropRangeFields::field(this, false),
                {"m_pUnitsEdit", PropertyIds::Units, FieldKind::ComboText},
                {"m_pKnobColor", PropertyIds::KnobColor, FieldKind::Colour, "m_pKnobColorSet"},
                {"m_pLabelEdit", PropertyIds::LabelText, FieldKind::Text},

@@ -37,9 +37,13 @@ bool DPropRangeFields::accepts(DPropDialog *panel, WSlider *slider, QLineEdit *e
     return accepted;
 }
 
-std::function<bool()> DPropRangeFields::check(DPropDialog *panel, QLineEdit *edit, bool minimum)
+DPropDialog::Field DPropRangeFields::field(DPropDialog *panel, bool minimum)
 {
-    return [panel, edit, minimum] {
-        return accepts(panel, qobject_cast<WSlider *>(panel->target()), edit, minimum);
+    const char *name = minimum ? "m_pMinEdit" : "m_pMaxEdit";
+    const auto check = [panel, name, minimum] {
+        return accepts(panel, qobject_cast<WSlider *>(panel->target()),
+                       panel->findChild<QLineEdit *>(QLatin1String(name)), minimum);
     };
+    return {name, minimum ? PropertyIds::Minimum : PropertyIds::Maximum,
+            DPropDialog::FieldKind::Text, nullptr, check};
 }

@@ -1,10 +1,9 @@
 #pragma once
 #include <QString>
 
-#include <functional>
+#include "DPropDialog.h"
 
 class QLineEdit;
-class DPropDialog;
 class WSlider;
 
 // The range fields a fader's and a level-buttons' panel share: Min and Max
@@ -21,6 +20,6 @@ public:
     // makes the field show the current value again; before the slider has
     // its limits nothing is accepted and the field keeps its text.
     static bool accepts(DPropDialog *panel, WSlider *slider, QLineEdit *edit, bool minimum);
-    // The check for the end's field in a panel's table; the panel's target is the slider.
-    static std::function<bool()> check(DPropDialog *panel, QLineEdit *edit, bool minimum);
+    // The end's row in a panel's table, checked as above; the panel's target is the slider.
+    static DPropDialog::Field field(DPropDialog *panel, bool minimum);
 };

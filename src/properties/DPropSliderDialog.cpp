@@ -13,10 +13,8 @@ DPropSliderDialog::DPropSliderDialog(QWidget *parent, WWidget *target)
     if (target && target->control())
         m_pLabelWidget = target->control()->findWidget(QStringLiteral("label"));
     // Upright is a rotation of 0, across one of 90.
-    setFields({{"m_pMinEdit", PropertyIds::Minimum, FieldKind::Text, nullptr,
-                DPropRangeFields::check(this, m_pUi->m_pMinEdit, true)},
-               {"m_pMaxEdit", PropertyIds::Maximum, FieldKind::Text, nullptr,
-                DPropRangeFields::check(this, m_pUi->m_pMaxEdit, false)},
+    setFields({DPropRangeFields::field(this, true),
+               DPropRangeFields::field(this, false),
                {"m_pUnitsEdit", PropertyIds::Units, FieldKind::ComboText},
                {"m_pKnobColor", PropertyIds::KnobColor, FieldKind::Colour, "m_pKnobColorSet"},
                {"m_pVerticalRadioButton",
