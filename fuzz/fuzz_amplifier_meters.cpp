@@ -11,7 +11,7 @@
 // input of the amplifier; a frame "channel <output> <input>" gives them the
 // channel numbers as a design gives them, through the node's own reader.
 
-#include "AmplifierStatusDriver.h"
+#include "support/AmplifierStatusDriver.h"
 #include "HAudioIO.h"
 #include "IRestAPIClient.h"
 #include "IWebSocketClient.h"

@@ -3,7 +3,7 @@
 // protocol's timers between them; the posts never leave the process. The
 // input's layout and the checks are AmplifierStatusDriver's.
 
-#include "AmplifierStatusDriver.h"
+#include "support/AmplifierStatusDriver.h"
 #include "TransportFuzz.h"
 
 #include <cstddef>

@@ -3,7 +3,7 @@
 // answers and reboots on the way (DeviceStatusFeed.h says how the bytes are
 // read and what must hold). Any broken promise aborts.
 
-#include "DeviceStatusFeed.h"
+#include "support/DeviceStatusFeed.h"
 #include "FuzzSupport.h"
 
 #include <cstddef>

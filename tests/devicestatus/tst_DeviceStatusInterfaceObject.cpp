@@ -14,7 +14,7 @@
 #include "QrmAmpStatus.h"
 #include "TText.h"
 
-#include "../../fuzz/DeviceStatusFeed.h"
+#include "support/DeviceStatusFeed.h"
 
 #include <QJsonArray>
 #include <QLoggingCategory>

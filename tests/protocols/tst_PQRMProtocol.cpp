@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "../../fuzz/AmplifierStatusDriver.h"
+#include "support/AmplifierStatusDriver.h"
 #include "AmplifierPeer.h"
 #include "IWebSocketClient.h"
 #include "PQRMProtocol.h"
