@@ -11,7 +11,6 @@
 #include "HChassis.h"
 #include "HGroup.h"
 #include "HRoot.h"
-#include "MModel.h"
 #include "MProject.h"
 #include "WLabel.h"
 #include "WPropertyId.h"
@@ -194,7 +193,7 @@ void tst_XControlHandler::nameFilterReadsOnlyThatControl()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(controls(labelControl("Level", "L") + labelControl("Mute", "M")));
     }
-    MModel model;
+    CDocument model;
     CComposite target;
     QVERIFY(target.loadFile(path, nullptr, nullptr, QStringLiteral("Level"), &model));
     QCOMPARE(target.count(), 1);
@@ -425,7 +424,7 @@ void tst_XControlHandler::clipboardAddsControlsToTarget()
 
 void tst_XControlHandler::readsSectionsOfPanelFile()
 {
-    MModel model;
+    CDocument model;
     MProject project;
     CCanvas canvas;
     HRoot root;
@@ -538,7 +537,7 @@ void tst_XControlHandler::brokenFileWarnsOnceAndKeepsWhatWasRead()
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(cut);
     }
-    MModel model;
+    CDocument model;
     CComposite target;
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("^Fatal error on line \\d+ , column \\d+ : "));
@@ -557,7 +556,7 @@ void tst_XControlHandler::brokenFileWarnsOnceAndKeepsWhatWasRead()
 
 void tst_XControlHandler::truncatedPanelFileNamesWhereItBroke()
 {
-    MModel model;
+    CDocument model;
     CComposite target;
     QVERIFY(!target.loadFile(QStringLiteral("/nonexistent/panel.cpf"), nullptr, nullptr, QString(),
                              &model));
@@ -580,7 +579,7 @@ void tst_XControlHandler::blankPanelTemplateLoads()
 {
     const QString path = QFINDTESTDATA("../../src/resources/templates/Blank Panel.tpl");
     QVERIFY(!path.isEmpty());
-    MModel model;
+    CDocument model;
     CComposite panel;
     QVERIFY(panel.loadFile(path, nullptr, nullptr, QString(), &model));
     panel.setType(QStringLiteral("Panel"));
@@ -604,7 +603,7 @@ void tst_XControlHandler::graphicTemplatesLoad()
     // The graphics templates are Windows-1252 documents in the resources.
     QFETCH(QString, name);
     QFETCH(QString, key);
-    MModel model;
+    CDocument model;
     CComposite holder;
     QVERIFY(holder.loadFile(QStringLiteral(":/data/Graphics/") + name + QStringLiteral(".xml"),
                             nullptr, nullptr, name, &model));

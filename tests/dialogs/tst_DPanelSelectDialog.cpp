@@ -4,8 +4,8 @@
 
 #include "CComposite.h"
 #include "DPanelSelectDialog.h"
-#include "MModel.h"
 
+#include "support/FakeDocument.h"
 #include "support/ModalDriver.h"
 #include "support/SceneFixture.h"
 
@@ -17,10 +17,9 @@ namespace {
 // Scenes A and B; both hold a panel named "Same" (A2 and B1 renamed).
 struct Canvas
 {
-    MModel model;
+    FakeDocument model;
     Canvas()
     {
-        model.initialize();
         SceneFixture::build(model, {{QStringLiteral("A"), 2}, {QStringLiteral("B"), 2}});
         SceneFixture::panel(model, QStringLiteral("A2"))->setName(QStringLiteral("Same"));
         SceneFixture::panel(model, QStringLiteral("B1"))->setName(QStringLiteral("Same"));

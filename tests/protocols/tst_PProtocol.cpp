@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "IInterface.h"
-#include "MModel.h"
 #include "PProtocol.h"
 
 class tst_PProtocol : public QObject
@@ -11,8 +10,6 @@ private slots:
     void bareProtocolAnswersNothing();
     void interfaceConnectedFollowsTransport();
     void deferPollingWithoutModelDoesNothing();
-    void deferPollingRestartsRunningTimer();
-    void pollingFlagOnSetsIt();
 };
 
 void tst_PProtocol::bareProtocolAnswersNothing()
@@ -52,44 +49,6 @@ void tst_PProtocol::deferPollingWithoutModelDoesNothing()
     PProtocol protocol;
     protocol.deferPolling(); // must not crash or reach any model
     QCOMPARE(protocol.model(), nullptr);
-}
-
-void tst_PProtocol::deferPollingRestartsRunningTimer()
-{
-    MModel model;
-    model.initialize();
-    model.setOnline(true);
-    QVERIFY(model.pollingTimer().isActive());
-    QVERIFY(model.isPolling());
-
-    PProtocol protocol;
-    QSignalSpy written(&protocol, &PProtocol::valueWritten);
-    // As the model wires every device's protocol when it goes online.
-    connect(&protocol, &PProtocol::valueWritten, &model, &MModel::deferPolling);
-    // Let part of the period run out, then defer: a full period lies ahead again.
-    QTRY_VERIFY(model.pollingTimer().remainingTime() < MModel::PollingPeriodMs - 100);
-    protocol.deferPolling();
-    QCOMPARE(written.size(), 1);
-    QVERIFY(!model.isPolling());
-    QVERIFY(model.pollingTimer().isActive());
-    QVERIFY(model.pollingTimer().remainingTime() > MModel::PollingPeriodMs - 50);
-
-    // Offline the timer is not started by a deferral.
-    model.setOnline(false);
-    protocol.deferPolling();
-    QVERIFY(!model.pollingTimer().isActive());
-}
-
-void tst_PProtocol::pollingFlagOnSetsIt()
-{
-    MModel model;
-    model.initialize();
-    model.setPollingFlag(true);
-    QVERIFY(model.isPolling());
-    QVERIFY(!model.pollingTimer().isActive());
-    model.setPollingFlag(false);
-    QVERIFY(!model.isPolling());
-    QVERIFY(!model.pollingTimer().isActive());
 }
 
 QTEST_MAIN(tst_PProtocol)

@@ -18,6 +18,7 @@ public:
 
     FakeView fake;
     QObject &view = fake.view;
+    QQmlContext *&qmlContext = fake.qmlContext;
     QHash<QByteArray, QVariant> &properties = fake.properties;
     QList<NotifyCode> &notified = fake.notified;
     QList<CComposite *> &restacked = fake.restacked;

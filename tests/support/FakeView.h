@@ -2,7 +2,8 @@
 
 // A small fake of the window's view for a document: root properties are kept
 // in a map, the view is an object that reports its size, and the controller
-// notices and restacked panels are recorded.
+// notices and restacked panels are recorded. Given a QML context, it makes QML
+// items in it as the window does.
 
 #include "CDocumentView.h"
 
@@ -10,6 +11,10 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
 #include <QVariant>
 
 class FakeView : public CDocumentView
@@ -31,7 +36,17 @@ public:
     {
         return properties.value(QByteArray(name));
     }
-    QQuickItem *createQmlItem(const QUrl &, QObject *) override { return nullptr; }
+    QQuickItem *createQmlItem(const QUrl &url, QObject *owner) override
+    {
+        if (!owner || !qmlContext || !qmlContext->engine())
+            return nullptr;
+        auto *component = new QQmlComponent(qmlContext->engine(), url, owner);
+        QObject *object = component->create(qmlContext);
+        auto *item = qobject_cast<QQuickItem *>(object);
+        if (!item)
+            delete object;
+        return item;
+    }
     void restackPanel(CComposite *panel) override { restacked.append(panel); }
     void selectWithTool(CControl *, int) override {}
     void toolGesture(CControl *, QPointF, int, int, int) override {}
@@ -42,6 +57,7 @@ public:
     void refreshViewState() override {}
 
     mutable QObject view;
+    QQmlContext *qmlContext = nullptr;
     QHash<QByteArray, QVariant> properties;
     QList<NotifyCode> notified;
     QList<CComposite *> restacked;

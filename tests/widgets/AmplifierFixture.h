@@ -11,7 +11,7 @@
 #include "HAudioIO.h"
 #include "HChassis.h"
 #include "HRoot.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "QrmRestApiRepository.h"
 
 namespace AmplifierFixture {
@@ -83,7 +83,7 @@ struct Amplifier
     AmplifierPeer peer;
     HRoot root;
     HChassis *chassis = nullptr;
-    MModel model;
+    CDocument model;
     CComposite panel;
     bool ready = false;
 };

@@ -6,7 +6,7 @@
 #include "HBlock.h"
 #include "HChassis.h"
 #include "HRoot.h"
-#include "MModel.h"
+#include "CDocument.h"
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "WidgetTestEnv.h"
@@ -85,7 +85,7 @@ struct Block
     HRoot root;
     HChassis *chassis = nullptr;
     HBlock *node = nullptr;
-    MModel model;
+    CDocument model;
     CComposite panel;
 };
 

@@ -4,6 +4,7 @@
 
 #include "../support/NodeTestSupport.h"
 #include "AmplifierFixture.h"
+#include "CDocument.h"
 #include "HAudioIO.h"
 #include "LevelFixture.h"
 #include "QrmModelRepository.h"
@@ -197,7 +198,7 @@ void tst_WMeter::amplifierMeterFollowsItsOutputInTheStream()
     io->setLabel(QStringLiteral("Out 2"));
     io->setAttributes(designProperty(QStringLiteral("channel"), QStringLiteral("1")));
     chassis->addChild(io);
-    MModel model;
+    CDocument model;
     CComposite panel;
     QVERIFY(panel.loadFile(QStringLiteral(":/data/KD/Amp_1.xml"), &root, io,
                            QStringLiteral("Meter"), &model));
@@ -267,7 +268,7 @@ void tst_WMeter::amplifierChannelsAtTheIntLimits()
     io->setLabel(QStringLiteral("Out"));
     io->setAttributes(designProperty(QStringLiteral("channel"), channel));
     chassis->addChild(io);
-    MModel model;
+    CDocument model;
     CComposite panel;
     QVERIFY(panel.loadFile(QStringLiteral(":/data/KD/Amp_1.xml"), &root, io,
                            QStringLiteral("Meter"), &model));

@@ -8,13 +8,14 @@
 #include "CComposite.h"
 #include "HComposite.h"
 #include "HRoot.h"
-#include "MModel.h"
 #include "PProtocol.h"
 #include "TTransform.h"
 #include "UPictureSource.h"
 #include "WLabel.h"
 #include "WMeterImage.h"
 #include "WidgetTestEnv.h"
+
+#include "support/FakeDocument.h"
 
 using WidgetTest::Elements;
 
@@ -464,8 +465,8 @@ void tst_WWidget::displayName()
 
 void tst_WWidget::overlayFollowsEditModeAndSelection()
 {
-    MModel model;
-    model.setQmlContext(m_pEnv->frame.rootContext());
+    FakeDocument model;
+    model.qmlContext = m_pEnv->frame.rootContext();
     CControl control;
     control.setModel(&model);
     WLabel *label = makeLabel(control, {{"text", "x"}, {"width", "40"}});
@@ -503,8 +504,8 @@ void tst_WWidget::overlayFollowsEditModeAndSelection()
 
 void tst_WWidget::overlayOnlyWhereFileAllows()
 {
-    MModel model;
-    model.setQmlContext(m_pEnv->frame.rootContext());
+    FakeDocument model;
+    model.qmlContext = m_pEnv->frame.rootContext();
     CControl control;
     control.setModel(&model);
     WWidget *bounds = WidgetTest::feedWidget(control, QStringLiteral("bounds"), {{"width", "10"}});
