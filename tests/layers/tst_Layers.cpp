@@ -20,7 +20,7 @@ struct Rules
 
 struct Finding
 {
-    QString file; // relative to src/
+    QString file; // relative to the project
     int line = 0;
     QString text;
 };
@@ -97,64 +97,236 @@ bool readRules(const QString &readmePath, Rules *rules, QString *error)
     return true;
 }
 
-QString folderOf(const QString &relativePath)
+// Where a file sits: "src", "tests" or "fuzz", and the folder below it.
+struct Place
 {
-    return relativePath.section(QLatin1Char('/'), 0, 0);
+    QString area;
+    QString folder;
+};
+
+Place placeOf(const QString &relativePath)
+{
+    return {relativePath.section(QLatin1Char('/'), 0, 0),
+            relativePath.section(QLatin1Char('/'), 1, 1)};
 }
 
-// Every include of a header that lives under srcRoot and that the rules do not allow.
-QList<Finding> checkIncludes(const QString &srcRoot, const Rules &rules)
+// Test folders that hold no test of their own layer: fixtures shared by all tests.
+bool isFixtureFolder(const QString &folder)
 {
-    const QDir root(srcRoot);
-    QHash<QString, QString> folderByFile;
-    QStringList sources;
-    for (QDirIterator it(srcRoot, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
-        const QString relative = root.relativeFilePath(it.next());
-        const QString name = it.fileName();
-        if (!relative.contains(QLatin1Char('/')))
-            continue;
-        folderByFile.insert(name, folderOf(relative));
-        // A form's generated header belongs to the form's folder.
-        if (name.endsWith(QLatin1String(".ui")))
-            folderByFile.insert(QStringLiteral("ui_") + name.chopped(3) + QStringLiteral(".h"),
-                                folderOf(relative));
-        if (name.endsWith(QLatin1String(".h")) || name.endsWith(QLatin1String(".cpp")))
-            sources.append(relative);
-    }
-    sources.sort();
+    return folder == QLatin1String("support") || folder == QLatin1String("peers");
+}
 
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
-    QList<Finding> findings;
-    for (const QString &relative : std::as_const(sources)) {
-        const QString from = folderOf(relative);
-        const auto allowed = rules.allowed.constFind(from);
-        if (allowed == rules.allowed.cend()) {
-            findings.append({relative, 1,
-                             QStringLiteral("folder `") + from
-                                 + QStringLiteral("` is not in the layer table")});
-            continue;
-        }
-        QFile file(root.filePath(relative));
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-            findings.append({relative, 0, QStringLiteral("cannot be read")});
-            continue;
-        }
-        QTextStream in(&file);
-        for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
-            const auto match = include.match(in.readLine());
-            if (!match.hasMatch())
+// Test folders that mirror no layer check the whole program.
+bool isWholeProgramFolder(const QString &folder)
+{
+    return folder == QLatin1String("layers") || folder == QLatin1String("resources");
+}
+
+class IncludeChecker
+{
+public:
+    IncludeChecker(const QString &root, const Rules &rules)
+        : m_root(root)
+        , m_rules(rules)
+    {
+        for (const char *area : {"src", "tests", "fuzz"})
+            index(QString::fromLatin1(area));
+        m_sources.sort();
+    }
+
+    QList<Finding> check(const QStringList &areas)
+    {
+        for (const QString &relative : std::as_const(m_sources)) {
+            const Place from = placeOf(relative);
+            if (!areas.contains(from.area))
                 continue;
-            const QString header = match.captured(1).section(QLatin1Char('/'), -1);
-            const QString to = folderByFile.value(header);
-            // Qt's headers and files generated into the build tree are not ours to check.
-            if (to.isEmpty() || to == from || allowed->contains(to))
+            if (from.area == QLatin1String("src"))
+                checkSource(relative, from.folder);
+            else if (isFixtureFolder(from.folder))
+                checkFixture(relative);
+            else
+                checkTest(relative, from.folder);
+        }
+        return m_findings;
+    }
+
+private:
+    struct Include
+    {
+        int line = 0;
+        QString header; // file name only
+        QString path;   // relative to the root; empty for Qt's and generated headers
+    };
+
+    void index(const QString &area)
+    {
+        const QString top = m_root.filePath(area);
+        if (!QFileInfo(top).isDir())
+            return;
+        for (QDirIterator it(top, QDir::Files, QDirIterator::Subdirectories); it.hasNext();) {
+            const QString relative = m_root.relativeFilePath(it.next());
+            const QString name = it.fileName();
+            // A test folder's data are fixtures, not sources of ours.
+            if (area == QLatin1String("tests")
+                && relative.section(QLatin1Char('/'), 2, 2) == QLatin1String("data"))
                 continue;
-            findings.append(
-                {relative, lineNumber,
-                 QStringLiteral("includes %1 of `%2`, above `%3`").arg(header, to, from)});
+            if (area != QLatin1String("fuzz") && relative.count(QLatin1Char('/')) < 2)
+                continue;
+            // Sources are indexed first: a name there is never taken by another area.
+            if (!m_pathByName.contains(name))
+                m_pathByName.insert(name, relative);
+            // A form's generated header belongs to the form's folder.
+            if (name.endsWith(QLatin1String(".ui")))
+                m_pathByName.insert(QStringLiteral("ui_") + name.chopped(3) + QStringLiteral(".h"),
+                                    relative);
+            if (area != QLatin1String("fuzz")
+                && (name.endsWith(QLatin1String(".h")) || name.endsWith(QLatin1String(".cpp"))))
+                m_sources.append(relative);
         }
     }
-    return findings;
+
+    QList<Include> includesOf(const QString &relative)
+    {
+        const auto known = m_includes.constFind(relative);
+        if (known != m_includes.cend())
+            return *known;
+        static const QRegularExpression include(
+            QStringLiteral("^\\s*#\\s*include\\s*\"([^\"]+)\""));
+        QList<Include> found;
+        QFile file(m_root.filePath(relative));
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            m_findings.append({relative, 0, QStringLiteral("cannot be read")});
+        } else {
+            QTextStream in(&file);
+            for (int lineNumber = 1; !in.atEnd(); ++lineNumber) {
+                const auto match = include.match(in.readLine());
+                if (!match.hasMatch())
+                    continue;
+                const QString header = match.captured(1).section(QLatin1Char('/'), -1);
+                found.append({lineNumber, header, m_pathByName.value(header)});
+            }
+        }
+        m_includes.insert(relative, found);
+        return found;
+    }
+
+    // The source folders a shared fixture reaches, through the fixtures it includes.
+    QSet<QString> reachOf(const QString &relative)
+    {
+        const auto known = m_reach.constFind(relative);
+        if (known != m_reach.cend())
+            return *known;
+        m_reach.insert(relative, {}); // a cycle adds nothing
+        QSet<QString> reach;
+        for (const Include &include : includesOf(relative)) {
+            const Place to = placeOf(include.path);
+            if (to.area == QLatin1String("src"))
+                reach.insert(to.folder);
+            else if (to.area == QLatin1String("tests") && isFixtureFolder(to.folder))
+                reach.unite(reachOf(include.path));
+        }
+        m_reach.insert(relative, reach);
+        return reach;
+    }
+
+    bool allows(const QString &from, const QString &to) const
+    {
+        return to == from || m_rules.allowed.value(from).contains(to);
+    }
+
+    void checkSource(const QString &relative, const QString &from)
+    {
+        if (!m_rules.allowed.contains(from)) {
+            m_findings.append({relative, 1,
+                               QStringLiteral("folder `") + from
+                                   + QStringLiteral("` is not in the layer table")});
+            return;
+        }
+        for (const Include &include : includesOf(relative)) {
+            const Place to = placeOf(include.path);
+            // Qt's headers and files generated into the build tree are not ours to check.
+            if (include.path.isEmpty() || allows(from, to.folder))
+                continue;
+            const QString where = to.area == QLatin1String("src") ? to.folder : include.path;
+            m_findings.append({relative, include.line,
+                               QStringLiteral("includes %1 of `%2`, above `%3`")
+                                   .arg(include.header, where, from)});
+        }
+    }
+
+    // Shared fixtures may include any source folder and each other, never a
+    // test folder's own helpers nor the fuzz harnesses.
+    void checkFixture(const QString &relative)
+    {
+        for (const Include &include : includesOf(relative)) {
+            const Place to = placeOf(include.path);
+            if (include.path.isEmpty() || to.area == QLatin1String("src")
+                || (to.area == QLatin1String("tests") && isFixtureFolder(to.folder)))
+                continue;
+            m_findings.append(
+                {relative, include.line,
+                 QStringLiteral("includes %1 of `%2`, not a shared fixture")
+                     .arg(include.header, include.path.section(QLatin1Char('/'), 0, -2))});
+        }
+    }
+
+    // A test of folder X may include what src/X may, its own folder and the
+    // shared fixtures that reach no higher.
+    void checkTest(const QString &relative, const QString &folder)
+    {
+        QString from = folder;
+        if (isWholeProgramFolder(folder)) {
+            from.clear();
+        } else if (!m_rules.allowed.contains(folder)) {
+            m_findings.append({relative, 1,
+                               QStringLiteral("folder `") + folder
+                                   + QStringLiteral("` is not in the layer table")});
+            return;
+        }
+        const auto within = [&](const QString &to) { return from.isEmpty() || allows(from, to); };
+        for (const Include &include : includesOf(relative)) {
+            if (include.path.isEmpty())
+                continue;
+            const Place to = placeOf(include.path);
+            QString text;
+            if (to.area == QLatin1String("src")) {
+                if (!within(to.folder))
+                    text = QStringLiteral("includes %1 of `%2`, above `%3`")
+                               .arg(include.header, to.folder, from);
+            } else if (to.area == QLatin1String("tests") && isFixtureFolder(to.folder)) {
+                QStringList above;
+                for (const QString &reached : reachOf(include.path))
+                    if (!within(reached))
+                        above.append(reached);
+                above.sort();
+                if (!above.isEmpty())
+                    text = QStringLiteral("includes %1, which reaches `%2`, above `%3`")
+                               .arg(include.header, above.join(QStringLiteral("`, `")), from);
+            } else if (!(to.area == QLatin1String("tests") && to.folder == folder)) {
+                text = QStringLiteral("includes %1 of `%2`, not a shared fixture")
+                           .arg(include.header, include.path.section(QLatin1Char('/'), 0, -2));
+            }
+            if (!text.isEmpty())
+                m_findings.append({relative, include.line, text});
+        }
+    }
+
+    const QDir m_root;
+    const Rules &m_rules;
+    QHash<QString, QString> m_pathByName;
+    QStringList m_sources;
+    QHash<QString, QList<Include>> m_includes;
+    QHash<QString, QSet<QString>> m_reach;
+    QList<Finding> m_findings;
+};
+
+// Every include that the rules do not allow in the files of those areas
+// ("src", "tests") under root.
+QList<Finding> checkIncludes(const QString &root, const Rules &rules,
+                             const QStringList &areas = {QStringLiteral("src"),
+                                                         QStringLiteral("tests")})
+{
+    return IncludeChecker(root, rules).check(areas);
 }
 
 QString describe(const QList<Finding> &findings)
@@ -162,7 +334,7 @@ QString describe(const QList<Finding> &findings)
     QStringList lines;
     for (const Finding &finding : findings)
         lines.append(
-            QStringLiteral("src/%1:%2: %3").arg(finding.file).arg(finding.line).arg(finding.text));
+            QStringLiteral("%1:%2: %3").arg(finding.file).arg(finding.line).arg(finding.text));
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -175,6 +347,7 @@ class tst_Layers : public QObject
 private slots:
     void sourcesIncludeOnlyDownwards();
     void reportsUpwardIncludeByFileAndLine();
+    void testsIncludeOnlyWhatTheirFolderMay();
     void exceptionTableIsRefused();
 };
 
@@ -191,7 +364,8 @@ void tst_Layers::sourcesIncludeOnlyDownwards()
                                "widgets", "commands", "dialogs", "app"})
         QVERIFY2(rules.allowed.contains(QLatin1String(folder)), folder);
 
-    const QList<Finding> findings = checkIncludes(QFileInfo(src).path(), rules);
+    const QList<Finding> findings =
+        checkIncludes(QFileInfo(QFileInfo(src).path()).path(), rules, {QStringLiteral("src")});
     // QtTest cuts a long failure message: each finding gets its own line too.
     for (const Finding &finding : findings)
         qWarning().noquote() << describe({finding}).trimmed();
@@ -211,11 +385,59 @@ void tst_Layers::reportsUpwardIncludeByFileAndLine()
     // core/Base.cpp line 3 includes a devices header and devices/Node.cpp line 2 the
     // app's; app's includes of a form header and of a header that is not in the tree
     // are not ours to judge.
-    const QList<Finding> findings =
-        checkIncludes(QFileInfo(fixture).path() + QStringLiteral("/src"), rules);
+    const QList<Finding> findings = checkIncludes(QFileInfo(fixture).path(), rules);
     QCOMPARE(describe(findings),
              QStringLiteral("src/core/Base.cpp:3: includes Node.h of `devices`, above `core`\n"
                             "src/devices/Node.cpp:2: includes Hub.h of `app`, above `devices`"));
+}
+
+void tst_Layers::testsIncludeOnlyWhatTheirFolderMay()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const auto write = [&](const char *path, const char *text) {
+        const QString name = dir.filePath(QLatin1String(path));
+        QVERIFY(QDir().mkpath(QFileInfo(name).path()));
+        QFile file(name);
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Text));
+        file.write(text);
+    };
+    write("README.md", "| folder | what it holds | may include |\n|---|---|---|\n"
+                       "| `core` | bottom | — |\n| `devices` | middle | `core` |\n"
+                       "| `app` | top | `core`, `devices` |\n");
+    write("src/core/Base.h", "#pragma once\n");
+    write("src/devices/Node.h", "#pragma once\n#include \"Base.h\"\n");
+    write("src/app/Hub.h", "#pragma once\n#include \"Node.h\"\n");
+    write("fuzz/Feed.h", "#pragma once\n#include \"Node.h\"\n");
+    // A shared fixture stands as high as the highest folder it reaches, through
+    // the fixtures it includes too.
+    write("tests/support/NodeFixture.h", "#pragma once\n#include \"Node.h\"\n");
+    write("tests/support/HubFixture.h", "#pragma once\n#include \"Hub.h\"\n");
+    write("tests/support/Outer.h", "#pragma once\n#include \"HubFixture.h\"\n");
+    write("tests/support/Shared.h", "#pragma once\n#include \"NodeHelper.h\"\n");
+    write("tests/devices/NodeHelper.h", "#pragma once\n#include \"Base.h\"\n");
+    write("tests/devices/tst_Node.cpp",
+          "#include \"Node.h\"\n#include \"NodeFixture.h\"\n#include \"Hub.h\"\n"
+          "#include \"Outer.h\"\n#include \"Feed.h\"\n#include \"NodeHelper.h\"\n"
+          "#include \"tst_Node.moc\"\n");
+    write("tests/app/tst_Hub.cpp",
+          "#include \"Hub.h\"\n#include \"Outer.h\"\n#include \"NodeHelper.h\"\n");
+    write("tests/devices/data/Stray.cpp", "#include \"Hub.h\"\n");
+
+    Rules rules;
+    QString error;
+    QVERIFY2(readRules(dir.filePath(QStringLiteral("README.md")), &rules, &error),
+             qPrintable(error));
+    QCOMPARE(describe(checkIncludes(dir.path(), rules)),
+             QStringLiteral(
+                 "tests/app/tst_Hub.cpp:3: includes NodeHelper.h of `tests/devices`, not a "
+                 "shared fixture\n"
+                 "tests/devices/tst_Node.cpp:3: includes Hub.h of `app`, above `devices`\n"
+                 "tests/devices/tst_Node.cpp:4: includes Outer.h, which reaches `app`, above "
+                 "`devices`\n"
+                 "tests/devices/tst_Node.cpp:5: includes Feed.h of `fuzz`, not a shared fixture\n"
+                 "tests/support/Shared.h:2: includes NodeHelper.h of `tests/devices`, not a "
+                 "shared fixture"));
 }
 
 void tst_Layers::exceptionTableIsRefused()
