@@ -28,7 +28,8 @@ function(builder_add_test name)
     # target's include paths, and moc then preprocessed every header down to
     # the standard library: as long as compiling the test. A test class needs
     # nothing of its headers to be moc'ed, so moc reads the source alone.
-    set_target_properties(${name} PROPERTIES AUTOMOC OFF)
+    # No test has a form of its own either.
+    set_target_properties(${name} PROPERTIES AUTOMOC OFF AUTOUIC OFF)
     set(_moc_dir "${CMAKE_CURRENT_BINARY_DIR}/${name}_moc")
     foreach(_src IN LISTS T_SOURCES)
         get_filename_component(_src_name "${_src}" NAME_WE)
