@@ -9,9 +9,7 @@
 #include "MainWindow.h"
 #include "USkinLoader.h"
 
-#include <QQmlComponent>
 #include <QQmlContext>
-#include <QQmlEngine>
 #include <QQuickItem>
 
 bool MDocumentView::hasView() const
@@ -39,15 +37,7 @@ QVariant MDocumentView::qmlProperty(const char *name) const
 
 QQuickItem *MDocumentView::createQmlItem(const QUrl &url, QObject *owner)
 {
-    QQmlContext *context = m_model.qmlContext();
-    if (!owner || !context || !context->engine())
-        return nullptr;
-    auto *component = new QQmlComponent(context->engine(), url, owner);
-    QObject *object = component->create(context);
-    auto *item = qobject_cast<QQuickItem *>(object);
-    if (!item)
-        delete object;
-    return item;
+    return createItemIn(m_model.qmlContext(), url, owner);
 }
 
 void MDocumentView::restackPanel(CComposite *panel)

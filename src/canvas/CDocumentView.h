@@ -7,6 +7,7 @@
 class CComposite;
 class CControl;
 class QObject;
+class QQmlContext;
 class QQuickItem;
 class QString;
 class QUrl;
@@ -35,4 +36,8 @@ public:
     // The view's own state (scale, centring, menus, titles), brought up to
     // date before the document's page state and scene title.
     virtual void refreshViewState() = 0;
+
+    // The item made from url in context and owned with its component by
+    // owner; null without an owner or an engine, or when url makes no item.
+    static QQuickItem *createItemIn(QQmlContext *context, const QUrl &url, QObject *owner);
 };

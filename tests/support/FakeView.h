@@ -11,10 +11,6 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
-#include <QQuickItem>
 #include <QVariant>
 
 class FakeView : public CDocumentView
@@ -38,14 +34,7 @@ public:
     }
     QQuickItem *createQmlItem(const QUrl &url, QObject *owner) override
     {
-        if (!owner || !qmlContext || !qmlContext->engine())
-            return nullptr;
-        auto *component = new QQmlComponent(qmlContext->engine(), url, owner);
-        QObject *object = component->create(qmlContext);
-        auto *item = qobject_cast<QQuickItem *>(object);
-        if (!item)
-            delete object;
-        return item;
+        return createItemIn(qmlContext, url, owner);
     }
     void restackPanel(CComposite *panel) override { restacked.append(panel); }
     void selectWithTool(CControl *, int) override {}
