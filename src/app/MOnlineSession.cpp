@@ -73,9 +73,7 @@ void MOnlineSession::setOnline(bool online)
         m_pPollingTimer->start(m_pollingPeriodMs);
     else
         m_pPollingTimer->stop();
-    m_isPolling = online;
-    if (CComposite *panel = m_document.currentPanel())
-        panel->setPolling(online);
+    setPollingFlag(online);
     m_isOnline = online;
 }
 
@@ -115,9 +113,7 @@ void MOnlineSession::doPolling()
 {
     // A panel whose flag a send cleared polls nothing this tick.
     pollCurrentPanel();
-    m_isPolling = true;
-    if (CComposite *panel = m_document.currentPanel())
-        panel->setPolling(true);
+    setPollingFlag(true);
 }
 
 void MOnlineSession::interfaceStatusChanged(bool isConnected)
