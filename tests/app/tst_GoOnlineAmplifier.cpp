@@ -17,7 +17,7 @@
 #include "WSlider.h"
 
 #include "AmplifierPeer.h"
-#include "commands/DropFixture.h"
+#include "support/DropFixture.h"
 #include "support/ModalDriver.h"
 #include "support/OnlineDesign.h"
 

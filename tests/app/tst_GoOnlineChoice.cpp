@@ -9,7 +9,7 @@
 #include "WDropList.h"
 #include "WTextEdit.h"
 #include "WTextLink.h"
-#include "commands/DropFixture.h"
+#include "support/DropFixture.h"
 #include "support/FaderDrag.h"
 #include "support/OnlineDesign.h"
 #include "support/QmlWarnings.h"

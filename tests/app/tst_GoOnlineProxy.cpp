@@ -17,7 +17,7 @@
 
 #include "AmplifierPeer.h"
 #include "ProcessorPeer.h"
-#include "commands/DropFixture.h"
+#include "support/DropFixture.h"
 #include "support/OnlineDesign.h"
 #include "support/QuickItems.h"
 

@@ -8,7 +8,7 @@
 #include "WComboSelection.h"
 #include "WRoomSelection.h"
 #include "WPropertyId.h"
-#include "commands/DropFixture.h"
+#include "support/DropFixture.h"
 #include "support/OnlineDesign.h"
 #include "support/QmlWarnings.h"
 #include "support/QuickItems.h"

@@ -24,7 +24,7 @@
 #include "WActiveCombo.h"
 #include "WComboSelection.h"
 #include "WRoomSelection.h"
-#include "widgets/RoomNodes.h"
+#include "support/RoomNodes.h"
 
 namespace {
 

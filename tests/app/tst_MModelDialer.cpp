@@ -8,7 +8,7 @@
 #include "USettingsStores.h"
 #include "WDialer.h"
 #include "ProcessorPeer.h"
-#include "commands/DropFixture.h"
+#include "support/DropFixture.h"
 #include "support/QuickItems.h"
 
 class tst_MModelDialer : public QObject

@@ -9,7 +9,7 @@
 #include "UMessageBox.h"
 #include "WDialer.h"
 #include "ProcessorPeer.h"
-#include "commands/DropFixture.h"
+#include "support/DropFixture.h"
 #include "support/QuickItems.h"
 #include "support/QmlWarnings.h"
 

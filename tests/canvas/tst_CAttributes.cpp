@@ -5,7 +5,7 @@
 #include "HRoot.h"
 #include "TTransform.h"
 #include "XmlWriter.h"
-#include "canvas/CanvasFakes.h"
+#include "support/CanvasFakes.h"
 
 namespace {
 using Pairs = QList<QPair<QString, QString>>;

@@ -7,7 +7,7 @@
 #include "TTransformFactory.h"
 #include "USettingsStores.h"
 #include "XmlWriter.h"
-#include "canvas/CanvasFakes.h"
+#include "support/CanvasFakes.h"
 
 namespace {
 CControl *makeControl(const QString &name, const QString &type, HNode *node, const QString &key)

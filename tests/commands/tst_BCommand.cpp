@@ -2,7 +2,7 @@
 
 #include "BCommand.h"
 #include "BCommandProcessor.h"
-#include "commands/RecordedCommand.h"
+#include "support/RecordedCommand.h"
 #include "support/FakeDocument.h"
 #include "support/SceneFixture.h"
 

@@ -2,7 +2,7 @@
 
 #include "BCommandFactory.h"
 #include "BCommandProcessor.h"
-#include "commands/RecordedCommand.h"
+#include "support/RecordedCommand.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -168,7 +168,7 @@ private:
             const QString name = it.fileName();
             // A test folder's data are fixtures, not sources of ours.
             if (area == QLatin1String("tests")
-                && relative.section(QLatin1Char('/'), 2, 2) == QLatin1String("data"))
+                && relative.split(QLatin1Char('/')).contains(QLatin1String("data")))
                 continue;
             if (area != QLatin1String("fuzz") && relative.count(QLatin1Char('/')) < 2)
                 continue;
@@ -423,6 +423,11 @@ void tst_Layers::testsIncludeOnlyWhatTheirFolderMay()
     write("tests/app/tst_Hub.cpp",
           "#include \"Hub.h\"\n#include \"Outer.h\"\n#include \"NodeHelper.h\"\n");
     write("tests/devices/data/Stray.cpp", "#include \"Hub.h\"\n");
+    // A devices class taken through the window is an application test.
+    write("tests/app/devices/WindowHelper.h", "#pragma once\n#include \"Hub.h\"\n");
+    write("tests/app/devices/tst_NodeInWindow.cpp",
+          "#include \"Hub.h\"\n#include \"WindowHelper.h\"\n#include \"HubFixture.h\"\n");
+    write("tests/app/devices/data/Stray.cpp", "#include \"Feed.h\"\n");
 
     Rules rules;
     QString error;

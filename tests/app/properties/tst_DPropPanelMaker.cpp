@@ -1,0 +1,564 @@
+// The property panels of the label, frame, image, region and panel link as
+// the user takes them in the running main window: a click on the control
+// shows its panel in the "Properties" tab, an edit there is one entry of
+// Edit > Undo, and Undo and Redo come back through the rebuilt panel.
+
+#include <QtTest>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QImage>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTemporaryDir>
+
+#include "DPanelSetupDialog.h"
+#include "HNode.h"
+#include "DPropFrameDialog.h"
+#include "DPropImageDialog.h"
+#include "DPropLabelDialog.h"
+#include "DPropPanelLinkDialog.h"
+#include "DPropPanelMaker.h"
+#include "DPropRegionDialog.h"
+#include "MainWindow.h"
+#include "UColorDialog.h"
+#include "UFileDialog.h"
+#include "UMessageBox.h"
+#include "USettingsStores.h"
+#include "app/properties/PanelsFixture.h"
+
+namespace {
+
+enum Action { Type, Choose, Colour, File, Slide, Tick, Path };
+
+// What the panel shows for a field; a "..." button shows through the field beside it.
+QVariant shownValue(QWidget *panel, QString name)
+{
+    name.replace(QLatin1String("ColorSet"), QLatin1String("Color"))
+        .replace(QLatin1String("Button"), QLatin1String("Edit"));
+    QObject *field = panel->findChild<QObject *>(name);
+    if (auto *edit = qobject_cast<QLineEdit *>(field))
+        return edit->text();
+    if (auto *combo = qobject_cast<QComboBox *>(field))
+        return combo->currentText();
+    if (auto *slider = qobject_cast<QSlider *>(field))
+        return slider->value();
+    if (auto *box = qobject_cast<QCheckBox *>(field))
+        return box->isChecked();
+    if (auto *swatch = qobject_cast<QLabel *>(field))
+        return swatch->palette().color(QPalette::Window);
+    return QVariant();
+}
+
+bool same(const QVariant &actual, const QVariant &expected)
+{
+    // A number the item keeps against the text a list shows ("2" and "2.0").
+    bool numeric = false;
+    const double number = expected.toString().toDouble(&numeric);
+    if (numeric && actual.metaType() == QMetaType::fromType<double>())
+        return qFuzzyCompare(actual.toDouble(), number);
+    if (expected.metaType() == QMetaType::fromType<QColor>())
+        return actual.value<QColor>() == expected.value<QColor>();
+    if (expected.metaType() == QMetaType::fromType<double>())
+        return qFuzzyCompare(actual.toDouble(), expected.toDouble());
+    return actual.toString() == expected.toString();
+}
+
+void typeInto(QLineEdit *edit, const QString &text)
+{
+    edit->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Delete);
+    else
+        QTest::keyClicks(edit, text);
+    QTest::keyClick(edit, Qt::Key_Return);
+}
+
+QString imageFile(const QTemporaryDir &folder)
+{
+    const QString path = folder.filePath(QStringLiteral("wall.png"));
+    QImage image(8, 8, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    image.save(path);
+    return path;
+}
+
+} // namespace
+
+class tst_DPropPanelMaker : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void makerAnswersEachKind_data();
+    void makerAnswersEachKind();
+    void editUndoRedoThroughPanel_data();
+    void editUndoRedoThroughPanel();
+    void unchangedValuesRecordNothing_data();
+    void unchangedValuesRecordNothing();
+    void geometryFollowsUserAndSelection();
+    void leavingTabReloadsAndConnectsOnce();
+    void panelOfDeletedControlIsReplaced();
+    void titleIsPlainText();
+    void thousandEditsLeaveOnePanel();
+    void screenshotsFitTheTab();
+
+private:
+    QString m_fixture;
+};
+
+void tst_DPropPanelMaker::init()
+{
+    m_fixture = QFINDTESTDATA("data/graphics.cpf");
+    USettingsStores::mainStore()->remove(QLatin1String(USettingsStores::PathImages));
+}
+
+void tst_DPropPanelMaker::makerAnswersEachKind_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("panel");
+    QTest::newRow("label") << "Caption"
+                           << "DPropLabelDialog";
+    QTest::newRow("frame") << "Box"
+                           << "DPropFrameDialog";
+    QTest::newRow("image") << "Picture"
+                           << "DPropImageDialog";
+    QTest::newRow("region") << "Zone"
+                            << "DPropRegionDialog";
+    QTest::newRow("panel link") << "Jump"
+                                << "DPropPanelLinkDialog";
+}
+
+void tst_DPropPanelMaker::makerAnswersEachKind()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, panel);
+    PanelsFixture app(m_fixture);
+    QVERIFY(app.showPropertiesTab());
+    QWidget *shown = app.select(control);
+    QVERIFY(shown);
+    QCOMPARE(shown->metaObject()->className(), panel.toLatin1());
+    QCOMPARE(shown->objectName(), panel);
+    QCOMPARE(shown->parentWidget(), app.properties->host());
+    QCOMPARE(qobject_cast<DPropDialog *>(shown)->target(), app.widget(control));
+    QCOMPARE(app.title(), app.control(control)->type());
+    // Loading wrote nothing.
+    QCOMPARE(app.undoCount(), 0);
+}
+
+void tst_DPropPanelMaker::editUndoRedoThroughPanel_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QVariant>("input");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QVariant>("expected");
+    QTest::addColumn<QByteArray>("qmlName"); // the item's property, where it shows the edit
+    using namespace PropertyIds;
+    const QColor colour(0x10, 0x20, 0x30, 0x80);
+    QTest::newRow("label text") << "Caption" << int(Type) << "m_pLabelEdit" << QVariant("Hall")
+                                << int(LabelText) << QVariant("Hall") << QByteArray("text");
+    QTest::newRow("label align") << "Caption" << int(Choose) << "m_pAlignEdit" << QVariant("Center")
+                                 << int(Alignment) << QVariant("Center")
+                                 << QByteArray("horizontalAlignment");
+    QTest::newRow("label scale") << "Caption" << int(Choose) << "m_pScaleEdit" << QVariant("2.0")
+                                 << int(TextScale) << QVariant("2.0") << QByteArray("textScale");
+    QTest::newRow("label colour") << "Caption" << int(Colour) << "m_pTextColorSet"
+                                  << QVariant(colour) << int(TextColor) << QVariant(colour)
+                                  << QByteArray("textColor");
+    QTest::newRow("label x") << "Caption" << int(Type) << "m_pXPosEdit" << QVariant("13") << int(X)
+                             << QVariant(13) << QByteArray();
+    QTest::newRow("frame fill") << "Box" << int(Colour) << "m_pFieldColorSet" << QVariant(colour)
+                                << int(FillColor) << QVariant(colour) << QByteArray("fieldColor");
+    QTest::newRow("frame border colour")
+        << "Box" << int(Colour) << "m_pBorderColorSet" << QVariant(colour) << int(BorderColor)
+        << QVariant(colour) << QByteArray("borderColor");
+    QTest::newRow("frame border width")
+        << "Box" << int(Choose) << "m_pBorderWidth" << QVariant("2") << int(BorderWidth)
+        << QVariant(2.0) << QByteArray("borderWidth");
+    QTest::newRow("frame y") << "Box" << int(Type) << "m_pYPosEdit" << QVariant("45") << int(Y)
+                             << QVariant(45) << QByteArray();
+    QTest::newRow("frame width") << "Box" << int(Type) << "m_pWidthEdit" << QVariant("150")
+                                 << int(Width) << QVariant(150) << QByteArray();
+    QTest::newRow("image file") << "Picture" << int(File) << "m_pImageButton" << QVariant()
+                                << int(ImagePath) << QVariant() << QByteArray("path");
+    QTest::newRow("image background")
+        << "Picture" << int(Tick) << "m_pUseAsBackgroundCheckbox" << QVariant(true)
+        << int(BackgroundFillMode) << QVariant(0) << QByteArray("backgroundFillMode");
+    QTest::newRow("image opacity") << "Picture" << int(Slide) << "m_pOpacitySlider" << QVariant(29)
+                                   << int(Opacity) << QVariant(0.29) << QByteArray("imageOpacity");
+    QTest::newRow("image cached width")
+        << "Picture" << int(Choose) << "m_pMaxCachedWidthComboBox" << QVariant("512")
+        << int(MaxCachedWidth) << QVariant(512) << QByteArray("maxCachedImageWidth");
+    QTest::newRow("image height") << "Picture" << int(Type) << "m_pHeightEdit" << QVariant("90")
+                                  << int(Height) << QVariant(90) << QByteArray();
+    QTest::newRow("region fill") << "Zone" << int(Colour) << "m_pFieldColorSet" << QVariant(colour)
+                                 << int(FillColor) << QVariant(colour) << QByteArray("fieldColor");
+    QTest::newRow("region border colour")
+        << "Zone" << int(Colour) << "m_pBorderColorSet" << QVariant(colour) << int(BorderColor)
+        << QVariant(colour) << QByteArray("borderColor");
+    QTest::newRow("region path") << "Zone" << int(Path) << "m_pPathButton" << QVariant("Main/Home")
+                                 << int(TargetPanelPath) << QVariant("..\\Main\\Home")
+                                 << QByteArray();
+    QTest::newRow("link mode") << "Jump" << int(Choose) << "m_pModeEdit" << QVariant("Image")
+                               << int(DisplayMode) << QVariant("Image") << QByteArray();
+    QTest::newRow("link text") << "Jump" << int(Type) << "m_pTextEdit" << QVariant("Away")
+                               << int(LabelText) << QVariant("Away") << QByteArray("text");
+    QTest::newRow("link path") << "Jump" << int(Path) << "m_pPathButton" << QVariant("Main/Home")
+                               << int(TargetPanelPath) << QVariant("..\\Main\\Home")
+                               << QByteArray();
+    QTest::newRow("link border") << "Jump" << int(Tick) << "m_pBorder" << QVariant(true)
+                                 << int(BorderOn) << QVariant(true) << QByteArray("hasBorder");
+    QTest::newRow("link x") << "Jump" << int(Type) << "m_pXPosEdit" << QVariant("-7") << int(X)
+                            << QVariant(-7) << QByteArray();
+}
+
+void tst_DPropPanelMaker::editUndoRedoThroughPanel()
+{
+    QFETCH(QString, control);
+    QFETCH(int, action);
+    QFETCH(QString, field);
+    QFETCH(QVariant, input);
+    QFETCH(int, id);
+    QFETCH(QVariant, expected);
+    QFETCH(QByteArray, qmlName);
+    UColorDialog::TestHook colours;
+    UFileDialog::TestHook files;
+    QTemporaryDir folder;
+    PanelsFixture app(m_fixture);
+    QVERIFY(app.showPropertiesTab());
+    WWidget *widget = app.widget(control);
+    QVERIFY(widget);
+    if (action == File) {
+        // The image button is the link's in image mode only; the image's always.
+        const QString path = imageFile(folder);
+        files.answer(path);
+        expected = QUrl::fromLocalFile(path).toString();
+    }
+    QPointer<QWidget> panel = app.select(control);
+    QVERIFY(panel);
+    const QVariant old = widget->propertyValue(PropertyId(id));
+    const QVariant oldShown = shownValue(panel, field);
+    QVERIFY(!same(old, expected));
+    app.model->setModified(false);
+
+    switch (action) {
+    case Type:
+        typeInto(app.field<QLineEdit>(field), input.toString());
+        break;
+    case Choose:
+        app.field<QComboBox>(field)->setCurrentText(input.toString());
+        break;
+    case Colour:
+        colours.answer(input.value<QColor>());
+        QTest::mouseClick(app.field<QPushButton>(field), Qt::LeftButton);
+        break;
+    case File:
+    case Path:
+        if (action == Path)
+            PanelsFixture::pickPanel(input.toString().section('/', 0, 0),
+                                     input.toString().section('/', 1));
+        QTest::mouseClick(app.field<QPushButton>(field), Qt::LeftButton);
+        break;
+    case Slide:
+        app.field<QSlider>(field)->setValue(input.toInt());
+        break;
+    case Tick: {
+        // On the box itself: a click beyond a short text misses it.
+        auto *box = app.field<QCheckBox>(field);
+        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
+        break;
+    }
+    }
+    QVERIFY(app.rebuilt(panel));
+    QVERIFY2(same(widget->propertyValue(PropertyId(id)), expected),
+             qPrintable(widget->propertyValue(PropertyId(id)).toString()));
+    if (!qmlName.isEmpty()) {
+        const QVariant item = widget->rootProperty(qmlName.constData());
+        QVERIFY2(qmlName == "horizontalAlignment" ? item.toInt() == 4
+                 : qmlName == "path"              ? item.toUrl().toString() == expected.toString()
+                                                  : same(item, expected),
+                 qPrintable(item.toString()));
+    }
+    // The rebuilt panel shows the new value.
+    const QVariant nowShown = action == Colour || action == File || action == Path ? expected
+                              : action == Tick                                     ? QVariant(true)
+                                                                                   : input;
+    QVERIFY2(same(shownValue(app.shown(), field), nowShown),
+             qPrintable(shownValue(app.shown(), field).toString()));
+    QCOMPARE(app.undoCount(), 1);
+    QCOMPARE(app.undoText(), QStringLiteral("Edit: ") + old.toString());
+    QVERIFY(app.model->isModified());
+
+    panel = app.shown();
+    app.action(ActionUndo)->trigger();
+    QVERIFY(app.rebuilt(panel));
+    // The image keeps a path written back as a file URL.
+    if (action == File)
+        QCOMPARE(widget->propertyValue(PropertyId(id)).toString(),
+                 QUrl::fromLocalFile(old.toString()).toString());
+    else
+        QVERIFY(same(widget->propertyValue(PropertyId(id)), old));
+    if (action != File)
+        QVERIFY2(same(shownValue(app.shown(), field), oldShown),
+                 qPrintable(shownValue(app.shown(), field).toString()));
+    else
+        QCOMPARE(shownValue(app.shown(), field).toString(),
+                 widget->propertyValue(PropertyId(id)).toString());
+    QCOMPARE(app.undoCount(), 0);
+
+    panel = app.shown();
+    app.action(ActionRedo)->trigger();
+    QVERIFY(app.rebuilt(panel));
+    QVERIFY(same(widget->propertyValue(PropertyId(id)), expected));
+    QCOMPARE(app.undoCount(), 1);
+}
+
+void tst_DPropPanelMaker::unchangedValuesRecordNothing_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<QVariant>("preset");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("shown");
+    using namespace PropertyIds;
+    // x 12.6 shows 12; Return there keeps 12.6.
+    QTest::newRow("x truncated") << "Caption" << int(X) << QVariant(12.6) << "m_pXPosEdit"
+                                 << "12";
+    QTest::newRow("same colour") << "Box" << int(FillColor) << QVariant(QColor(Qt::red))
+                                 << "m_pFieldColorSet"
+                                 << "";
+    QTest::newRow("cancelled colour")
+        << "Zone" << int(BorderColor) << QVariant() << "m_pBorderColorSet"
+        << "";
+    QTest::newRow("alignment shown")
+        << "Caption" << int(Alignment) << QVariant("Right") << "m_pAlignEdit"
+        << "Right";
+    QTest::newRow("scale the list lacks")
+        << "Caption" << int(TextScale) << QVariant("1.75") << "m_pScaleEdit"
+        << "0.5";
+    QTest::newRow("border width the list lacks")
+        << "Box" << int(BorderWidth) << QVariant(1.5) << "m_pBorderWidth"
+        << "0.25";
+    QTest::newRow("cached width the list lacks")
+        << "Picture" << int(MaxCachedWidth) << QVariant(300) << "m_pMaxCachedWidthComboBox"
+        << "64";
+    QTest::newRow("cancelled image chooser")
+        << "Picture" << int(ImagePath) << QVariant() << "m_pImageButton"
+        << "../images/default.png";
+    QTest::newRow("cancelled path")
+        << "Jump" << int(TargetPanelPath) << QVariant("..\\Main\\Home") << "m_pPathButton"
+        << "..\\Main\\Home";
+    QTest::newRow("same path accepted")
+        << "Zone" << int(TargetPanelPath) << QVariant("..\\Main\\Home") << "m_pPathButton"
+        << "..\\Main\\Home";
+}
+
+void tst_DPropPanelMaker::unchangedValuesRecordNothing()
+{
+    QFETCH(QString, control);
+    QFETCH(int, id);
+    QFETCH(QVariant, preset);
+    QFETCH(QString, field);
+    QFETCH(QString, shown);
+    UColorDialog::TestHook colours;
+    UFileDialog::TestHook files;
+    PanelsFixture app(m_fixture);
+    QVERIFY(app.showPropertiesTab());
+    WWidget *widget = app.widget(control);
+    if (id == PropertyIds::X)
+        app.control(control)->setRect(QRectF(12.6, 10, 160, 30));
+    else if (preset.isValid())
+        widget->setPropertyValue(PropertyId(id), preset);
+    const QVariant before = widget->propertyValue(PropertyId(id));
+    QPointer<QWidget> panel = app.select(control);
+    QVERIFY(panel);
+    if (!shown.isEmpty())
+        QCOMPARE(shownValue(panel, field).toString(), shown);
+
+    QString preselected;
+    if (auto *edit = app.field<QLineEdit>(field)) {
+        QTest::keyClick(edit, Qt::Key_Return);
+    } else if (auto *combo = app.field<QComboBox>(field)) {
+        // Choosing the entry already shown changes nothing.
+        combo->setCurrentText(combo->currentText());
+    } else if (field.contains(QLatin1String("Color"))) {
+        if (preset.isValid())
+            colours.answer(preset.value<QColor>());
+        else
+            colours.cancel();
+        QTest::mouseClick(app.field<QPushButton>(field), Qt::LeftButton);
+        QCOMPARE(colours.shown().size(), 1);
+    } else if (field == QLatin1String("m_pImageButton")) {
+        files.cancel();
+        QTest::mouseClick(app.field<QPushButton>(field), Qt::LeftButton);
+        QCOMPARE(files.shown().size(), 1);
+    } else {
+        PanelsFixture::pickPanel(QStringLiteral("Main"), QStringLiteral("Home"), &preselected,
+                                 QTest::currentDataTag() != QByteArray("cancelled path"));
+        QTest::mouseClick(app.field<QPushButton>(field), Qt::LeftButton);
+        // The dialog opened on the current target.
+        QCOMPARE(preselected, QStringLiteral("Home"));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(app.undoCount(), 0);
+    QVERIFY(same(widget->propertyValue(PropertyId(id)), before));
+    if (id == PropertyIds::X)
+        QVERIFY(qAbs(app.control(control)->bounds().x() - 12.6) < 1e-4);
+}
+
+void tst_DPropPanelMaker::geometryFollowsUserAndSelection()
+{
+    PanelsFixture app(m_fixture);
+    QVERIFY(app.showPropertiesTab());
+    QVERIFY(app.select(QStringLiteral("Box")));
+    QPointer<QWidget> panel = app.shown();
+    typeInto(app.field<QLineEdit>(QStringLiteral("m_pXPosEdit")), QStringLiteral("13"));
+    QVERIFY(app.rebuilt(panel));
+    QCOMPARE(app.control(QStringLiteral("Box"))->bounds().x(), 13.0);
+    QCOMPARE(app.undoCount(), 1);
+    QCOMPARE(app.field<QLineEdit>(QStringLiteral("m_pXPosEdit"))->text(), QStringLiteral("13"));
+
+    // An emptied X moves the control to 0.
+    panel = app.shown();
+    typeInto(app.field<QLineEdit>(QStringLiteral("m_pXPosEdit")), QString());
+    QVERIFY(app.rebuilt(panel));
+    QCOMPARE(app.control(QStringLiteral("Box"))->bounds().x(), 0.0);
+    QCOMPARE(app.undoCount(), 2);
+
+    // A control held by a drop site shows its geometry disabled.
+    app.control(QStringLiteral("Box"))->setHost(app.control(QStringLiteral("Zone")));
+    app.model->notifyControllers(NotifySelectionChanged);
+    for (const char *name : {"m_pXPosEdit", "m_pYPosEdit", "m_pWidthEdit", "m_pHeightEdit"})
+        QVERIFY2(!app.field<QLineEdit>(QLatin1String(name))->isEnabled(), name);
+    app.control(QStringLiteral("Box"))->setHost(nullptr);
+
+    // Two selected controls empty the view and its title.
+    app.widget(QStringLiteral("Caption"))->select(int(Qt::ShiftModifier));
+    QCOMPARE(app.shown(), nullptr);
+    QCOMPARE(app.title(), QString());
+}
+
+void tst_DPropPanelMaker::leavingTabReloadsAndConnectsOnce()
+{
+    UColorDialog::TestHook colours;
+    PanelsFixture app(m_fixture);
+    QVERIFY(app.showPropertiesTab());
+    WWidget *frame = app.widget(QStringLiteral("Box"));
+    QPointer<QWidget> panel = app.select(QStringLiteral("Box"));
+    QVERIFY(panel);
+    QTabBar *bar = app.tabs->tabWidget()->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(0).center());
+    QVERIFY(!panel->isVisible());
+    // Changed behind the panel's back: the next show reloads it.
+    frame->setPropertyValue(PropertyIds::BorderWidth, 3.0);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(1).center());
+    QVERIFY(panel->isVisible());
+    QCOMPARE(app.shown(), panel);
+    QCOMPARE(app.field<QComboBox>(QStringLiteral("m_pBorderWidth"))->currentText(),
+             QStringLiteral("3"));
+    QCOMPARE(app.undoCount(), 0);
+
+    colours.answer(Qt::green);
+    QTest::mouseClick(app.field<QPushButton>(QStringLiteral("m_pFieldColorSet")), Qt::LeftButton);
+    QCOMPARE(colours.shown().size(), 1);
+    QCOMPARE(app.undoCount(), 1);
+}
+
+void tst_DPropPanelMaker::panelOfDeletedControlIsReplaced()
+{
+    UMessageBox::TestHook boxes;
+    PanelsFixture app(m_fixture);
+    QVERIFY(app.showPropertiesTab());
+    QPointer<QWidget> panel = app.select(QStringLiteral("Caption"));
+    QVERIFY(panel);
+    QPointer<WWidget> label = app.widget(QStringLiteral("Caption"));
+
+    // Tools > Layout...: the scene holding the label goes.
+    ModalDriver::whenAnyOpen([&](QDialog *open) {
+        auto *dialog = qobject_cast<DPanelSetupDialog *>(open);
+        QVERIFY(dialog);
+        QTreeView *view = dialog->treeView();
+        const QModelIndex lobby =
+            static_cast<CComposite *>(app.model->scenes()->at(0))->treeIndex();
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(lobby).center());
+        dialog->findChild<QPushButton *>(QStringLiteral("m_pDeleteScene"))->click();
+        dialog->accept();
+    });
+    app.action(ActionPanelSetup)->trigger();
+    QTRY_VERIFY(label.isNull());
+    QTRY_VERIFY(panel.isNull());
+    QVERIFY(!qobject_cast<DPropDialog *>(app.shown()));
+    QCOMPARE(app.title(), QString());
+}
+
+void tst_DPropPanelMaker::titleIsPlainText()
+{
+    PanelsFixture app(m_fixture);
+    QVERIFY(app.showPropertiesTab());
+    // The block an image is bound to names it in the title line.
+    HNode block;
+    block.setLabel(QStringLiteral("<b>x</b>"));
+    app.widget(QStringLiteral("Picture"))->setNode(&block);
+    QVERIFY(app.select(QStringLiteral("Picture")));
+    QCOMPARE(app.title(), QStringLiteral("Image : <b>x</b>"));
+    QCOMPARE(app.properties->titleLabel()->textFormat(), Qt::PlainText);
+    app.widget(QStringLiteral("Picture"))->setNode(nullptr);
+}
+
+void tst_DPropPanelMaker::thousandEditsLeaveOnePanel()
+{
+    PanelsFixture app(m_fixture);
+    QVERIFY(app.showPropertiesTab());
+    QVERIFY(app.select(QStringLiteral("Caption")));
+    for (int i = 0; i < 1000; ++i) {
+        QPointer<QWidget> panel = app.shown();
+        auto *scale = app.field<QComboBox>(QStringLiteral("m_pScaleEdit"));
+        QVERIFY(scale);
+        scale->setCurrentIndex(i % 2 ? 2 : 5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(app.shown() != panel);
+    }
+    int alive = 0;
+    for (QWidget *widget : QApplication::allWidgets())
+        alive += qobject_cast<DPropDialog *>(widget) ? 1 : 0;
+    QCOMPARE(alive, 1);
+    // The history keeps its last hundred.
+    QCOMPARE(app.undoCount(), 100);
+}
+
+void tst_DPropPanelMaker::screenshotsFitTheTab()
+{
+    PanelsFixture app(m_fixture);
+    QVERIFY(app.showPropertiesTab());
+    for (const char *name : {"Caption", "Box", "Picture", "Zone", "Jump"}) {
+        QPointer<QWidget> panel = app.select(QLatin1String(name));
+        QVERIFY2(panel, name);
+        QCOMPARE(panel->width(), 245);
+        const QImage shot = app.main->mainWindow()->grab().toImage();
+        QVERIFY(!shot.isNull());
+        const QPoint origin = panel->mapTo(app.main->mainWindow(), QPoint(0, 0));
+        for (QWidget *child : panel->findChildren<QWidget *>()) {
+            if (child->isHidden())
+                continue;
+            const QRect rect(child->mapTo(panel, QPoint(0, 0)), child->size());
+            QVERIFY2(
+                rect.left() >= 0 && rect.right() < 245 && rect.top() >= 0
+                    && rect.bottom() < panel->height(),
+                qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(name), child->objectName())));
+        }
+        // The panel is drawn: the grab shows more than one colour inside it.
+        const QImage area = shot.copy(QRect(origin, panel->size()));
+        QSet<QRgb> colours;
+        for (int y = 0; y < area.height(); y += 3)
+            for (int x = 0; x < area.width(); x += 3)
+                colours.insert(area.pixel(x, y));
+        QVERIFY2(colours.size() > 2, name);
+        shot.save(QStringLiteral("properties-%1.png").arg(QLatin1String(name)));
+    }
+}
+
+QTEST_MAIN(tst_DPropPanelMaker)
+#include "tst_DPropPanelMaker.moc"
