@@ -12,7 +12,7 @@
 
 MainWindow::MainWindow(QWidget *parent)
     : QMainWindow(parent)
-    , m_pUi(new Ui::MainWindow)
+    , m_pUi(std::make_unique<Ui::MainWindow>())
     , m_pTranslator(new QTranslator)
 {
     m_pUi->setupUi(this);
@@ -22,7 +22,6 @@ MainWindow::MainWindow(QWidget *parent)
 
 MainWindow::~MainWindow()
 {
-    delete m_pUi;
     delete m_pTranslator;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <QMainWindow>
 
+#include <memory>
+
 class KController;
 class KMainController;
 class QMenuBar;
@@ -36,7 +38,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    Ui::MainWindow *m_pUi = nullptr;
+    std::unique_ptr<Ui::MainWindow> m_pUi;
     KMainController *m_pController = nullptr;
     QTranslator *m_pTranslator = nullptr;
 };
