@@ -1,5 +1,5 @@
 #pragma once
-#include "PProtocol.h"
+#include "IProtocolLink.h"
 
 #include <QByteArrayList>
 #include <QElapsedTimer>
@@ -7,7 +7,7 @@
 
 // A protocol that keeps what the transport hands it: reply lines, time-outs
 // (with the time each came), resets and offline notices.
-class RecordingProtocol : public PProtocol
+class RecordingProtocol : public IProtocolLink
 {
 public:
     RecordingProtocol() { m_clock.start(); }
