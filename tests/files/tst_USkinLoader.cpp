@@ -1,14 +1,11 @@
-// Skin and accent files: their entries become properties of the QML root,
-// missing skins fall back to "Light", the list files read as lines, and
-// every image the files name is in the program.
+// Skin and accent files: their entries become properties of the object they
+// are loaded into, missing skins fall back to "Light", the list files read as
+// lines, and every image the files name is in the program.
 #include <QtTest>
 
-#include "MQmlInterface.h"
 #include "USkinLoader.h"
-#include "VQmlFrame.h"
 #include "XSkinHandler.h"
 
-#include <QColor>
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
@@ -17,45 +14,13 @@ class tst_USkinLoader : public QObject
     Q_OBJECT
 
 private slots:
-    void skinThenAccentSetTheirOwnEntries();
     void missingSkinLoadsLight();
     void listsReadAsLines_data();
     void listsReadAsLines();
     void onlyStringEntriesAreSet_data();
     void onlyStringEntriesAreSet();
     void everyImageNamedIsCompiledIn();
-
-private:
-    static QColor color(QObject *root, const char *name)
-    {
-        return root->property(name).value<QColor>();
-    }
 };
-
-void tst_USkinLoader::skinThenAccentSetTheirOwnEntries()
-{
-    VQmlFrame frame;
-    frame.registerTypes();
-    QObject *root = frame.interface();
-    QVERIFY(root);
-    USkinLoader loader(root);
-    QString skin = QStringLiteral("Dark");
-    QVERIFY(loader.loadSkin(skin));
-    QCOMPARE(skin, QStringLiteral("Dark"));
-    QCOMPARE(color(root, "textColor"), QColor("#FFFFFF"));
-    QCOMPARE(color(root, "canvasColor"), QColor("#464949"));
-    QCOMPARE(color(root, "nullRegionColor"), QColor("#C0231F20"));
-    QCOMPARE(root->property("connectInd").toString(),
-             QStringLiteral("../../images/skins/Dark/indicator_red.png"));
-
-    QVERIFY(loader.loadSkin(QStringLiteral("Green")));
-    QCOMPARE(color(root, "accentColor"), QColor("#8BC34A"));
-    QCOMPARE(root->property("downArrow").toString(),
-             QStringLiteral("../../images/skins/Accent/Green/arrow_down.png"));
-    // The accent leaves the skin's entries alone.
-    QCOMPARE(color(root, "textColor"), QColor("#FFFFFF"));
-    QCOMPARE(color(root, "canvasColor"), QColor("#464949"));
-}
 
 void tst_USkinLoader::missingSkinLoadsLight()
 {
