@@ -1,19 +1,14 @@
 #include <QtTest>
 #include <QApplication>
-#include <QDialog>
-#include <QDialogButtonBox>
-#include <QListWidget>
-#include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardItemModel>
 
 #include "CParameter.h"
-#include "DParameterSetDialog.h"
 #include "HChassis.h"
 #include "HParameterSet.h"
 #include "HParameterSetList.h"
 #include "HRoot.h"
-#include "support/ModalDriver.h"
+#include "support/ParameterSetTree.h"
 #include "support/NodeTestSupport.h"
 
 using NodeTestSupport::childTexts;
@@ -22,21 +17,28 @@ class tst_HParameterSet : public QObject
 {
     Q_OBJECT
 private slots:
-    // The application's own chooser, as the hub installs it.
-    void initTestCase() { HParameterSet::setSetChooser(&DParameterSetDialog::chooseSets); }
+    // Choosing sets is the dialog's part; here a request is only counted.
+    void initTestCase()
+    {
+        HParameterSet::setSetChooser([this](QList<HNode *> *, bool) {
+            ++m_choices;
+            return false;
+        });
+    }
     void paletteEntries();
     void repeatedBuildsKeepParameters();
     void templatePaths_data();
     void templatePaths();
     void dropOfOwnEntryNeedsNoDialog();
-    void dropOfListEntryRunsTheDialog();
-    void cancelledDialogCreatesNothing();
     void reloadMatch_data();
     void reloadMatch();
     void reloadOfSet();
     void reloadOfList();
     void assignments_data();
     void assignments();
+
+private:
+    int m_choices = 0;
 };
 
 namespace {
@@ -46,83 +48,11 @@ quint64 addressOf(const HNode *pNode)
     return quint64(reinterpret_cast<quintptr>(pNode));
 }
 
-// A main processor with three parameter sets and one list, as the design
-// reader leaves them.
-struct Tree
-{
-    Tree()
-    {
-        pChassis = new HChassis;
-        root.addChild(pChassis);
-        for (const char *label : {"Lecture", "Concert", "Dinner"})
-            sets.append(addSet(QString::fromLatin1(label)));
-        pList = new HParameterSetList;
-        pList->setTitle(QStringLiteral("P.Set List"));
-        pList->setLabel(QStringLiteral("Evening"));
-        pList->completeLoad();
-        pChassis->addChild(pList);
-    }
-    HParameterSet *addSet(const QString &label)
-    {
-        auto *pSet = new HParameterSet;
-        pSet->setTitle(QStringLiteral("Param Set"));
-        pSet->setLabel(label);
-        pSet->setId(QString::number(sets.size() + 7));
-        pSet->completeLoad();
-        pChassis->addChild(pSet);
-        return pSet;
-    }
-    QStandardItem *section(QStandardItemModel &model, const char *text)
-    {
-        const QList<QStandardItem *> items = model.findItems(QString::fromLatin1(text));
-        return items.size() == 1 ? items.first() : nullptr;
-    }
-
-    HRoot root;
-    HChassis *pChassis = nullptr;
-    QList<HParameterSet *> sets;
-    HParameterSetList *pList = nullptr;
-};
-
-// Answers the parameter-set dialog once it is open: records the rows it
-// shows, ticks the rows given by their texts, moves the row moveToTop up to
-// the top and presses OK, or cancels when no row is to be ticked.
-void answerDialog(const QStringList &tick, const QString &moveToTop, QStringList *pShown)
-{
-    ModalDriver::whenAnyOpen([=](QDialog *pDialog) {
-        auto *pList = pDialog->findChild<QListWidget *>(QStringLiteral("m_pList"));
-        auto *pButtons = pDialog->findChild<QDialogButtonBox *>(QStringLiteral("buttonBox"));
-        QVERIFY(pList && pButtons);
-        for (int row = 0; row < pList->count(); ++row) {
-            QListWidgetItem *pItem = pList->item(row);
-            pShown->append(pItem->text() + (pItem->checkState() == Qt::Checked ? "+" : ""));
-            if (tick.contains(pItem->text()))
-                pItem->setCheckState(Qt::Checked);
-        }
-        if (tick.isEmpty()) {
-            pButtons->button(QDialogButtonBox::Cancel)->click();
-            return;
-        }
-        if (!moveToTop.isEmpty()) {
-            QListWidgetItem *pItem = pList->findItems(moveToTop, Qt::MatchExactly).value(0);
-            QVERIFY(pItem);
-            // Move Up acts on the row last clicked.
-            const QRect rect = pList->visualItemRect(pItem);
-            QTest::mouseClick(pList->viewport(), Qt::LeftButton, {}, rect.center());
-            auto *pUp = pDialog->findChild<QPushButton *>(QStringLiteral("m_pMoveUp"));
-            QVERIFY(pUp);
-            while (pList->row(pItem) > 0 && pUp->isEnabled())
-                pUp->click();
-        }
-        pButtons->button(QDialogButtonBox::Ok)->click();
-    });
-}
-
 } // namespace
 
 void tst_HParameterSet::paletteEntries()
 {
-    Tree tree;
+    ParameterSetTree tree;
     QStandardItemModel model;
     tree.root.buildModel(&model);
     QStandardItem *pSets = tree.section(model, "ParameterSets");
@@ -154,7 +84,7 @@ void tst_HParameterSet::paletteEntries()
 
 void tst_HParameterSet::repeatedBuildsKeepParameters()
 {
-    Tree tree;
+    ParameterSetTree tree;
     for (int build = 0; build < 10; ++build) {
         QStandardItemModel model;
         tree.root.buildModel(&model);
@@ -183,7 +113,7 @@ void tst_HParameterSet::templatePaths()
 {
     QFETCH(QString, controlName);
     QFETCH(QString, path);
-    Tree tree;
+    ParameterSetTree tree;
     QStandardItemModel model;
     tree.root.buildModel(&model);
     HParameterSet *pSet = tree.sets.at(0);
@@ -200,7 +130,7 @@ void tst_HParameterSet::templatePaths()
 
 void tst_HParameterSet::dropOfOwnEntryNeedsNoDialog()
 {
-    Tree tree;
+    ParameterSetTree tree;
     QStandardItemModel model;
     tree.root.buildModel(&model);
     QVERIFY(tree.sets.at(1)->acceptControlDrop(QStringLiteral("Concert"), true));
@@ -214,51 +144,7 @@ void tst_HParameterSet::dropOfOwnEntryNeedsNoDialog()
     pSet->setParentNode(nullptr);
     QVERIFY(!pSet->acceptControlDrop(QStringLiteral("ParameterList"), true));
     delete pSet;
-}
-
-void tst_HParameterSet::dropOfListEntryRunsTheDialog()
-{
-    Tree tree;
-    QStandardItemModel model;
-    tree.root.buildModel(&model);
-    HParameterSet *pFirst = tree.sets.at(0);
-    for (int round = 0; round < 2; ++round) {
-        QStringList shown;
-        answerDialog({"Lecture", "Dinner"}, QStringLiteral("Dinner"), &shown);
-        QVERIFY(pFirst->acceptControlDrop(QStringLiteral("ParameterList"), true));
-        // Every opening shows all sets unticked, in tree order.
-        QCOMPARE(shown, QStringList({"Lecture", "Concert", "Dinner"}));
-        QCOMPARE(tree.sets.at(2)->sortKey(), 0);
-        QCOMPARE(tree.sets.at(0)->sortKey(), 1);
-        QCOMPARE(tree.sets.at(1)->sortKey(), -1);
-    }
-
-    // What a drop list over the sets offers: ascending keys, unticked ones left out.
-    QList<HNode *> offered;
-    QVERIFY(tree.pChassis->collectByCategory(QStringLiteral("ParameterSets"), &offered));
-    tree.pChassis->sortByKey(&offered);
-    offered.removeIf([](const HNode *pNode) { return pNode->sortKey() == -1; });
-    QCOMPARE(offered, QList<HNode *>({tree.sets.at(2), tree.sets.at(0)}));
-}
-
-void tst_HParameterSet::cancelledDialogCreatesNothing()
-{
-    Tree tree;
-    QStandardItemModel model;
-    tree.root.buildModel(&model);
-    tree.sets.at(1)->setSortKey(0);
-    QStringList shown;
-    answerDialog({}, QString(), &shown);
-    QVERIFY(!tree.sets.at(0)->acceptControlDrop(QStringLiteral("ParameterList"), false));
-    QCOMPARE(shown.size(), 3);
-    QCOMPARE(tree.sets.at(1)->sortKey(), 0);
-    QCOMPARE(tree.sets.at(0)->sortKey(), -1);
-
-    // With nobody to ask, a list is not dropped and the keys stay.
-    HParameterSet::setSetChooser({});
-    QVERIFY(!tree.sets.at(0)->acceptControlDrop(QStringLiteral("ParameterList"), true));
-    HParameterSet::setSetChooser(&DParameterSetDialog::chooseSets);
-    QCOMPARE(tree.sets.at(1)->sortKey(), 0);
+    QCOMPARE(m_choices, 0);
 }
 
 void tst_HParameterSet::reloadMatch_data()
@@ -285,7 +171,7 @@ void tst_HParameterSet::reloadMatch()
     QFETCH(QString, label);
     QFETCH(int, number);
     QFETCH(int, expected);
-    Tree tree;
+    ParameterSetTree tree;
     tree.sets.at(1)->setNodeNumber(5);
     tree.sets.at(2)->setNodeNumber(5);
     HParameterSet twin;
@@ -298,7 +184,7 @@ void tst_HParameterSet::reloadMatch()
 
 void tst_HParameterSet::reloadOfSet()
 {
-    Tree tree;
+    ParameterSetTree tree;
     QStandardItemModel model;
     tree.root.buildModel(&model);
     HParameterSet *pSet = tree.sets.at(0);
@@ -331,7 +217,7 @@ void tst_HParameterSet::reloadOfSet()
 
 void tst_HParameterSet::reloadOfList()
 {
-    Tree tree;
+    ParameterSetTree tree;
     QStandardItemModel model;
     tree.root.buildModel(&model);
     HParameterSetList *pList = tree.pList;
@@ -376,7 +262,7 @@ void tst_HParameterSet::assignments()
     QFETCH(QString, target);
     QFETCH(int, number);
     QFETCH(QStringList, names);
-    Tree tree;
+    ParameterSetTree tree;
     QSignalSpy listChanged(tree.pList, &HNode::listChangedByReload);
     tree.pList->addTarget(target);
     QCOMPARE(tree.pList->numbers(), QList<qint32>({number}));
