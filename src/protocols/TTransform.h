@@ -77,21 +77,25 @@ public:
         m_pCanvasAttributes = attributes;
         m_pBinding = attributes;
     }
-    void setAttributes(std::nullptr_t)
-    {
-        m_pCanvasAttributes = nullptr;
-        m_pBinding = nullptr;
-    }
+    void setAttributes(std::nullptr_t) { setBinding(nullptr); }
     template<class Node>
     void setNode(Node *node)
     {
         m_pDeviceNode = node;
         m_pNode = node;
     }
-    void setNode(std::nullptr_t)
+    void setNode(std::nullptr_t) { setBoundNode(nullptr); }
+    // A binding or node known only by this layer's interfaces: nothing above
+    // is bound with it.
+    void setBinding(TBinding *binding)
+    {
+        m_pCanvasAttributes = nullptr;
+        m_pBinding = binding;
+    }
+    void setBoundNode(TBoundNode *node)
     {
         m_pDeviceNode = nullptr;
-        m_pNode = nullptr;
+        m_pNode = node;
     }
 
     int replyIndex1() const { return m_replyIndex1; }

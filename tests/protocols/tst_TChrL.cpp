@@ -1,13 +1,13 @@
 #include <QtTest>
 
-#include "CAttributes.h"
+#include "support/FakeBinding.h"
 #include "TChrL.h"
 
 namespace {
-void bind(TChrL &transform, CAttributes &attributes, const QString &set)
+void bind(TChrL &transform, FakeBinding &attributes, const QString &set)
 {
-    attributes.setAttribute(QStringLiteral("list"), QStringLiteral("set"), set);
-    transform.setAttributes(&attributes);
+    attributes.data.set = set;
+    transform.setBinding(&attributes);
     transform.initialize();
 }
 } // namespace
@@ -50,7 +50,7 @@ void tst_TChrL::wordsAndPositions()
     QFETCH(QString, text);
     QFETCH(int, index);
     QFETCH(QString, readBack);
-    CAttributes attributes;
+    FakeBinding attributes;
     TChrL transform;
     bind(transform, attributes, set);
 
@@ -75,7 +75,7 @@ void tst_TChrL::wordsAndPositions()
 
 void tst_TChrL::everyReplyIsAnnounced()
 {
-    CAttributes attributes;
+    FakeBinding attributes;
     TChrL transform;
     bind(transform, attributes, QStringLiteral("F,O,T"));
     QSignalSpy replies(&transform, &TChrL::replyValueReady);
@@ -99,7 +99,7 @@ void tst_TChrL::wordBeyondByteLeavesValue()
     QStringList words;
     for (int i = 0; i < 300; ++i)
         words << QStringLiteral("w%1").arg(i);
-    CAttributes attributes;
+    FakeBinding attributes;
     TChrL transform;
     bind(transform, attributes, words.join(QLatin1Char(',')));
 

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "CAttributes.h"
+#include "support/FakeBinding.h"
 #include "THexL.h"
 
 class tst_THexL : public QObject
@@ -39,10 +39,10 @@ void tst_THexL::codesOfList()
     QFETCH(int, index);
     QFETCH(int, code);
     QFETCH(QString, text);
-    CAttributes attributes;
-    attributes.setAttribute(QStringLiteral("list"), QStringLiteral("set"), set);
+    FakeBinding attributes;
+    attributes.data.set = set;
     THexL transform;
-    transform.setAttributes(&attributes);
+    transform.setBinding(&attributes);
     transform.initialize();
     QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("THexL::setData( %1 )").arg(index)));
     transform.setData(quint8(index));
@@ -56,10 +56,10 @@ void tst_THexL::codesOfList()
 
 void tst_THexL::takesNoTextNorReplies()
 {
-    CAttributes attributes;
-    attributes.setAttribute(QStringLiteral("list"), QStringLiteral("set"), QStringLiteral("41,42"));
+    FakeBinding attributes;
+    attributes.data.set = QStringLiteral("41,42");
     THexL transform;
-    transform.setAttributes(&attributes);
+    transform.setBinding(&attributes);
     transform.initialize();
     QSignalSpy replies(&transform, &THexL::replyValueReady);
     transform.setValueText(QStringLiteral("42"));
@@ -80,14 +80,14 @@ void tst_THexL::takesNoTextNorReplies()
 
 void tst_THexL::laterListKeepsPlacesBeyondIt()
 {
-    CAttributes first;
-    first.setAttribute(QStringLiteral("list"), QStringLiteral("set"), QStringLiteral("41,42,43"));
-    CAttributes second;
-    second.setAttribute(QStringLiteral("list"), QStringLiteral("set"), QStringLiteral("61"));
+    FakeBinding first;
+    first.data.set = QStringLiteral("41,42,43");
+    FakeBinding second;
+    second.data.set = QStringLiteral("61");
     THexL transform;
-    transform.setAttributes(&first);
+    transform.setBinding(&first);
     transform.initialize();
-    transform.setAttributes(&second);
+    transform.setBinding(&second);
     transform.initialize();
     QString text;
     QTest::ignoreMessage(QtDebugMsg, "THexL::setData( 0 )");

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "CAttributes.h"
+#include "support/FakeBinding.h"
 #include "TStrL.h"
 
 namespace {
@@ -43,10 +43,10 @@ void tst_TStrL::textsAndPositions()
     QFETCH(int, found);
     QFETCH(int, readIndex);
     QFETCH(QString, readText);
-    CAttributes attributes;
-    attributes.setAttribute(QStringLiteral("list"), QStringLiteral("set"), set);
+    FakeBinding attributes;
+    attributes.data.set = set;
     TStrL transform;
-    transform.setAttributes(&attributes);
+    transform.setBinding(&attributes);
     transform.initialize();
 
     transform.setValueText(text);
@@ -67,10 +67,10 @@ void tst_TStrL::textsAndPositions()
 
 void tst_TStrL::repliesOnlyThroughSetReplyText()
 {
-    CAttributes attributes;
-    attributes.setAttribute(QStringLiteral("list"), QStringLiteral("set"), levels);
+    FakeBinding attributes;
+    attributes.data.set = levels;
     TStrL transform;
-    transform.setAttributes(&attributes);
+    transform.setBinding(&attributes);
     transform.initialize();
     QSignalSpy replies(&transform, &TStrL::replyValueReady);
 

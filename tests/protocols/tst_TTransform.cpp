@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "CAttributes.h"
+#include "support/FakeBinding.h"
 #include "TTransform.h"
 
 class tst_TTransform : public QObject
@@ -40,11 +40,11 @@ void tst_TTransform::pollTick()
 
 void tst_TTransform::indexesFallBackToAttributes()
 {
-    CAttributes attributes;
-    attributes.setAttribute(QStringLiteral("list"), QStringLiteral("index1"), QStringLiteral("3"));
-    attributes.setAttribute(QStringLiteral("list"), QStringLiteral("index2"), QStringLiteral("7"));
+    FakeBinding attributes;
+    attributes.data.index1 = 3;
+    attributes.data.index2 = 7;
     TTransform transform;
-    transform.setAttributes(&attributes);
+    transform.setBinding(&attributes);
     QCOMPARE(transform.index1(), 3);
     QCOMPARE(transform.index2(), 7);
 
