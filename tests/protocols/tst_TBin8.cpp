@@ -1,8 +1,7 @@
 #include <QtTest>
 
-#include "HBlock.h"
-#include "support/NodeTestSupport.h"
 #include "TBin8.h"
+#include "support/FakeBoundNode.h"
 
 class tst_TBin8 : public QObject
 {
@@ -71,12 +70,11 @@ void tst_TBin8::sourceListNoneIsN()
     QFETCH(bool, sourceList);
     QFETCH(int, value);
     QFETCH(QString, valueText);
-    HBlock block;
-    if (sourceList)
-        block.setAttributes(
-            NodeTestSupport::designProperty(QStringLiteral("bgmCount"), QStringLiteral("2")));
+    // A block with a source list, as the device tree marks one.
+    FakeBoundNode block;
+    block.data.blockFlag = sourceList;
     TBin8 transform;
-    transform.setNode(&block);
+    transform.setBoundNode(&block);
     transform.setIntValue(value);
     QString text;
     transform.valueText(text);

@@ -1,7 +1,7 @@
 #include <QtTest>
 
-#include "HBlock.h"
 #include "TGrpV.h"
+#include "support/FakeBoundNode.h"
 
 class tst_TGrpV : public QObject
 {
@@ -202,11 +202,11 @@ void tst_TGrpV::replyCodeOnTypeThreeOrWithoutNode()
     QFETCH(QString, typeNumber);
     QFETCH(QString, reply);
     QFETCH(int, replyInt);
-    HBlock block;
-    block.setTypeNumber(typeNumber);
+    FakeBoundNode block;
+    block.data.typeNumber = typeNumber;
     TGrpV transform;
     if (typeNumber != QLatin1String("-"))
-        transform.setNode(&block);
+        transform.setBoundNode(&block);
     transform.setReplyText(reply);
     int i = 1000;
     transform.replyInt(i);

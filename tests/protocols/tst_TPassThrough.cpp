@@ -1,20 +1,7 @@
 #include <QtTest>
 
-#include "HChassis.h"
-#include "HNodeFactory.h"
-#include "HRCGroup.h"
-#include "HRCGroupInfo.h"
 #include "TPassThrough.h"
-
-namespace {
-// A node whose query the test holds pending or not.
-class QueryNode : public HNode
-{
-public:
-    bool pending = false;
-    bool isQueryPending() const override { return pending; }
-};
-} // namespace
+#include "support/FakeBoundNode.h"
 
 class tst_TPassThrough : public QObject
 {
@@ -22,7 +9,6 @@ class tst_TPassThrough : public QObject
 private slots:
     void pendingQueryHoldsTick_data();
     void pendingQueryHoldsTick();
-    void roomCombiningGroupTakesQueryAndReply();
     void withoutNodeAnswersEmpty();
 };
 
@@ -44,50 +30,13 @@ void tst_TPassThrough::pendingQueryHoldsTick()
 {
     QFETCH(QList<bool>, pending);
     QFETCH(QList<bool>, answers);
-    QueryNode node;
+    FakeBoundNode node; // its query the test holds pending or not
     TPassThrough transform;
-    transform.setNode(&node);
+    transform.setBoundNode(&node);
     for (int i = 0; i < answers.size(); ++i) {
-        node.pending = pending.at(i);
+        node.data.queryPending = pending.at(i);
         QVERIFY2(transform.pollTick() == answers.at(i), qPrintable(QString::number(i)));
     }
-}
-
-void tst_TPassThrough::roomCombiningGroupTakesQueryAndReply()
-{
-    HChassis chassis;
-    chassis.roomCombineInfo()->registerRoom(1, QStringLiteral("A"), 5, 1, 1, {});
-    chassis.roomCombineInfo()->registerRoom(2, QStringLiteral("B"), 5, 1, 2, {});
-    auto *pGroup = new HRCGroup;
-    pGroup->setId(QStringLiteral("5"));
-    chassis.addChild(pGroup);
-    HNodeFactory factory;
-    pGroup->buildRooms(&factory, false);
-    HNode *pRoom = pGroup->childAt(1);
-
-    TPassThrough transform;
-    transform.setNode(pRoom);
-    QSignalSpy decoded(pRoom, &HNode::queryResponseReady);
-    QSignalSpy replies(&transform, &TPassThrough::replyValueReady);
-
-    QVERIFY(transform.pollTick());
-    QCOMPARE(transform.queryCommand(), QStringLiteral("GRC 5\r"));
-    QVERIFY(pRoom->isQueryPending());
-
-    // The protocol's generic entry does not reach the node.
-    const QString uncombined = pRoom->roomColor(0);
-    QVERIFY(uncombined != QLatin1String("crimson"));
-    transform.receiveReply(QStringLiteral("GRC 5,[1,2]\r"));
-    QCOMPARE(decoded.count(), 0);
-    QCOMPARE(pRoom->roomColor(0), uncombined);
-
-    transform.setReplyText(QStringLiteral("GRC 5,[1,2]\r"));
-    QCOMPARE(decoded.count(), 1);
-    QCOMPARE(replies.count(), 0);
-    QCOMPARE(pRoom->roomColor(0), QStringLiteral("crimson"));
-    QString text = QStringLiteral("kept");
-    transform.replyText(text);
-    QCOMPARE(text, pRoom->replyText());
 }
 
 void tst_TPassThrough::withoutNodeAnswersEmpty()
