@@ -3,7 +3,7 @@
 #include "RoutingInfo.h"
 #include "SMSubscriptionManager.h"
 #include "support/ProcessorLink.h"
-#include "support/TestTransform.h"
+#include "support/RecordingTransform.h"
 
 namespace {
 const QString Request = QStringLiteral("GA\"g\">1\r");
@@ -36,7 +36,7 @@ private slots:
 void tst_SMSubscriptionManager::firstRequestFilesTheProbe()
 {
     SMSubscriptionManager registry;
-    TestTransform a;
+    RecordingTransform a;
     QCOMPARE(registry.subscribe(Request, 0, &a, QString()), QStringLiteral("POLL"));
     QVERIFY(registry.isFiled(QStringLiteral("SUB")));
     QVERIFY(registry.isFiled(QStringLiteral("GA\"g\">1")));
@@ -49,7 +49,7 @@ void tst_SMSubscriptionManager::firstRequestFilesTheProbe()
 void tst_SMSubscriptionManager::newestOfTwoTransformsPolls()
 {
     SMSubscriptionManager registry;
-    TestTransform a, b;
+    RecordingTransform a, b;
     QCOMPARE(registry.subscribe(Request, 0, &a, QString()), QStringLiteral("POLL"));
     QCOMPARE(registry.subscribe(Request, 0, &b, QString()), QString());
     QCOMPARE(registry.subscribe(Request, 0, &a, QString()), QString());
@@ -62,7 +62,7 @@ void tst_SMSubscriptionManager::subscriptionModeSubscribesOnce()
 {
     SMSubscriptionManager registry;
     registry.setMode(true);
-    TestTransform a;
+    RecordingTransform a;
     QCOMPARE(registry.subscribe(Request, 0, &a, QString()), QStringLiteral("SUB"));
     QCOMPARE(registry.subscribe(Request, 0, &a, QString()),
              QStringLiteral("SUB")); // not yet subscribed
@@ -124,7 +124,7 @@ void tst_SMSubscriptionManager::replyKeys()
 void tst_SMSubscriptionManager::meterReplyInLowerCaseFindsUpperCase()
 {
     SMSubscriptionManager registry;
-    TestTransform meter;
+    RecordingTransform meter;
     registry.subscribe(QStringLiteral("GL 1A\r"), 10, &meter, QString());
     QCOMPARE(targets(registry.dispatchReply(QStringLiteral("GL 1a [1,2,3,4]"))),
              QList<TTransform *>{&meter});
@@ -141,7 +141,7 @@ void tst_SMSubscriptionManager::resetSendsOneUnsubscribe()
     registry.attachClient(&link.client);
     // Attached to a running client whose mode is unknown: the probe goes.
     QTRY_COMPARE(link.peer.received(), QByteArrayList{"SUB"});
-    TestTransform a;
+    RecordingTransform a;
     registry.setMode(true);
     registry.subscribe(Request, 0, &a, QString());
     registry.subscribe(QStringLiteral("SUB \"GA\"g\">1\""), 0, &a, QString());
@@ -168,8 +168,8 @@ void tst_SMSubscriptionManager::attachingOtherTransportSendsNoProbe()
 void tst_SMSubscriptionManager::destroyedTransformLeavesTheRegistry()
 {
     SMSubscriptionManager registry;
-    TestTransform kept;
-    auto *pGone = new TestTransform;
+    RecordingTransform kept;
+    auto *pGone = new RecordingTransform;
     registry.subscribe(Request, 0, &kept, QString());
     registry.subscribe(Request, 0, pGone, QString());
     registry.subscribe(QStringLiteral("GG 1\r"), 5, pGone, QString());
@@ -183,7 +183,7 @@ void tst_SMSubscriptionManager::destroyedTransformLeavesTheRegistry()
 void tst_SMSubscriptionManager::zoneChangeEmptiesTheRegistry()
 {
     SMSubscriptionManager registry;
-    TestTransform a;
+    RecordingTransform a;
     registry.subscribe(Request, 0, &a, QString());
     registry.onSelectedZoneChanged();
     QCOMPARE(registry.keyCount(), 0);

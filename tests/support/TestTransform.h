@@ -1,13 +1,11 @@
 #pragma once
 #include "CAttributes.h"
 #include "HComposite.h"
-#include "TTransform.h"
-
-#include <QStringList>
+#include "support/RecordingTransform.h"
 
 // A transform as a bound control holds it: its own binding attributes and a
 // value; it records every reply handed to it. The node is the caller's.
-class TestTransform : public TTransform
+class TestTransform : public RecordingTransform
 {
 public:
     explicit TestTransform(HNode *pNode = nullptr)
@@ -28,41 +26,8 @@ public:
         m_attributes.setAttribute(kind, name, value);
     }
 
-    void setValueText(const QString &text) override { m_value = text; }
-    void valueText(QString &text) const override { text = m_value; }
-    void setIntValue(int value) override
-    {
-        m_int = value;
-        m_hasInt = true;
-    }
-    void intValue(int &value) const override
-    {
-        if (m_hasInt)
-            value = m_int;
-    }
-    QString queryCommand() const override { return m_query; }
-    void setQueryCommand(const QString &command) { m_query = command; }
-    void receiveReply(const QString &text) override
-    {
-        replies.append(text);
-        if (pLog)
-            pLog->append(m_name);
-        emit replyValueReady();
-    }
-    void setReplyText(const QString &text) override { replyTexts.append(text); }
-
-    QStringList replies;
-    QStringList replyTexts;
-    // A log shared by several transforms shows the order in which they were served.
-    QStringList *pLog = nullptr;
-    QString m_name;
-
 private:
     CAttributes m_attributes;
-    QString m_value;
-    QString m_query;
-    int m_int = 0;
-    bool m_hasInt = false;
 };
 
 // A node labelled as a processing block, optionally under a card or device.
