@@ -1,6 +1,8 @@
 #pragma once
 // Small helpers shared by the tests of the device tree and the project tree.
 
+#include "HComposite.h"
+
 #include <QStandardItem>
 #include <QStringList>
 #include <QXmlAttributes>
@@ -23,6 +25,18 @@ inline QStringList childTexts(const QStandardItem *item)
     for (int row = 0; item && row < item->rowCount(); ++row)
         texts << item->child(row)->text();
     return texts;
+}
+
+// A node labelled as a processing block, optionally under a card or device.
+inline HNode *makeNode(const QString &label, const QString &title = QString(),
+                       HComposite *pParent = nullptr)
+{
+    auto *pNode = new HNode;
+    pNode->setLabel(label);
+    pNode->setTitle(title);
+    if (pParent)
+        pParent->addChild(pNode);
+    return pNode;
 }
 
 } // namespace NodeTestSupport

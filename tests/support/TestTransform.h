@@ -1,6 +1,6 @@
 #pragma once
 #include "CAttributes.h"
-#include "HComposite.h"
+#include "HNode.h"
 #include "support/RecordingTransform.h"
 
 // A transform as a bound control holds it: its own binding attributes and a
@@ -29,15 +29,3 @@ public:
 private:
     CAttributes m_attributes;
 };
-
-// A node labelled as a processing block, optionally under a card or device.
-inline HNode *makeNode(const QString &label, const QString &title = QString(),
-                       HComposite *pParent = nullptr)
-{
-    auto *pNode = new HNode;
-    pNode->setLabel(label);
-    pNode->setTitle(title);
-    if (pParent)
-        pParent->addChild(pNode);
-    return pNode;
-}

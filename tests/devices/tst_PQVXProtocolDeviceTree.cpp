@@ -1,0 +1,212 @@
+// The processor protocol with transforms bound to meters and rooms of the
+// device tree: where a meter sits decides which entry of a level line it reads.
+#include <QtTest>
+
+#include "HChassis.h"
+#include "HNodeFactory.h"
+#include "HRCGroup.h"
+#include "PQVXProtocol.h"
+#include "TPassThrough.h"
+#include "support/FakeBoundTransform.h"
+#include "support/NodeTestSupport.h"
+#include "support/QvxLink.h"
+#include "support/RecordingTransport.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+using NodeTestSupport::makeNode;
+
+class tst_PQVXProtocolDeviceTree : public QObject
+{
+    Q_OBJECT
+private slots:
+    void meterRules_data();
+    void meterRules();
+    void meterReplyInLowerCase();
+    void meterLinesAnswerEveryMeterOnTheirSlot();
+    void roomStateQueryKeepsItsGuardAgainstTheDevice();
+};
+
+void tst_PQVXProtocolDeviceTree::meterRules_data()
+{
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("parentTitle");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<int>("pin");
+    QTest::addColumn<int>("offset");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QStringList>("replies");
+    // "<line>" stands for the whole reply line.
+    QTest::newRow("USB Out with offset 1")
+        << "USB Out"
+        << "" << -1 << -1 << 1 << "[a,b,c,d]" << QStringList{"d"};
+    QTest::newRow("USB Out past the list") << "USB Out"
+                                           << "" << -1 << -1 << 3 << "[a,b,c,d]" << QStringList{};
+    QTest::newRow("USB In") << "USB In"
+                            << "" << -1 << -1 << 2 << "[a,b,c,d]" << QStringList{"c"};
+    QTest::newRow("PSTN Out") << "PSTN Out"
+                              << "" << -1 << -1 << 0 << "[a,b]" << QStringList{"b"};
+    QTest::newRow("VoIP out, pin 1") << "VoIP 2 Out"
+                                     << "" << -1 << 1 << 0 << "[a,b,c,d]" << QStringList{"d"};
+    QTest::newRow("VoIP out, pin 2") << "VoIP 2 Out"
+                                     << "" << -1 << 2 << 0 << "[a,b,c,d]" << QStringList{"0"};
+    QTest::newRow("VoIP in, pin 0") << "VoIP 2 In"
+                                    << "" << -1 << 0 << 0 << "[a,b,c,d]" << QStringList{"a"};
+    QTest::newRow("amplifier input by pin")
+        << "Analog In"
+        << "VT-4" << -1 << 2 << 0 << "[a,b,c,d,e]" << QStringList{"c"};
+    QTest::newRow("amplifier input past the list")
+        << "Analog In"
+        << "VT-4" << -1 << 7 << 0 << "[a,b,c,d,e]" << QStringList{};
+    QTest::newRow("port 6 of four") << "Input 1"
+                                    << "" << 6 << -1 << 0 << "[a,b,c,d]" << QStringList{"c"};
+    QTest::newRow("port past 15 of four")
+        << "Input 1"
+        << "" << 16 << -1 << 0 << "[a,b,c,d]" << QStringList{"<line>"};
+    QTest::newRow("three entries") << "Input 1"
+                                   << "" << 0 << -1 << 0 << "[a,b,c]" << QStringList{"<line>"};
+    QTest::newRow("no brackets") << "Input 1"
+                                 << "" << 0 << -1 << 0 << "a,b,c,d" << QStringList{};
+}
+
+void tst_PQVXProtocolDeviceTree::meterRules()
+{
+    QFETCH(QString, title);
+    QFETCH(QString, parentTitle);
+    QFETCH(int, port);
+    QFETCH(int, pin);
+    QFETCH(int, offset);
+    QFETCH(QString, list);
+    QFETCH(QStringList, replies);
+    HComposite device;
+    device.setTitle(parentTitle.isEmpty() ? QStringLiteral("Generic") : parentTitle);
+    HNode *pNode = makeNode(QStringLiteral("Meter"), title, &device);
+    pNode->setPortIndex(port);
+    pNode->setPinIndex(pin);
+    RecordingTransport transport;
+    PQVXProtocol protocol;
+    protocol.setInterface(&transport);
+    FakeBoundTransform meter;
+    meter.setNode(pNode);
+    meter.bind(10);
+    meter.setIndexOffset(offset);
+    protocol.requestMeterStatus(&meter);
+    QCOMPARE(transport.sent.size(), 1);
+
+    const QByteArray line = transport.sent.first().bytes.chopped(1) + ' ' + list.toUtf8();
+    protocol.processReply(line, QString());
+    replies.replaceInStrings(QStringLiteral("<line>"), QString::fromUtf8(line));
+    QCOMPARE(meter.replies, replies);
+}
+
+// One line answers every meter on its slot, each with its own entry; lines
+// that follow, alike or not, are read afresh.
+void tst_PQVXProtocolDeviceTree::meterLinesAnswerEveryMeterOnTheirSlot()
+{
+    HComposite device;
+    device.setTitle(QStringLiteral("Generic"));
+    HNode *pFirst = makeNode(QStringLiteral("Meter"), QStringLiteral("USB In"), &device);
+    HNode *pThird = makeNode(QStringLiteral("Meter"), QStringLiteral("USB In"), &device);
+    RecordingTransport transport;
+    PQVXProtocol protocol;
+    protocol.setInterface(&transport);
+    FakeBoundTransform first;
+    first.setNode(pFirst);
+    FakeBoundTransform third;
+    third.setNode(pThird);
+    first.bind(10);
+    third.bind(10);
+    third.setIndexOffset(2);
+    protocol.requestMeterStatus(&first);
+    protocol.requestMeterStatus(&third);
+    QVERIFY(!transport.sent.isEmpty());
+    const QByteArray command = transport.sent.first().bytes.chopped(1);
+
+    for (const QByteArray &list : {QByteArray("[a,b,c,d]"), QByteArray("[e,f,g,h]"),
+                                   QByteArray("e,f,g,h"), QByteArray("[a,b,c,d]")})
+        protocol.processReply(command + ' ' + list, QString());
+    QCOMPARE(first.replies, (QStringList{"a", "e", "a"}));
+    QCOMPARE(third.replies, (QStringList{"c", "g", "c"}));
+}
+
+void tst_PQVXProtocolDeviceTree::meterReplyInLowerCase()
+{
+    HComposite device;
+    device.setTitle(QStringLiteral("Generic"));
+    HNode *pNode = makeNode(QStringLiteral("Meter"), QStringLiteral("Card 26"), &device);
+    pNode->setPortIndex(2);
+    RecordingTransport transport;
+    PQVXProtocol protocol;
+    protocol.setInterface(&transport);
+    FakeBoundTransform meter;
+    meter.setNode(pNode);
+    meter.bind(10);
+    protocol.requestMeterStatus(&meter);
+    QCOMPARE(transport.bytes(), QByteArrayList{"GL 1A\r"});
+    protocol.processReply("GL 1a [a,b,c,d]", QString());
+    QCOMPARE(meter.replies, QStringList{"c"});
+
+    // A null transform is reported even offline; no connection keeps quiet.
+    QTest::ignoreMessage(QtWarningMsg, "TTransform is not provided for Meter Status");
+    protocol.requestMeterStatus(nullptr);
+    protocol.setInterface(nullptr);
+    protocol.requestMeterStatus(&meter);
+    QCOMPARE(transport.sent.size(), 1);
+}
+
+void tst_PQVXProtocolDeviceTree::roomStateQueryKeepsItsGuardAgainstTheDevice()
+{
+    QvxLink link("127.0.19.78");
+    link.peer.setRoomCombinations(5, QStringLiteral("[1,2]"));
+    QVERIFY(link.connect());
+    HChassis chassis;
+    chassis.roomCombineInfo()->registerRoom(1, QStringLiteral("A"), 5, 1, 1, {});
+    chassis.roomCombineInfo()->registerRoom(2, QStringLiteral("B"), 5, 1, 2, {});
+    auto *group = new HRCGroup;
+    group->setId(QStringLiteral("5"));
+    chassis.addChild(group);
+    HNodeFactory factory;
+    group->buildRooms(&factory, false);
+    HNode *room = group->childAt(1);
+    const QString uncombined = room->roomColor(0);
+    FakeBinding binding;
+    binding.data.structNumber = 9;
+    TPassThrough transform;
+    transform.setBinding(&binding);
+    transform.setNode(room);
+    QSignalSpy repainted(room, &HNode::queryResponseReady);
+
+    // A control's poll every 50 ms for 2.2 s, as a busy panel would.
+    QElapsedTimer clock;
+    clock.start();
+    QList<qint64> arrivals;
+    QObject::connect(&link.peer, &ProcessorPeer::requestReceived, &link.peer,
+                     [&](const QByteArray &command) {
+                         if (command == "GRC 5")
+                             arrivals << clock.elapsed();
+                     });
+    QTimer ticks;
+    QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] {
+        if (transform.pollTick())
+            link.protocol.requestValue(&transform);
+    });
+    ticks.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= 2200, 3000);
+    ticks.stop();
+    QVERIFY2(arrivals.size() >= 2 && arrivals.size() <= 3,
+             qPrintable(QString::number(arrivals.size())));
+    // The guard is 997 ms between sends; arrivals also carry each request's
+    // delivery delay, which a loaded machine stretches by tens of ms. Polls
+    // without the guard would arrive 50 ms apart.
+    for (int i = 1; i < arrivals.size(); ++i)
+        QVERIFY2(arrivals.at(i) - arrivals.at(i - 1) >= 900,
+                 qPrintable(QString::number(arrivals.at(i) - arrivals.at(i - 1))));
+    // The reply reaches the group's parser and repaints its rooms.
+    QTRY_VERIFY(!repainted.isEmpty());
+    QVERIFY(room->roomColor(0) != uncombined);
+    QCOMPARE(room->roomColor(0), QStringLiteral("crimson"));
+}
+
+QTEST_MAIN(tst_PQVXProtocolDeviceTree)
+#include "tst_PQVXProtocolDeviceTree.moc"
