@@ -2,7 +2,8 @@
 
 // The running builder of PanelsFixture with device controls read from the
 // real templates onto the shown panel, as a drop places them, bound to a
-// level block of a chassis in the design.
+// level block of a chassis in the design; or kept on the file's first panel
+// for the controls it holds.
 
 #include "CControl.h"
 #include "HBlock.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QQmlProperty>
 #include <QRadioButton>
 #include <QSet>
 #include <QSlider>
@@ -31,7 +33,7 @@
 namespace DeviceFields {
 
 // How a row of a field table edits its field.
-enum Action { Type, Choose, Colour, Tick, Radio, Slide, Spin, File };
+enum Action { Type, Choose, Colour, Tick, Radio, Slide, Spin, File, Path };
 
 // Return in a line edit, as the user ends an edit.
 inline void typeInto(QLineEdit *edit, const QString &text)
@@ -45,12 +47,16 @@ inline void typeInto(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// What the panel shows for a field; a "..." button shows through its swatch.
+// What the panel shows for a field; a "..." button shows through its swatch
+// or the line beside it.
 inline QVariant shownValue(QWidget *panel, QString name)
 {
     name.replace(QLatin1String("ColorSet"), QLatin1String("Color"));
-    if (name.startsWith(QLatin1String("m_pImage")) && name.endsWith(QLatin1String("Button")))
-        name.replace(QLatin1String("Button"), QLatin1String("Edit"));
+    if (name.endsWith(QLatin1String("Button"))) {
+        const QString beside = name.chopped(6) + QLatin1String("Edit");
+        if (panel->findChild<QLineEdit *>(beside))
+            name = beside;
+    }
     QObject *field = panel->findChild<QObject *>(name);
     if (auto *edit = qobject_cast<QLineEdit *>(field))
         return edit->text();
@@ -70,10 +76,12 @@ inline QVariant shownValue(QWidget *panel, QString name)
 // A number kept against the text shown ("0.5" and 0.5), a colour, a text.
 inline bool same(QVariant actual, QVariant expected)
 {
-    // A flag the item keeps against the index or state written (1, true).
+    // A flag or an enum the item keeps against the index, state or number
+    // written (1, true; 4, AlignHCenter).
     for (QVariant *v : {&actual, &expected}) {
-        if (v->metaType() == QMetaType::fromType<bool>())
-            *v = int(v->toBool());
+        if (v->metaType() == QMetaType::fromType<bool>()
+            || (v->metaType().flags() & QMetaType::IsEnumeration))
+            *v = v->toInt();
     }
     if (expected.metaType() == QMetaType::fromType<QColor>())
         return actual.value<QColor>() == expected.value<QColor>();
@@ -124,8 +132,14 @@ inline void edit(QWidget *panel, int action, const QString &name, const QVariant
         break;
     }
     case File:
-        files.answer(input.toString());
-        QTest::mousePress(panel->findChild<QPushButton *>(name), Qt::LeftButton);
+    case Path:
+        // A path is "scene/panel" picked in the panel select dialog.
+        if (action == File)
+            files.answer(input.toString());
+        else
+            PanelsFixture::pickPanel(input.toString().section(QLatin1Char('/'), 0, 0),
+                                     input.toString().section(QLatin1Char('/'), 1));
+        QTest::mouseClick(panel->findChild<QPushButton *>(name), Qt::LeftButton);
         break;
     }
 }
@@ -165,15 +179,48 @@ inline QString imageFile(const QTemporaryDir &folder)
     return path;
 }
 
+// The text a line or a list shows as it is; a swatch, box, slider or spin
+// box its value.
+inline bool shows(QWidget *panel, const QString &name, const QVariant &value)
+{
+    const QVariant now = shownValue(panel, name);
+    if (value.metaType() == QMetaType::fromType<QString>())
+        return now.toString() == value.toString();
+    return same(now, value);
+}
+
+// A grouped property of the item (anchors.leftMargin) reads through QML.
+inline QVariant itemValue(WWidget *widget, const QByteArray &name)
+{
+    return name.contains('.') ? QQmlProperty::read(widget->rootItem(), QString::fromLatin1(name))
+                              : widget->rootProperty(name.constData());
+}
+
+// A row of a field table: the edit, and what the widget, its item and the
+// rebuilt panel hold after it.
+struct FieldEdit
+{
+    int how = Type;
+    QString field;
+    QVariant input;
+    PropertyId id = PropertyId(0);
+    QVariant expected;
+    QByteArray qmlName; // the item's property showing the edit, if any
+    QVariant item;      // what that property holds, when not the expected value
+    QVariant shownAfter;
+    QVariant undone; // the widget's value and the field after Undo, when not the old ones
+};
+
 } // namespace DeviceFields
 
 struct DevicePanelsFixture : PanelsFixture
 {
-    explicit DevicePanelsFixture(const QString &path)
+    explicit DevicePanelsFixture(const QString &path, bool emptyPanel = true)
         : PanelsFixture(path)
     {
         // The empty panel: nothing of the graphics lies under a device control.
-        model->jumpToPanel(QStringLiteral("..\\Main\\Home"));
+        if (emptyPanel)
+            model->jumpToPanel(QStringLiteral("..\\Main\\Home"));
     }
 
     // A level block with that gain range in a chassis of that label.
@@ -238,9 +285,7 @@ struct DevicePanelsFixture : PanelsFixture
     // The row's edit through the widget's panel: it reaches the widget and
     // its item, is one "Edit: <old value>" entry, Undo restores the widget
     // and the rebuilt panel, Redo applies it again.
-    void editUndoRedo(WWidget *widget, int how, const QString &field, const QVariant &input,
-                      PropertyId id, const QVariant &expected, const QByteArray &qmlName,
-                      const QVariant &shownAfter)
+    void editUndoRedo(WWidget *widget, const DeviceFields::FieldEdit &row)
     {
         using namespace DeviceFields;
         UColorDialog::TestHook colours;
@@ -249,39 +294,43 @@ struct DevicePanelsFixture : PanelsFixture
         QVERIFY(panel);
         QVERIFY2(qobject_cast<DPropDialog *>(panel)->target() == widget,
                  panel->metaObject()->className());
-        QVERIFY2(panel->findChild<QWidget *>(field), qPrintable(field));
-        const QVariant old = widget->propertyValue(id);
-        const QVariant oldShown = shownValue(panel, field);
-        QVERIFY2(!same(old, expected), qPrintable(old.toString()));
+        QVERIFY2(panel->findChild<QWidget *>(row.field), qPrintable(row.field));
+        const QVariant old = widget->propertyValue(row.id);
+        const QVariant oldShown = shownValue(panel, row.field);
+        QVERIFY2(!same(old, row.expected), qPrintable(old.toString()));
         model->setModified(false);
-        const int before = undoCount();
-        edit(panel, how, field, input, colours, files);
+        QCOMPARE(undoCount(), 0);
+        edit(panel, row.how, row.field, row.input, colours, files);
+        // A colour or file chooser opens one dialog per click, though a base
+        // may have a slot of the same name; other fields open none.
+        QCOMPARE(colours.shown().size(), row.how == Colour ? 1 : 0);
+        QCOMPARE(files.shown().size(), row.how == File ? 1 : 0);
         QVERIFY(rebuilt(panel));
-        QVERIFY2(same(widget->propertyValue(id), expected),
-                 qPrintable(widget->propertyValue(id).toString()));
-        if (!qmlName.isEmpty())
-            QVERIFY2(same(widget->rootProperty(qmlName.constData()), expected),
-                     qPrintable(widget->rootProperty(qmlName.constData()).toString()));
-        QVERIFY2(same(shownValue(shown(), field), shownAfter),
-                 qPrintable(shownValue(shown(), field).toString()));
-        QCOMPARE(undoCount(), before + 1);
+        const QVariant now = widget->propertyValue(row.id);
+        QVERIFY2(same(now, row.expected), qPrintable(now.toString()));
+        if (!row.qmlName.isEmpty()) {
+            const QVariant item = itemValue(widget, row.qmlName);
+            QVERIFY2(same(item, row.item.isValid() ? row.item : row.expected),
+                     qPrintable(item.toString()));
+        }
+        QVERIFY2(shows(shown(), row.field, row.shownAfter),
+                 qPrintable(shownValue(shown(), row.field).toString()));
+        QCOMPARE(undoCount(), 1);
         QCOMPARE(undoText(), QStringLiteral("Edit: ") + old.toString());
         QVERIFY(model->isModified());
 
         panel = shown();
         this->action(ActionUndo)->trigger();
         QVERIFY(rebuilt(panel));
-        QVERIFY2(same(widget->propertyValue(id), old),
-                 qPrintable(widget->propertyValue(id).toString()));
-        QVERIFY2(same(shownValue(shown(), field), oldShown),
-                 qPrintable(shownValue(shown(), field).toString()));
-        QCOMPARE(undoCount(), before);
+        QCOMPARE(widget->propertyValue(row.id), row.undone.isValid() ? row.undone : old);
+        QCOMPARE(shownValue(shown(), row.field), row.undone.isValid() ? row.undone : oldShown);
+        QCOMPARE(undoCount(), 0);
 
         panel = shown();
         this->action(ActionRedo)->trigger();
         QVERIFY(rebuilt(panel));
-        QVERIFY(same(widget->propertyValue(id), expected));
-        QCOMPARE(undoCount(), before + 1);
+        QCOMPARE(widget->propertyValue(row.id), now);
+        QCOMPARE(undoCount(), 1);
     }
 
     // Every field shown lies inside the panel's 245 pixels, and the grab of

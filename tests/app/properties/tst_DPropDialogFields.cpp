@@ -1,6 +1,8 @@
-// The panels' field tables across the device kinds, in the running main
-// window on controls read from their templates: each field as one undoable
-// edit that reaches the widget and its item, undone and redone.
+// The panels' field tables across the control kinds, in the running main
+// window: the graphics and the room controls of their panel files, and the
+// device controls read from their templates. Each field edited as the user
+// does is one undoable edit that reaches the widget and its item, undone and
+// redone through the rebuilt panel.
 
 #include <QtTest>
 
@@ -16,6 +18,11 @@ using namespace DeviceFields;
 namespace {
 const QPointF kPlace(200, 10);
 const QString kButton = QStringLiteral("button: ");
+// Where a row's control comes from: a panel file's first panel, or its
+// template placed on the empty panel of the graphics file.
+const QString kGraphics = QStringLiteral("graphics.cpf");
+const QString kRooms = QStringLiteral("rooms.cpf");
+const QString kTemplates = QStringLiteral("templates");
 } // namespace
 
 class tst_DPropDialogFields : public QObject
@@ -26,104 +33,239 @@ private slots:
     void fieldEditsUndoRedo();
 
 private:
-    // The kind's control placed and readied so the row's edit is a change.
+    // The kind's control placed from its template and readied so the row's
+    // edit is a change.
     WWidget *place(DevicePanelsFixture &app, const QString &kind, int tab);
 };
 
 void tst_DPropDialogFields::fieldEditsUndoRedo_data()
 {
-    QTest::addColumn<QString>("kind");
-    QTest::addColumn<int>("tab"); // a button's tab the panel opens on
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("control"); // its name in the file, or the kind placed
+    QTest::addColumn<int>("tab");         // a button's tab the panel opens on
     QTest::addColumn<int>("how");
     QTest::addColumn<QString>("field");
     QTest::addColumn<QVariant>("input");
     QTest::addColumn<int>("id");
     QTest::addColumn<QVariant>("expected");
     QTest::addColumn<QByteArray>("qmlName");
+    QTest::addColumn<QVariant>("item");
     QTest::addColumn<QVariant>("shownAfter");
+    QTest::addColumn<QVariant>("undone");
     using namespace PropertyIds;
     const QColor colour(0x10, 0x20, 0x30, 0x80);
+    const QVariant none;
 
-    QTest::newRow("meter caption")
-        << "meter" << 0 << int(Type) << "m_pLabelEdit" << QVariant("Podium") << int(LabelText)
-        << QVariant("Podium") << QByteArray() << QVariant("Podium");
-    QTest::newRow("meter 1x/s") << "meter" << 0 << int(Choose) << "m_pMeterPollRateCombobox"
-                                << QVariant("1x/s") << int(PollRate) << QVariant("1x/s")
-                                << QByteArray() << QVariant("1x/s");
+    QTest::newRow("label text") << kGraphics << "Caption" << 0 << int(Type) << "m_pLabelEdit"
+                                << QVariant("Hall") << int(LabelText) << QVariant("Hall")
+                                << QByteArray("text") << none << QVariant("Hall") << none;
+    QTest::newRow("label align") << kGraphics << "Caption" << 0 << int(Choose) << "m_pAlignEdit"
+                                 << QVariant("Center") << int(Alignment) << QVariant("Center")
+                                 << QByteArray("horizontalAlignment")
+                                 << QVariant(int(Qt::AlignHCenter)) << QVariant("Center") << none;
+    QTest::newRow("label scale") << kGraphics << "Caption" << 0 << int(Choose) << "m_pScaleEdit"
+                                 << QVariant("2.0") << int(TextScale) << QVariant("2.0")
+                                 << QByteArray("textScale") << none << QVariant("2.0") << none;
+    QTest::newRow("label colour") << kGraphics << "Caption" << 0 << int(Colour) << "m_pTextColorSet"
+                                  << QVariant(colour) << int(TextColor) << QVariant(colour)
+                                  << QByteArray("textColor") << none << QVariant(colour) << none;
+    QTest::newRow("label x") << kGraphics << "Caption" << 0 << int(Type) << "m_pXPosEdit"
+                             << QVariant("13") << int(X) << QVariant(13) << QByteArray() << none
+                             << QVariant("13") << none;
+    QTest::newRow("frame fill") << kGraphics << "Box" << 0 << int(Colour) << "m_pFieldColorSet"
+                                << QVariant(colour) << int(FillColor) << QVariant(colour)
+                                << QByteArray("fieldColor") << none << QVariant(colour) << none;
+    QTest::newRow("frame border colour")
+        << kGraphics << "Box" << 0 << int(Colour) << "m_pBorderColorSet" << QVariant(colour)
+        << int(BorderColor) << QVariant(colour) << QByteArray("borderColor") << none
+        << QVariant(colour) << none;
+    QTest::newRow("frame border width")
+        << kGraphics << "Box" << 0 << int(Choose) << "m_pBorderWidth" << QVariant("2")
+        << int(BorderWidth) << QVariant(2.0) << QByteArray("borderWidth") << none << QVariant("2")
+        << none;
+    QTest::newRow("frame y") << kGraphics << "Box" << 0 << int(Type) << "m_pYPosEdit"
+                             << QVariant("45") << int(Y) << QVariant(45) << QByteArray() << none
+                             << QVariant("45") << none;
+    QTest::newRow("frame width") << kGraphics << "Box" << 0 << int(Type) << "m_pWidthEdit"
+                                 << QVariant("150") << int(Width) << QVariant(150) << QByteArray()
+                                 << none << QVariant("150") << none;
+    // Undo writes the image's old path back as a file URL.
+    QTest::newRow("image file")
+        << kGraphics << "Picture" << 0 << int(File) << "m_pImageButton" << none << int(ImagePath)
+        << none << QByteArray("path") << none << none
+        << QVariant(QUrl::fromLocalFile(QStringLiteral("../images/default.png")).toString());
+    QTest::newRow("image background")
+        << kGraphics << "Picture" << 0 << int(Tick) << "m_pUseAsBackgroundCheckbox"
+        << QVariant(true) << int(BackgroundFillMode) << QVariant(0)
+        << QByteArray("backgroundFillMode") << none << QVariant(true) << none;
+    QTest::newRow("image opacity")
+        << kGraphics << "Picture" << 0 << int(Slide) << "m_pOpacitySlider" << QVariant(29)
+        << int(Opacity) << QVariant(0.29) << QByteArray("imageOpacity") << none << QVariant(29)
+        << none;
+    QTest::newRow("image cached width")
+        << kGraphics << "Picture" << 0 << int(Choose) << "m_pMaxCachedWidthComboBox"
+        << QVariant("512") << int(MaxCachedWidth) << QVariant(512)
+        << QByteArray("maxCachedImageWidth") << none << QVariant("512") << none;
+    QTest::newRow("image height") << kGraphics << "Picture" << 0 << int(Type) << "m_pHeightEdit"
+                                  << QVariant("90") << int(Height) << QVariant(90) << QByteArray()
+                                  << none << QVariant("90") << none;
+    QTest::newRow("region fill") << kGraphics << "Zone" << 0 << int(Colour) << "m_pFieldColorSet"
+                                 << QVariant(colour) << int(FillColor) << QVariant(colour)
+                                 << QByteArray("fieldColor") << none << QVariant(colour) << none;
+    QTest::newRow("region border colour")
+        << kGraphics << "Zone" << 0 << int(Colour) << "m_pBorderColorSet" << QVariant(colour)
+        << int(BorderColor) << QVariant(colour) << QByteArray("borderColor") << none
+        << QVariant(colour) << none;
+    QTest::newRow("region path") << kGraphics << "Zone" << 0 << int(Path) << "m_pPathButton"
+                                 << QVariant("Main/Home") << int(TargetPanelPath)
+                                 << QVariant("..\\Main\\Home") << QByteArray() << none
+                                 << QVariant("..\\Main\\Home") << none;
+    QTest::newRow("link mode") << kGraphics << "Jump" << 0 << int(Choose) << "m_pModeEdit"
+                               << QVariant("Image") << int(DisplayMode) << QVariant("Image")
+                               << QByteArray() << none << QVariant("Image") << none;
+    QTest::newRow("link text") << kGraphics << "Jump" << 0 << int(Type) << "m_pTextEdit"
+                               << QVariant("Away") << int(LabelText) << QVariant("Away")
+                               << QByteArray("text") << none << QVariant("Away") << none;
+    QTest::newRow("link path") << kGraphics << "Jump" << 0 << int(Path) << "m_pPathButton"
+                               << QVariant("Main/Home") << int(TargetPanelPath)
+                               << QVariant("..\\Main\\Home") << QByteArray() << none
+                               << QVariant("..\\Main\\Home") << none;
+    QTest::newRow("link border") << kGraphics << "Jump" << 0 << int(Tick) << "m_pBorder"
+                                 << QVariant(true) << int(BorderOn) << QVariant(true)
+                                 << QByteArray("hasBorder") << none << QVariant(true) << none;
+    QTest::newRow("link x") << kGraphics << "Jump" << 0 << int(Type) << "m_pXPosEdit"
+                            << QVariant("-7") << int(X) << QVariant(-7) << QByteArray() << none
+                            << QVariant("-7") << none;
+
+    QTest::newRow("active combo separator")
+        << kRooms << "Combined" << 0 << int(Type) << "m_pSeparatorEdit" << QVariant(", ")
+        << int(Separator) << QVariant(", ") << QByteArray() << none << QVariant(", ") << none;
+    QTest::newRow("active combo side margin")
+        << kRooms << "Combined" << 0 << int(Type) << "m_pSideMarginEdit" << QVariant("20")
+        << int(SideMargins) << QVariant(20) << QByteArray() << none << QVariant("20") << none;
+    QTest::newRow("active combo border width 0")
+        << kRooms << "Combined" << 0 << int(Choose) << "m_pBorderWidth" << QVariant("0")
+        << int(BorderWidth) << QVariant(0.0) << QByteArray() << none << QVariant("0") << none;
+    QTest::newRow("active combo text colour")
+        << kRooms << "Combined" << 0 << int(Colour) << "m_pTextColorSet" << QVariant(colour)
+        << int(TextColor) << QVariant(colour) << QByteArray() << none << QVariant(colour) << none;
+    QTest::newRow("active combo border colour")
+        << kRooms << "Combined" << 0 << int(Colour) << "m_pBorderColorSet" << QVariant(colour)
+        << int(BorderColor) << QVariant(colour) << QByteArray() << none << QVariant(colour) << none;
+    QTest::newRow("active combo y")
+        << kRooms << "Combined" << 0 << int(Type) << "m_pYPosEdit" << QVariant("170") << int(Y)
+        << QVariant(170) << QByteArray() << none << QVariant("170") << none;
+    QTest::newRow("active combo height")
+        << kRooms << "Combined" << 0 << int(Type) << "m_pHeightEdit" << QVariant("44")
+        << int(Height) << QVariant(44) << QByteArray() << none << QVariant("44") << none;
+
+    QTest::newRow("combo selection 12")
+        << kRooms << "Choice" << 0 << int(Type) << "m_pSideMarginEdit" << QVariant("12")
+        << int(SideMargins) << QVariant(12) << QByteArray("anchors.leftMargin") << none
+        << QVariant("12") << none;
+    QTest::newRow("combo selection -5")
+        << kRooms << "Choice" << 0 << int(Type) << "m_pSideMarginEdit" << QVariant("-5")
+        << int(SideMargins) << QVariant(-5) << QByteArray("anchors.leftMargin") << none
+        << QVariant("-5") << none;
+    QTest::newRow("combo selection empty is 0")
+        << kRooms << "Choice" << 0 << int(Type) << "m_pSideMarginEdit" << QVariant("")
+        << int(SideMargins) << QVariant(0) << QByteArray("anchors.leftMargin") << none
+        << QVariant("0") << none;
+
+    QTest::newRow("meter caption") << kTemplates << "meter" << 0 << int(Type) << "m_pLabelEdit"
+                                   << QVariant("Podium") << int(LabelText) << QVariant("Podium")
+                                   << QByteArray() << none << QVariant("Podium") << none;
+    QTest::newRow("meter 1x/s") << kTemplates << "meter" << 0 << int(Choose)
+                                << "m_pMeterPollRateCombobox" << QVariant("1x/s") << int(PollRate)
+                                << QVariant("1x/s") << QByteArray() << none << QVariant("1x/s")
+                                << none;
     QTest::newRow("meter marker on")
-        << "meter" << 0 << int(Tick) << "m_pEnableLevelMarker" << QVariant() << int(MarkerOn)
-        << QVariant(true) << QByteArray("isMarkerEnabled") << QVariant(true);
+        << kTemplates << "meter" << 0 << int(Tick) << "m_pEnableLevelMarker" << QVariant()
+        << int(MarkerOn) << QVariant(true) << QByteArray("isMarkerEnabled") << none
+        << QVariant(true) << none;
     QTest::newRow("meter marker level")
-        << "meter" << 0 << int(Type) << "m_pMarkerLevelEdit" << QVariant("-12.5")
-        << int(MarkerLevel) << QVariant(-12.5) << QByteArray() << QVariant("-12.5");
+        << kTemplates << "meter" << 0 << int(Type) << "m_pMarkerLevelEdit" << QVariant("-12.5")
+        << int(MarkerLevel) << QVariant(-12.5) << QByteArray() << none << QVariant("-12.5") << none;
 
     QTest::newRow("meter image opacity 50")
-        << "meter image" << 0 << int(Slide) << "m_pOpacitySlider" << QVariant(50) << int(Opacity)
-        << QVariant(0.5) << QByteArray("imageOpacity") << QVariant(50);
+        << kTemplates << "meter image" << 0 << int(Slide) << "m_pOpacitySlider" << QVariant(50)
+        << int(Opacity) << QVariant(0.5) << QByteArray("imageOpacity") << none << QVariant(50)
+        << none;
     QTest::newRow("meter image 5x/s")
-        << "meter image" << 0 << int(Choose) << "m_pMeterPollRateCombobox" << QVariant("5x/s")
-        << int(PollRate) << QVariant("5x/s") << QByteArray() << QVariant("5x/s");
+        << kTemplates << "meter image" << 0 << int(Choose) << "m_pMeterPollRateCombobox"
+        << QVariant("5x/s") << int(PollRate) << QVariant("5x/s") << QByteArray() << none
+        << QVariant("5x/s") << none;
 
     QTest::newRow("level circular")
-        << "level buttons" << 0 << int(Choose) << "m_pButtonTypeCombo"
+        << kTemplates << "level buttons" << 0 << int(Choose) << "m_pButtonTypeCombo"
         << QVariant("Circular Buttons") << int(Circular) << QVariant(1)
-        << QByteArray("isCircularEnabled") << QVariant("Circular Buttons");
-    QTest::newRow("level border") << "level buttons" << 0 << int(Tick) << "m_pBorder" << QVariant()
-                                  << int(BorderOn) << QVariant(true) << QByteArray("hasBorder")
-                                  << QVariant(true);
+        << QByteArray("isCircularEnabled") << none << QVariant("Circular Buttons") << none;
+    QTest::newRow("level border") << kTemplates << "level buttons" << 0 << int(Tick) << "m_pBorder"
+                                  << QVariant() << int(BorderOn) << QVariant(true)
+                                  << QByteArray("hasBorder") << none << QVariant(true) << none;
     QTest::newRow("level caption")
-        << "level buttons" << 0 << int(Type) << "m_pLabelEdit" << QVariant("Lectern")
-        << int(LabelText) << QVariant("Lectern") << QByteArray() << QVariant("Lectern");
-    QTest::newRow("level min") << "level buttons" << 0 << int(Type) << "m_pMinEdit"
+        << kTemplates << "level buttons" << 0 << int(Type) << "m_pLabelEdit" << QVariant("Lectern")
+        << int(LabelText) << QVariant("Lectern") << QByteArray() << none << QVariant("Lectern")
+        << none;
+    QTest::newRow("level min") << kTemplates << "level buttons" << 0 << int(Type) << "m_pMinEdit"
                                << QVariant("-30") << int(Minimum) << QVariant("-30") << QByteArray()
-                               << QVariant("-30");
+                               << none << QVariant("-30") << none;
     QTest::newRow("level percent")
-        << "level buttons" << 0 << int(Choose) << "m_pUnitsEdit" << QVariant("Percent")
-        << int(Units) << QVariant("Percent") << QByteArray() << QVariant("Percent");
+        << kTemplates << "level buttons" << 0 << int(Choose) << "m_pUnitsEdit"
+        << QVariant("Percent") << int(Units) << QVariant("Percent") << QByteArray() << none
+        << QVariant("Percent") << none;
 
-    QTest::newRow("fader min") << "fader" << 0 << int(Type) << "m_pMinEdit" << QVariant("-40")
-                               << int(Minimum) << QVariant("-40") << QByteArray()
-                               << QVariant("-40");
-    QTest::newRow("fader max") << "fader" << 0 << int(Type) << "m_pMaxEdit" << QVariant("6.5")
-                               << int(Maximum) << QVariant("6.5") << QByteArray()
-                               << QVariant("6.5");
+    QTest::newRow("fader min") << kTemplates << "fader" << 0 << int(Type) << "m_pMinEdit"
+                               << QVariant("-40") << int(Minimum) << QVariant("-40") << QByteArray()
+                               << none << QVariant("-40") << none;
+    QTest::newRow("fader max") << kTemplates << "fader" << 0 << int(Type) << "m_pMaxEdit"
+                               << QVariant("6.5") << int(Maximum) << QVariant("6.5") << QByteArray()
+                               << none << QVariant("6.5") << none;
     QTest::newRow("fader percent")
-        << "fader" << 0 << int(Choose) << "m_pUnitsEdit" << QVariant("Percent") << int(Units)
-        << QVariant("Percent") << QByteArray() << QVariant("Percent");
+        << kTemplates << "fader" << 0 << int(Choose) << "m_pUnitsEdit" << QVariant("Percent")
+        << int(Units) << QVariant("Percent") << QByteArray() << none << QVariant("Percent") << none;
     QTest::newRow("fader knob colour")
-        << "fader" << 0 << int(Colour) << "m_pKnobColorSet" << QVariant(colour) << int(KnobColor)
-        << QVariant(colour) << QByteArray("knobColor") << QVariant(colour);
+        << kTemplates << "fader" << 0 << int(Colour) << "m_pKnobColorSet" << QVariant(colour)
+        << int(KnobColor) << QVariant(colour) << QByteArray("knobColor") << none << QVariant(colour)
+        << none;
     QTest::newRow("fader horizontal")
-        << "fader" << 0 << int(Radio) << "m_pHorizontalRadioButton" << QVariant() << int(Rotation)
-        << QVariant(90) << QByteArray("rotation") << QVariant(true);
-    QTest::newRow("fader width") << "fader" << 0 << int(Type) << "m_pWidthEdit" << QVariant("50")
-                                 << int(Width) << QVariant(50) << QByteArray() << QVariant("50");
+        << kTemplates << "fader" << 0 << int(Radio) << "m_pHorizontalRadioButton" << QVariant()
+        << int(Rotation) << QVariant(90) << QByteArray("rotation") << none << QVariant(true)
+        << none;
+    QTest::newRow("fader width") << kTemplates << "fader" << 0 << int(Type) << "m_pWidthEdit"
+                                 << QVariant("50") << int(Width) << QVariant(50) << QByteArray()
+                                 << none << QVariant("50") << none;
 
     QTest::newRow("button mode Image")
-        << kButton + "mute" << 0 << int(Choose) << "m_pModeEdit" << QVariant("Image")
-        << int(DisplayMode) << QVariant("Image") << QByteArray() << QVariant("Image");
+        << kTemplates << kButton + "mute" << 0 << int(Choose) << "m_pModeEdit" << QVariant("Image")
+        << int(DisplayMode) << QVariant("Image") << QByteArray() << none << QVariant("Image")
+        << none;
     QTest::newRow("button on text")
-        << kButton + "virtual GPI" << 1 << int(Type) << "m_pTextOnEdit" << QVariant("Live")
-        << int(OnText) << QVariant("Live") << QByteArray("onText") << QVariant("Live");
+        << kTemplates << kButton + "virtual GPI" << 1 << int(Type) << "m_pTextOnEdit"
+        << QVariant("Live") << int(OnText) << QVariant("Live") << QByteArray("onText") << none
+        << QVariant("Live") << none;
     QTest::newRow("button off text")
-        << kButton + "virtual GPI" << 1 << int(Type) << "m_pTextOffEdit" << QVariant("Quiet")
-        << int(OffText) << QVariant("Quiet") << QByteArray("offText") << QVariant("Quiet");
+        << kTemplates << kButton + "virtual GPI" << 1 << int(Type) << "m_pTextOffEdit"
+        << QVariant("Quiet") << int(OffText) << QVariant("Quiet") << QByteArray("offText") << none
+        << QVariant("Quiet") << none;
     QTest::newRow("button image set")
-        << kButton + "virtual GPI" << 2 << int(Choose) << "m_pImageSetComboBox"
-        << QVariant("Red LED") << int(ImageSet) << QVariant("Red LED") << QByteArray()
-        << QVariant("Red LED");
+        << kTemplates << kButton + "virtual GPI" << 2 << int(Choose) << "m_pImageSetComboBox"
+        << QVariant("Red LED") << int(ImageSet) << QVariant("Red LED") << QByteArray() << none
+        << QVariant("Red LED") << none;
     QTest::newRow("button custom off image")
-        << kButton + "connection indicator" << 2 << int(File) << "m_pImageOffButton" << QVariant()
-        << int(OffImage) << QVariant() << QByteArray("offImage") << QVariant();
-    QTest::newRow("button channel")
-        << kButton + "logic channel" << 0 << int(Spin) << "m_pChannelSpinBox" << QVariant("3")
-        << int(Channel) << QVariant("3") << QByteArray() << QVariant(3);
+        << kTemplates << kButton + "connection indicator" << 2 << int(File) << "m_pImageOffButton"
+        << QVariant() << int(OffImage) << QVariant() << QByteArray("offImage") << none << QVariant()
+        << none;
+    QTest::newRow("button channel") << kTemplates << kButton + "logic channel" << 0 << int(Spin)
+                                    << "m_pChannelSpinBox" << QVariant("3") << int(Channel)
+                                    << QVariant("3") << QByteArray() << none << QVariant(3) << none;
     QTest::newRow("button momentary")
-        << kButton + "virtual GPI" << 0 << int(Tick) << "m_pMomentaryCheckBox" << QVariant()
-        << int(ButtonType) << QVariant(0) << QByteArray() << QVariant(false);
-    QTest::newRow("button border")
-        << kButton + "mute" << 0 << int(Tick) << "m_pBorder" << QVariant() << int(BorderOn)
-        << QVariant(false) << QByteArray("hasBorder") << QVariant(false);
+        << kTemplates << kButton + "virtual GPI" << 0 << int(Tick) << "m_pMomentaryCheckBox"
+        << QVariant() << int(ButtonType) << QVariant(0) << QByteArray() << none << QVariant(false)
+        << none;
+    QTest::newRow("button border") << kTemplates << kButton + "mute" << 0 << int(Tick)
+                                   << "m_pBorder" << QVariant() << int(BorderOn) << QVariant(false)
+                                   << QByteArray("hasBorder") << none << QVariant(false) << none;
 }
 
 WWidget *tst_DPropDialogFields::place(DevicePanelsFixture &app, const QString &kind, int tab)
@@ -171,7 +313,8 @@ WWidget *tst_DPropDialogFields::place(DevicePanelsFixture &app, const QString &k
 
 void tst_DPropDialogFields::fieldEditsUndoRedo()
 {
-    QFETCH(QString, kind);
+    QFETCH(QString, file);
+    QFETCH(QString, control);
     QFETCH(int, tab);
     QFETCH(int, how);
     QFETCH(QString, field);
@@ -179,21 +322,29 @@ void tst_DPropDialogFields::fieldEditsUndoRedo()
     QFETCH(int, id);
     QFETCH(QVariant, expected);
     QFETCH(QByteArray, qmlName);
+    QFETCH(QVariant, item);
     QFETCH(QVariant, shownAfter);
+    QFETCH(QVariant, undone);
+    FieldEdit row{how, field, input, PropertyId(id), expected, qmlName, item, shownAfter, undone};
     QTemporaryDir folder;
-    DevicePanelsFixture app(QFINDTESTDATA("data/graphics.cpf"));
+    const bool placed = file == kTemplates;
+    DevicePanelsFixture app(QFINDTESTDATA(QStringLiteral("data/") + (placed ? kGraphics : file)),
+                            placed);
     QVERIFY(app.showPropertiesTab());
-    WWidget *widget = place(app, kind, tab);
+    WWidget *widget = placed ? place(app, control, tab) : app.widget(control);
     QVERIFY(widget);
-    if (id == PropertyIds::MarkerLevel)
+    // Fields shown only with another's value: the marker level with the
+    // marker on, the off image with a custom image set.
+    if (row.id == PropertyIds::MarkerLevel)
         widget->setPropertyValue(PropertyIds::MarkerOn, true);
-    if (how == File) {
+    if (row.id == PropertyIds::OffImage)
         widget->setPropertyValue(PropertyIds::ImageSet, QStringLiteral("Custom"));
-        input = imageFile(folder);
-        expected = QUrl::fromLocalFile(input.toString()).toString();
-        shownAfter = expected;
+    if (how == File) {
+        row.input = imageFile(folder);
+        row.expected = QUrl::fromLocalFile(row.input.toString()).toString();
+        row.shownAfter = row.expected;
     }
-    app.editUndoRedo(widget, how, field, input, PropertyId(id), expected, qmlName, shownAfter);
+    app.editUndoRedo(widget, row);
 }
 
 QTEST_MAIN(tst_DPropDialogFields)
