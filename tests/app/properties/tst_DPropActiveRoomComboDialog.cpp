@@ -1,8 +1,8 @@
 // The active-combination label's panel as the user takes it in the running
 // main window: X and Width never shown, the separator written with its
-// blank and shown between the room names, the side margin, the border width
-// and both colours each one entry of Edit > Undo; Return without a change
-// and a cancelled colour dialog record nothing.
+// blank and shown between the room names; Return without a change and a
+// cancelled colour dialog record nothing. Each field's edit, Undo and Redo
+// is a row of the field table in tst_DPropDialogFields.
 #include <QtTest>
 
 #include <QComboBox>
@@ -41,8 +41,6 @@ class tst_DPropActiveRoomComboDialog : public QObject
     Q_OBJECT
 private slots:
     void panelHidesXAndWidth();
-    void editUndoRedo_data();
-    void editUndoRedo();
     void separatorKeepsItsBlankBetweenNames();
     void unchangedMarginRecordsNothing();
     void cancelledColourWritesNothing_data();
@@ -64,79 +62,6 @@ void tst_DPropActiveRoomComboDialog::panelHidesXAndWidth()
     QCOMPARE(swatchColour(panel, "m_pTextColor"),
              app.widget("Combined")->propertyValue(PropertyIds::TextColor).value<QColor>());
     QCOMPARE(app.undoCount(), 0);
-}
-
-void tst_DPropActiveRoomComboDialog::editUndoRedo_data()
-{
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("input");
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QVariant>("expected");
-    using namespace PropertyIds;
-    const QColor colour(0x10, 0x20, 0x30, 0x80);
-    QTest::newRow("separator") << "m_pSeparatorEdit" << QVariant(", ") << int(Separator)
-                               << QVariant(", ");
-    QTest::newRow("side margin") << "m_pSideMarginEdit" << QVariant("20") << int(SideMargins)
-                                 << QVariant(20);
-    QTest::newRow("border width 0")
-        << "m_pBorderWidth" << QVariant("0") << int(BorderWidth) << QVariant(0.0);
-    QTest::newRow("text colour") << "m_pTextColorSet" << QVariant(colour) << int(TextColor)
-                                 << QVariant(colour);
-    QTest::newRow("border colour")
-        << "m_pBorderColorSet" << QVariant(colour) << int(BorderColor) << QVariant(colour);
-    QTest::newRow("y") << "m_pYPosEdit" << QVariant("170") << int(Y) << QVariant(170);
-    QTest::newRow("height") << "m_pHeightEdit" << QVariant("44") << int(Height) << QVariant(44);
-}
-
-void tst_DPropActiveRoomComboDialog::editUndoRedo()
-{
-    QFETCH(QString, field);
-    QFETCH(QVariant, input);
-    QFETCH(int, id);
-    QFETCH(QVariant, expected);
-    UColorDialog::TestHook colours;
-    PanelsFixture app(RoomPanels::fixture());
-    QVERIFY(app.showPropertiesTab());
-    QPointer<QWidget> panel = app.select(QStringLiteral("Combined"));
-    QVERIFY(panel);
-    WWidget *label = app.widget("Combined");
-    const QVariant old = label->propertyValue(PropertyId(id));
-    QVERIFY(old != expected);
-
-    if (auto *edit = app.field<QLineEdit>(field)) {
-        typeInto(edit, input.toString());
-    } else if (auto *combo = app.field<QComboBox>(field)) {
-        combo->setCurrentText(input.toString());
-    } else {
-        colours.answer(input.value<QColor>());
-        QTest::mouseClick(app.field<QPushButton>(field), Qt::LeftButton);
-        // One dialog per click, though the base has a slot of the same name.
-        QCOMPARE(colours.shown().size(), 1);
-    }
-    QVERIFY(app.rebuilt(panel));
-    const QVariant now = label->propertyValue(PropertyId(id));
-    if (expected.metaType() == QMetaType::fromType<QColor>()) {
-        QCOMPARE(now.value<QColor>(), expected.value<QColor>());
-        const char *swatch = id == PropertyIds::TextColor ? "m_pTextColor" : "m_pBorderColor";
-        QCOMPARE(swatchColour(app.shown(), swatch), expected.value<QColor>());
-    } else if (expected.metaType() == QMetaType::fromType<double>()) {
-        QCOMPARE(now.toDouble(), expected.toDouble());
-        QCOMPARE(app.field<QComboBox>(field)->currentText(), input.toString());
-    } else {
-        QCOMPARE(now.toString(), expected.toString());
-        QCOMPARE(app.field<QLineEdit>(field)->text(), input.toString());
-    }
-    QCOMPARE(app.undoCount(), 1);
-
-    panel = app.shown();
-    app.action(ActionUndo)->trigger();
-    QVERIFY(app.rebuilt(panel));
-    QCOMPARE(label->propertyValue(PropertyId(id)), old);
-    QCOMPARE(app.undoCount(), 0);
-    panel = app.shown();
-    app.action(ActionRedo)->trigger();
-    QVERIFY(app.rebuilt(panel));
-    QCOMPARE(label->propertyValue(PropertyId(id)).toString(), now.toString());
 }
 
 void tst_DPropActiveRoomComboDialog::separatorKeepsItsBlankBetweenNames()

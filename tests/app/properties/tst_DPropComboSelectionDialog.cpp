@@ -1,12 +1,10 @@
 // The combination selector's panel as the user takes it in the running main
-// window: only y, height and the side margin are shown, a margin typed there
-// is one entry of Edit > Undo, and Return without a change records nothing.
+// window: only y, height and the side margin are shown, and Return without a
+// change records nothing. A margin typed there, undone and redone, is a row
+// of the field table in tst_DPropDialogFields.
 #include <QtTest>
 
-#include <QQmlProperty>
-
 #include "DPropComboSelectionDialog.h"
-#include "WComboSelection.h"
 #include "app/properties/RoomPanels.h"
 
 using RoomPanels::typeInto;
@@ -16,8 +14,6 @@ class tst_DPropComboSelectionDialog : public QObject
     Q_OBJECT
 private slots:
     void panelHidesXAndWidth();
-    void sideMarginIsOneUndoableEdit_data();
-    void sideMarginIsOneUndoableEdit();
     void unchangedMarginRecordsNothing();
 };
 
@@ -34,43 +30,6 @@ void tst_DPropComboSelectionDialog::panelHidesXAndWidth()
     QCOMPARE(app.field<QLineEdit>("m_pHeightEdit")->text(),
              QString::number(app.widget("Choice")->propertyValue(PropertyIds::Height).toInt()));
     QCOMPARE(app.undoCount(), 0);
-}
-
-void tst_DPropComboSelectionDialog::sideMarginIsOneUndoableEdit_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("margin");
-    QTest::newRow("12") << "12" << 12;
-    QTest::newRow("-5") << "-5" << -5;
-    QTest::newRow("empty is 0") << "" << 0;
-}
-
-void tst_DPropComboSelectionDialog::sideMarginIsOneUndoableEdit()
-{
-    QFETCH(QString, typed);
-    QFETCH(int, margin);
-    PanelsFixture app(RoomPanels::fixture());
-    QVERIFY(app.showPropertiesTab());
-    QPointer<QWidget> panel = app.select(QStringLiteral("Choice"));
-    QVERIFY(panel);
-    auto *selector = qobject_cast<WComboSelection *>(app.widget("Choice"));
-    QVERIFY(selector);
-    typeInto(app.field<QLineEdit>("m_pSideMarginEdit"), typed);
-    QVERIFY(app.rebuilt(panel));
-    QCOMPARE(selector->propertyValue(PropertyIds::SideMargins).toInt(), margin);
-    QCOMPARE(QQmlProperty::read(selector->rootItem(), "anchors.leftMargin").toInt(), margin);
-    QCOMPARE(app.field<QLineEdit>("m_pSideMarginEdit")->text(), QString::number(margin));
-    QCOMPARE(app.undoCount(), 1);
-
-    panel = app.shown();
-    app.action(ActionUndo)->trigger();
-    QVERIFY(app.rebuilt(panel));
-    QCOMPARE(selector->propertyValue(PropertyIds::SideMargins).toInt(), 20);
-    QCOMPARE(app.field<QLineEdit>("m_pSideMarginEdit")->text(), QStringLiteral("20"));
-    panel = app.shown();
-    app.action(ActionRedo)->trigger();
-    QVERIFY(app.rebuilt(panel));
-    QCOMPARE(selector->propertyValue(PropertyIds::SideMargins).toInt(), margin);
 }
 
 void tst_DPropComboSelectionDialog::unchangedMarginRecordsNothing()

@@ -1,7 +1,9 @@
 // The property panels of the label, frame, image, region and panel link as
 // the user takes them in the running main window: a click on the control
-// shows its panel in the "Properties" tab, an edit there is one entry of
-// Edit > Undo, and Undo and Redo come back through the rebuilt panel.
+// shows its panel in the "Properties" tab, a value left as it was records
+// nothing, and the panel follows the selection, the tab and the control's
+// removal. Each field's edit, Undo and Redo is a row of the field table in
+// tst_DPropDialogFields.
 
 #include <QtTest>
 
@@ -11,7 +13,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSlider>
-#include <QTemporaryDir>
 
 #include "DPanelSetupDialog.h"
 #include "HNode.h"
@@ -29,8 +30,6 @@
 #include "app/properties/PanelsFixture.h"
 
 namespace {
-
-enum Action { Type, Choose, Colour, File, Slide, Tick, Path };
 
 // What the panel shows for a field; a "..." button shows through the field beside it.
 QVariant shownValue(QWidget *panel, QString name)
@@ -75,15 +74,6 @@ void typeInto(QLineEdit *edit, const QString &text)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-QString imageFile(const QTemporaryDir &folder)
-{
-    const QString path = folder.filePath(QStringLiteral("wall.png"));
-    QImage image(8, 8, QImage::Format_ARGB32);
-    image.fill(Qt::darkCyan);
-    image.save(path);
-    return path;
-}
-
 } // namespace
 
 class tst_DPropPanelMaker : public QObject
@@ -93,8 +83,6 @@ private slots:
     void init();
     void makerAnswersEachKind_data();
     void makerAnswersEachKind();
-    void editUndoRedoThroughPanel_data();
-    void editUndoRedoThroughPanel();
     void unchangedValuesRecordNothing_data();
     void unchangedValuesRecordNothing();
     void geometryFollowsUserAndSelection();
@@ -145,175 +133,6 @@ void tst_DPropPanelMaker::makerAnswersEachKind()
     QCOMPARE(app.title(), app.control(control)->type());
     // Loading wrote nothing.
     QCOMPARE(app.undoCount(), 0);
-}
-
-void tst_DPropPanelMaker::editUndoRedoThroughPanel_data()
-{
-    QTest::addColumn<QString>("control");
-    QTest::addColumn<int>("action");
-    QTest::addColumn<QString>("field");
-    QTest::addColumn<QVariant>("input");
-    QTest::addColumn<int>("id");
-    QTest::addColumn<QVariant>("expected");
-    QTest::addColumn<QByteArray>("qmlName"); // the item's property, where it shows the edit
-    using namespace PropertyIds;
-    const QColor colour(0x10, 0x20, 0x30, 0x80);
-    QTest::newRow("label text") << "Caption" << int(Type) << "m_pLabelEdit" << QVariant("Hall")
-                                << int(LabelText) << QVariant("Hall") << QByteArray("text");
-    QTest::newRow("label align") << "Caption" << int(Choose) << "m_pAlignEdit" << QVariant("Center")
-                                 << int(Alignment) << QVariant("Center")
-                                 << QByteArray("horizontalAlignment");
-    QTest::newRow("label scale") << "Caption" << int(Choose) << "m_pScaleEdit" << QVariant("2.0")
-                                 << int(TextScale) << QVariant("2.0") << QByteArray("textScale");
-    QTest::newRow("label colour") << "Caption" << int(Colour) << "m_pTextColorSet"
-                                  << QVariant(colour) << int(TextColor) << QVariant(colour)
-                                  << QByteArray("textColor");
-    QTest::newRow("label x") << "Caption" << int(Type) << "m_pXPosEdit" << QVariant("13") << int(X)
-                             << QVariant(13) << QByteArray();
-    QTest::newRow("frame fill") << "Box" << int(Colour) << "m_pFieldColorSet" << QVariant(colour)
-                                << int(FillColor) << QVariant(colour) << QByteArray("fieldColor");
-    QTest::newRow("frame border colour")
-        << "Box" << int(Colour) << "m_pBorderColorSet" << QVariant(colour) << int(BorderColor)
-        << QVariant(colour) << QByteArray("borderColor");
-    QTest::newRow("frame border width")
-        << "Box" << int(Choose) << "m_pBorderWidth" << QVariant("2") << int(BorderWidth)
-        << QVariant(2.0) << QByteArray("borderWidth");
-    QTest::newRow("frame y") << "Box" << int(Type) << "m_pYPosEdit" << QVariant("45") << int(Y)
-                             << QVariant(45) << QByteArray();
-    QTest::newRow("frame width") << "Box" << int(Type) << "m_pWidthEdit" << QVariant("150")
-                                 << int(Width) << QVariant(150) << QByteArray();
-    QTest::newRow("image file") << "Picture" << int(File) << "m_pImageButton" << QVariant()
-                                << int(ImagePath) << QVariant() << QByteArray("path");
-    QTest::newRow("image background")
-        << "Picture" << int(Tick) << "m_pUseAsBackgroundCheckbox" << QVariant(true)
-        << int(BackgroundFillMode) << QVariant(0) << QByteArray("backgroundFillMode");
-    QTest::newRow("image opacity") << "Picture" << int(Slide) << "m_pOpacitySlider" << QVariant(29)
-                                   << int(Opacity) << QVariant(0.29) << QByteArray("imageOpacity");
-    QTest::newRow("image cached width")
-        << "Picture" << int(Choose) << "m_pMaxCachedWidthComboBox" << QVariant("512")
-        << int(MaxCachedWidth) << QVariant(512) << QByteArray("maxCachedImageWidth");
-    QTest::newRow("image height") << "Picture" << int(Type) << "m_pHeightEdit" << QVariant("90")
-                                  << int(Height) << QVariant(90) << QByteArray();
-    QTest::newRow("region fill") << "Zone" << int(Colour) << "m_pFieldColorSet" << QVariant(colour)
-                                 << int(FillColor) << QVariant(colour) << QByteArray("fieldColor");
-    QTest::newRow("region border colour")
-        << "Zone" << int(Colour) << "m_pBorderColorSet" << QVariant(colour) << int(BorderColor)
-        << QVariant(colour) << QByteArray("borderColor");
-    QTest::newRow("region path") << "Zone" << int(Path) << "m_pPathButton" << QVariant("Main/Home")
-                                 << int(TargetPanelPath) << QVariant("..\\Main\\Home")
-                                 << QByteArray();
-    QTest::newRow("link mode") << "Jump" << int(Choose) << "m_pModeEdit" << QVariant("Image")
-                               << int(DisplayMode) << QVariant("Image") << QByteArray();
-    QTest::newRow("link text") << "Jump" << int(Type) << "m_pTextEdit" << QVariant("Away")
-                               << int(LabelText) << QVariant("Away") << QByteArray("text");
-    QTest::newRow("link path") << "Jump" << int(Path) << "m_pPathButton" << QVariant("Main/Home")
-                               << int(TargetPanelPath) << QVariant("..\\Main\\Home")
-                               << QByteArray();
-    QTest::newRow("link border") << "Jump" << int(Tick) << "m_pBorder" << QVariant(true)
-                                 << int(BorderOn) << QVariant(true) << QByteArray("hasBorder");
-    QTest::newRow("link x") << "Jump" << int(Type) << "m_pXPosEdit" << QVariant("-7") << int(X)
-                            << QVariant(-7) << QByteArray();
-}
-
-void tst_DPropPanelMaker::editUndoRedoThroughPanel()
-{
-    QFETCH(QString, control);
-    QFETCH(int, action);
-    QFETCH(QString, field);
-    QFETCH(QVariant, input);
-    QFETCH(int, id);
-    QFETCH(QVariant, expected);
-    QFETCH(QByteArray, qmlName);
-    UColorDialog::TestHook colours;
-    UFileDialog::TestHook files;
-    QTemporaryDir folder;
-    PanelsFixture app(m_fixture);
-    QVERIFY(app.showPropertiesTab());
-    WWidget *widget = app.widget(control);
-    QVERIFY(widget);
-    if (action == File) {
-        // The image button is the link's in image mode only; the image's always.
-        const QString path = imageFile(folder);
-        files.answer(path);
-        expected = QUrl::fromLocalFile(path).toString();
-    }
-    QPointer<QWidget> panel = app.select(control);
-    QVERIFY(panel);
-    const QVariant old = widget->propertyValue(PropertyId(id));
-    const QVariant oldShown = shownValue(panel, field);
-    QVERIFY(!same(old, expected));
-    app.model->setModified(false);
-
-    switch (action) {
-    case Type:
-        typeInto(app.field<QLineEdit>(field), input.toString());
-        break;
-    case Choose:
-        app.field<QComboBox>(field)->setCurrentText(input.toString());
-        break;
-    case Colour:
-        colours.answer(input.value<QColor>());
-        QTest::mouseClick(app.field<QPushButton>(field), Qt::LeftButton);
-        break;
-    case File:
-    case Path:
-        if (action == Path)
-            PanelsFixture::pickPanel(input.toString().section('/', 0, 0),
-                                     input.toString().section('/', 1));
-        QTest::mouseClick(app.field<QPushButton>(field), Qt::LeftButton);
-        break;
-    case Slide:
-        app.field<QSlider>(field)->setValue(input.toInt());
-        break;
-    case Tick: {
-        // On the box itself: a click beyond a short text misses it.
-        auto *box = app.field<QCheckBox>(field);
-        QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-        break;
-    }
-    }
-    QVERIFY(app.rebuilt(panel));
-    QVERIFY2(same(widget->propertyValue(PropertyId(id)), expected),
-             qPrintable(widget->propertyValue(PropertyId(id)).toString()));
-    if (!qmlName.isEmpty()) {
-        const QVariant item = widget->rootProperty(qmlName.constData());
-        QVERIFY2(qmlName == "horizontalAlignment" ? item.toInt() == 4
-                 : qmlName == "path"              ? item.toUrl().toString() == expected.toString()
-                                                  : same(item, expected),
-                 qPrintable(item.toString()));
-    }
-    // The rebuilt panel shows the new value.
-    const QVariant nowShown = action == Colour || action == File || action == Path ? expected
-                              : action == Tick                                     ? QVariant(true)
-                                                                                   : input;
-    QVERIFY2(same(shownValue(app.shown(), field), nowShown),
-             qPrintable(shownValue(app.shown(), field).toString()));
-    QCOMPARE(app.undoCount(), 1);
-    QCOMPARE(app.undoText(), QStringLiteral("Edit: ") + old.toString());
-    QVERIFY(app.model->isModified());
-
-    panel = app.shown();
-    app.action(ActionUndo)->trigger();
-    QVERIFY(app.rebuilt(panel));
-    // The image keeps a path written back as a file URL.
-    if (action == File)
-        QCOMPARE(widget->propertyValue(PropertyId(id)).toString(),
-                 QUrl::fromLocalFile(old.toString()).toString());
-    else
-        QVERIFY(same(widget->propertyValue(PropertyId(id)), old));
-    if (action != File)
-        QVERIFY2(same(shownValue(app.shown(), field), oldShown),
-                 qPrintable(shownValue(app.shown(), field).toString()));
-    else
-        QCOMPARE(shownValue(app.shown(), field).toString(),
-                 widget->propertyValue(PropertyId(id)).toString());
-    QCOMPARE(app.undoCount(), 0);
-
-    panel = app.shown();
-    app.action(ActionRedo)->trigger();
-    QVERIFY(app.rebuilt(panel));
-    QVERIFY(same(widget->propertyValue(PropertyId(id)), expected));
-    QCOMPARE(app.undoCount(), 1);
 }
 
 void tst_DPropPanelMaker::unchangedValuesRecordNothing_data()
