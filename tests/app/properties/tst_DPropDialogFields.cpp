@@ -49,9 +49,9 @@ void tst_DPropDialogFields::fieldEditsUndoRedo_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QVariant>("expected");
     QTest::addColumn<QByteArray>("qmlName");
-    QTest::addColumn<QVariant>("item");
+    QTest::addColumn<QVariant>("item"); // the item's value, when not the expected one
     QTest::addColumn<QVariant>("shownAfter");
-    QTest::addColumn<QVariant>("undone");
+    QTest::addColumn<QVariant>("undone"); // after Undo, when not the old value
     using namespace PropertyIds;
     const QColor colour(0x10, 0x20, 0x30, 0x80);
     const QVariant none;
@@ -89,7 +89,7 @@ void tst_DPropDialogFields::fieldEditsUndoRedo_data()
     QTest::newRow("frame width") << kGraphics << "Box" << 0 << int(Type) << "m_pWidthEdit"
                                  << QVariant("150") << int(Width) << QVariant(150) << QByteArray()
                                  << none << QVariant("150") << none;
-    // Undo writes the image's old path back as a file URL.
+    // A file made for the row; Undo writes the old path back as a file URL.
     QTest::newRow("image file")
         << kGraphics << "Picture" << 0 << int(File) << "m_pImageButton" << none << int(ImagePath)
         << none << QByteArray("path") << none << none
