@@ -125,14 +125,25 @@ void IWebSocketClient::onStateChanged(QAbstractSocket::SocketState state)
 
 void IWebSocketClient::onAboutToClose()
 {
-    // The close code is fresh here: the socket has just chosen it.
-    if (m_refused || m_socket.closeCode() != QWebSocketProtocol::CloseCodeTooMuchData)
+    // The close code is fresh here: the socket has just chosen it. Bytes that
+    // make no frame end the stream as a protocol error: the amplifier is still
+    // there, so the stream is opened again as after an oversized message.
+    if (m_refused)
         return;
-    m_refused = true;
-    qCWarning(lcTransports).noquote()
-        << QStringLiteral("WebSocket %1: a message over %2 bytes was refused; reconnecting.")
-               .arg(m_url.toString())
-               .arg(MaxMessageBytes);
+    const QWebSocketProtocol::CloseCode code = m_socket.closeCode();
+    if (code == QWebSocketProtocol::CloseCodeTooMuchData) {
+        m_refused = true;
+        qCWarning(lcTransports).noquote()
+            << QStringLiteral("WebSocket %1: a message over %2 bytes was refused; reconnecting.")
+                   .arg(m_url.toString())
+                   .arg(MaxMessageBytes);
+    } else if (code == QWebSocketProtocol::CloseCodeProtocolError
+               || code == QWebSocketProtocol::CloseCodeWrongDatatype) {
+        m_refused = true;
+        qCWarning(lcTransports).noquote()
+            << QStringLiteral("WebSocket %1: a malformed message was refused; reconnecting.")
+                   .arg(m_url.toString());
+    }
 }
 
 void IWebSocketClient::onDisconnected()

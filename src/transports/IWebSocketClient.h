@@ -8,7 +8,7 @@
 // The receive-only push channel of a network amplifier. It interprets
 // nothing: every text frame goes to the protocol's receiver, then to the
 // meter repository's; a lost connection is announced and retried here only
-// when the client itself refused an oversized message.
+// when the client itself refused an oversized or malformed message.
 class IWebSocketClient : public QObject
 {
     Q_OBJECT
@@ -56,7 +56,8 @@ private:
     QWebSocket m_socket;
     QUrl m_url;
     bool m_open = false;
-    // The socket closed itself on an oversized message: warned once, reopened.
+    // The socket closed itself on an oversized or malformed message: warned
+    // once, reopened.
     bool m_refused = false;
     // Opened again after a refusal and not connected yet: tried until it is.
     bool m_reconnecting = false;

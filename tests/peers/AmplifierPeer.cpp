@@ -441,6 +441,16 @@ void AmplifierPeer::pushOversized(QTcpSocket *pSocket)
 
 void AmplifierPeer::pushFrames()
 {
+    if (m_streamMode == StreamMalformed) {
+        // Below the WebSocket layer, which would never write such a header.
+        for (QWebSocket *ws : std::as_const(m_streams)) {
+            if (QTcpSocket *pSocket = m_streamSockets.value(ws)) {
+                pSocket->write(QByteArray("\xf1\x00", 2));
+                ++m_framesSent;
+            }
+        }
+        return;
+    }
     if (m_streamMode == StreamOversized) {
         for (QWebSocket *ws : std::as_const(m_streams)) {
             QTcpSocket *pSocket = m_streamSockets.value(ws);

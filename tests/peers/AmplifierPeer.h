@@ -51,6 +51,7 @@ public:
         StreamBinary,        // the meter event as a binary frame
         StreamFragmented,    // the meter event in continuation frames of 16 bytes
         StreamOversized,     // the meter event padded to the oversized length (below)
+        StreamMalformed,     // a frame header with its reserved bits set
     };
     Q_ENUM(StreamMode)
 

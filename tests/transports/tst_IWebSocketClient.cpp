@@ -78,28 +78,46 @@ private slots:
         QCOMPARE(peer.streamConnections(), 0);
     }
 
-    // A message over the bound is refused at its first frame's header, with
-    // one warning; the client opens the stream again by itself and the next
-    // normal frame gets through. A message at the bound passes untouched.
+    // A message over the bound is refused at its first frame's header, and
+    // bytes that make no frame as soon as they are read, with one warning; the
+    // client opens the stream again by itself and the next normal frame gets
+    // through. A message at the bound passes untouched.
     void oversizedMessageIsRefusedAndTheStreamComesBack_data()
     {
+        QTest::addColumn<int>("mode");
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<qint64>("frameBytes");
         QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("why");
+        QTest::addColumn<int>("closeCode");
         const qint64 bound = IWebSocketClient::MaxMessageBytes;
-        QTest::newRow("4 MiB in one frame") << qint64(4 << 20) << qint64(4 << 20) << true;
-        QTest::newRow("4 MiB in 16 KiB frames") << qint64(4 << 20) << qint64(16 << 10) << true;
-        QTest::newRow("one byte over") << bound + 1 << bound + 1 << true;
-        QTest::newRow("at the bound") << bound << qint64(16 << 10) << false;
+        const int oversized = AmplifierPeer::StreamOversized;
+        const QString over = QStringLiteral("a message over 262144 bytes");
+        const int tooMuch = QWebSocketProtocol::CloseCodeTooMuchData;
+        QTest::newRow("4 MiB in one frame")
+            << oversized << qint64(4 << 20) << qint64(4 << 20) << true << over << tooMuch;
+        QTest::newRow("4 MiB in 16 KiB frames")
+            << oversized << qint64(4 << 20) << qint64(16 << 10) << true << over << tooMuch;
+        QTest::newRow("one byte over")
+            << oversized << bound + 1 << bound + 1 << true << over << tooMuch;
+        QTest::newRow("at the bound")
+            << oversized << bound << qint64(16 << 10) << false << over << tooMuch;
+        QTest::newRow("reserved bits set")
+            << int(AmplifierPeer::StreamMalformed) << qint64(0) << qint64(0) << true
+            << QStringLiteral("a malformed message")
+            << int(QWebSocketProtocol::CloseCodeProtocolError);
     }
     void oversizedMessageIsRefusedAndTheStreamComesBack()
     {
+        QFETCH(int, mode);
         QFETCH(qint64, bytes);
         QFETCH(qint64, frameBytes);
         QFETCH(bool, refused);
+        QFETCH(QString, why);
+        QFETCH(int, closeCode);
         AmplifierPeer peer;
         QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.144.7"))));
-        peer.setStreamMode(AmplifierPeer::StreamOversized);
+        peer.setStreamMode(AmplifierPeer::StreamMode(mode));
         peer.setOversized(bytes, frameBytes);
         IWebSocketClient client;
         QList<qsizetype> sizes;
@@ -108,9 +126,10 @@ private slots:
         client.open(QStringLiteral("127.0.144.7"));
         QTRY_COMPARE(peer.openStreams(), 1);
 
-        const QRegularExpression warning(QStringLiteral(
-            "^WebSocket ws://127\\.0\\.144\\.7/socket\\.io: a message over 262144 bytes was "
-            "refused; reconnecting\\.$"));
+        const QRegularExpression warning(
+            QStringLiteral("^WebSocket ws://127\\.0\\.144\\.7/socket\\.io: %1 was "
+                           "refused; reconnecting\\.$")
+                .arg(why));
         QTest::failOnWarning(warning);
         if (!refused) {
             peer.pushFrames();
@@ -123,7 +142,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg, warning);
         peer.pushFrames();
         QTRY_COMPARE(lost.size(), 1);
-        QTRY_COMPARE(peer.lastCloseCode(), int(QWebSocketProtocol::CloseCodeTooMuchData));
+        QTRY_COMPARE(peer.lastCloseCode(), closeCode);
         QVERIFY(!client.isOpen());
         QVERIFY(sizes.isEmpty());
 
