@@ -9,7 +9,8 @@
 
 // The layer rules live in the README: its layer table says which folders each
 // folder may include. No include goes up, whatever the reason: a README that
-// lists exceptions is refused. This test holds the sources to the table.
+// lists exceptions is refused. This test holds the sources and the tests to
+// the table.
 
 namespace {
 
@@ -364,8 +365,7 @@ void tst_Layers::sourcesIncludeOnlyDownwards()
                                "widgets", "commands", "dialogs", "app"})
         QVERIFY2(rules.allowed.contains(QLatin1String(folder)), folder);
 
-    const QList<Finding> findings =
-        checkIncludes(QFileInfo(QFileInfo(src).path()).path(), rules, {QStringLiteral("src")});
+    const QList<Finding> findings = checkIncludes(QFileInfo(QFileInfo(src).path()).path(), rules);
     // QtTest cuts a long failure message: each finding gets its own line too.
     for (const Finding &finding : findings)
         qWarning().noquote() << describe({finding}).trimmed();
