@@ -11,6 +11,7 @@
 #include "HRoot.h"
 #include "MainWindow.h"
 #include "app/properties/PanelsFixture.h"
+#include "support/LineEditInput.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -35,17 +36,7 @@ namespace DeviceFields {
 // How a row of a field table edits its field.
 enum Action { Type, Choose, Colour, Tick, Radio, Slide, Spin, File, Path };
 
-// Return in a line edit, as the user ends an edit.
-inline void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
+using LineEditInput::typeInto;
 
 // What the panel shows for a field; a "..." button shows through its swatch
 // or the line beside it.

@@ -5,6 +5,7 @@
 // "Properties" tab in front, and the edits a user makes in their panels.
 
 #include "app/properties/PanelsFixture.h"
+#include "support/LineEditInput.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -16,17 +17,7 @@ inline QString fixture()
     return QFINDTESTDATA("data/rooms.cpf");
 }
 
-// Types into the field as the user does and finishes with Return.
-inline void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
+using LineEditInput::typeInto;
 
 // The geometry fields a panel spanning the canvas never shows.
 inline bool hidesXAndWidth(QWidget *panel)

@@ -17,6 +17,7 @@
 #include "UFileDialog.h"
 #include "USettingsStores.h"
 #include "support/CanvasFixture.h"
+#include "support/LineEditInput.h"
 
 namespace {
 
@@ -89,17 +90,7 @@ QColor swatchColour(QLabel *label)
     return label->palette().color(QPalette::Window);
 }
 
-// Return in a line edit, as the user ends an edit.
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
+using LineEditInput::typeInto;
 
 } // namespace
 

@@ -27,54 +27,11 @@
 #include "UFileDialog.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
-#include "app/properties/PanelsFixture.h"
+#include "app/properties/DevicePanelsFixture.h"
 
-namespace {
-
-// What the panel shows for a field; a "..." button shows through the field beside it.
-QVariant shownValue(QWidget *panel, QString name)
-{
-    name.replace(QLatin1String("ColorSet"), QLatin1String("Color"))
-        .replace(QLatin1String("Button"), QLatin1String("Edit"));
-    QObject *field = panel->findChild<QObject *>(name);
-    if (auto *edit = qobject_cast<QLineEdit *>(field))
-        return edit->text();
-    if (auto *combo = qobject_cast<QComboBox *>(field))
-        return combo->currentText();
-    if (auto *slider = qobject_cast<QSlider *>(field))
-        return slider->value();
-    if (auto *box = qobject_cast<QCheckBox *>(field))
-        return box->isChecked();
-    if (auto *swatch = qobject_cast<QLabel *>(field))
-        return swatch->palette().color(QPalette::Window);
-    return QVariant();
-}
-
-bool same(const QVariant &actual, const QVariant &expected)
-{
-    // A number the item keeps against the text a list shows ("2" and "2.0").
-    bool numeric = false;
-    const double number = expected.toString().toDouble(&numeric);
-    if (numeric && actual.metaType() == QMetaType::fromType<double>())
-        return qFuzzyCompare(actual.toDouble(), number);
-    if (expected.metaType() == QMetaType::fromType<QColor>())
-        return actual.value<QColor>() == expected.value<QColor>();
-    if (expected.metaType() == QMetaType::fromType<double>())
-        return qFuzzyCompare(actual.toDouble(), expected.toDouble());
-    return actual.toString() == expected.toString();
-}
-
-void typeInto(QLineEdit *edit, const QString &text)
-{
-    edit->selectAll();
-    if (text.isEmpty())
-        QTest::keyClick(edit, Qt::Key_Delete);
-    else
-        QTest::keyClicks(edit, text);
-    QTest::keyClick(edit, Qt::Key_Return);
-}
-
-} // namespace
+using DeviceFields::same;
+using DeviceFields::shownValue;
+using DeviceFields::typeInto;
 
 class tst_DPropPanelMaker : public QObject
 {
