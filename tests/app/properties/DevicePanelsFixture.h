@@ -10,6 +10,8 @@
 #include "HChassis.h"
 #include "HRoot.h"
 #include "MainWindow.h"
+#include "UColorDialog.h"
+#include "UFileDialog.h"
 #include "app/properties/PanelsFixture.h"
 #include "support/LineEditInput.h"
 
@@ -23,13 +25,9 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QXmlAttributes>
-
-#include "UColorDialog.h"
-#include "UFileDialog.h"
-
-#include <QSpinBox>
 
 namespace DeviceFields {
 
@@ -100,15 +98,11 @@ inline void edit(QWidget *panel, int action, const QString &name, const QVariant
         colours.answer(input.value<QColor>());
         QTest::mouseClick(panel->findChild<QPushButton *>(name), Qt::LeftButton);
         break;
-    case Tick: {
+    case Tick:
+    case Radio: {
         // On the box itself: a click beyond a short text misses it.
         auto *box = panel->findChild<QAbstractButton *>(name);
         QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, box->height() / 2));
-        break;
-    }
-    case Radio: {
-        auto *button = panel->findChild<QAbstractButton *>(name);
-        QTest::mouseClick(button, Qt::LeftButton, {}, QPoint(6, button->height() / 2));
         break;
     }
     case Slide:
@@ -246,8 +240,6 @@ struct DevicePanelsFixture : PanelsFixture
             return nullptr;
         CControl *control = panel()->at(before);
         control->moveBy(at - control->bounds().topLeft());
-        if (!control)
-            return nullptr;
         control->setModel(model.get());
         control->setEditMode(true);
         control->connectWidgetsToModel();
