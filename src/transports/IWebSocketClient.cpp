@@ -2,6 +2,7 @@
 #include "TransportsLogging.h"
 #include "UIpv4Address.h"
 
+#include <QMetaMethod>
 #include <QNetworkProxy>
 
 IWebSocketClient::IWebSocketClient(QObject *parent)
@@ -24,7 +25,6 @@ IWebSocketClient::IWebSocketClient(QObject *parent)
     connect(&m_socket, &QWebSocket::textMessageReceived, this,
             &IWebSocketClient::onMesssageReceived);
     connect(&m_socket, &QWebSocket::stateChanged, this, &IWebSocketClient::onStateChanged);
-    connect(&m_socket, &QWebSocket::aboutToClose, this, &IWebSocketClient::onAboutToClose);
     connect(&m_socket, &QWebSocket::disconnected, this, &IWebSocketClient::onDisconnected);
     connect(&m_socket, &QWebSocket::pong, this, &IWebSocketClient::onPong);
 }
@@ -66,7 +66,29 @@ void IWebSocketClient::openUrl()
     m_reopenTimer.stop();
     m_refused = false;
     m_socket.open(m_url);
+    watchRefusals();
     m_open = true;
+}
+
+void IWebSocketClient::watchRefusals()
+{
+    // closeCode() holds the amplifier's code when it closed: only the frame reader's error is ours.
+    const auto children = m_socket.findChildren<QObject *>(Qt::FindDirectChildrenOnly);
+    for (QObject *pChild : children) {
+        const QMetaObject *pMeta = pChild->metaObject();
+        const int index =
+            pMeta->indexOfSignal("errorEncountered(QWebSocketProtocol::CloseCode,QString)");
+        if (index < 0)
+            continue;
+        // Opening may drop the reader's connections: made again each time.
+        connect(pChild, pMeta->method(index), this,
+                staticMetaObject.method(staticMetaObject.indexOfSlot(
+                    "onRefused(QWebSocketProtocol::CloseCode,QString)")),
+                Qt::UniqueConnection);
+        return;
+    }
+    qCWarning(lcTransports)
+        << "WebSocket: the socket's own refusals cannot be heard; no reconnection.";
 }
 
 void IWebSocketClient::close()
@@ -123,14 +145,13 @@ void IWebSocketClient::onStateChanged(QAbstractSocket::SocketState state)
         m_open = false;
 }
 
-void IWebSocketClient::onAboutToClose()
+void IWebSocketClient::onRefused(QWebSocketProtocol::CloseCode code, const QString &reason)
 {
-    // The close code is fresh here: the socket has just chosen it. Bytes that
-    // make no frame end the stream as a protocol error: the amplifier is still
-    // there, so the stream is opened again as after an oversized message.
+    Q_UNUSED(reason)
+    // Bytes that make no frame end the stream as an oversized message does: the
+    // amplifier is still there, so the stream is opened again.
     if (m_refused)
         return;
-    const QWebSocketProtocol::CloseCode code = m_socket.closeCode();
     if (code == QWebSocketProtocol::CloseCodeTooMuchData) {
         m_refused = true;
         qCWarning(lcTransports).noquote()
@@ -144,6 +165,9 @@ void IWebSocketClient::onAboutToClose()
             << QStringLiteral("WebSocket %1: a malformed message was refused; reconnecting.")
                    .arg(m_url.toString());
     }
+    // The socket may have closed before this was heard.
+    if (m_refused && m_socket.state() == QAbstractSocket::UnconnectedState)
+        m_reopenTimer.start();
 }
 
 void IWebSocketClient::onDisconnected()

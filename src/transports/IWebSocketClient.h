@@ -45,19 +45,21 @@ private slots:
     void onConnected();
     void onMesssageReceived(const QString &message);
     void onStateChanged(QAbstractSocket::SocketState state);
-    void onAboutToClose();
+    void onRefused(QWebSocketProtocol::CloseCode code, const QString &reason);
     void onDisconnected();
     void onPong(quint64 elapsedTime, const QByteArray &payload);
 
 private:
     static QUrl urlFor(const QString &address);
     void openUrl();
+    void watchRefusals();
 
     QWebSocket m_socket;
     QUrl m_url;
     bool m_open = false;
-    // The socket closed itself on an oversized or malformed message: warned
-    // once, reopened.
+    // The socket closed itself on an oversized or malformed message (never
+    // when the amplifier closed the stream, whatever its code): warned once,
+    // reopened.
     bool m_refused = false;
     // Opened again after a refusal and not connected yet: tried until it is.
     bool m_reconnecting = false;

@@ -517,10 +517,10 @@ QByteArray AmplifierPeer::readingsFrame(const QString &member, const QJsonObject
                  .toJson(QJsonDocument::Compact);
 }
 
-void AmplifierPeer::closeStreams()
+void AmplifierPeer::closeStreams(QWebSocketProtocol::CloseCode code, const QString &reason)
 {
     for (QWebSocket *ws : std::as_const(m_streams))
-        ws->close(QWebSocketProtocol::CloseCodeNormal);
+        ws->close(code, reason);
 }
 
 void AmplifierPeer::dropStreams()

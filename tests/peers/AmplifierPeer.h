@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
+#include <QWebSocketProtocol>
 
 #include "AmplifierStatusAnswers.h"
 
@@ -82,8 +83,10 @@ public:
     // as the connection drains, so the peer never holds it whole.
     void setOversized(qint64 bytes, qint64 frameBytes);
     QByteArray oversizedFrame() const;
-    // The stream ends: with close code 1000, or dropped without a close frame.
-    void closeStreams();
+    // The stream ends: with a close frame of the amplifier's own code and
+    // reason, or dropped without a close frame.
+    void closeStreams(QWebSocketProtocol::CloseCode code = QWebSocketProtocol::CloseCodeNormal,
+                      const QString &reason = QString());
     void dropStreams();
 
     double gain(int channel) const { return m_gains.value(channel); }

@@ -162,6 +162,53 @@ private slots:
         QVERIFY(!client.isOpen());
     }
 
+    // The amplifier ending the stream itself is no refusal, whatever its code
+    // and its words: announced once, and the stream stays closed until a
+    // request opens it again.
+    void amplifiersOwnCloseIsNotRetried_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("1001") << int(QWebSocketProtocol::CloseCodeGoingAway) << QString();
+        QTest::newRow("1002") << int(QWebSocketProtocol::CloseCodeProtocolError) << QString();
+        QTest::newRow("1007") << int(QWebSocketProtocol::CloseCodeWrongDatatype) << QString();
+        QTest::newRow("1009") << int(QWebSocketProtocol::CloseCodeTooMuchData) << QString();
+        QTest::newRow("1009 in the socket's own words")
+            << int(QWebSocketProtocol::CloseCodeTooMuchData)
+            << QStringLiteral("Maximum framesize exceeded.");
+        QTest::newRow("1002 in the socket's own words")
+            << int(QWebSocketProtocol::CloseCodeProtocolError)
+            << QStringLiteral("Rsv field is non-zero");
+    }
+    void amplifiersOwnCloseIsNotRetried()
+    {
+        QFETCH(int, code);
+        QFETCH(QString, reason);
+        AmplifierPeer peer;
+        QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.144.8"))));
+        IWebSocketClient client;
+        QSignalSpy lost(&client, &IWebSocketClient::websocketDisconnected);
+        QSignalSpy connected(&peer, &AmplifierPeer::streamConnected);
+        client.open(QStringLiteral("127.0.144.8"));
+        QTRY_COMPARE(peer.openStreams(), 1);
+        QCOMPARE(connected.size(), 1);
+
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("refused; reconnecting")));
+        peer.closeStreams(QWebSocketProtocol::CloseCode(code), reason);
+        QTRY_COMPARE(lost.size(), 1);
+        QVERIFY(!client.isOpen());
+        // Well past the delay a refusal is retried after.
+        QVERIFY(!connected.wait(IWebSocketClient::ReopenAfterRefusalMs + 1000));
+        QCOMPARE(peer.streamConnections(), 1);
+        QCOMPARE(lost.size(), 1);
+        QVERIFY(!client.isOpen());
+
+        client.reopen();
+        QTRY_COMPARE(peer.openStreams(), 1);
+        QTRY_VERIFY(client.isOpen());
+        QCOMPARE(peer.streamConnections(), 2);
+    }
+
     void addressesFailingTheCheckOpenNothing_data()
     {
         QTest::addColumn<QString>("address");
