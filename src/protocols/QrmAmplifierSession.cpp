@@ -6,8 +6,6 @@
 #include "QrmRestApiRepository.h"
 #include "UIpv4Address.h"
 
-#include <QNetworkProxy>
-
 QrmAmplifierSession::QrmAmplifierSession(const QString &designAddress, QObject *parent)
     : QObject(parent)
     , m_pRestClient(std::make_unique<IRestAPIClient>())
@@ -16,9 +14,6 @@ QrmAmplifierSession::QrmAmplifierSession(const QString &designAddress, QObject *
     , m_pRestApiRepository(std::make_unique<QrmRestApiRepository>(m_pRestClient.get()))
     , m_pProtocol(std::make_unique<PQRMProtocol>(m_pRestClient.get()))
 {
-    // The amplifier is on the local network: no proxy from the environment,
-    // as for its stream.
-    m_pRestClient->setProxy(QNetworkProxy::NoProxy);
     // The stream is not opened here: reading a design connects to nothing.
     m_pModelRepository->attachWebSocketClient(m_pWebSocketClient.get());
     m_pProtocol->setIpAddress(designAddress);

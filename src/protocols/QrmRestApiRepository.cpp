@@ -6,7 +6,6 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QNetworkProxy>
 #include <QStringMatcher>
 #include <cmath>
 #include <limits>
@@ -29,11 +28,8 @@ QrmRestApiRepository::QrmRestApiRepository(IRestAPIClient *pClient, QObject *par
     : QObject(parent)
     , m_pClient(pClient)
 {
-    if (!m_pClient) {
+    if (!m_pClient)
         m_pClient = new IRestAPIClient(this);
-        // The amplifier is on the local network: no proxy from the environment.
-        m_pClient->setProxy(QNetworkProxy::NoProxy);
-    }
     createPollTimer(PollIntervalMs);
 }
 

@@ -42,6 +42,9 @@ IRestAPIClient::IRestAPIClient(QObject *parent)
     : QObject(parent)
     , m_pNetworkManager(new QNetworkAccessManager(this))
 {
+    // The amplifier is on the installation's own network: no proxy from the
+    // system, as for its stream.
+    m_pNetworkManager->setProxy(QNetworkProxy::NoProxy);
 }
 
 IRestAPIClient::~IRestAPIClient()
@@ -99,11 +102,6 @@ QNetworkReply *IRestAPIClient::postForReply(const QString &ipAddress, const QJso
     if (pReply)
         connect(pReply, &QNetworkReply::finished, pReply, &QObject::deleteLater);
     return pReply;
-}
-
-void IRestAPIClient::setProxy(const QNetworkProxy &proxy)
-{
-    m_pNetworkManager->setProxy(proxy);
 }
 
 void IRestAPIClient::fail(Pending *pPending, const QString &text)

@@ -7,7 +7,6 @@
 #include <functional>
 
 class QNetworkAccessManager;
-class QNetworkProxy;
 class QNetworkReply;
 
 // Posts one JSON document to a network amplifier's HTTP interface and hands
@@ -31,7 +30,6 @@ public:
     // manager; the reply deletes itself once finished. Null for an address
     // failing the check. Such posts are never kept by a hook.
     QNetworkReply *postForReply(const QString &ipAddress, const QJsonObject &request);
-    void setProxy(const QNetworkProxy &proxy);
 
     // While a hook exists no post with callbacks leaves the process: each one
     // is kept, oldest first, until the hook answers it with a reply body (read

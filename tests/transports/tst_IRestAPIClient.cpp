@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QNetworkAccessManager>
+#include <QNetworkProxy>
 #include <QNetworkReply>
 
 namespace {
@@ -91,6 +92,17 @@ private slots:
         QVERIFY(peer.lastBody().contains("\n    "));
         QCOMPARE(peer.lastAuthorization(),
                  QByteArray("Basic ") + QByteArray("admin:secret").toBase64());
+    }
+
+    // The amplifier is on the installation's own network: no post goes through
+    // a system proxy, whoever made the client. Qt itself never proxies the
+    // loopback peers of these tests, so the manager's setting is what shows.
+    void postsNeverGoThroughASystemProxy()
+    {
+        IRestAPIClient client;
+        const auto managers = client.findChildren<QNetworkAccessManager *>();
+        QCOMPARE(managers.size(), 1);
+        QCOMPARE(managers.first()->proxy().type(), QNetworkProxy::NoProxy);
     }
 
     void failureReachesErrorOnce_data()
