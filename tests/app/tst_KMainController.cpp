@@ -881,28 +881,6 @@ QPoint centreOf(CControl *control)
                 : QPoint();
 }
 
-// The laid-out QML item of that name: a view made anew lays its items out a
-// little later, and the old view's items are still about until then.
-QQuickItem *laidOutItem(const StartedApp &app, const char *name)
-{
-    QQuickItem *root = app.model->qmlFrame()->rootObject();
-    const QList<QQuickItem *> items =
-        root ? root->findChildren<QQuickItem *>(QLatin1String(name)) : QList<QQuickItem *>();
-    for (QQuickItem *item : items) {
-        if (item->width() > 0 && item->height() > 0)
-            return item;
-    }
-    return nullptr;
-}
-
-void clickQmlItem(const StartedApp &app, const char *name)
-{
-    QQuickItem *item = nullptr;
-    QTRY_VERIFY((item = laidOutItem(app, name)) != nullptr);
-    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
-    QTest::mouseClick(app.model->qmlFrame(), Qt::LeftButton, {}, centre.toPoint());
-}
-
 QString documentsSetting(const char *key)
 {
     return USettingsStores::mainStore()->value(QLatin1String(key)).toString();
@@ -1042,7 +1020,7 @@ void tst_KMainController::designPanelSetSavedNewAndReopenedAsItWas()
     QCOMPARE(boxes.shown().size(), 0);
     // The set opens on its first panel; the status bar's arrow brings up the bound one.
     QCOMPARE(model->currentPanel()->name(), firstPanel);
-    clickQmlItem(app, "rightArrowArea");
+    app.clickQmlItem("rightArrowArea");
     QTRY_COMPARE(model->currentPanel()->name(), QStringLiteral("two-block-labels"));
     const QImage shownAfter = app.grabCanvas();
     QCOMPARE(shownAfter, shownBefore);

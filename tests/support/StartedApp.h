@@ -15,6 +15,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QQuickItem>
 #include <QTest>
 #include <memory>
 
@@ -67,6 +68,29 @@ struct StartedApp
             writer.flush();
         }
         return QString::fromUtf8(bytes);
+    }
+
+    // The laid-out QML item of that name: a view made anew lays its items out a
+    // little later, and the old view's items are still about until then.
+    QQuickItem *laidOutItem(const char *name) const
+    {
+        QQuickItem *root = model->qmlFrame()->rootObject();
+        const QList<QQuickItem *> items =
+            root ? root->findChildren<QQuickItem *>(QLatin1String(name)) : QList<QQuickItem *>();
+        for (QQuickItem *item : items) {
+            if (item->width() > 0 && item->height() > 0)
+                return item;
+        }
+        return nullptr;
+    }
+
+    // A click on the middle of the QML item of that name, once it is laid out.
+    void clickQmlItem(const char *name) const
+    {
+        QQuickItem *item = nullptr;
+        QTRY_VERIFY((item = laidOutItem(name)) != nullptr);
+        const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+        QTest::mouseClick(model->qmlFrame(), Qt::LeftButton, {}, centre.toPoint());
     }
 
     // The canvas once its view is laid out and two grabs in a row agree.

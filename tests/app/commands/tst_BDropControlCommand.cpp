@@ -21,6 +21,7 @@
 #include "WWidget.h"
 #include "support/DropFixture.h"
 #include "support/FaderDrag.h"
+#include "support/LayoutDialogDriver.h"
 #include "support/ModalDriver.h"
 #include "support/OnlineDesign.h"
 
@@ -124,6 +125,8 @@ private slots:
     void droppedFaderLooksTheSameAfterLayoutAndReopen();
     void faderWidthUndoneLooksAsBefore_data();
     void faderWidthUndoneLooksAsBefore();
+    void nudgedFaderLooksTheSameAfterReopen_data();
+    void nudgedFaderLooksTheSameAfterReopen();
 
 private:
     std::unique_ptr<UMessageBox::TestHook> m_boxes;
@@ -146,7 +149,7 @@ void tst_BDropControlCommand::init()
     // These look at the canvas at the scale the user gets.
     const QByteArray test = QTest::currentTestFunction();
     if (test == "droppedFaderLooksTheSameAfterLayoutAndReopen"
-        || test == "faderWidthUndoneLooksAsBefore")
+        || test == "faderWidthUndoneLooksAsBefore" || test == "nudgedFaderLooksTheSameAfterReopen")
         return;
     QVERIFY(m_app->setViewScaleOne());
     m_app->history()->clear();
@@ -753,6 +756,151 @@ void tst_BDropControlCommand::faderWidthUndoneLooksAsBefore()
     const QImage after = app.grabCanvas();
     const int changed = differing(after, before, panelArea);
     QVERIFY2(changed == 0, qPrintable(QString::number(changed)));
+}
+
+// A fader dropped on a second panel, nudged, its last nudge undone and
+// redone, copied, pasted, the copy dragged aside and deleted: saved, New and
+// opened again, the panel shows what it showed before the save.
+void tst_BDropControlCommand::nudgedFaderLooksTheSameAfterReopen_data()
+{
+    QTest::addColumn<bool>("centred"); // the canvas's horizontal centring
+    QTest::newRow("centring off") << false;
+    // Nothing of the recipe centres the panel, but an open does, as every
+    // refresh does: the reopened panel is the saved one laid out as Tools >
+    // Layout... and OK lay it out.
+    QTest::newRow("centring on") << true;
+}
+
+void tst_BDropControlCommand::nudgedFaderLooksTheSameAfterReopen()
+{
+    QFETCH(bool, centred);
+    DropApp &app = *m_app;
+    app.model->canvasSettings()->setHorizcenter(centred);
+    QVERIFY(viewSettled(app.model.get()));
+
+    // Tools > Layout... adds a panel from the Blank Panel template; OK shows it.
+    CComposite *home = app.panel();
+    CComposite *scene = home->parentComposite();
+    ModalDriver::whenAnyOpen([&](QDialog *open) {
+        auto *layout = qobject_cast<DPanelSetupDialog *>(open);
+        QVERIFY(layout);
+        LayoutDialogDriver::clickItem(layout, scene);
+        LayoutDialogDriver::answerChooser(layout, true);
+        LayoutDialogDriver::button(layout, "m_pAddPanel")->click();
+        layout->accept();
+    });
+    app.action(ActionPanelSetup)->trigger();
+    QCOMPARE(scene->count(), 2);
+    CComposite *second = app.panel();
+    QCOMPARE(second, scene->at(1));
+    QCOMPARE(second->count(), 0);
+    QVERIFY(viewSettled(app.model.get()));
+
+    auto *view = qobject_cast<QQuickItem *>(app.model->qmlView());
+    QVERIFY(view);
+    QVERIFY(app.releaseDrag(app.entry("Lectern Gain", "Level"),
+                            QPointF(view->width() / 4, view->height() * 0.15)));
+    QCOMPARE(second->count(), 1);
+    CControl *fader = second->at(0);
+    QCOMPARE(fader->type(), QStringLiteral("Slider"));
+    const QRectF dropped = fader->bounds();
+
+    // A click selects it; Right, Right and Down nudge it a grid step each.
+    VQmlFrame *frame = app.model->qmlFrame();
+    const auto centreOf = [](const CControl *control) {
+        auto *item =
+            qobject_cast<QQuickItem *>(control->findWidget(QStringLiteral("slider"))->rootItem());
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    };
+    QTest::mouseClick(frame, Qt::LeftButton, {}, centreOf(fader));
+    QCOMPARE(fader->selection(), 1);
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Down})
+        QTest::keyClick(frame, key);
+    QCOMPARE(app.history()->undoCount(), 4);
+    const qreal step = 5 * app.model->scale();
+    const QRectF nudged = fader->bounds();
+    QVERIFY2(DropApp::near(nudged.topLeft(), dropped.topLeft() + QPointF(2 * step, step)),
+             qPrintable(QStringLiteral("%1,%2").arg(nudged.x()).arg(nudged.y())));
+    app.action(ActionUndo)->trigger();
+    app.action(ActionRedo)->trigger();
+    QVERIFY(DropApp::near(fader->bounds().topLeft(), nudged.topLeft()));
+    const QRectF redone = fader->bounds();
+
+    // Edit > Copy and Edit > Paste lay a copy over it; the copy dragged aside
+    // and deleted with Edit > Delete leaves the fader as it was.
+    app.action(ActionCopy)->trigger();
+    QTRY_VERIFY(app.action(ActionPaste)->isEnabled());
+    app.action(ActionPaste)->trigger();
+    QCOMPARE(second->count(), 2);
+    CControl *copy = second->at(1);
+    QVERIFY(DropApp::near(copy->bounds().topLeft(), redone.topLeft()));
+    const QPoint from = centreOf(copy);
+    const QPoint to = from + QPoint(int(view->width() / 3), 0);
+    QTest::mousePress(frame, Qt::LeftButton, {}, from);
+    QTest::mouseMove(frame, (from + to) / 2);
+    QTest::mouseMove(frame, to);
+    QTest::mouseRelease(frame, Qt::LeftButton, {}, to);
+    QVERIFY(copy->bounds().left() > redone.left());
+    QCOMPARE(fader->bounds(), redone);
+    QCOMPARE(copy->selection(), 1);
+    QCOMPARE(fader->selection(), 0);
+    app.action(ActionDelete)->trigger();
+    QCOMPARE(second->count(), 1);
+    QCOMPARE(second->at(0), fader);
+
+    // Edit mode off, so that no selection shows in the pictures.
+    app.action(ActionEditMode)->trigger();
+    QVERIFY(!app.model->isEditMode());
+    const QImage saved = app.grabCanvas();
+    QVERIFY(!saved.isNull());
+    const qreal dpr = saved.devicePixelRatio();
+    const QRectF shown = view->mapRectToScene(QRectF(0, 0, view->width(), view->height()));
+    const QRect panelArea((shown.topLeft() * dpr).toPoint(), (shown.size() * dpr).toSize());
+
+    // File > Save As, File > New, File > Open, and the status bar's arrow to
+    // the second panel.
+    const QString cpz = app.dir.filePath(QStringLiteral("a.cpz"));
+    UFileDialog::TestHook files;
+    files.answer(cpz);
+    app.action(ActionSaveAs)->trigger();
+    QVERIFY(QFile::exists(cpz));
+    QVERIFY(!app.model->isModified());
+    QImage expected = saved;
+    QRectF placed = redone;
+    if (centred) {
+        ModalDriver::whenAnyOpen([](QDialog *open) { open->accept(); });
+        app.action(ActionPanelSetup)->trigger();
+        placed = fader->bounds();
+        QVERIFY(qAbs(placed.left() + placed.right() - view->width()) < 0.01);
+        QCOMPARE(placed.top(), redone.top());
+        expected = app.grabCanvas();
+        m_boxes->answer(QMessageBox::No);
+    }
+    ModalDriver::whenAnyOpen([](QDialog *chooser) { chooser->accept(); });
+    app.action(ActionNew)->trigger();
+    files.answer(cpz);
+    app.action(ActionOpen)->trigger();
+    QCOMPARE(app.model->scenes()->name(), QStringLiteral("a.cpf"));
+    app.clickQmlItem("rightArrowArea");
+    QTRY_COMPARE(app.panel()->parentComposite()->indexOf(app.panel()), 1);
+    QCOMPARE(app.panel()->count(), 1);
+    if (app.model->isEditMode())
+        app.action(ActionEditMode)->trigger();
+    const QRectF back = app.panel()->at(0)->bounds();
+    const QImage reopened = app.grabCanvas();
+    const int changed = differing(reopened, expected, panelArea);
+    QVERIFY2(changed == 0, qPrintable(QStringLiteral("%1 pixels differ; expected at %2,%3 %4x%5, "
+                                                     "reopened at %6,%7 %8x%9")
+                                          .arg(changed)
+                                          .arg(placed.x())
+                                          .arg(placed.y())
+                                          .arg(placed.width())
+                                          .arg(placed.height())
+                                          .arg(back.x())
+                                          .arg(back.y())
+                                          .arg(back.width())
+                                          .arg(back.height())));
+    QVERIFY(DropApp::near(back.topLeft(), placed.topLeft()));
 }
 
 QTEST_MAIN(tst_BDropControlCommand)
