@@ -1,9 +1,15 @@
 #pragma once
 
 // What every benchmark shares: timing a step, rounds that alternate a step
-// with its baseline, medians with their spread, the resident memory, and the
-// checks that decide the exit code. Only a missed ratio fails a benchmark;
-// the times themselves are printed, never compared with a constant.
+// with its baseline, trimmed means with their spread, the resident memory,
+// and the checks that decide the exit code. Only a missed ratio fails a
+// benchmark; the times themselves are printed, never compared with a constant.
+//
+// Work that keeps the processor busy is timed in CPU time of the process: on
+// a shared machine the wall clock also counts the time the process waits for
+// a core while a neighbour has it, which moves a ratio by as much as the
+// neighbour's load does. Work paced by timers and sockets is timed on the wall
+// clock, since the waiting is what it measures.
 
 #include "KMainController.h"
 #include "MModel.h"
@@ -36,13 +42,15 @@ inline void runHeadless()
         qputenv("QT_QUICK_BACKEND", "software");
 }
 
-// Five rounds at least; BENCH_ROUNDS asks for more on a noisy machine.
-inline int rounds()
+// Nine rounds at least, so that the trimmed mean keeps five of them when it
+// drops the two highest and the two lowest; BENCH_ROUNDS asks for more.
+inline int rounds(int least = 9)
 {
     const int asked = qEnvironmentVariableIntValue("BENCH_ROUNDS");
-    return std::max(5, asked);
+    return std::max(least, asked);
 }
 
+// Wall-clock time of work, for work paced by timers or peers.
 inline double elapsedMs(const std::function<void()> &work)
 {
     QElapsedTimer timer;
@@ -51,11 +59,45 @@ inline double elapsedMs(const std::function<void()> &work)
     return timer.nsecsElapsed() / 1e6;
 }
 
+// CPU time of a clock (the process's by default) in milliseconds.
+inline double cpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
+{
+    timespec ts{};
+    clock_gettime(clock, &ts);
+    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
+}
+
+// CPU time the process spends on work, its own threads' included (Qt's
+// loader and pool threads work for it), in milliseconds. A neighbour adds
+// little to it, where it adds its whole share to the wall clock.
+inline double cpuMs(const std::function<void()> &work)
+{
+    const double start = cpuMs();
+    work();
+    return cpuMs() - start;
+}
+
+// The mean of values without their highest and lowest quarter: a round that
+// a neighbour slowed, or one that missed a cache the others had, weighs
+// nothing, and what costs every round is counted at its typical size.
+inline double trimmedMean(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype cut = values.size() / 4;
+    double sum = 0;
+    for (qsizetype i = cut; i < values.size() - cut; ++i)
+        sum += values.at(i);
+    return sum / double(values.size() - 2 * cut);
+}
+
 struct Samples
 {
     QList<double> values;
 
     void add(double value) { values.append(value); }
+    double mean() const { return trimmedMean(values); }
     double median() const
     {
         QList<double> sorted = values;
@@ -76,21 +118,26 @@ struct Samples
 };
 
 // A measured step and its baseline; every round times both, one after the
-// other, so that a busy machine slows both alike. The ratio is the median of
-// each round's own ratio: a burst of load spoils a round, not the figure.
+// other, so that whatever slows the machine slows both alike. The ratio is
+// the trimmed mean of each round's own ratio: a burst of load spoils a round,
+// not the figure.
 struct Pair
 {
     Samples step;
     Samples baseline;
 
+    Samples ratios() const
+    {
+        Samples rounds;
+        for (qsizetype i = 0; i < std::min(step.values.size(), baseline.values.size()); ++i)
+            rounds.add(step.values.at(i) / std::max(baseline.values.at(i), 1e-6));
+        return rounds;
+    }
     double ratio() const
     {
         if (step.values.size() != baseline.values.size())
-            return step.median() / baseline.median();
-        Samples rounds;
-        for (qsizetype i = 0; i < step.values.size(); ++i)
-            rounds.add(step.values.at(i) / baseline.values.at(i));
-        return rounds.median();
+            return step.mean() / baseline.mean();
+        return ratios().mean();
     }
 };
 
@@ -137,30 +184,34 @@ inline QString writeFile(const QString &folder, const QString &name, const QByte
 class Report
 {
 public:
-    // One line per measured path: both medians, the ratio, the spread.
+    // One line per measured path: both trimmed means, the ratio, the spread
+    // of the rounds' ratios and of each side's times.
     void ratio(const char *path, const char *size, const Pair &pair, double target,
                double debugBound)
     {
         const double r = pair.ratio();
+        const Samples rounds = pair.ratios();
         const double bound = Optimised ? target : debugBound;
-        std::printf("%-34s %-22s %9.1f ms vs %8.1f ms  ratio %5.2f (target <= %.1f%s)  "
+        std::printf("%-34s %-22s %9.1f ms vs %8.1f ms  ratio %5.2f (%.2f-%.2f; target <= %.1f%s)  "
                     "noise %.1f-%.1f ms / %.1f-%.1f ms\n",
-                    path, size, pair.step.median(), pair.baseline.median(), r, target,
+                    path, size, pair.step.mean(), pair.baseline.mean(), r, rounds.min(),
+                    rounds.max(), target,
                     Optimised ? ""
                               : qPrintable(QStringLiteral(", debug build <= %1").arg(debugBound)),
                     pair.step.min(), pair.step.max(), pair.baseline.min(), pair.baseline.max());
         check(r <= bound, path, size);
     }
 
-    // Growth when the input doubles: the ratio of the two medians.
+    // Growth when the input doubles: the trimmed mean of the rounds' own
+    // ratios when both sizes ran in the same rounds.
     void growth(const char *path, const char *sizes, const Samples &small, const Samples &large,
                 double target)
     {
-        const double g = large.median() / small.median();
+        const double g = Pair{large, small}.ratio();
         std::printf("%-34s %-22s %9.1f ms -> %8.1f ms  growth %4.2fx (target <= %.1f)  "
                     "noise %.1f-%.1f ms / %.1f-%.1f ms\n",
-                    path, sizes, small.median(), large.median(), g, target, small.min(),
-                    small.max(), large.min(), large.max());
+                    path, sizes, small.mean(), large.mean(), g, target, small.min(), small.max(),
+                    large.min(), large.max());
         check(g <= target, path, sizes);
     }
 
@@ -186,21 +237,13 @@ private:
     bool m_failed = false;
 };
 
-// Peak resident memory of the process so far.
 inline double median(QList<double> values)
 {
     std::sort(values.begin(), values.end());
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
-// CPU time of a clock (the process's by default) in milliseconds.
-inline double cpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
-{
-    timespec ts{};
-    clock_gettime(clock, &ts);
-    return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-}
-
+// Peak resident memory of the process so far.
 inline long peakMemoryKiB()
 {
     rusage usage{};
@@ -208,10 +251,11 @@ inline long peakMemoryKiB()
     return usage.ru_maxrss;
 }
 
-// The timings of one kind over the rounds: median and spread.
+// The timings of one kind over the rounds: median, trimmed mean and spread.
 struct Series
 {
     QList<double> values;
+    double mean() const { return trimmedMean(values); }
     double median() const
     {
         QList<double> v = values;

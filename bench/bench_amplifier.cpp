@@ -7,7 +7,8 @@
 // - a REST reply of 5,000 values through QrmRestApiRepository::handleReply,
 //   against a bare parse of the same bytes plus an empty loop over its values,
 //   ten replies a round (target: within 2x).
-// Medians of alternating rounds; only a missed ratio fails.
+// CPU time of the process, trimmed means of alternating rounds; only a
+// missed ratio fails.
 #include "BenchSupport.h"
 #include "PlainMeter.h"
 #include "../tests/support/NodeTestSupport.h"
@@ -192,13 +193,13 @@ int main(int argc, char *argv[])
     runRounds(rounds(),
               {
                   [&] {
-                      meterPair.step.add(elapsedMs([&] {
+                      meterPair.step.add(cpuMs([&] {
                           for (const QString &f : std::as_const(frames))
                               repository->onMeterMessage(f);
                       }));
                   },
                   [&] {
-                      meterPair.baseline.add(elapsedMs([&] {
+                      meterPair.baseline.add(cpuMs([&] {
                           // The stream hands over text: its bytes
                           // are part of the least work there is.
                           for (int f = 0; f < Frames; ++f) {
@@ -224,13 +225,13 @@ int main(int argc, char *argv[])
     Pair restPair;
     runRounds(rounds(), {
                             [&] {
-                                restPair.step.add(elapsedMs([&] {
+                                restPair.step.add(cpuMs([&] {
                                     for (int i = 0; i < Replies; ++i)
                                         rest.handleReply(reply);
                                 }));
                             },
                             [&] {
-                                restPair.baseline.add(elapsedMs([&] {
+                                restPair.baseline.add(cpuMs([&] {
                                     for (int i = 0; i < Replies; ++i) {
                                         const QJsonArray values =
                                             QJsonDocument::fromJson(reply)

@@ -3,8 +3,9 @@
 // PQRMProtocol against the simulated amplifier, with readings present, until
 // its outcome, against posting the same four documents one after another
 // with a bare QNetworkAccessManager plus one 100 ms wait (the least the
-// readings wait takes) (target: within 1.3x). Medians of alternating rounds;
-// only a missed ratio fails.
+// readings wait takes) (target: within 1.3x). Wall time, since the waits are
+// what is compared; trimmed mean of alternating rounds' own ratios; only a
+// missed ratio fails.
 #include "BenchSupport.h"
 #include "AmplifierPeer.h"
 #include "IWebSocketClient.h"

@@ -6,7 +6,8 @@
 // inflation's ratio has the target 1.5. The whole open of each archive is
 // printed beside it, and how far the refusals grew the process's peak
 // address space (a buffer of the claimed length would add 256 MiB).
-// Medians of alternating rounds, with their spread.
+// Trimmed means of alternating rounds, with their spread: the inflation in
+// CPU time of the process, the whole open on the wall clock.
 
 #include "BenchSupport.h"
 #include "UArchive.h"
@@ -97,7 +98,7 @@ int main(int argc, char **argv)
         if (!file.open(QIODevice::ReadOnly))
             qFatal("cannot read %s", qPrintable(path));
         const QByteArray blob = file.readAll().mid(8 + 12 + 20);
-        return Bench::elapsedMs([&] {
+        return Bench::cpuMs([&] {
             QByteArray out;
             QString error;
             for (int i = 0; i < InflatesPerSample; ++i) {
@@ -134,8 +135,8 @@ int main(int argc, char **argv)
         report.ratio(c.name, "inflate, 256M vs 1K", inflation, 1.5, 1.5);
         std::printf("%-34s %-22s %9.3f ms vs %8.3f ms per open  noise %.1f-%.1f ms / %.1f-%.1f "
                     "ms per sample\n",
-                    c.name, "open, 256M vs 1K", open.step.median() / OpensPerSample,
-                    open.baseline.median() / OpensPerSample, open.step.min(), open.step.max(),
+                    c.name, "open, 256M vs 1K", open.step.mean() / OpensPerSample,
+                    open.baseline.mean() / OpensPerSample, open.step.min(), open.step.max(),
                     open.baseline.min(), open.baseline.max());
     }
     const double grown = peakVirtualKiB() - peakBefore;

@@ -4,7 +4,8 @@
 // against the same requests in the same order through the same protocol
 // objects without the dashboard: ARRAY, each module's batch, the general
 // batch, GDESC and the GDATA requests per array, the status read per
-// amplifier. Alternating rounds, medians with their spread; fails only when
+// amplifier. Alternating rounds on the wall clock (both sides wait on the
+// devices), trimmed means with their spread; fails only when
 // the dashboard takes more than 1.5 times the bare requests, or when resident
 // memory after 100 refreshes exceeds that after 10 by more than 5 %.
 

@@ -363,14 +363,14 @@ int main(int argc, char *argv[])
 
     const auto step = [&] {
         std::vector<std::unique_ptr<CComposite>> made;
-        const double ms = Bench::elapsedMs([&] { makeDialers(made); });
+        const double ms = Bench::cpuMs([&] { makeDialers(made); });
         made.clear();
         flushDeletes();
         return ms;
     };
     const auto baseline = [&] {
         QList<QObject *> made;
-        const double ms = Bench::elapsedMs([&] { makePlain(made); });
+        const double ms = Bench::cpuMs([&] { makePlain(made); });
         qDeleteAll(made);
         flushDeletes();
         return ms;
@@ -378,13 +378,15 @@ int main(int argc, char *argv[])
 
     Bench::Pair pair;
     // A round takes a tenth of a second and the engine's collections land in
-    // some rounds only: eleven at least for a steady median.
-    const int rounds = std::max(Bench::rounds(), 11);
+    // some rounds only: eleven at least, so that the trimmed mean counts them
+    // at their share of the rounds.
+    const int rounds = Bench::rounds(11);
     Bench::runRounds(rounds, {
                                  [&] { pair.baseline.add(baseline()); },
                                  [&] { pair.step.add(step()); },
                              });
-    std::printf("median of %d alternating rounds; baseline: %d template reads and plain pads "
+    std::printf("CPU time, trimmed mean of %d alternating rounds; baseline: %d template reads and "
+                "plain pads "
                 "of %d keys\n",
                 rounds, Dialers, int(sources.size()));
     Bench::Report report;

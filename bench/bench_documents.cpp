@@ -9,8 +9,9 @@
 // QXmlStreamReader pass over the panel file and over the design, a bare
 // QStandardItemModel of the project tree's shape and as many plain QML items
 // as the set has widgets, drawn once. Saving is timed against writing the
-// same panel XML plus qCompress of the files. Medians of the rounds' own
-// ratios, with the spread. Exits with 1 when a ratio misses its target, when
+// same panel XML plus qCompress of the files. CPU time of the process (the
+// wall clock would count the time a neighbour holds the core); trimmed means
+// of the rounds' own ratios, with the spread. Exits with 1 when a ratio misses its target, when
 // File > New leaves more QML items than a blank canvas has, when an open
 // scales the widgets more than twice, or when resident memory grows by more
 // than 8 MB from the 2nd to the 40th open of the set.
@@ -225,7 +226,7 @@ int main(int argc, char **argv)
     int passesPerOpen = 0;
     const auto open = [&] {
         const int passes = model->scalePasses();
-        const double ms = Bench::elapsedMs([&] {
+        const double ms = Bench::cpuMs([&] {
             files.answer(cpz);
             main->action(ActionOpen)->trigger();
             // The view's size reports, applied on the next turn.
@@ -306,7 +307,7 @@ int main(int argc, char **argv)
         const QString out = dir.filePath(QStringLiteral("floor%1").arg(floorRound++));
         QList<QQuickItem *> items;
         items.reserve(widgets);
-        const double ms = Bench::elapsedMs([&] {
+        const double ms = Bench::cpuMs([&] {
             QDir().mkpath(out);
             const quint32 count = qFromBigEndian<quint32>(archive.constData() + 4);
             qint64 at = 8;
@@ -357,9 +358,9 @@ int main(int argc, char **argv)
                                  [&] { fromBlank.baseline.add(floor()); },
                                  [&] { overOpen.step.add(open()); },
                                  [&] { overOpen.baseline.add(floor()); },
-                                 [&] { saving.step.add(Bench::elapsedMs(save)); },
+                                 [&] { saving.step.add(Bench::cpuMs(save)); },
                                  [&] {
-                                     saving.baseline.add(Bench::elapsedMs([&] {
+                                     saving.baseline.add(Bench::cpuMs([&] {
                                          QByteArray xml;
                                          {
                                              XmlWriter writer;
@@ -404,10 +405,11 @@ int main(int argc, char **argv)
                 "entries\n",
                 Scenes, PanelsPerScene, controls, bound, widgets, Images,
                 archive.size() / 1048576.0, DesignBlocks, shape.entries());
-    std::printf("median of %d rounds; floor: inflating and writing every blob, bare "
-                "QXmlStreamReader passes, a bare item model of the tree's shape, %d plain "
-                "items drawn once\n",
-                rounds, widgets);
+    std::printf(
+        "CPU time, trimmed mean of %d rounds; floor: inflating and writing every blob, bare "
+        "QXmlStreamReader passes, a bare item model of the tree's shape, %d plain "
+        "items drawn once\n",
+        rounds, widgets);
     Bench::Report report;
     report.ratio("File > Open from a blank canvas", "17k-node design", fromBlank, OpenTarget,
                  OpenDebugBound);

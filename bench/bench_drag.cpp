@@ -3,13 +3,12 @@
 //  - moving as many plain QML items by the same offset;
 //  - moving the labels' own root items by the same offset directly, which is
 //    what a step cannot do with less: the rest is the drag's own cost.
-// Each round times a series of steps of each kind in turn; the times are
-// medians of the rounds, and each ratio is the median of the rounds' own
-// ratios, with their spread. A label's item (a bare text) costs about 1.4
-// times a plain item to move. Against plain items the step is held to the
-// target in an optimised build and to a measured bound in Debug; the drag's
-// own cost is held to twice the bare move of its items. Exits with 1
-// when a ratio or the time per step misses its target.
+// Each round times a series of steps of each kind in turn, in CPU time of
+// the process; the times are trimmed means of the rounds, and each ratio is
+// the trimmed mean of the rounds' own ratios, with their spread. A label's item (a bare text) costs
+// about 1.4 times a plain item to move. Against plain items the step is held to the target in an
+// optimised build and to a measured bound in Debug; the drag's own cost is held to twice the bare
+// move of its items. Exits with 1 when a ratio or the time per step misses its target.
 
 #include "BCommand.h"
 #include "BCommandProcessor.h"
@@ -35,13 +34,13 @@
 #include <cstdio>
 #include <memory>
 
-using BenchSupport::elapsedMs;
+using BenchSupport::cpuMs;
 using BenchSupport::Series;
 
 namespace {
 
 // Many short rounds, each step series next to its baselines: a burst of load
-// on a busy machine spoils a few rounds' ratios, not the median.
+// on a busy machine spoils a few rounds' ratios, which the trimmed mean drops.
 constexpr int Rounds = 31;
 constexpr int StepsPerRound = 600;
 constexpr double RatioTarget = 2.0;
@@ -94,7 +93,7 @@ QByteArray labelTemplate(int count)
 // One round of steps moving each item there and back by hand.
 double moveEach(const QList<QQuickItem *> &items, QPointF step)
 {
-    return elapsedMs([&] {
+    return cpuMs([&] {
                for (int k = 0; k < StepsPerRound; ++k) {
                    const QPointF d = k % 2 == 0 ? step : -step;
                    for (QQuickItem *item : items)
@@ -159,7 +158,7 @@ Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int 
     Figures figures;
     tool->mouseEvent(QPointF(), -1, BCommand::ToolDrag, BCommand::PhaseStarted);
     for (int round = 0; round < Rounds; ++round) {
-        figures.drag.values << elapsedMs([&] {
+        figures.drag.values << cpuMs([&] {
                                    for (int k = 0; k < StepsPerRound; ++k)
                                        tool->mouseEvent(k % 2 == 0 ? out : back, -1,
                                                         BCommand::ToolDrag, BCommand::PhaseUpdated);
@@ -206,24 +205,24 @@ int main(int argc, char *argv[])
     for (int count : {100, 500}) {
         const Figures f = measure(*model, trivial,
                                   dir.filePath(QStringLiteral("labels%1.tpl").arg(count)), count);
-        const double plainRatio = f.plainRatios.median();
-        const double ownRatio = f.ownRatios.median();
-        std::printf("drag step, %3d controls %8.4f ms (%.4f-%.4f)\n", count, f.drag.median(),
+        const double plainRatio = f.plainRatios.mean();
+        const double ownRatio = f.ownRatios.mean();
+        std::printf("drag step, %3d controls %8.4f ms (%.4f-%.4f)\n", count, f.drag.mean(),
                     f.drag.min(), f.drag.max());
         std::printf(
             "  %3d plain items       %8.4f ms (%.4f-%.4f)  ratio %.2f (%.2f-%.2f; target <= "
             "%.1f, bound <= %.1f)\n",
-            count, f.items.median(), f.items.min(), f.items.max(), plainRatio, f.plainRatios.min(),
+            count, f.items.mean(), f.items.min(), f.items.max(), plainRatio, f.plainRatios.min(),
             f.plainRatios.max(), RatioTarget, PlainItemsBound);
         std::printf(
             "  their own %3d items   %8.4f ms (%.4f-%.4f)  ratio %.2f (%.2f-%.2f; target <= "
             "%.1f)\n",
-            count, f.roots.median(), f.roots.min(), f.roots.max(), ownRatio, f.ownRatios.min(),
+            count, f.roots.mean(), f.roots.min(), f.roots.max(), ownRatio, f.ownRatios.min(),
             f.ownRatios.max(), OwnTarget);
         verdict.check(plainRatio <= PlainItemsBound, "ratio to plain items");
         verdict.check(ownRatio <= OwnTarget, "ratio to the labels' own items");
         if (count == 100)
-            verdict.check(f.drag.median() < StepTargetMs, "time per step for 100 controls");
+            verdict.check(f.drag.mean() < StepTargetMs, "time per step for 100 controls");
     }
     BCommandProcessor::instance()->clear();
     model.reset();

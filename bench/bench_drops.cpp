@@ -4,7 +4,8 @@
 // that uses none of the application's code: a QXmlStreamReader pass over the
 // same template plus as many plain QML items (a frame, a picture, a press
 // area and a caption, as a button draws) as the drop makes widgets, kept on
-// a window of their own as the drops stay on the panel. A baseline round precedes
+// a window of their own as the drops stay on the panel. Both in CPU time of
+// the process. A baseline round precedes
 // every drop, and each drop's ratio is the median of the 31 drops around it
 // over the median of the 31 baseline rounds between them, so a burst of load
 // on the machine weighs on both sides alike. Exits with 1 when a drop costs
@@ -43,7 +44,7 @@
 #include <cstdio>
 #include <memory>
 
-using BenchSupport::elapsedMs;
+using BenchSupport::cpuMs;
 using BenchSupport::median;
 
 namespace {
@@ -209,8 +210,8 @@ int main(int argc, char **argv)
         // One round each, so both sides run on caches the other has left.
         const int x = 10 + (i % 20) * 12;
         const int y = 10 + (i / 20) * 20;
-        bare << elapsedMs([&] { baseline(button, window.contentItem(), x, y, plain); });
-        drops << elapsedMs([&] { intrf->dropControl(text, key, x, y); });
+        bare << cpuMs([&] { baseline(button, window.contentItem(), x, y, plain); });
+        drops << cpuMs([&] { intrf->dropControl(text, key, x, y); });
     }
     if (panel->count() != before + Drops)
         qFatal("drops made %d controls", int(panel->count() - before));

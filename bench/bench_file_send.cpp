@@ -2,8 +2,10 @@
 // socket writes of the same bytes to the same receiver, in one run: in pieces
 // of 4096 bytes each waited for, as the transfer must go, and in one write.
 // Each round runs from the connect until the receiver has the whole stream.
-// Prints the median of alternating rounds with their spread and exits with 1
-// when the send takes more than three times the bare writes of its pieces.
+// Wall time, since the waiting for each piece is part of what is compared.
+// Prints the trimmed mean of alternating rounds with their spread, and exits
+// with 1 when the trimmed mean of the rounds' own ratios says the send takes
+// more than three times the bare writes of its pieces.
 // The one write is shown beside them: against it the send also pays the
 // system's cost of a write per piece, which differs from machine to machine.
 #include "BenchSupport.h"
@@ -48,12 +50,6 @@ bool sendWithProtocol(const QString &path, MobileReceiverPeer &receiver, int n)
     return sent && waitForTransfer(receiver, n);
 }
 
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
 bool sendBare(const QByteArray &bytes, qint64 piece, MobileReceiverPeer &receiver, int n)
 {
     QTcpSocket socket;
@@ -74,9 +70,9 @@ bool sendBare(const QByteArray &bytes, qint64 piece, MobileReceiverPeer &receive
     return waitForTransfer(receiver, n);
 }
 
-void printMedian(const char *what, const QList<double> &values)
+void printMean(const char *what, const QList<double> &values)
 {
-    std::printf("  %-17s: %8.1f ms (%.1f .. %.1f)\n", what, median(values),
+    std::printf("  %-17s: %8.1f ms (%.1f .. %.1f)\n", what, BenchSupport::trimmedMean(values),
                 *std::min_element(values.cbegin(), values.cend()),
                 *std::max_element(values.cbegin(), values.cend()));
 }
@@ -117,13 +113,17 @@ int main(int argc, char *argv[])
             [&] { ok = sendWithProtocol(path, receiver, ++transfers); });
         verdict.check(ok, "file send reached the receiver whole");
     }
-    const double ratio = median(send) / median(pieces);
-    std::printf("50 MB to the mobile receiver, median of %d alternating rounds\n", Rounds);
-    printMedian("file send", send);
-    printMedian("bare 4096 pieces", pieces);
-    printMedian("bare one write", bare);
-    std::printf("  ratio %.2f against the pieces (target at most %.1f), %.2f against one write\n",
-                ratio, TargetRatio, median(send) / median(bare));
+    BenchSupport::Pair againstPieces{{send}, {pieces}};
+    BenchSupport::Pair againstOne{{send}, {bare}};
+    const double ratio = againstPieces.ratio();
+    std::printf("50 MB to the mobile receiver, trimmed mean of %d alternating rounds\n", Rounds);
+    printMean("file send", send);
+    printMean("bare 4096 pieces", pieces);
+    printMean("bare one write", bare);
+    std::printf("  ratio %.2f against the pieces (%.2f-%.2f; target at most %.1f), %.2f against "
+                "one write\n",
+                ratio, againstPieces.ratios().min(), againstPieces.ratios().max(), TargetRatio,
+                againstOne.ratio());
     verdict.check(ratio <= TargetRatio, "file send within 3x of bare writes of its pieces");
     return verdict.exitCode();
 }

@@ -98,17 +98,17 @@ struct Design
     QList<std::function<void()>> steps()
     {
         return {
-            [this] { import.baseline.add(Bench::elapsedMs([this] { bareSaxPass(bytes); }));
+            [this] { import.baseline.add(Bench::cpuMs([this] { bareSaxPass(bytes); }));
     },
             [this] {
         // A fresh tree each time, torn down after the clock stops.
         auto root = std::make_unique<HRoot>();
-                import.step.add(Bench::elapsedMs([&] {
+                import.step.add(Bench::cpuMs([&] {
                     if (!importDesignFile(root.get(), path, false, nullptr))
                         qFatal("import failed");
                 }));
-}, [this] { reload.baseline.add(Bench::elapsedMs([this] { bareSaxPass(bytes); })); }, [this] {
-    reload.step.add(Bench::elapsedMs([this] {
+}, [this] { reload.baseline.add(Bench::cpuMs([this] { bareSaxPass(bytes); })); }, [this] {
+    reload.step.add(Bench::cpuMs([this] {
         if (!readDesign(reloaded.get(), path, true))
             qFatal("reload failed");
     }));
@@ -168,7 +168,8 @@ int main(int argc, char *argv[])
     const int rounds = Bench::rounds();
     Bench::runRounds(rounds, steps);
 
-    std::printf("median of %d alternating rounds; baseline: a bare SAX pass over the same bytes\n",
+    std::printf("CPU time, trimmed mean of %d alternating rounds; baseline: a bare SAX pass over "
+                "the same bytes\n",
                 rounds);
     Bench::Report report;
     for (Design *design : designs)

@@ -6,7 +6,8 @@
 //    (recorded in a round before) on plain QML items that draw the same bar
 //    with its bands and peak line (the drawing alone; target within 2x) and,
 //    for information, all eight properties of every reading written to bare
-//    items that draw nothing; median of alternating rounds;
+//    items that draw nothing; CPU time of the process, trimmed mean of
+//    the alternating rounds' own ratios;
 //  - one fader dragged through 1,000 positions in one second sends at most
 //    50 values, the last position last.
 //  - 100 meters online, polling the processor simulator over loopback at
@@ -16,7 +17,7 @@
 //    made in the round on the plain drawing items, each where its meter
 //    draws in the builder's view (target within 2x); the
 //    simulator's thread is not counted, nor is going online and offline
-//    around each round.
+//    around each round; trimmed mean of the rounds' own ratios.
 // Exits with 1 when a figure misses its target.
 
 #include "BenchSupport.h"
@@ -66,9 +67,8 @@ namespace {
 
 constexpr int Meters = 100;
 constexpr int ReadingsPerMeter = 50;
-constexpr int Rounds = 5;
 // Online a round's CPU time is small against the machine's own noise, so the
-// median is taken over more of them.
+// mean is taken over more of them.
 constexpr int OnlineRounds = 15;
 constexpr double MeterTarget = 2.0;
 // Debug build (see BenchSupport.h), whose widget code is unoptimised against
@@ -76,19 +76,6 @@ constexpr double MeterTarget = 2.0;
 constexpr double OnlineDebugBound = 4.0;
 constexpr int Positions = 1000;
 constexpr int MaxSends = 50;
-
-double cpuMs(const std::function<void()> &work)
-{
-    const auto now = [] {
-        rusage usage{};
-        getrusage(RUSAGE_SELF, &usage);
-        return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000.0
-               + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000.0;
-    };
-    const double start = now();
-    work();
-    return now() - start;
-}
 
 class CountingProtocol : public PProtocol
 {
@@ -110,12 +97,6 @@ QStringList readingCodes()
     for (int i = 0; i < ReadingsPerMeter; ++i)
         codes << QString::number(120 + 2 * (-60 + (i * 7) % 61), 16);
     return codes;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // The root property writes meters make, in order, for the bare side to repeat.
@@ -347,29 +328,32 @@ int main(int argc, char *argv[])
     if (meterWrites.isEmpty())
         qFatal("the meters wrote nothing");
 
-    std::vector<double> meterMs;
-    std::vector<double> plainMs;
-    std::vector<double> bareMs;
-    for (int round = 0; round < Rounds; ++round) {
-        meterMs.push_back(cpuMs(readAll));
-        plainMs.push_back(cpuMs([&] { replay(meterWrites, 0, meterWrites.size(), drawn); }));
-        bareMs.push_back(cpuMs([&] { writeAll(bare); }));
+    Bench::Pair drawing;
+    Bench::Pair bareItems;
+    const int rounds = Bench::rounds();
+    for (int round = 0; round < rounds; ++round) {
+        drawing.step.add(Bench::cpuMs(readAll));
+        drawing.baseline.add(
+            Bench::cpuMs([&] { replay(meterWrites, 0, meterWrites.size(), drawn); }));
+        bareItems.step.add(drawing.step.values.last());
+        bareItems.baseline.add(Bench::cpuMs([&] { writeAll(bare); }));
     }
-    const double meterRatio = median(meterMs) / std::max(median(plainMs), 0.01);
-    const double bareRatio = median(meterMs) / std::max(median(bareMs), 0.01);
-    const auto spread = [](const std::vector<double> &v) {
+    const double meterRatio = drawing.ratio();
+    const double bareRatio = bareItems.ratio();
+    const auto spread = [](const QList<double> &v) {
         return QStringLiteral("%1 ms (%2-%3)")
-            .arg(median(v), 0, 'f', 1)
+            .arg(Bench::trimmedMean(v), 0, 'f', 1)
             .arg(*std::min_element(v.begin(), v.end()), 0, 'f', 1)
             .arg(*std::max_element(v.begin(), v.end()), 0, 'f', 1);
     };
-    std::printf("meters: %d x %d readings, median of %d rounds; meter path %s, its %d writes to "
-                "plain drawing items %s, all writes to bare items %s\n",
-                Meters, ReadingsPerMeter, Rounds, qPrintable(spread(meterMs)),
-                int(meterWrites.size()), qPrintable(spread(plainMs)), qPrintable(spread(bareMs)));
-    std::printf(
-        "meters: %.2fx the drawing alone (target %.1fx); %.2fx bare items that draw nothing\n",
-        meterRatio, MeterTarget, bareRatio);
+    std::printf("meters: %d x %d readings, CPU time, trimmed mean of %d rounds; meter path %s, "
+                "its %d writes to plain drawing items %s, all writes to bare items %s\n",
+                Meters, ReadingsPerMeter, rounds, qPrintable(spread(drawing.step.values)),
+                int(meterWrites.size()), qPrintable(spread(drawing.baseline.values)),
+                qPrintable(spread(bareItems.baseline.values)));
+    std::printf("meters: %.2fx the drawing alone (%.2f-%.2f; target %.1fx); %.2fx bare items "
+                "that draw nothing\n",
+                meterRatio, drawing.ratios().min(), drawing.ratios().max(), MeterTarget, bareRatio);
 
     // The same meters online against the simulator.
     PeerThread simulator;
@@ -392,9 +376,9 @@ int main(int argc, char *argv[])
         && OnlineDesign::writeDesign(onlineDesign, {simulator.peer()}, QString(), true)
         && OnlineDesign::writePanel(onlinePanel, onlineMeters)
         && onlineModel.loadDesign(onlineDesign) && onlineModel.newFromTemplate(onlinePanel);
-    std::vector<double> onlineMs;
-    std::vector<double> loopMs;
-    std::vector<double> onlineRatios;
+    QList<double> onlineMs;
+    QList<double> loopMs;
+    QList<double> onlineRatios;
     int delivered = 0;
     int shown = 0;
     int onlineMeterCount = 0;
@@ -513,7 +497,7 @@ int main(int argc, char *argv[])
             onlineRatios.push_back(onlineMs.back() / std::max(loopMs.back(), 0.01));
         }
     }
-    const double onlineRatio = onlineRatios.empty() ? 0 : median(onlineRatios);
+    const double onlineRatio = Bench::trimmedMean(onlineRatios);
     if (onlineReady) {
         // Meters on one slot share each reply, so each takes more readings
         // than it asks for; the bare loop writes as many.

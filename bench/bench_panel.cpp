@@ -225,7 +225,7 @@ struct Canvas
     {
         QList<QObject *> made;
         made.reserve(items);
-        const double ms = Bench::elapsedMs([&] {
+        const double ms = Bench::cpuMs([&] {
             QXmlStreamReader reader(bytes);
             while (!reader.atEnd())
                 reader.readNext();
@@ -271,7 +271,7 @@ int main(int argc, char *argv[])
     MModel model;
     const auto open = [&](const QString &path, HRoot *root) {
         auto target = std::make_unique<CComposite>();
-        const double ms = Bench::elapsedMs([&] {
+        const double ms = Bench::cpuMs([&] {
             if (!target->loadFile(path, root, nullptr, QString(), &model))
                 qFatal("panel file not read");
         });
@@ -314,7 +314,7 @@ int main(int argc, char *argv[])
                       QUrl());
     canvas.frame.rootContext()->setContextProperty(QStringLiteral("entries"), entries);
     const auto openPopup = [&] {
-        const double ms = Bench::elapsedMs([&] {
+        const double ms = Bench::cpuMs([&] {
             QMetaObject::invokeMethod(list->rootItem(), "openPopup");
             if (!list->popup())
                 qFatal("pop-up not opened");
@@ -326,7 +326,7 @@ int main(int argc, char *argv[])
     };
     const auto showBareList = [&] {
         QQuickItem *item = nullptr;
-        const double ms = Bench::elapsedMs([&] {
+        const double ms = Bench::cpuMs([&] {
             item = qobject_cast<QQuickItem *>(bareList->create(canvas.frame.rootContext()));
             item->setParentItem(canvasItem);
             canvas.frame.grabWindow();
@@ -354,7 +354,8 @@ int main(int argc, char *argv[])
             [&] { bound.step.add(open(boundPath, &design)); },
         });
 
-    std::printf("median of %d alternating rounds; baseline: a bare QXmlStreamReader pass plus "
+    std::printf("CPU time, trimmed mean of %d alternating rounds; baseline: a bare "
+                "QXmlStreamReader pass plus "
                 "%d items from the same QML files without their widgets\n",
                 rounds, Controls);
     Bench::Report report;

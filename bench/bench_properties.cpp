@@ -465,7 +465,7 @@ int main(int argc, char **argv)
 
     Bench::Report report;
     const int rounds = Bench::rounds();
-    std::printf("Property panels, %d rounds (median, spread)\n", rounds);
+    std::printf("Property panels, %d rounds (CPU time, trimmed mean, spread)\n", rounds);
     for (const Kind &kind : kinds()) {
         CControl *control = panel->findByName(QLatin1String(kind.name));
         WWidget *widget = control ? control->findWidget(control->type().toLower()) : nullptr;
@@ -475,7 +475,7 @@ int main(int argc, char **argv)
         Bench::Pair edit;
         int round = 0;
         auto bare = [&](Bench::Samples &samples) {
-            samples.add(Bench::elapsedMs([&] {
+            samples.add(Bench::cpuMs([&] {
                 auto *form = new QWidget(host);
                 kind.bare(form, widget);
                 form->show();
@@ -489,7 +489,7 @@ int main(int argc, char **argv)
                     control->setSelected(0);
                     model->notifyControllers(NotifySelectionChanged);
                     flushDeletes();
-                    select.step.add(Bench::elapsedMs([&] {
+                    select.step.add(Bench::cpuMs([&] {
                         widget->select(0);
                         if (!host->hostedWidget() || !host->hostedWidget()->isVisible())
                             qFatal("no panel shown for %s", kind.name);
@@ -499,7 +499,7 @@ int main(int argc, char **argv)
                 [&] { bare(select.baseline); },
                 [&] {
                     QWidget *shown = host->hostedWidget();
-                    edit.step.add(Bench::elapsedMs([&] {
+                    edit.step.add(Bench::cpuMs([&] {
                         kind.edit(shown, round++);
                         if (host->hostedWidget() == shown || !host->hostedWidget()->isVisible())
                             qFatal("the edit of %s rebuilt no panel", kind.name);

@@ -1,15 +1,16 @@
 // Routes 100,000 reply lines through the processor's reply registry holding
 // 10,000 keys with five transforms each, and, in the same run, splits each
 // line at "=" and looks the part up in a QHash of the same keys. Prints the
-// median of alternating rounds with their spread and the registry's memory,
-// and exits with 1 when routing takes more than 4 times the bare lookup.
+// trimmed mean of alternating rounds (CPU time) with their spread and the
+// registry's memory, and exits with 1 when routing takes more than 4 times the
+// bare lookup.
 
+#include "BenchSupport.h"
 #include "RoutingInfo.h"
 #include "SMSubscriptionManager.h"
 #include "TTransform.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QLoggingCategory>
 #include <QRandomGenerator>
@@ -26,7 +27,6 @@ namespace {
 constexpr int Keys = 10000;
 constexpr int PerKey = 5;
 constexpr int Lines = 100000;
-constexpr int Rounds = 5;
 constexpr double Target = 4.0;
 
 QString key(int k)
@@ -37,12 +37,6 @@ QString key(int k)
 size_t heapInUse()
 {
     return mallinfo2().uordblks;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 } // namespace
@@ -79,24 +73,24 @@ int main(int argc, char *argv[])
         lines.append(key(int(random.bounded(Keys))) + QStringLiteral("=-")
                      + QString::number(random.bounded(60)));
 
-    std::vector<double> routed, looked;
+    // CPU time of the process: the work is the processor's alone.
+    Bench::Pair pair;
+    const int rounds = Bench::rounds();
     qint64 sink = 0;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round < rounds; ++round) {
         auto route = [&] {
-            QElapsedTimer clock;
-            clock.start();
-            for (const QString &line : std::as_const(lines))
-                sink += registry->dispatchReply(line).size();
-            routed.push_back(double(clock.nsecsElapsed()) / 1e6);
+            pair.step.add(Bench::cpuMs([&] {
+                for (const QString &line : std::as_const(lines))
+                    sink += registry->dispatchReply(line).size();
+            }));
         };
         auto lookUp = [&] {
-            QElapsedTimer clock;
-            clock.start();
-            for (const QString &line : std::as_const(lines)) {
-                const QStringList parts = line.split(QLatin1Char('='));
-                sink += plain.value(parts.first()).size();
-            }
-            looked.push_back(double(clock.nsecsElapsed()) / 1e6);
+            pair.baseline.add(Bench::cpuMs([&] {
+                for (const QString &line : std::as_const(lines)) {
+                    const QStringList parts = line.split(QLatin1Char('='));
+                    sink += plain.value(parts.first()).size();
+                }
+            }));
         };
         // Alternate which goes first so a busy machine slows both alike.
         if (round % 2 == 0) {
@@ -107,27 +101,26 @@ int main(int argc, char *argv[])
             route();
         }
     }
-    if (sink != qint64(2) * Rounds * Lines * PerKey) {
+    if (sink != qint64(2) * rounds * Lines * PerKey) {
         std::fprintf(stderr, "lines reached %lld transforms, not %lld\n",
                      static_cast<long long>(sink),
-                     static_cast<long long>(qint64(2) * Rounds * Lines * PerKey));
+                     static_cast<long long>(qint64(2) * rounds * Lines * PerKey));
         return 1;
     }
 
-    const double ratio = median(routed) / median(looked);
-    std::printf("%d reply lines, %d keys x %d transforms, median of %d alternating rounds\n", Lines,
-                Keys, PerKey, Rounds);
-    std::printf("  registry routing: %.1f ms (%.1f-%.1f)\n", median(routed),
-                *std::min_element(routed.begin(), routed.end()),
-                *std::max_element(routed.begin(), routed.end()));
-    std::printf("  split and QHash:  %.1f ms (%.1f-%.1f)\n", median(looked),
-                *std::min_element(looked.begin(), looked.end()),
-                *std::max_element(looked.begin(), looked.end()));
+    const double ratio = pair.ratio();
+    std::printf("%d reply lines, %d keys x %d transforms, CPU time, trimmed mean of %d "
+                "alternating rounds\n",
+                Lines, Keys, PerKey, rounds);
+    std::printf("  registry routing: %.1f ms (%.1f-%.1f)\n", pair.step.mean(), pair.step.min(),
+                pair.step.max());
+    std::printf("  split and QHash:  %.1f ms (%.1f-%.1f)\n", pair.baseline.mean(),
+                pair.baseline.min(), pair.baseline.max());
     std::printf("  registry memory: %.1f MB for %d registrations (%.0f bytes each)\n",
                 registryBytes / 1e6, registry->registrationCount(),
                 double(registryBytes) / registry->registrationCount());
-    std::printf("  ratio %.2f (target %.1f) %s\n", ratio, Target,
-                ratio <= Target ? "ok" : "MISSED");
+    std::printf("  ratio %.2f (%.2f-%.2f; target %.1f) %s\n", ratio, pair.ratios().min(),
+                pair.ratios().max(), Target, ratio <= Target ? "ok" : "MISSED");
     registry.reset(); // before the transforms it points at
     return ratio <= Target ? 0 : 1;
 }

@@ -5,7 +5,7 @@
 // every round changes every tile and label. The baseline writes the same
 // properties (opacity and colour of 64 tiles, the name lists of 64 labels) to
 // as many plain QML items and lets the events run. Target: within 3x;
-// median of alternating rounds.
+// CPU time, trimmed mean of alternating rounds.
 // Exits with 1 when a figure misses its target.
 
 #include "BenchSupport.h"
@@ -179,8 +179,8 @@ int main(int argc, char **argv)
     step();
     baseline();
     Bench::Pair pair;
-    Bench::runRounds(Bench::rounds(), {[&] { pair.step.add(Bench::elapsedMs(step)); },
-                                       [&] { pair.baseline.add(Bench::elapsedMs(baseline)); }});
+    Bench::runRounds(Bench::rounds(), {[&] { pair.step.add(Bench::cpuMs(step)); },
+                                       [&] { pair.baseline.add(Bench::cpuMs(baseline)); }});
 
     Bench::Report report;
     report.ratio("combine-state replies to panels", "8 groups x 8 rooms", pair, 3.0, 3.0);

@@ -1,8 +1,8 @@
 // Drains 1,000 queued text requests through the TCP client and its dispatch
 // against the simulated processor, and, in the same run, the same requests
 // through a bare socket loop that writes each one after the previous reply
-// plus one 10 ms tick (the dispatch's pace). Prints the median of alternating
-// rounds with their spread and the CPU time per request, and exits with 1
+// plus one 10 ms tick (the dispatch's pace). Prints the trimmed mean of
+// alternating rounds with their spread and the CPU time per request, and exits with 1
 // when the client takes more than 1.2 times the bare loop.
 
 #include "BenchSupport.h"
@@ -122,11 +122,12 @@ bool runBareSocket(const ProcessorPeer &peer, Sample *pSample)
 }
 
 template<typename F>
-double medianOf(QList<Sample> samples, F field)
+double meanOf(const QList<Sample> &samples, F field)
 {
-    std::sort(samples.begin(), samples.end(),
-              [&](const Sample &a, const Sample &b) { return field(a) < field(b); });
-    return field(samples.at(samples.size() / 2));
+    QList<double> values;
+    for (const Sample &sample : samples)
+        values << field(sample);
+    return BenchSupport::trimmedMean(values);
 }
 
 } // namespace
@@ -164,17 +165,25 @@ int main(int argc, char *argv[])
             [](const Sample &x, const Sample &y) { return x.wallMs < y.wallMs; });
         return std::pair{lo->wallMs, hi->wallMs};
     };
-    const double clientMs = medianOf(client, wall);
-    const double bareMs = medianOf(bare, wall);
-    const double ratio = clientMs / bareMs;
+    // Wall time: both sides wait on the same pace, which is what is compared.
+    // The ratio is the trimmed mean of the rounds' own ratios.
+    QList<double> ratios;
+    for (qsizetype i = 0; i < client.size(); ++i)
+        ratios << client.at(i).wallMs / bare.at(i).wallMs;
+    const double clientMs = meanOf(client, wall);
+    const double bareMs = meanOf(bare, wall);
+    const double ratio = BenchSupport::trimmedMean(ratios);
     const auto [clientLo, clientHi] = spread(client);
     const auto [bareLo, bareHi] = spread(bare);
-    std::printf("%d queued text requests, median of %d alternating rounds\n", Requests, Rounds);
+    std::printf("%d queued text requests, trimmed mean of %d alternating rounds\n", Requests,
+                Rounds);
     std::printf("  TCP client + dispatch: %.0f ms (%.0f-%.0f), CPU %.1f us per request\n", clientMs,
-                clientLo, clientHi, medianOf(client, cpu) * 1000.0 / Requests);
+                clientLo, clientHi, meanOf(client, cpu) * 1000.0 / Requests);
     std::printf("  bare socket loop:      %.0f ms (%.0f-%.0f), CPU %.1f us per request\n", bareMs,
-                bareLo, bareHi, medianOf(bare, cpu) * 1000.0 / Requests);
-    std::printf("  ratio %.3f (target %.1f) %s\n", ratio, Target,
+                bareLo, bareHi, meanOf(bare, cpu) * 1000.0 / Requests);
+    std::printf("  ratio %.3f (%.3f-%.3f; target %.1f) %s\n", ratio,
+                *std::min_element(ratios.begin(), ratios.end()),
+                *std::max_element(ratios.begin(), ratios.end()), Target,
                 ratio <= Target ? "ok" : "MISSED");
     return ratio <= Target ? 0 : 1;
 }

@@ -74,12 +74,12 @@ struct Project
     // A model load: the old tree cleared, the new one built.
     double treeBuild()
     {
-        return Bench::elapsedMs([this] { pController->build(); });
+        return Bench::cpuMs([this] { pController->build(); });
     }
 
     double bareBuild() const
     {
-        return Bench::elapsedMs([this] {
+        return Bench::cpuMs([this] {
             QStandardItemModel bare;
             shape.build(&bare);
         });
@@ -135,21 +135,21 @@ int main(int argc, char *argv[])
                              plainView.setModel(&bare);
                              plainView.expandAll();
                              QCoreApplication::processEvents();
-                             clearing.baseline.add(Bench::elapsedMs([&] { bare.clear(); }));
+                             clearing.baseline.add(Bench::cpuMs([&] { bare.clear(); }));
                              plainView.setModel(nullptr);
                          },
                          [&] {
                              half.pController->build();
                              view->expandAll();
                              QCoreApplication::processEvents();
-                             clearing.step.add(
-                                 Bench::elapsedMs([&] { half.pController->clear(); }));
+                             clearing.step.add(Bench::cpuMs([&] { half.pController->clear(); }));
                          },
                      });
     half.page.hide();
 
     std::printf(
-        "median of %d alternating rounds (clearing: %d); floor: a bare QStandardItemModel "
+        "CPU time, trimmed mean of %d alternating rounds (clearing: %d); floor: a bare "
+        "QStandardItemModel "
         "of the tree's whole shape, built and deleted (for clearing: cleared, expanded whole in "
         "a plain tree view)\n",
         Bench::rounds(), clearingRounds);

@@ -47,10 +47,10 @@ int main(int argc, char *argv[])
     qsizetype shortVertices = 0;
     Bench::Pair pair;
     const auto parseLong = [&] {
-        pair.step.add(Bench::elapsedMs([&] { longVertices = parse(longText); }));
+        pair.step.add(Bench::cpuMs([&] { longVertices = parse(longText); }));
     };
     const auto parseShort = [&] {
-        pair.baseline.add(Bench::elapsedMs([&] {
+        pair.baseline.add(Bench::cpuMs([&] {
             shortVertices = 0;
             for (int i = 0; i < ShortParses; ++i)
                 shortVertices += parse(shortText);
@@ -68,6 +68,6 @@ int main(int argc, char *argv[])
                 static_cast<long long>(longVertices), LongBytes,
                 static_cast<long long>(shortVertices), ShortParses, ShortBytes);
     Bench::Report report;
-    report.ratio("vertex text 200 KB vs 10 x 20 KB", "median of rounds", pair, Target, Target);
+    report.ratio("vertex text 200 KB vs 10 x 20 KB", "CPU, trimmed mean", pair, Target, Target);
     return report.exitCode();
 }
