@@ -70,11 +70,17 @@ inline double cpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 // CPU time the process spends on work, its own threads' included (Qt's
 // loader and pool threads work for it), in milliseconds. A neighbour adds
 // little to it, where it adds its whole share to the wall clock.
+// BENCH_CLOCK=wall or thread times the same work on the wall clock or on the
+// calling thread's CPU clock instead, to compare the clocks on a machine.
 inline double cpuMs(const std::function<void()> &work)
 {
-    const double start = cpuMs();
+    static const QByteArray asked = qgetenv("BENCH_CLOCK");
+    if (asked == "wall")
+        return elapsedMs(work);
+    const clockid_t clock = asked == "thread" ? CLOCK_THREAD_CPUTIME_ID : CLOCK_PROCESS_CPUTIME_ID;
+    const double start = cpuMs(clock);
     work();
-    return cpuMs() - start;
+    return cpuMs(clock) - start;
 }
 
 // The mean of values without their highest and lowest quarter: a round that

@@ -351,7 +351,9 @@ int main(int argc, char **argv)
     Bench::Pair fromBlank;
     Bench::Pair overOpen;
     Bench::Pair saving;
-    const int rounds = Bench::rounds();
+    // Seven rounds: nine with the 40 opens after them outran the test's time
+    // on two cores beside a busy neighbour.
+    const int rounds = Bench::rounds(7);
     Bench::runRounds(rounds, {
                                  [&] { startBlank(); },
                                  [&] { fromBlank.step.add(open()); },

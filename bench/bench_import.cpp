@@ -165,7 +165,8 @@ int main(int argc, char *argv[])
     QList<std::function<void()>> steps;
     for (Design *design : designs)
         steps += design->steps();
-    const int rounds = Bench::rounds();
+    // Seven rounds: nine took 234 of the test's 300 s on two busy cores.
+    const int rounds = Bench::rounds(7);
     Bench::runRounds(rounds, steps);
 
     std::printf("CPU time, trimmed mean of %d alternating rounds; baseline: a bare SAX pass over "

@@ -117,6 +117,8 @@ struct Sample
 {
     int requests = 0;
     double cpuMs = 0;
+    double switchMs = 0; // going online and offline, part of cpuMs
+    double threadMs = 0; // the main thread's share of cpuMs
 };
 
 // One request of a round: the simulator it went to and its text.
@@ -211,13 +213,15 @@ Sample builderRound(QAction *goOnline, PeerHost &host, QList<Request> *sent)
     const int before = host.requests();
     const double peerBefore = host.cpuMs();
     const double start = BenchSupport::cpuMs();
-    goOnline->trigger();
+    const double threadStart = BenchSupport::cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    double switchMs = BenchSupport::cpuMs([&] { goOnline->trigger(); });
     runFor(WindowMs);
-    goOnline->trigger();
+    switchMs += BenchSupport::cpuMs([&] { goOnline->trigger(); });
     const double cpu = BenchSupport::cpuMs() - start - (host.cpuMs() - peerBefore);
+    const double thread = BenchSupport::cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadStart;
     const int requests = host.requests() - before;
     *sent = receivedSince(host, counts);
-    return {requests, cpu};
+    return {requests, cpu, switchMs, thread};
 }
 
 // The same requests over the same time through plain sockets, at the same
@@ -231,6 +235,7 @@ Sample bareRound(PeerHost &host, const QList<Request> &requests, PlainPanel &pan
     const int before = host.requests();
     const double peerBefore = host.cpuMs();
     const double start = BenchSupport::cpuMs();
+    const double threadStart = BenchSupport::cpuMs(CLOCK_THREAD_CPUTIME_ID);
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
     for (ProcessorPeer *peer : host.peers()) {
         auto socket = std::make_unique<QTcpSocket>();
@@ -303,7 +308,8 @@ Sample bareRound(PeerHost &host, const QList<Request> &requests, PlainPanel &pan
     runFor(50); // the last replies
     sockets.clear();
     const double cpu = BenchSupport::cpuMs() - start - (host.cpuMs() - peerBefore);
-    return {host.requests() - before, cpu};
+    const double thread = BenchSupport::cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadStart;
+    return {host.requests() - before, cpu, 0, thread};
 }
 
 QStringList panelControls()
@@ -369,8 +375,10 @@ int main(int argc, char **argv)
         builderCpu.push_back(builder.cpuMs);
         bareCpu.push_back(bare.cpuMs);
         ratios.push_back(builder.cpuMs / std::max(bare.cpuMs, 0.001));
-        std::printf("round %d: builder %d requests %.1f ms CPU, bare %d requests %.1f ms CPU\n",
-                    round + 1, builder.requests, builder.cpuMs, bare.requests, bare.cpuMs);
+        std::printf("round %d: builder %d requests %.1f ms CPU (main thread %.1f, going online "
+                    "and offline %.1f), bare %d requests %.1f ms CPU (main thread %.1f)\n",
+                    round + 1, builder.requests, builder.cpuMs, builder.threadMs, builder.switchMs,
+                    bare.requests, bare.cpuMs, bare.threadMs);
     }
     const double ratio = median(ratios);
     const double share = median(builderCpu) / WindowMs;
