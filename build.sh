@@ -9,6 +9,8 @@
 # ./build.sh fuzz [seconds] - build them in build-asan/, replay
 #   fuzz/regressions/, then run each harness over its corpus for the given
 #   time (60 s by default)
+# --no-build with test or fuzz runs what the build folder holds, without
+# configuring or building it: .ci/run builds once and runs stages side by side.
 set -euo pipefail
 cd "$(dirname "$0")"
 root=$(pwd)
@@ -17,12 +19,14 @@ mode=${1:-run}
 shift || true
 asan=0
 build_only=0
+no_build=0
 fuzz_seconds=60
 for arg in "$@"; do
     case "$arg" in
         --asan) asan=1 ;;
         --build-only) [ "$mode" = bench ] || { echo "unknown option: $arg" >&2; exit 2; }
                       build_only=1 ;;
+        --no-build) case "$mode" in test|fuzz) no_build=1 ;; *) echo "unknown option: $arg" >&2; exit 2 ;; esac ;;
         *[!0-9]*|'') echo "unknown option: $arg" >&2; exit 2 ;;
         *) [ "$mode" = fuzz ] || { echo "unknown option: $arg" >&2; exit 2; }
            fuzz_seconds=$arg ;;
@@ -70,17 +74,19 @@ fuzz_one() {
 # library and the tests are compiled once for both.
 configure_sanitizers() {
     export CCACHE_BASEDIR="$root"
-    # -O1, as the sanitizers advise: at -O0 every test links a 65 MB copy of
-    # the instrumented library, and the suite alone filled 8 GB of disk.
+    # The library at -O1, as the sanitizers advise, and shared: every test,
+    # benchmark and harness linked its own copy of it, 7 GB of executables.
     CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-        "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DBUILDER_ASAN=ON -DBUILDER_FUZZ=ON \
+        "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1" -DBUILDER_ASAN=ON -DBUILDER_FUZZ=ON -DBUILDER_SHARED_CORE=ON \
         "-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}" "-DBUILDER_UNITY=${BUILDER_UNITY:-OFF}"
 }
 
 run_fuzz() {
     local dir=build-asan
-    configure_sanitizers
-    cmake --build "$dir" --parallel "$(nproc)" --target fuzz_all
+    if [ $no_build -eq 0 ]; then
+        configure_sanitizers
+        cmake --build "$dir" --parallel "$(nproc)" --target fuzz_all
+    fi
     export QT_QPA_PLATFORM=offscreen
     export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
     # One harness per core: each is single-threaded, and one after another
@@ -133,7 +139,9 @@ fi
 
 builddir=build
 jobs=$(nproc)
-if [ $asan -eq 1 ]; then
+if [ $no_build -eq 1 ]; then
+    [ $asan -eq 1 ] && builddir=build-asan
+elif [ $asan -eq 1 ]; then
     builddir=build-asan
     configure_sanitizers
 else
@@ -144,7 +152,7 @@ else
     cmake -S . -B "$builddir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g1" \
         "-DBUILDER_WERROR=${BUILDER_WERROR:-OFF}" "-DBUILDER_UNITY=${BUILDER_UNITY:-OFF}"
 fi
-cmake --build "$builddir" --parallel "$jobs"
+[ $no_build -eq 1 ] || cmake --build "$builddir" --parallel "$jobs"
 
 case "$mode" in
 build) ;;

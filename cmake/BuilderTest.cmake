@@ -9,6 +9,14 @@ set_property(TARGET Qt6::Test PROPERTY INTERFACE_COMPILE_DEFINITIONS
     QT_TESTLIB_LIB "QT_TESTCASE_BUILDDIR=TestBuildFolder::path()")
 add_library(buildertest_pch OBJECT "${PROJECT_SOURCE_DIR}/cmake/pch_stub.cpp")
 target_link_libraries(buildertest_pch PRIVATE buildercore Qt6::Test)
+# Under the sanitizers the tests' own code compiles unoptimised: the library
+# they drive keeps its optimisation, and a test source took three times as long
+# to compile at -O1, for code that mostly calls into the library.
+set(BUILDER_TEST_OPTIONS "")
+if(BUILDER_ASAN)
+    set(BUILDER_TEST_OPTIONS -O0)
+endif()
+target_compile_options(buildertest_pch PRIVATE ${BUILDER_TEST_OPTIONS})
 target_precompile_headers(buildertest_pch PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch.h" <QTest> <QSignalSpy>
     "${PROJECT_SOURCE_DIR}/tests/support/TestBuildFolder.h")
 
@@ -17,13 +25,16 @@ function(builder_add_test name)
     if(NOT T_LABEL)
         set(T_LABEL unit)
     endif()
+    # A hang's guard, not a check of speed: under the sanitizers on a busy
+    # 2-core machine the slowest tests took over 120 s.
     if(NOT T_TIMEOUT)
-        set(T_TIMEOUT 120)
+        set(T_TIMEOUT 300)
     endif()
     add_executable(${name} ${T_SOURCES})
     target_link_libraries(${name} PRIVATE buildercore builderpeers Qt6::Test)
     target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests")
     target_precompile_headers(${name} REUSE_FROM buildertest_pch)
+    target_compile_options(${name} PRIVATE ${BUILDER_TEST_OPTIONS})
     # Each test source includes its own moc output. AUTOMOC ran moc with the
     # target's include paths, and moc then preprocessed every header down to
     # the standard library: as long as compiling the test. A test class needs
