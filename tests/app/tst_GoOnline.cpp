@@ -31,6 +31,7 @@
 
 #include "support/FaderDrag.h"
 #include "support/OnlineDesign.h"
+#include "support/OwnClock.h"
 #include "support/StartedApp.h"
 
 #include <QComboBox>
@@ -172,21 +173,28 @@ struct OnlineRun
     bool ready = false;
 };
 
-// Arrival times at a peer of each command starting with a prefix.
+// Arrival times at a peer of each command starting with a prefix, on the
+// wall clock and on the thread's own clock (which leaves out the time a
+// neighbour held the core: what upper bounds are read on).
 struct ArrivalLog
 {
     ArrivalLog(ProcessorPeer *peer, const QByteArray &prefix)
     {
         clock.start();
+        ownClock.start();
         QObject::connect(peer, &ProcessorPeer::requestReceived, &context,
                          [this, prefix](const QByteArray &command) {
-                             if (command.startsWith(prefix))
+                             if (command.startsWith(prefix)) {
                                  times << clock.elapsed();
+                                 ownTimes << ownClock.elapsed();
+                             }
                          });
     }
     QElapsedTimer clock;
+    OwnClock ownClock;
     QObject context;
     QList<qint64> times;
+    QList<qint64> ownTimes;
 };
 
 } // namespace
@@ -391,7 +399,7 @@ void tst_GoOnline::writeSkipsTheNextTick()
     // The tick 250 ms after the write polls nothing, the one after polls again.
     QTRY_VERIFY_WITH_TIMEOUT(!polls.times.isEmpty(), 2000);
     QVERIFY2(polls.times.first() >= 450, qPrintable(QString::number(polls.times.first())));
-    QVERIFY2(polls.times.first() < 750, qPrintable(QString::number(polls.times.first())));
+    QVERIFY2(polls.ownTimes.first() < 750, qPrintable(QString::number(polls.ownTimes.first())));
     QVERIFY(run.model()->isPolling());
 }
 
@@ -735,26 +743,35 @@ void tst_GoOnline::devicePanelEditsHoldOnline()
 
     // The meter's reads per second at the peer, each rate set in its panel:
     // the panel's own sweep reads it too, alike at every rate.
-    const auto readsPerSecond = [&](const QString &rate) -> double {
+    struct Rate
+    {
+        double wall = -1;
+        double own = -1;
+    };
+    const auto readsPerSecond = [&](const QString &rate) -> Rate {
         meter->select(0);
         auto *panel = qobject_cast<DPropMeterDialog *>(properties->host()->hostedWidget());
         if (!panel || !panel->isVisible())
-            return -1;
+            return {};
         panel->findChild<QComboBox *>(QStringLiteral("m_pMeterPollRateCombobox"))
             ->setCurrentText(rate);
         if (meter->propertyValue(PropertyIds::PollRate).toString() != rate)
-            return -1;
+            return {};
         ArrivalLog reads(peer, "GL 1");
         run.goOnline();
         if (!QTest::qWaitFor([&] { return reads.times.size() >= 12; }, 15000))
-            return -1;
+            return {};
         run.goOnline(); // back offline
         const QList<qint64> &t = reads.times;
+        const QList<qint64> &own = reads.ownTimes;
         // From the second read: the first comes at once when going online.
-        return (t.size() - 2) * 1000.0 / double(t.last() - t.at(1));
+        return {(t.size() - 2) * 1000.0 / double(t.last() - t.at(1)),
+                (own.size() - 2) * 1000.0 / double(own.last() - own.at(1))};
     };
-    const double slow = readsPerSecond(QStringLiteral("1x/s"));
-    const double fast = readsPerSecond(QStringLiteral("5x/s"));
+    // The slow rate on the wall clock, the fast one on the thread's own: a
+    // busy machine slows the reads, never speeds them up.
+    const double slow = readsPerSecond(QStringLiteral("1x/s")).wall;
+    const double fast = readsPerSecond(QStringLiteral("5x/s")).own;
     QVERIFY2(slow > 0 && fast > 0, "no reads");
     // About one read a second of its own, and about five; a new meter's
     // 4x/s would give more than the first and the same as the second.

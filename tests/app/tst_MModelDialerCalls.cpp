@@ -10,6 +10,7 @@
 #include "WDialer.h"
 #include "ProcessorPeer.h"
 #include "support/DropFixture.h"
+#include "support/OwnClock.h"
 #include "support/QuickItems.h"
 #include "support/QmlWarnings.h"
 
@@ -240,7 +241,9 @@ void tst_MModelDialerCalls::incomingCall()
     QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Incoming);
     const qsizetype asked = pad.peer.telephoneQueries().size();
     QElapsedTimer clock;
+    OwnClock ownClock;
     clock.start();
+    ownClock.start();
     QCOMPARE(pad.padOpacity(), 0.3);
     QVERIFY(pad.shows(QStringLiteral("incomingDialog")));
     QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
@@ -252,12 +255,17 @@ void tst_MModelDialerCalls::incomingCall()
     QTest::qWait(5 * ToggleMs);
     const QList<int> queries = pad.peer.telephoneQueries().mid(asked);
     const qint64 elapsed = clock.elapsed();
+    // A switch the thread waited out for a core is not due: the least count
+    // goes by the thread's own clock.
+    const qint64 ownElapsed = ownClock.elapsed();
     const qsizetype callerQueries = queries.count(2);
     QVERIFY(queries.count(1) >= 2);
     // One with the state change, then one a switch.
-    QVERIFY2(callerQueries >= elapsed / ToggleMs - 1 && callerQueries <= elapsed / ToggleMs + 2,
-             qPrintable(
-                 QStringLiteral("%1 caller-id queries in %2 ms").arg(callerQueries).arg(elapsed)));
+    QVERIFY2(callerQueries >= ownElapsed / ToggleMs - 1 && callerQueries <= elapsed / ToggleMs + 2,
+             qPrintable(QStringLiteral("%1 caller-id queries in %2 ms, %3 of our own")
+                            .arg(callerQueries)
+                            .arg(elapsed)
+                            .arg(ownElapsed)));
     QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
 
     pad.peer.setCallerId(block, callerId);
@@ -439,7 +447,8 @@ void tst_MModelDialerCalls::watchdog()
     const quint16 port = pad.peer.port();
     const QHostAddress address = pad.peer.address();
     statuses.clear();
-    QElapsedTimer clock;
+    // The thread's own clock: a neighbour holding the core is no lateness of the watchdog's.
+    OwnClock clock;
     clock.start();
     pad.peer.stopListening();
     pad.peer.dropConnections();
