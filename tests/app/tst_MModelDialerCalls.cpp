@@ -5,7 +5,11 @@
 #include <QtTest>
 
 #include "CControl.h"
+#include "HChassis.h"
+#include "ITcpClient.h"
+#include "ITcpClientThread.h"
 #include "MModel.h"
+#include "TTransform.h"
 #include "UMessageBox.h"
 #include "WDialer.h"
 #include "ProcessorPeer.h"
@@ -163,6 +167,54 @@ struct OnlinePad
     qreal padOpacity() const { return item(QStringLiteral("pad"))->opacity(); }
 };
 
+// Caller-id queries that went out while an earlier one was unanswered. The
+// poll asks for whatever the dialer has selected, and the dialer selects the
+// state query again only when the caller-id reply comes: a reply slower than
+// a poll, as on a busy machine, brings a repeat. Counted at each caller-id
+// reply from the requests still waiting behind it, plus every request the
+// client wrote again; a waiting state query counts too, which only widens
+// the bound it gives.
+class RepeatedQueries
+{
+public:
+    explicit RepeatedQueries(const OnlinePad &pad)
+        : m_transform(pad.dialer->transform())
+    {
+        HNode *chassis = pad.dialer->node() ? pad.dialer->node()->findChassis() : nullptr;
+        if (auto *device = qobject_cast<HChassis *>(chassis))
+            m_client = qobject_cast<ITcpClient *>(device->transport());
+        if (!m_transform || !m_client)
+            return;
+        m_errorsAtStart = m_client->errorCount();
+        // Connected after the dialer's own handler: it runs once the dialer
+        // has taken the reply.
+        QObject::connect(m_transform, &TTransform::replyValueReady, &m_context, [this] {
+            if (m_transform && m_client
+                && m_transform->replyIndex2() == int(WDialer::DialerQuery::CallerId))
+                m_repeated += m_client->queuedRequests();
+        });
+    }
+    bool isValid() const { return m_transform && m_client; }
+    qsizetype count() const
+    {
+        return m_repeated + (m_client ? m_client->errorCount() - m_errorsAtStart : 0);
+    }
+    // The state query selected, nothing waiting and nothing unanswered: every
+    // caller-id query sent so far has reached the peer and been answered.
+    bool settled() const
+    {
+        return m_transform && m_client && m_transform->index2() == int(WDialer::DialerQuery::State)
+               && m_client->queuedRequests() == 0 && !m_client->dispatcher()->wantsReplies();
+    }
+
+private:
+    QPointer<TTransform> m_transform;
+    QPointer<ITcpClient> m_client;
+    QObject m_context;
+    qsizetype m_repeated = 0;
+    int m_errorsAtStart = 0;
+};
+
 #define START_PAD(pad, block, address) \
     do { \
         if (!(pad).start(block, QStringLiteral(address))) \
@@ -229,6 +281,8 @@ void tst_MModelDialerCalls::incomingCall()
     QFETCH(bool, declineShown);
     OnlinePad pad;
     START_PAD(pad, block, "127.0.140.1");
+    RepeatedQueries repeated(pad);
+    QVERIFY(repeated.isValid());
     pad.peer.setTelephoneTransitions(true);
     // Digits typed before the call: a VoIP caller id takes their place.
     QVERIFY(pad.press(QStringLiteral("key_7")));
@@ -260,12 +314,15 @@ void tst_MModelDialerCalls::incomingCall()
     const qint64 ownElapsed = ownClock.elapsed();
     const qsizetype callerQueries = queries.count(2);
     QVERIFY(queries.count(1) >= 2);
-    // One with the state change, then one a switch.
-    QVERIFY2(callerQueries >= ownElapsed / ToggleMs - 1 && callerQueries <= elapsed / ToggleMs + 2,
-             qPrintable(QStringLiteral("%1 caller-id queries in %2 ms, %3 of our own")
+    // One with the state change, then one a switch, and any repeated while
+    // one was unanswered.
+    QVERIFY2(callerQueries >= ownElapsed / ToggleMs - 1
+                 && callerQueries <= elapsed / ToggleMs + 2 + repeated.count(),
+             qPrintable(QStringLiteral("%1 caller-id queries in %2 ms, %3 of our own, %4 repeats")
                             .arg(callerQueries)
                             .arg(elapsed)
-                            .arg(ownElapsed)));
+                            .arg(ownElapsed)
+                            .arg(repeated.count())));
     QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
 
     pad.peer.setCallerId(block, callerId);
@@ -299,14 +356,24 @@ void tst_MModelDialerCalls::callerNeverKnown()
 {
     OnlinePad pad;
     START_PAD(pad, "PSTN 1", "127.0.140.2");
+    RepeatedQueries repeated(pad);
+    QVERIFY(repeated.isValid());
     pad.peer.setTelephoneState(pad.block, QStringLiteral("INCOMING"));
     QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Incoming);
     const qsizetype asked = pad.peer.telephoneQueries().size();
     QTRY_VERIFY_WITH_TIMEOUT(!pad.dialer->isQueryTypeToggleTimerActive(), 30000);
     QCOMPARE(pad.dialer->callerIdAttempts(), 41);
-    // The last switch's query goes out at the next poll. The first caller-id
-    // query comes with the state change, then one per switch.
-    QTRY_COMPARE_WITH_TIMEOUT(pad.peer.telephoneQueries().mid(asked).count(2), 42, 5000);
+    // The last switch's query goes out at the next poll and is answered.
+    QTRY_VERIFY_WITH_TIMEOUT(repeated.settled(), 5000);
+    // The first caller-id query comes with the state change, then one per
+    // switch: 42 in all, and on an idle machine exactly that. Each switch is
+    // answered by a reply of its own, so no fewer; only a query repeated
+    // while one was unanswered comes on top.
+    const qsizetype callerQueries = pad.peer.telephoneQueries().mid(asked).count(2);
+    QVERIFY2(callerQueries >= 42 && callerQueries <= 42 + repeated.count(),
+             qPrintable(QStringLiteral("%1 caller-id queries, %2 of them repeats")
+                            .arg(callerQueries)
+                            .arg(repeated.count())));
     const qsizetype stopped = pad.peer.telephoneQueries().size();
     QTest::qWait(3 * ToggleMs);
     const QList<int> later = pad.peer.telephoneQueries().mid(stopped);
