@@ -364,11 +364,14 @@ void tst_MModelDialerCalls::callerNeverKnown()
     QTRY_VERIFY_WITH_TIMEOUT(!pad.dialer->isQueryTypeToggleTimerActive(), 30000);
     QCOMPARE(pad.dialer->callerIdAttempts(), 41);
     // The last switch's query goes out at the next poll and is answered.
-    QTRY_VERIFY_WITH_TIMEOUT(repeated.settled(), 5000);
+    QTRY_VERIFY2_WITH_TIMEOUT(repeated.settled(),
+                              qPrintable(QStringLiteral("still asking, %1 caller-id queries")
+                                             .arg(pad.peer.telephoneQueries().mid(asked).count(2))),
+                              5000);
     // The first caller-id query comes with the state change, then one per
-    // switch: 42 in all, and on an idle machine exactly that. Each switch is
-    // answered by a reply of its own, so no fewer; only a query repeated
-    // while one was unanswered comes on top.
+    // switch: 42 in all, and on an idle machine exactly that. Each of them is
+    // taken back by a caller-id reply of its own, so no fewer; only a query
+    // repeated while one was unanswered comes on top.
     const qsizetype callerQueries = pad.peer.telephoneQueries().mid(asked).count(2);
     QVERIFY2(callerQueries >= 42 && callerQueries <= 42 + repeated.count(),
              qPrintable(QStringLiteral("%1 caller-id queries, %2 of them repeats")
