@@ -121,15 +121,6 @@ bool runBareSocket(const ProcessorPeer &peer, Sample *pSample)
     return answered == Requests;
 }
 
-template<typename F>
-double meanOf(const QList<Sample> &samples, F field)
-{
-    QList<double> values;
-    for (const Sample &sample : samples)
-        values << field(sample);
-    return BenchSupport::trimmedMean(values);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -142,7 +133,8 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    QList<Sample> client, bare;
+    // Wall time: both sides wait on the same pace, which is what is compared.
+    Bench::Pair wall, cpu;
     for (int round = 0; round < Rounds; ++round) {
         Sample a, b;
         // Alternate which goes first so a busy machine slows both alike.
@@ -153,37 +145,23 @@ int main(int argc, char *argv[])
             std::fprintf(stderr, "round %d: not every request was answered\n", round + 1);
             return 1;
         }
-        client.append(a);
-        bare.append(b);
+        wall.step.add(a.wallMs);
+        wall.baseline.add(b.wallMs);
+        cpu.step.add(a.cpuMs);
+        cpu.baseline.add(b.cpuMs);
     }
 
-    auto wall = [](const Sample &s) { return s.wallMs; };
-    auto cpu = [](const Sample &s) { return s.cpuMs; };
-    auto spread = [&](const QList<Sample> &samples) {
-        const auto [lo, hi] = std::minmax_element(
-            samples.begin(), samples.end(),
-            [](const Sample &x, const Sample &y) { return x.wallMs < y.wallMs; });
-        return std::pair{lo->wallMs, hi->wallMs};
-    };
-    // Wall time: both sides wait on the same pace, which is what is compared.
-    // The ratio is the trimmed mean of the rounds' own ratios.
-    QList<double> ratios;
-    for (qsizetype i = 0; i < client.size(); ++i)
-        ratios << client.at(i).wallMs / bare.at(i).wallMs;
-    const double clientMs = meanOf(client, wall);
-    const double bareMs = meanOf(bare, wall);
-    const double ratio = BenchSupport::trimmedMean(ratios);
-    const auto [clientLo, clientHi] = spread(client);
-    const auto [bareLo, bareHi] = spread(bare);
+    const double ratio = wall.ratio();
+    const Bench::Samples ratios = wall.ratios();
     std::printf("%d queued text requests, trimmed mean of %d alternating rounds\n", Requests,
                 Rounds);
-    std::printf("  TCP client + dispatch: %.0f ms (%.0f-%.0f), CPU %.1f us per request\n", clientMs,
-                clientLo, clientHi, meanOf(client, cpu) * 1000.0 / Requests);
-    std::printf("  bare socket loop:      %.0f ms (%.0f-%.0f), CPU %.1f us per request\n", bareMs,
-                bareLo, bareHi, meanOf(bare, cpu) * 1000.0 / Requests);
-    std::printf("  ratio %.3f (%.3f-%.3f; target %.1f) %s\n", ratio,
-                *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()), Target,
-                ratio <= Target ? "ok" : "MISSED");
+    std::printf("  TCP client + dispatch: %.0f ms (%.0f-%.0f), CPU %.1f us per request\n",
+                wall.step.mean(), wall.step.min(), wall.step.max(),
+                cpu.step.mean() * 1000.0 / Requests);
+    std::printf("  bare socket loop:      %.0f ms (%.0f-%.0f), CPU %.1f us per request\n",
+                wall.baseline.mean(), wall.baseline.min(), wall.baseline.max(),
+                cpu.baseline.mean() * 1000.0 / Requests);
+    std::printf("  ratio %.3f (%.3f-%.3f; target %.1f) %s\n", ratio, ratios.min(), ratios.max(),
+                Target, ratio <= Target ? "ok" : "MISSED");
     return ratio <= Target ? 0 : 1;
 }
