@@ -4,6 +4,7 @@
 #include "MModel.h"
 #include "VQmlFrame.h"
 
+#include <QQmlEngine>
 #include <QSplitter>
 
 KQmlController::KQmlController(QWidget *widget, MModel *model)
@@ -14,7 +15,11 @@ KQmlController::KQmlController(QWidget *widget, MModel *model)
 
 KQmlController::~KQmlController()
 {
-    destroyView();
+    // The engine goes first, as it went with the view before: QML still alive
+    // (the open set's controls) then never reads the interface going with it.
+    delete m_pEngine;
+    m_pEngine = nullptr;
+    destroyView(m_pFrame, m_pSplitter);
 }
 
 void KQmlController::init()
@@ -27,8 +32,13 @@ void KQmlController::init()
 
 void KQmlController::attachWindow()
 {
-    destroyView();
+    // The new view publishes its interface in the shared engine before the
+    // old one goes, so that QML kept alive there (the dashboard) reads the new
+    // interface and never one that is gone.
+    const QPointer<VQmlFrame> oldFrame = m_pFrame;
+    const QPointer<QSplitter> oldSplitter = m_pSplitter;
     createView();
+    destroyView(oldFrame, oldSplitter);
     init();
     if (m_pModel)
         m_pModel->bindWidgetFactory();
@@ -55,11 +65,14 @@ void KQmlController::createView()
 {
     if (!m_pModel)
         return;
-    m_pFrame = new VQmlFrame();
     if (!m_pWidget) {
+        m_pFrame = new VQmlFrame();
         m_pSplitter = new QSplitter();
         return;
     }
+    if (!m_pEngine)
+        m_pEngine = new QQmlEngine();
+    m_pFrame = new VQmlFrame(m_pEngine);
     m_pSplitter = new QSplitter(m_pWidget);
     QWidget *holder = m_pWidget->parentWidget();
     if (!holder)
@@ -74,22 +87,24 @@ void KQmlController::createView()
     m_pSplitter->addWidget(container);
 }
 
-void KQmlController::destroyView()
+void KQmlController::destroyView(VQmlFrame *frame, QSplitter *splitter)
 {
-    if (m_pFrame) {
-        m_pFrame->hide();
-        m_pFrame->setParent(static_cast<QWindow *>(nullptr));
-        m_pFrame->destroy();
+    if (frame) {
+        frame->hide();
+        frame->setParent(static_cast<QWindow *>(nullptr));
+        frame->destroy();
     }
-    if (m_pModel && m_pModel->qmlFrame() == m_pFrame)
+    if (m_pModel && frame && m_pModel->qmlFrame() == frame)
         m_pModel->setQmlFrame(nullptr);
     // Clearing the frame's parent takes it out of its container, so deleting
     // the splitter (and the container with it) no longer deletes the frame:
     // delete whatever is left of it here.
-    delete m_pSplitter.data();
-    delete m_pFrame.data();
-    m_pFrame = nullptr;
-    m_pSplitter = nullptr;
+    delete splitter;
+    delete frame;
+    if (m_pFrame == frame)
+        m_pFrame = nullptr;
+    if (m_pSplitter == splitter)
+        m_pSplitter = nullptr;
 }
 
 VQmlFrame *KQmlController::frame() const

@@ -4,6 +4,7 @@
 #include <QPointer>
 
 #include <QSplitter>
+class QQmlEngine;
 class VQmlFrame;
 
 // Controller of the QML canvas view: creates the view, embeds it in the main
@@ -26,8 +27,11 @@ public:
 
 private:
     void createView();
-    void destroyView();
+    void destroyView(VQmlFrame *frame, QSplitter *splitter);
 
+    // Kept across rebuilds of the view: a new engine per view would compile
+    // every QML file again and free its whole heap on each File > Open.
+    QQmlEngine *m_pEngine = nullptr;
     QPointer<VQmlFrame> m_pFrame;
     QPointer<QSplitter> m_pSplitter;
 };

@@ -76,6 +76,12 @@ VQmlFrame::VQmlFrame(QWindow *parent)
 {
 }
 
+VQmlFrame::VQmlFrame(QQmlEngine *engine, QWindow *parent)
+    : QQuickView(engine, parent)
+    , m_pGaugeNumbers(new MeterGaugeLocalization(this))
+{
+}
+
 VQmlFrame::~VQmlFrame() = default;
 
 void VQmlFrame::registerTypes()

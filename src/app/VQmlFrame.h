@@ -20,6 +20,8 @@ class VQmlFrame : public QQuickView
 
 public:
     explicit VQmlFrame(QWindow *parent = nullptr);
+    // A view in an engine that outlives it (not its own).
+    explicit VQmlFrame(QQmlEngine *engine, QWindow *parent = nullptr);
     ~VQmlFrame() override;
 
     void registerTypes();
