@@ -330,7 +330,11 @@ int main(int argc, char *argv[])
 
     Bench::Pair drawing;
     Bench::Pair bareItems;
-    const int rounds = Bench::rounds();
+    // Forty-one rounds: a round is about 25 ms, where a neighbour's burst
+    // weighs on one side only. Nine rounds
+    // gave 1.51-1.75 and once 2.04 on two cores beside a busy neighbour;
+    // forty-one gave 1.40-1.54 under the same neighbour.
+    const int rounds = Bench::rounds(41);
     for (int round = 0; round < rounds; ++round) {
         drawing.step.add(Bench::cpuMs(readAll));
         drawing.baseline.add(

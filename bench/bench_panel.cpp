@@ -340,7 +340,10 @@ int main(int argc, char *argv[])
     Bench::Pair bound;
     Bench::Pair choices;
     Bench::Pair popup;
-    const int rounds = Bench::rounds();
+    // Twenty-five rounds: a single round's ratio ranges from 0.8 to 4.6 on
+    // two cores beside a busy neighbour. Nine rounds gave 2.69-2.98 there,
+    // twenty-five 2.48-2.72 under the same neighbour.
+    const int rounds = Bench::rounds(25);
     Bench::runRounds(
         rounds,
         {
