@@ -464,7 +464,11 @@ int main(int argc, char **argv)
     CComposite *panel = model->currentPanel();
 
     Bench::Report report;
-    const int rounds = Bench::rounds();
+    // Forty-one rounds: a round is about a millisecond, and one burst of a
+    // neighbour carried three edits of nine rounds past 3 (3.31 to 4.66, a
+    // round's ratio up to 11) on two busy cores. The highest edit read 2.52
+    // with nine rounds and 2.12 with forty-one beside the same neighbour.
+    const int rounds = Bench::rounds(41);
     std::printf("Property panels, %d rounds (CPU time, trimmed mean, spread)\n", rounds);
     for (const Kind &kind : kinds()) {
         CControl *control = panel->findByName(QLatin1String(kind.name));

@@ -5,6 +5,7 @@
 #include "WWidget.h"
 
 #include <QCoreApplication>
+#include <QQuickItem>
 
 namespace {
 // The canvas keeps this margin at its top and left free of controls.
@@ -39,8 +40,19 @@ void BToolDragCommand::start()
     m_group.collectMovedWidgets(widgets);
     m_moving.clear();
     m_moving.reserve(widgets.size());
-    for (WWidget *widget : std::as_const(widgets))
+    m_movedItems.clear();
+    m_movedItems.reserve(widgets.size());
+    m_pWatch = std::make_unique<QObject>();
+    m_allAlive = true;
+    for (WWidget *widget : std::as_const(widgets)) {
         m_moving.append(widget);
+        QQuickItem *item = widget->movedItem();
+        m_movedItems.append(item);
+        const auto gone = [this] { m_allAlive = false; };
+        QObject::connect(widget, &QObject::destroyed, m_pWatch.get(), gone);
+        if (item)
+            QObject::connect(item, &QObject::destroyed, m_pWatch.get(), gone);
+    }
     m_started = true;
 }
 
@@ -56,9 +68,18 @@ void BToolDragCommand::step(QPointF pointerOffset)
         return;
     if (!m_startBounds.translated(pointerOffset).intersects(m_allowedArea))
         return;
-    for (const QPointer<WWidget> &widget : std::as_const(m_moving)) {
-        if (widget)
-            widget->moveBy(delta);
+    if (m_allAlive) {
+        for (qsizetype i = 0; i < m_moving.size(); ++i) {
+            if (QQuickItem *item = m_movedItems.at(i))
+                item->setPosition(item->position() + delta);
+            else
+                m_moving.at(i)->moveBy(delta);
+        }
+    } else {
+        for (const QPointer<WWidget> &widget : std::as_const(m_moving)) {
+            if (widget)
+                widget->moveBy(delta);
+        }
     }
     m_applied = pointerOffset;
 }

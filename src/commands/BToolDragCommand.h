@@ -6,6 +6,10 @@
 #include <QPointer>
 #include <QRectF>
 
+#include <memory>
+
+class QQuickItem;
+
 class WWidget;
 
 // Moves the selection while a control's overlay or a polygon body is
@@ -44,4 +48,11 @@ private:
     // What the group's moves move, gathered at the start: a step moves
     // these directly instead of walking the group's controls again.
     QList<QPointer<WWidget>> m_moving;
+    // Beside each, the item its move shifts (null: the widget moves itself).
+    // While every widget lives, a step goes through these plain pointers:
+    // the guards cost a step of 500 labels a sixth of its time.
+    QList<QQuickItem *> m_movedItems;
+    bool m_allAlive = false;
+    // Hears of the widgets' and items' destruction while the drag holds them.
+    std::unique_ptr<QObject> m_pWatch;
 };

@@ -68,6 +68,7 @@ public:
     bool processAttribute(const QString &name, const QString &text) override;
     void scaleBy(float factor, bool multiply) override;
     void moveBy(QPointF delta) override;
+    QQuickItem *movedItem() const override { return nullptr; }
     void layout(const QRectF &rect) override;
     void relayout(const QRectF &oldRect, const QRectF &newRect) override;
     void processQueryResponse() override;

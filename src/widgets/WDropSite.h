@@ -20,6 +20,7 @@ public:
     bool saveXml(XmlWriter *writer) override;
     bool processAttribute(const QString &name, const QString &text) override;
     void moveBy(QPointF delta) override;
+    QQuickItem *movedItem() const override { return nullptr; }
     bool canDrop(HParameterSet *node, const QString &text) override;
     void setChild(CControl *control) override;
     CControl *child() const override;

@@ -94,6 +94,9 @@ public:
     // Root item and identity
     void setRootItem(QObject *rootItem);
     QObject *rootItem() const { return m_pWidget; }
+    // The item that moveBy shifts and nothing else, or null where a move
+    // does more; a drag steps it directly. It lives as long as this widget.
+    virtual QQuickItem *movedItem() const { return m_pRootQuickItem; }
     void setTypeKey(const QString &key) { m_typeKey = key; }
     QString typeKey() const { return m_typeKey; }
     quint32 widgetId() const { return m_widgetId; }
