@@ -19,6 +19,7 @@ private slots:
     void movesOnTheGridAndUndoes();
     void stopsAtTheCanvasArea();
     void notifiesGeometryAtRelease();
+    void goesOnWhenAControlsItemsGo();
     void polygonBodyDragsAtScaleOne_data();
     void polygonBodyDragsAtScaleOne();
 
@@ -146,6 +147,32 @@ void tst_BToolDragCommand::notifiesGeometryAtRelease()
     QVERIFY(!app.recorder->codes.contains(NotifySelectionGeometry));
     intrf->moveControl(20, 20, 3);
     QCOMPARE(app.recorder->codes.count(NotifySelectionGeometry), 1);
+}
+
+void tst_BToolDragCommand::goesOnWhenAControlsItemsGo()
+{
+    // A control cleared during the drag loses its widgets and their items;
+    // the next steps leave it out and move the others (the sanitizer build
+    // sees any step that still reaches the items that went).
+    CanvasFixture app(fixture());
+    QVERIFY(app.showSelected({{QStringLiteral("A"), QRectF(100, 100, 40, 30)},
+                              {QStringLiteral("B"), QRectF(100, 160, 40, 30)}}));
+    const qreal scale = app.model->scale();
+    QVERIFY(!app.control(QStringLiteral("A"))->widgets().isEmpty());
+    auto *itemA =
+        qobject_cast<QQuickItem *>(app.control(QStringLiteral("A"))->widgets().first()->rootItem());
+    QVERIFY(itemA);
+    MQmlInterface *intrf = app.model->qmlInterface();
+
+    intrf->moveControl(0, 0, 1);
+    intrf->moveControl(float(12 * scale), 0, 2);
+    const QPointF afterFirst = itemA->position();
+    app.control(QStringLiteral("B"))->clear();
+    QVERIFY(app.control(QStringLiteral("B"))->widgets().isEmpty());
+    intrf->moveControl(float(22 * scale), 0, 2);
+    QCOMPARE(itemA->position(), afterFirst + QPointF(10 * scale, 0));
+    intrf->moveControl(float(22 * scale), 0, 3);
+    QCOMPARE(app.rect(QStringLiteral("A")).topLeft(), QPointF(100 + 20 * scale, 100));
 }
 
 void tst_BToolDragCommand::polygonBodyDragsAtScaleOne_data()
