@@ -103,9 +103,16 @@ run_fuzz() {
           echo $st >"$dir/logs/$name.status"; } &
     done
     wait
+    # A harness that failed shows its whole log; the others their replay and
+    # their final figures, so that a failure elsewhere in CI stays in sight.
     for name in "${names[@]}"; do
-        cat "$dir/logs/$name.log"
-        [ "$(cat "$dir/logs/$name.status")" = 0 ] || failed=1
+        if [ "$(cat "$dir/logs/$name.status")" = 0 ]; then
+            grep -E '^(== |Executed |INFO: Running with entropic|#[0-9]+[[:space:]]+DONE|Done |stat::)' \
+                "$dir/logs/$name.log"
+        else
+            cat "$dir/logs/$name.log"
+            failed=1
+        fi
     done
     if [ $failed -ne 0 ]; then
         echo "fuzzing found a failing input: see $dir/artifacts/" >&2

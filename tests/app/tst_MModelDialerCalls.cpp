@@ -557,6 +557,7 @@ void tst_MModelDialerCalls::swappedNumberNotDialed()
     pad.peer.setCallerId(pad.block, QStringLiteral("x&55\"5-12#4&Evil"));
     pad.peer.setTelephoneState(pad.block, QStringLiteral("ACTIVE_INCOMING"));
     QTRY_COMPARE(pad.dialer->idString(), QStringLiteral("Evil"));
+    const qsizetype accepted = pad.peer.telephoneCommands().size();
     QVERIFY(pad.press(QStringLiteral("acceptButton")));
     pad.peer.setTelephoneState(pad.block, QStringLiteral("ACTIVE"));
     QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Active);
@@ -564,6 +565,9 @@ void tst_MModelDialerCalls::swappedNumberNotDialed()
     QVERIFY(pad.press(QStringLiteral("addOrFlashButton")));
     QVERIFY(pad.press(QStringLiteral("addOrFlashButton")));
     QTRY_COMPARE(pad.dialer->idString(), QStringLiteral("Evil"));
+    // The accept and both flashes have arrived: a loaded machine delivers
+    // them after the pad has shown the swap.
+    QTRY_COMPARE(pad.commandsFrom(accepted).size(), 3);
     QCOMPARE(pad.dialer->displayText(), QStringLiteral("555-12#4"));
     pad.peer.setTelephoneState(pad.block, QStringLiteral("DIALTONE"));
     QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_DialTone);
