@@ -107,7 +107,7 @@ run_fuzz() {
     # their final figures, so that a failure elsewhere in CI stays in sight.
     for name in "${names[@]}"; do
         if [ "$(cat "$dir/logs/$name.status")" = 0 ]; then
-            grep -E '^(== |Executed |INFO: Running with entropic|#[0-9]+[[:space:]]+DONE|Done |stat::)' \
+            grep -E '^(== |Executed |#[0-9]+[[:space:]]+DONE|Done |stat::)' \
                 "$dir/logs/$name.log"
         else
             cat "$dir/logs/$name.log"

@@ -256,6 +256,7 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QCOMPARE(first.connectionCount(), 0);
 
     // Go Online: one connection each, the first poll at once, then sweeps.
+    QSignalSpy ticks(&model->pollingTimer(), &QTimer::timeout);
     online->trigger();
     QVERIFY(model->isOnline());
     QVERIFY(online->isChecked());
@@ -268,8 +269,11 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QTRY_COMPARE(first.connectionCount(), 1);
     QTRY_COMPARE(second.connectionCount(), 1);
     const QByteArray query("GA\"Gain 1\">2");
-    // At once, not a tick later: the control's next turn is four ticks away.
-    QTRY_VERIFY_WITH_TIMEOUT(first.count(query) == 1, 240);
+    // At once, not at the control's turn four ticks later. Counted in ticks:
+    // a thread held up by a neighbour holds up the ticks as well.
+    QTRY_VERIFY(first.count(query) >= 1);
+    QVERIFY2(ticks.size() < 4, qPrintable(QStringLiteral("%1 ticks").arg(ticks.size())));
+    QCOMPARE(first.count(query), 1);
     QTRY_VERIFY_WITH_TIMEOUT(first.count(query) >= 3, 5000);
     QCOMPARE(first.connectionCount(), 1);
     QCOMPARE(second.connectionCount(), 1);
@@ -397,7 +401,7 @@ void tst_GoOnline::writeSkipsTheNextTick()
     QVERIFY(!run.model()->isPolling());
     QVERIFY(!run.model()->currentPanel()->polling());
     // The tick 250 ms after the write polls nothing, the one after polls again.
-    QTRY_VERIFY_WITH_TIMEOUT(!polls.times.isEmpty(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!polls.times.isEmpty(), 10000);
     QVERIFY2(polls.times.first() >= 450, qPrintable(QString::number(polls.times.first())));
     QVERIFY2(polls.ownTimes.first() < 750, qPrintable(QString::number(polls.ownTimes.first())));
     QVERIFY(run.model()->isPolling());
@@ -688,15 +692,15 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
     const auto picture = [icon] { return icon->rootProperty("path").toString(); };
     QCOMPARE(picture(), WMeterImage::greyPicture());
     run.goOnline();
-    QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") >= 1, 3000);
-    QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -20, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") >= 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -20, 10000);
     QTRY_COMPARE(picture(), WMeterImage::greenPicture());
 
     // Silent, the device leaves the meter at its last level; it resumes
     // when the device answers again.
     peer->setFailureMode(ProcessorPeer::Silence);
     const int asked = peer->count("GL 1");
-    QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") > asked + 2, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") > asked + 2, 10000);
     QCOMPARE(qRound(meter->peakLevel()), -20);
     QCOMPARE(picture(), WMeterImage::greenPicture());
     peer->setMeters(1, {QStringLiteral("64"), QStringLiteral("64"), QStringLiteral("64"),

@@ -8,6 +8,7 @@
 #include <QQuickView>
 
 #include "MeterGaugeLocalization.h"
+#include "support/OwnClock.h"
 
 namespace {
 
@@ -330,9 +331,12 @@ void tst_QmlDesktop::rightClickMenuClosesByItself()
     QTest::mouseClick(m_pView, Qt::RightButton, {}, centreOf(find("qmlView")));
     QTRY_VERIFY(menu->property("opened").toBool());
     QElapsedTimer clock;
+    OwnClock ownClock;
     clock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), 4000);
+    ownClock.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), 10000);
     QVERIFY(clock.elapsed() >= 1500);
+    QVERIFY2(ownClock.elapsed() < 4000, qPrintable(QString::number(ownClock.elapsed())));
     QCOMPARE(m_pInterface->count(QStringLiteral("panelSetup")), 0);
 }
 

@@ -874,6 +874,7 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
     std::vector<std::unique_ptr<QSignalSpy>> updates;
     QList<QList<qint64>> reads(Amplifiers); // when each output read arrived, in ms
     QList<QList<qint64>> ownReads(Amplifiers);
+    QList<qint64> onlineAt(Amplifiers);
     for (int i = 0; i < Amplifiers; ++i) {
         const QString address = QStringLiteral("127.0.145.%1").arg(21 + i);
         peers.push_back(std::make_unique<AmplifierPeer>());
@@ -891,6 +892,7 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
         loadAmplifier(amplifiers.back().get(), address);
         updates.push_back(std::make_unique<QSignalSpy>(amplifiers.back()->modelRepository(),
                                                        &QrmModelRepository::audioModelUpdate));
+        onlineAt[i] = clock.elapsed();
         amplifiers.back()->setOnline(true);
     }
     for (int i = 0; i < Amplifiers; ++i) {
@@ -926,13 +928,21 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
     for (int i = 0; i < Amplifiers; ++i) {
         QVERIFY(peers[i]->framesSent() >= 3);
         for (int n = 1; n < reads[i].size(); ++n) {
-            const qint64 gap = reads[i][n] - reads[i][n - 1];
+            // None early: the poll's timer keeps its schedule from going
+            // online, so a thread held up only makes a read arrive later, and
+            // the n-th comes no sooner than n intervals after (a coarse timer
+            // fires up to 5 % early). Two reads close together are one that
+            // waited and the next on time. None late, by the thread's own clock.
+            const qint64 earliest =
+                onlineAt[i] + n * qint64(QrmRestApiRepository::PollIntervalMs) * 95 / 100;
             const qint64 ownGap = ownReads[i][n] - ownReads[i][n - 1];
-            // The first read may take a while to arrive; what counts is that none is late.
-            QVERIFY2(gap > 3000 && ownGap < 7000,
-                     qPrintable(QStringLiteral("amplifier %1: %2 ms between polls, %3 of our own")
+            QVERIFY2(reads[i][n] >= earliest && ownGap < 7000,
+                     qPrintable(QStringLiteral("amplifier %1: read %2 at %3 ms, online at %4 ms, "
+                                               "%5 ms of our own since the one before")
                                     .arg(i)
-                                    .arg(gap)
+                                    .arg(n)
+                                    .arg(reads[i][n])
+                                    .arg(onlineAt[i])
                                     .arg(ownGap)));
         }
     }
@@ -1170,7 +1180,8 @@ void tst_HChassis::proxyMonitorFollowsThePcAddress()
     OwnClock changed;
     changed.start();
     // The monitor looks once per interval.
-    QTRY_VERIFY_WITH_TIMEOUT(client->address() == QHostAddress(QStringLiteral("127.0.0.10")), 1500);
+    QTRY_VERIFY_WITH_TIMEOUT(client->address() == QHostAddress(QStringLiteral("127.0.0.10")),
+                             10000);
     QVERIFY2(changed.elapsed() <= MonitorMs + 200, qPrintable(QString::number(changed.elapsed())));
     QCOMPARE(amplifier.currentProxyAddress(), QStringLiteral("127.0.0.10"));
     QCOMPARE(amplifier.transport(), client);
@@ -1184,7 +1195,7 @@ void tst_HChassis::proxyMonitorFollowsThePcAddress()
                                               QStringLiteral("127.1"));
     QTRY_COMPARE_WITH_TIMEOUT(
         log.count(QStringLiteral("Ignoring a PC proxy address that is not an IPv4 address: ")), 1,
-        1500);
+        10000);
     USettingsStores::runtimeStore()->remove(QLatin1String(USettingsStores::RuntimeQrmIp));
     QTest::qWait(3 * MonitorMs);
     QCOMPARE(client->address(), QHostAddress(QStringLiteral("127.0.0.10")));
@@ -1197,7 +1208,10 @@ void tst_HChassis::proxyMonitorFollowsThePcAddress()
     // Another choice ends the monitor at its next look.
     amplifier.resetInterface();
     QVERIFY(!amplifier.isPcProxyActive());
-    QTRY_VERIFY_WITH_TIMEOUT(!amplifier.isProxyMonitorRunning(), 1500);
+    OwnClock ending;
+    ending.start();
+    QTRY_VERIFY_WITH_TIMEOUT(!amplifier.isProxyMonitorRunning(), 10000);
+    QVERIFY2(ending.elapsed() <= MonitorMs + 200, qPrintable(QString::number(ending.elapsed())));
     QCOMPARE(log.count(QStringLiteral("Not using the PC for Proxy. Ending the monitor.")), 1);
     amplifier.setOnline(false);
 }

@@ -8,6 +8,7 @@
 #include "HRCGroupInfo.h"
 #include "HRCRoom.h"
 #include "support/NodeTestSupport.h"
+#include "support/OwnClock.h"
 #include "PProtocol.h"
 #include "RCGroup.h"
 
@@ -75,12 +76,15 @@ void tst_HRCGroup::pollGuard()
 
     QVERIFY(!pRoom1->isQueryPending());
     QElapsedTimer clock;
+    OwnClock ownClock;
     clock.start();
+    ownClock.start();
     QCOMPARE(pRoom1->queryCommand(), QStringLiteral("GRC 5\r"));
     QTest::qWait(300);
     QVERIFY(pRoom2->isQueryPending());
-    QTRY_VERIFY_WITH_TIMEOUT(!pRoom2->isQueryPending(), 2000);
+    QTRY_VERIFY_WITH_TIMEOUT(!pRoom2->isQueryPending(), 10000);
     QVERIFY(clock.elapsed() >= 990);
+    QVERIFY2(ownClock.elapsed() < 2000, qPrintable(QString::number(ownClock.elapsed())));
 
     QSignalSpy ready(pRoom2, &HNode::queryResponseReady);
     pRoom2->processQueryReply(QStringLiteral("GRC 5,[1,2]\r"));

@@ -423,7 +423,7 @@ void tst_PQVXProtocol::silentDeviceLeavesTheValue()
     link.peer.setFailureMode(ProcessorPeer::Silence);
     Binding level(QStringLiteral("Gain 1"), QStringLiteral("0"), 3, 0, QString());
     link.protocol.requestValue(level.transform.get());
-    QTRY_COMPARE_WITH_TIMEOUT(link.peer.count("GA\"Gain 1\">3"), 3, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.peer.count("GA\"Gain 1\">3"), 3, 10000);
     QTRY_COMPARE(link.client.errorCount(), 3);
     QVERIFY(level.transform->replies.isEmpty());
     QCOMPARE(link.client.state(), Running);

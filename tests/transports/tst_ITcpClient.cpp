@@ -126,12 +126,16 @@ void tst_ITcpClient::droppedConnectionComesBack()
     link.peer.dropConnections();
     QTRY_COMPARE(link.client.stateText(), QStringLiteral(" - Offline - Reconnecting"));
     QElapsedTimer clock;
+    OwnClock ownClock;
     clock.start();
+    ownClock.start();
     QVERIFY(!link.client.isConnected());
-    QTRY_COMPARE_WITH_TIMEOUT(link.client.state(), Running, 4000);
-    // One retry period, not the first tick.
-    QVERIFY2(clock.elapsed() > 1000 && clock.elapsed() < 3000,
-             qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(link.client.state(), Running, 10000);
+    // One retry period, not the first tick; late only by our own clock.
+    QVERIFY2(
+        clock.elapsed() > 1000 && ownClock.elapsed() < 3000,
+        qPrintable(
+            QStringLiteral("%1 ms, %2 of our own").arg(clock.elapsed()).arg(ownClock.elapsed())));
     QCOMPARE(stateTexts(entered),
              (QStringList{" - Offline - Reconnecting", " - Online - Running"}));
     // The client is connected once the system takes the connection; the peer

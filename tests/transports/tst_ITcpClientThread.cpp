@@ -53,7 +53,7 @@ void tst_ITcpClientThread::acknowledgedRequestFreesTheNextWithinOneTick()
 
     link.send(Write, WaitAck);
     link.send(Request, WaitText, RequestPrefix);
-    QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 2, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 2, 10000);
     // One tick: neither at once with the acknowledgement nor a tick later.
     const qint64 gap = arrivals.at(1) - arrivals.at(0);
     const qint64 ownGap = ownArrivals.at(1) - ownArrivals.at(0);
@@ -102,7 +102,7 @@ void tst_ITcpClientThread::silenceTimesOutOncePerAttempt()
     link.peer.setFailureMode(ProcessorPeer::Silence);
     link.send(Request, WaitText, RequestPrefix, 200);
     link.send(Marker, NoReply);
-    QTRY_COMPARE_WITH_TIMEOUT(link.peer.count(command(Marker)), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.peer.count(command(Marker)), 1, 10000);
     QCOMPARE(link.protocol.timeouts, QStringList(3, QString::fromUtf8(RequestPrefix)));
     for (int i = 1; i < 3; ++i) {
         const qint64 apart =

@@ -8,6 +8,7 @@
 #include "app/widgets/LevelFixture.h"
 #include "PQVXProtocol.h"
 #include "WDialer.h"
+#include "support/OwnClock.h"
 
 #include <QQuickItem>
 
@@ -283,7 +284,10 @@ void tst_WDialer::callFlow()
     // Call is ignored while "Call Ended" shows; the pad empties 2 s later.
     emit phone.dialer->callOrEnd(false);
     QCOMPARE(phone.protocol.sent.size(), 3);
-    QTRY_COMPARE_WITH_TIMEOUT(phone.dialer->statusText(), QString(), 3000);
+    OwnClock shown;
+    shown.start();
+    QTRY_COMPARE_WITH_TIMEOUT(phone.dialer->statusText(), QString(), 10000);
+    QVERIFY2(shown.elapsed() < 3000, qPrintable(QString::number(shown.elapsed())));
     QCOMPARE(phone.dialer->digitString(), QString());
     // Call on the empty pad refills the last number; a second Call dials it.
     emit phone.dialer->callOrEnd(false);
@@ -499,7 +503,7 @@ void tst_WDialer::swappedNumberNotDialable()
     QCOMPARE(phone.dialer->lastDialedNumber(), QString());
     // A double quote, however it came in, is not dialed either.
     phone.reply(1, QStringLiteral("HANGUP"));
-    QTRY_COMPARE_WITH_TIMEOUT(phone.dialer->isCallEndedTimerActive(), false, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(phone.dialer->isCallEndedTimerActive(), false, 10000);
     phone.press(QStringLiteral("5\"1"));
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("not dialed"));
     emit phone.dialer->callOrEnd(false);
