@@ -333,6 +333,8 @@ void tst_MModelDialerCalls::incomingCall()
              int(Qt::PlainText));
     // The caller known, the toggling stops: no more caller-id queries.
     QVERIFY(!pad.dialer->isQueryTypeToggleTimerActive());
+    // A query sent before the answer came may still be on its way.
+    QTest::qWait(ToggleMs);
     const qsizetype known = pad.peer.telephoneQueries().size();
     QTest::qWait(3 * ToggleMs);
     QCOMPARE(pad.peer.telephoneQueries().mid(known).count(2), 0);
