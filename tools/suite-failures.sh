@@ -10,7 +10,7 @@ log="$dir/Testing/Temporary/LastTest.log"
 cut -d: -f2- "$failed" | while read -r name; do
     echo "---- $name"
     awk -v name="$name" '
-        /^[0-9]+\/[0-9]+ Testing: / { inside = ($3 == name); n = 0; found = 0; next }
+        /^[0-9]+\/[0-9]+ Testing: / { inside = ($3 == name); n = 0; found = 0; after = 0; next }
         !inside { next }
         /^<end of output>$/ {
             if (!found) for (i = (n > 20 ? n - 20 : 0); i < n; ++i) print kept[i % 20]

@@ -44,11 +44,11 @@ void BToolDragCommand::start()
     m_movedItems.reserve(widgets.size());
     m_pWatch = std::make_unique<QObject>();
     m_allAlive = true;
+    const auto gone = [this] { m_allAlive = false; };
     for (WWidget *widget : std::as_const(widgets)) {
         m_moving.append(widget);
         QQuickItem *item = widget->movedItem();
         m_movedItems.append(item);
-        const auto gone = [this] { m_allAlive = false; };
         QObject::connect(widget, &QObject::destroyed, m_pWatch.get(), gone);
         if (item)
             QObject::connect(item, &QObject::destroyed, m_pWatch.get(), gone);
