@@ -1,5 +1,9 @@
 #pragma once
+#include "UObjectPool.h"
+
 #include <QString>
+
+#include <new>
 
 class QStandardItem;
 
@@ -9,6 +13,16 @@ class CParameter
 public:
     CParameter();
     virtual ~CParameter();
+
+    // Every block of a palette has its own copies: they come and go together.
+    static void *operator new(std::size_t size) { return UObjectPool::allocate(size); }
+    static void operator delete(void *pointer, std::size_t size)
+    {
+        UObjectPool::release(pointer, size);
+    }
+    // Lists of parameters held by value still build them in place.
+    static void *operator new(std::size_t, void *place) noexcept { return place; }
+    static void operator delete(void *, void *) noexcept {}
 
     bool setAttribute(const QString &name, const QString &value);
     QString iconPath() const;

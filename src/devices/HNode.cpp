@@ -50,16 +50,12 @@ quint64 addressOf(const HNode *pNode)
 
 } // namespace
 
-HNode::HNode()
-    : m_pMeteredNodes(new QList<HNode *>)
-{
-}
+HNode::HNode() = default;
 
 HNode::~HNode()
 {
     qDeleteAll(m_parameters);
     m_parameters.clear();
-    delete m_pMeteredNodes;
     delete m_pLabelMap;
     delete m_pSecondLabelMap;
 }
@@ -1074,6 +1070,7 @@ int HNode::loadParameters()
     }
     if (!read.opened)
         return 0;
+    m_parameters.reserve(m_parameters.size() + read.parameters.size());
     for (const CParameter &parameter : std::as_const(read.parameters))
         m_parameters.append(new CParameter(parameter));
     return read.parsed && !m_parameters.isEmpty() ? 2 : 1;

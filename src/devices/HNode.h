@@ -1,5 +1,8 @@
 #pragma once
 #include "TBoundNode.h"
+#include "UObjectPool.h"
+
+#include <new>
 
 #include <QHash>
 #include <QList>
@@ -44,6 +47,16 @@ public:
     static constexpr int MaxTeleconInputs = 8;
     HNode();
     ~HNode() override;
+
+    // A design's nodes are made and freed together, by the ten thousand.
+    static void *operator new(std::size_t size) { return UObjectPool::allocate(size); }
+    static void operator delete(void *pointer, std::size_t size)
+    {
+        UObjectPool::release(pointer, size);
+    }
+    // The meta-type system constructs in place.
+    static void *operator new(std::size_t, void *place) noexcept { return place; }
+    static void operator delete(void *, void *) noexcept {}
 
     virtual void setAttributes(const QXmlAttributes &attributes);
     virtual void setChildAttributes(const QXmlAttributes &attributes, bool reloading);
@@ -230,7 +243,7 @@ public:
     void setProxyOnPc(bool on) { m_proxyOnPc = on; }
     QString proxyText() const { return m_proxyText; }
     void setProxyText(const QString &text) { m_proxyText = text; }
-    QList<HNode *> *meteredNodes() const { return m_pMeteredNodes; }
+    QList<HNode *> *meteredNodes() const { return &m_meteredNodes; }
 
 signals:
     void queryResponseReady();
@@ -310,5 +323,6 @@ protected:
     QPointer<HNode> m_pMainChassis;
     bool m_proxyOnPc = false;
     QString m_proxyText;
-    QList<HNode *> *m_pMeteredNodes = nullptr;
+    // Held in place: only a chassis fills it, and an empty list costs no memory.
+    mutable QList<HNode *> m_meteredNodes;
 };
