@@ -167,17 +167,18 @@ struct OnlinePad
     qreal padOpacity() const { return item(QStringLiteral("pad"))->opacity(); }
 };
 
-// Caller-id queries that went out while an earlier one was unanswered. The
-// poll asks for whatever the dialer has selected, and the dialer selects the
-// state query again only when the caller-id reply comes: a reply slower than
-// a poll, as on a busy machine, brings a repeat. Counted at each caller-id
-// reply from the requests still waiting behind it, plus every request the
-// client wrote again; a waiting state query counts too, which only widens
-// the bound it gives.
-class RepeatedQueries
+// Poll ticks that asked the caller id. While a call comes in, the dialer's
+// query is polled at every tick, and a poll asks whichever query the dialer
+// has selected; the dialer selects the state query again when a caller-id
+// reply comes. So the peer gets exactly one caller-id query per tick that had
+// it selected, resends aside. A tick that asks while an earlier caller-id
+// query is unanswered (a reply slower than a poll, as on a busy machine)
+// repeats that query; every other ask is the first after a switch, and each
+// switch has at most one.
+class CallerIdAsks
 {
 public:
-    explicit RepeatedQueries(const OnlinePad &pad)
+    explicit CallerIdAsks(const OnlinePad &pad)
         : m_transform(pad.dialer->transform())
     {
         HNode *chassis = pad.dialer->node() ? pad.dialer->node()->findChassis() : nullptr;
@@ -186,32 +187,52 @@ public:
         if (!m_transform || !m_client)
             return;
         m_errorsAtStart = m_client->errorCount();
-        // Connected after the dialer's own handler: it runs once the dialer
-        // has taken the reply.
+        // Connected after the session's own handler: the tick's query is queued
+        // by the time this runs, and no reply is taken in between.
+        QObject::connect(&pad.app.model->pollingTimer(), &QTimer::timeout, &m_context, [this] {
+            if (!m_transform || m_transform->index2() != int(WDialer::DialerQuery::CallerId))
+                return;
+            if (m_asked > m_answered)
+                ++m_repeats;
+            ++m_asked;
+        });
         QObject::connect(m_transform, &TTransform::replyValueReady, &m_context, [this] {
-            if (m_transform && m_client
+            if (m_transform && m_transform->replyIndex1() == 0
                 && m_transform->replyIndex2() == int(WDialer::DialerQuery::CallerId))
-                m_repeated += m_client->queuedRequests();
+                ++m_answered;
         });
     }
     bool isValid() const { return m_transform && m_client; }
-    qsizetype count() const
-    {
-        return m_repeated + (m_client ? m_client->errorCount() - m_errorsAtStart : 0);
-    }
+    qsizetype asked() const { return m_asked; }
+    qsizetype repeats() const { return m_repeats; }
+    // Asked with none unanswered: one a switch at most.
+    qsizetype firstAsks() const { return m_asked - m_repeats; }
+    // Requests the client wrote again after a failed attempt.
+    qsizetype resent() const { return m_client ? m_client->errorCount() - m_errorsAtStart : 0; }
     // The state query selected, nothing waiting and nothing unanswered: every
-    // caller-id query sent so far has reached the peer and been answered.
+    // caller-id query asked so far has reached the peer and been answered.
     bool settled() const
     {
         return m_transform && m_client && m_transform->index2() == int(WDialer::DialerQuery::State)
                && m_client->queuedRequests() == 0 && !m_client->dispatcher()->wantsReplies();
+    }
+    QString text(qsizetype received) const
+    {
+        return QStringLiteral("%1 caller-id queries received, %2 ticks asked, %3 of them "
+                              "repeats, %4 resends")
+            .arg(received)
+            .arg(m_asked)
+            .arg(m_repeats)
+            .arg(resent());
     }
 
 private:
     QPointer<TTransform> m_transform;
     QPointer<ITcpClient> m_client;
     QObject m_context;
-    qsizetype m_repeated = 0;
+    qsizetype m_asked = 0;
+    qsizetype m_answered = 0;
+    qsizetype m_repeats = 0;
     int m_errorsAtStart = 0;
 };
 
@@ -281,8 +302,8 @@ void tst_MModelDialerCalls::incomingCall()
     QFETCH(bool, declineShown);
     OnlinePad pad;
     START_PAD(pad, block, "127.0.140.1");
-    RepeatedQueries repeated(pad);
-    QVERIFY(repeated.isValid());
+    CallerIdAsks asks(pad);
+    QVERIFY(asks.isValid());
     pad.peer.setTelephoneTransitions(true);
     // Digits typed before the call: a VoIP caller id takes their place.
     QVERIFY(pad.press(QStringLiteral("key_7")));
@@ -305,24 +326,23 @@ void tst_MModelDialerCalls::incomingCall()
     QVERIFY(pad.shows(QStringLiteral("acceptButton")));
 
     // No caller known yet: a caller-id query about every toggle, the polls
-    // between them asking the state.
+    // between them asking the state. Counted once every query asked is answered.
     QTest::qWait(5 * ToggleMs);
-    const QList<int> queries = pad.peer.telephoneQueries().mid(asked);
+    QTRY_VERIFY(asks.settled());
     const qint64 elapsed = clock.elapsed();
     // A switch the thread waited out for a core is not due: the least count
     // goes by the thread's own clock.
     const qint64 ownElapsed = ownClock.elapsed();
-    const qsizetype callerQueries = queries.count(2);
-    QVERIFY(queries.count(1) >= 2);
-    // One with the state change, then one a switch, and any repeated while
-    // one was unanswered.
-    QVERIFY2(callerQueries >= ownElapsed / ToggleMs - 1
-                 && callerQueries <= elapsed / ToggleMs + 2 + repeated.count(),
-             qPrintable(QStringLiteral("%1 caller-id queries in %2 ms, %3 of our own, %4 repeats")
-                            .arg(callerQueries)
-                            .arg(elapsed)
-                            .arg(ownElapsed)
-                            .arg(repeated.count())));
+    QVERIFY(pad.peer.telephoneQueries().mid(asked).count(1) >= 2);
+    // No caller-id query came before the state change.
+    const qsizetype callerQueries = pad.peer.telephoneQueries().count(2);
+    // One query a tick that asked, none sent twice; one with the state change,
+    // then one a switch, and repeats only while one was unanswered.
+    QVERIFY2(callerQueries >= asks.asked() && callerQueries <= asks.asked() + asks.resent()
+                 && callerQueries >= ownElapsed / ToggleMs - 1
+                 && asks.firstAsks() <= elapsed / ToggleMs + 2,
+             qPrintable(asks.text(callerQueries)
+                        + QStringLiteral(" in %1 ms, %2 of our own").arg(elapsed).arg(ownElapsed)));
     QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
 
     pad.peer.setCallerId(block, callerId);
@@ -333,10 +353,12 @@ void tst_MModelDialerCalls::incomingCall()
              int(Qt::PlainText));
     // The caller known, the toggling stops: no more caller-id queries.
     QVERIFY(!pad.dialer->isQueryTypeToggleTimerActive());
-    // A query sent before the answer came may still be on its way.
-    QTest::qWait(ToggleMs);
+    // A query asked before the answer came may still be on its way.
+    QTRY_VERIFY(asks.settled());
+    const qsizetype askedWhenKnown = asks.asked();
     const qsizetype known = pad.peer.telephoneQueries().size();
     QTest::qWait(3 * ToggleMs);
+    QCOMPARE(asks.asked(), askedWhenKnown);
     QCOMPARE(pad.peer.telephoneQueries().mid(known).count(2), 0);
 
     const qsizetype before = pad.peer.telephoneCommands().size();
@@ -358,27 +380,27 @@ void tst_MModelDialerCalls::callerNeverKnown()
 {
     OnlinePad pad;
     START_PAD(pad, "PSTN 1", "127.0.140.2");
-    RepeatedQueries repeated(pad);
-    QVERIFY(repeated.isValid());
+    CallerIdAsks asks(pad);
+    QVERIFY(asks.isValid());
     pad.peer.setTelephoneState(pad.block, QStringLiteral("INCOMING"));
     QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Incoming);
-    const qsizetype asked = pad.peer.telephoneQueries().size();
     QTRY_VERIFY_WITH_TIMEOUT(!pad.dialer->isQueryTypeToggleTimerActive(), 30000);
     QCOMPARE(pad.dialer->callerIdAttempts(), 41);
     // The last switch's query goes out at the next poll and is answered.
-    QTRY_VERIFY2_WITH_TIMEOUT(repeated.settled(),
-                              qPrintable(QStringLiteral("still asking, %1 caller-id queries")
-                                             .arg(pad.peer.telephoneQueries().mid(asked).count(2))),
+    QTRY_VERIFY2_WITH_TIMEOUT(asks.settled(),
+                              qPrintable(QStringLiteral("still asking: ")
+                                         + asks.text(pad.peer.telephoneQueries().count(2))),
                               5000);
-    // The first caller-id query comes with the state change, then one per
-    // switch: 42 in all, and on an idle machine exactly that. Each of them is
-    // taken back by a caller-id reply of its own, so no fewer; only a query
-    // repeated while one was unanswered comes on top.
-    const qsizetype callerQueries = pad.peer.telephoneQueries().mid(asked).count(2);
-    QVERIFY2(callerQueries >= 42 && callerQueries <= 42 + repeated.count(),
-             qPrintable(QStringLiteral("%1 caller-id queries, %2 of them repeats")
-                            .arg(callerQueries)
-                            .arg(repeated.count())));
+    // One query a tick that asked, none sent twice. The first caller-id query
+    // comes with the state change, then one per switch: 42 switches, each
+    // ended by a caller-id reply of its own, so no fewer than 42 queries, and
+    // no more than 42 first asks. A query repeated while one was unanswered
+    // comes on top (its late reply may end a later switch before that one
+    // asks); with no repeat, exactly 42.
+    const qsizetype callerQueries = pad.peer.telephoneQueries().count(2);
+    QVERIFY2(callerQueries >= asks.asked() && callerQueries <= asks.asked() + asks.resent()
+                 && asks.asked() >= 42 && asks.firstAsks() <= 42,
+             qPrintable(asks.text(callerQueries)));
     const qsizetype stopped = pad.peer.telephoneQueries().size();
     QTest::qWait(3 * ToggleMs);
     const QList<int> later = pad.peer.telephoneQueries().mid(stopped);
