@@ -13,6 +13,8 @@
 #include "IComposite.h"
 #include "MProject.h"
 #include "IInterface.h"
+#include "ITcpClient.h"
+#include "ITcpClientThread.h"
 #include "KPropertiesController.h"
 #include "KTabController.h"
 #include "UMessageBox.h"
@@ -52,6 +54,17 @@ QList<HChassis *> chassisOf(MModel *model)
     for (HNode *node : nodes)
         chassis << qobject_cast<HChassis *>(node);
     return chassis;
+}
+
+// The transport of the processor at that address.
+IInterface *transportTo(MModel *model, const QHostAddress &address)
+{
+    for (HChassis *chassis : chassisOf(model)) {
+        auto *client = qobject_cast<ITcpClient *>(chassis->transport());
+        if (client && client->address() == address)
+            return client;
+    }
+    return nullptr;
 }
 
 WButton *buttonOf(MModel *model, const QString &name)
@@ -197,6 +210,45 @@ struct ArrivalLog
     QList<qint64> ownTimes;
 };
 
+// The polling ticks so far at each request starting with a prefix that a
+// processor's client writes, from its first write starting with after on
+// (any write if after is empty), and at the moment it connected. The dispatch
+// writes a queued request at its next 10 ms step, long before the next
+// 250 ms tick: the count is that of the tick that asked, however long a
+// neighbour holds the core.
+struct TicksAtWrites
+{
+    TicksAtWrites(const MModel *model, IInterface *transport, const QByteArray &prefix,
+                  const QByteArray &after = QByteArray())
+        : client(qobject_cast<ITcpClient *>(transport))
+        , armed(after.isEmpty())
+    {
+        if (!client)
+            return;
+        // After the session's own handler: a tick counts once it has polled.
+        QObject::connect(&model->pollingTimer(), &QTimer::timeout, &context, [this] { ++ticks; });
+        // Going online waits a moment for the connection itself.
+        if (client->state() == Running)
+            connectedAt = 0;
+        QObject::connect(client, &ITcpClient::stateEntered, &context, [this](InterfaceState state) {
+            if (state == Running && connectedAt < 0)
+                connectedAt = ticks;
+        });
+        QObject::connect(client->dispatcher(), &IDispatchThread::sendMessage, &context,
+                         [this, prefix, after](const QByteArray &bytes) {
+                             armed = armed || bytes.startsWith(after);
+                             if (armed && bytes.startsWith(prefix))
+                                 atWrites << ticks;
+                         });
+    }
+    QPointer<ITcpClient> client;
+    bool armed = false;
+    int ticks = 0;
+    int connectedAt = -1;
+    QList<int> atWrites;
+    QObject context;
+};
+
 } // namespace
 
 class tst_GoOnline : public QObject
@@ -256,7 +308,6 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QCOMPARE(first.connectionCount(), 0);
 
     // Go Online: one connection each, the first poll at once, then sweeps.
-    QSignalSpy ticks(&model->pollingTimer(), &QTimer::timeout);
     online->trigger();
     QVERIFY(model->isOnline());
     QVERIFY(online->isChecked());
@@ -264,15 +315,24 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QVERIFY(!model->qmlProperty("editModeEnable").toBool());
     const QList<HChassis *> chassis = chassisOf(model);
     QCOMPARE(chassis.size(), 2);
+    const QByteArray query("GA\"Gain 1\">2");
+    // Watched from the first tick on.
+    TicksAtWrites firstPoll(model, transportTo(model, first.address()), query);
+    QVERIFY(firstPoll.client);
     QTRY_COMPARE(model->networkStatusText(),
                  QStringLiteral("Rack 1 - Online - Running\n\nRack 2 - Online - Running\n\n"));
     QTRY_COMPARE(first.connectionCount(), 1);
     QTRY_COMPARE(second.connectionCount(), 1);
-    const QByteArray query("GA\"Gain 1\">2");
-    // At once, not at the control's turn four ticks later. Counted in ticks:
-    // a thread held up by a neighbour holds up the ticks as well.
+    // At once: at the first tick once connected, not a tick later, nor at the
+    // control's turn four ticks later. Counted in ticks, which a thread held
+    // up by a neighbour holds up as well.
     QTRY_VERIFY(first.count(query) >= 1);
-    QVERIFY2(ticks.size() < 4, qPrintable(QStringLiteral("%1 ticks").arg(ticks.size())));
+    QVERIFY(firstPoll.connectedAt >= 0);
+    QVERIFY2(!firstPoll.atWrites.isEmpty()
+                 && firstPoll.atWrites.first() <= firstPoll.connectedAt + 1,
+             qPrintable(QStringLiteral("connected after %1 ticks, the first poll written after %2")
+                            .arg(firstPoll.connectedAt)
+                            .arg(firstPoll.atWrites.value(0, -1))));
     QCOMPARE(first.count(query), 1);
     QTRY_VERIFY_WITH_TIMEOUT(first.count(query) >= 3, 5000);
     QCOMPARE(first.connectionCount(), 1);
@@ -395,15 +455,23 @@ void tst_GoOnline::writeSkipsTheNextTick()
     QVERIFY(ticks.wait(1000));
     QTest::qWait(100);
     ArrivalLog polls(peer, "GA");
+    // Only the polls queued after the write: they go out after it.
+    TicksAtWrites written(run.model(), run.chassis(0)->transport(), "GA", "SA");
+    QVERIFY(written.client);
     auto *button = qobject_cast<WButton *>(mute->findWidget(QStringLiteral("button")));
     button->outputPressed();
     QTRY_COMPARE(peer->count("SA \"Gain 1\">2=O"), 1);
     QVERIFY(!run.model()->isPolling());
     QVERIFY(!run.model()->currentPanel()->polling());
-    // The tick 250 ms after the write polls nothing, the one after polls again.
+    // The tick 250 ms after the write polls nothing, the one after polls again:
+    // the second tick asks, 500 ms after the write, and one more tick skipped
+    // would be 750 ms. Counted in ticks, and halfway on our own clock.
     QTRY_VERIFY_WITH_TIMEOUT(!polls.times.isEmpty(), 10000);
     QVERIFY2(polls.times.first() >= 450, qPrintable(QString::number(polls.times.first())));
-    QVERIFY2(polls.ownTimes.first() < 750, qPrintable(QString::number(polls.ownTimes.first())));
+    QVERIFY2(
+        !written.atWrites.isEmpty() && written.atWrites.first() == 2,
+        qPrintable(QStringLiteral("written after tick %1").arg(written.atWrites.value(0, -1))));
+    QVERIFY2(polls.ownTimes.first() < 625, qPrintable(QString::number(polls.ownTimes.first())));
     QVERIFY(run.model()->isPolling());
 }
 
@@ -700,7 +768,13 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
     // when the device answers again.
     peer->setFailureMode(ProcessorPeer::Silence);
     const int asked = peer->count("GL 1");
+    OwnClock silent;
+    silent.start();
     QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") > asked + 2, 10000);
+    // It keeps asking: three requests of a 200 ms time-out in about 660 ms; a
+    // request held for five times its time-out brings the third in about
+    // 2200 ms. Halfway, on our own clock.
+    QVERIFY2(silent.elapsed() < 1400, qPrintable(QString::number(silent.elapsed())));
     QCOMPARE(qRound(meter->peakLevel()), -20);
     QCOMPARE(picture(), WMeterImage::greenPicture());
     peer->setMeters(1, {QStringLiteral("64"), QStringLiteral("64"), QStringLiteral("64"),
