@@ -121,6 +121,7 @@ void tst_ITcpClient::droppedConnectionComesBack()
     QVERIFY(link.connect());
     QSignalSpy online(&link.client, &IInterface::interfaceStateChanged);
     QSignalSpy entered(&link.client, &ITcpClient::stateEntered);
+    QSignalSpy retries(&link.client.retryTimer(), &QTimer::timeout);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RemoteHostClosedError"));
 
     link.peer.dropConnections();
@@ -131,9 +132,12 @@ void tst_ITcpClient::droppedConnectionComesBack()
     ownClock.start();
     QVERIFY(!link.client.isConnected());
     QTRY_COMPARE_WITH_TIMEOUT(link.client.state(), Running, 10000);
-    // One retry period, not the first tick; late only by our own clock.
+    // Back at the first retry, not a later one.
+    QCOMPARE(retries.count(), 1);
+    // One retry period, not the first tick; late only by our own clock: right
+    // 1500 ms, a missed first retry or a doubled period 3000 ms: halfway.
     QVERIFY2(
-        clock.elapsed() > 1000 && ownClock.elapsed() < 3000,
+        clock.elapsed() > 1000 && ownClock.elapsed() < 2250,
         qPrintable(
             QStringLiteral("%1 ms, %2 of our own").arg(clock.elapsed()).arg(ownClock.elapsed())));
     QCOMPARE(stateTexts(entered),
