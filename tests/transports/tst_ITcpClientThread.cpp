@@ -107,7 +107,12 @@ void tst_ITcpClientThread::silenceTimesOutOncePerAttempt()
     for (int i = 1; i < 3; ++i) {
         const qint64 apart =
             link.protocol.timeoutTimes.at(i) - link.protocol.timeoutTimes.at(i - 1);
-        QVERIFY2(apart >= 200, qPrintable(QString::number(apart)));
+        const qint64 ownApart =
+            link.protocol.ownTimeoutTimes.at(i) - link.protocol.ownTimeoutTimes.at(i - 1);
+        // Right 200 ms and a tick or two of 10 ms, a time-out five times the
+        // one asked 1000 ms: halfway, on our own clock.
+        QVERIFY2(apart >= 200 && ownApart < 600,
+                 qPrintable(QStringLiteral("%1 ms, %2 ms of our own").arg(apart).arg(ownApart)));
     }
     QCOMPARE(link.peer.count(command(Request)), 3);
     QCOMPARE(link.client.errorCount(), 3);
