@@ -87,7 +87,8 @@ private slots:
         QTest::addColumn<int>("mode");
         QTest::addColumn<qint64>("bytes");
         QTest::addColumn<qint64>("frameBytes");
-        QTest::addColumn<bool>("refused");
+        // Refusals in a row, each after the client's own reopen.
+        QTest::addColumn<int>("refusals");
         QTest::addColumn<QString>("why");
         QTest::addColumn<int>("closeCode");
         const qint64 bound = IWebSocketClient::MaxMessageBytes;
@@ -95,24 +96,26 @@ private slots:
         const QString over = QStringLiteral("a message over 262144 bytes");
         const int tooMuch = QWebSocketProtocol::CloseCodeTooMuchData;
         QTest::newRow("4 MiB in one frame")
-            << oversized << qint64(4 << 20) << qint64(4 << 20) << true << over << tooMuch;
+            << oversized << qint64(4 << 20) << qint64(4 << 20) << 1 << over << tooMuch;
         QTest::newRow("4 MiB in 16 KiB frames")
-            << oversized << qint64(4 << 20) << qint64(16 << 10) << true << over << tooMuch;
+            << oversized << qint64(4 << 20) << qint64(16 << 10) << 1 << over << tooMuch;
         QTest::newRow("one byte over")
-            << oversized << bound + 1 << bound + 1 << true << over << tooMuch;
+            << oversized << bound + 1 << bound + 1 << 1 << over << tooMuch;
         QTest::newRow("at the bound")
-            << oversized << bound << qint64(16 << 10) << false << over << tooMuch;
+            << oversized << bound << qint64(16 << 10) << 0 << over << tooMuch;
         QTest::newRow("reserved bits set")
-            << int(AmplifierPeer::StreamMalformed) << qint64(0) << qint64(0) << true
+            << int(AmplifierPeer::StreamMalformed) << qint64(0) << qint64(0) << 1
             << QStringLiteral("a malformed message")
             << int(QWebSocketProtocol::CloseCodeProtocolError);
+        QTest::newRow("4 MiB again after the reopen")
+            << oversized << qint64(4 << 20) << qint64(4 << 20) << 2 << over << tooMuch;
     }
     void oversizedMessageIsRefusedAndTheStreamComesBack()
     {
         QFETCH(int, mode);
         QFETCH(qint64, bytes);
         QFETCH(qint64, frameBytes);
-        QFETCH(bool, refused);
+        QFETCH(int, refusals);
         QFETCH(QString, why);
         QFETCH(int, closeCode);
         AmplifierPeer peer;
@@ -131,7 +134,7 @@ private slots:
                            "refused; reconnecting\\.$")
                 .arg(why));
         QTest::failOnWarning(warning);
-        if (!refused) {
+        if (refusals == 0) {
             peer.pushFrames();
             QTRY_COMPARE(sizes.size(), 1);
             QCOMPARE(qint64(sizes.first()), bytes);
@@ -139,26 +142,32 @@ private slots:
             QCOMPARE(lost.size(), 0);
             return;
         }
-        QTest::ignoreMessage(QtWarningMsg, warning);
-        peer.pushFrames();
-        QTRY_COMPARE(lost.size(), 1);
-        QTRY_COMPARE(peer.lastCloseCode(), closeCode);
-        QVERIFY(!client.isOpen());
-        QVERIFY(sizes.isEmpty());
+        // The stream the client reopened is watched as the first one was.
+        for (int refusal = 1; refusal <= refusals; ++refusal) {
+            QTest::ignoreMessage(QtWarningMsg, warning);
+            peer.pushFrames();
+            QTRY_COMPARE(lost.size(), refusal);
+            // The close code is the one of the stream just ended.
+            QTRY_COMPARE(peer.openStreams(), 0);
+            QCOMPARE(peer.lastCloseCode(), closeCode);
+            QVERIFY(!client.isOpen());
+            QVERIFY(sizes.isEmpty());
 
-        peer.setStreamMode(AmplifierPeer::StreamHealthy);
-        QTRY_COMPARE(peer.streamConnections(), 2);
-        QTRY_VERIFY(client.isOpen());
-        QTRY_COMPARE(peer.openStreams(), 1);
+            if (refusal == refusals)
+                peer.setStreamMode(AmplifierPeer::StreamHealthy);
+            QTRY_COMPARE(peer.streamConnections(), refusal + 1);
+            QTRY_VERIFY(client.isOpen());
+            QTRY_COMPARE(peer.openStreams(), 1);
+        }
         peer.pushFrames();
         QTRY_COMPARE(sizes.size(), 1);
         QCOMPARE(sizes.first(), qsizetype(peer.meterFrame().size()));
 
         // A connection lost afterwards for any other reason is not retried.
         peer.dropStreams();
-        QTRY_COMPARE(lost.size(), 2);
+        QTRY_COMPARE(lost.size(), refusals + 1);
         QTest::qWait(IWebSocketClient::ReopenAfterRefusalMs + 500);
-        QCOMPARE(peer.streamConnections(), 2);
+        QCOMPARE(peer.streamConnections(), refusals + 1);
         QVERIFY(!client.isOpen());
     }
 
