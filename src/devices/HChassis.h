@@ -74,6 +74,7 @@ public:
     bool isPcProxyActive() const { return m_pcProxyActive; }
     QString currentProxyAddress() const { return m_currentProxyAddress; }
     bool isProxyMonitorRunning() const { return m_proxyMonitor.isActive(); }
+    const QTimer &proxyMonitor() const { return m_proxyMonitor; }
     // Once a second by default; tests shorten it.
     void setProxyMonitorMs(int ms) { m_proxyMonitor.setInterval(ms); }
     // Opens (online) or closes the transport of a device that controls use,

@@ -1,4 +1,5 @@
 #include <QtTest>
+#include <functional>
 #include <QFile>
 #include <malloc.h>
 #include <QPointer>
@@ -1004,6 +1005,46 @@ void setPcAddresses(const QString &runtime, const QString &dialog)
     }
 }
 
+// Makes each change from a slot on the proxy monitor's timer, which runs
+// right after the monitor's own look: the next look is the first after the
+// change, and it must act. Notes what that look left and how long after the
+// change it came, by the thread's own clock.
+class AfterEachLook : public QObject
+{
+public:
+    AfterEachLook(const QTimer &monitor, QList<std::function<void()>> changes,
+                  std::function<QString()> state)
+        : m_changes(std::move(changes))
+        , m_state(std::move(state))
+    {
+        m_looks = connect(&monitor, &QTimer::timeout, this, &AfterEachLook::onLook);
+    }
+
+    QStringList states; // what the first look after each change left
+    QList<qint64> ownMs;
+
+private:
+    void onLook()
+    {
+        if (m_made > states.size()) {
+            ownMs << m_sinceChange.elapsed();
+            states << m_state();
+        }
+        if (m_made < m_changes.size()) {
+            m_changes[m_made++]();
+            m_sinceChange.start();
+        } else {
+            disconnect(m_looks);
+        }
+    }
+
+    QList<std::function<void()>> m_changes;
+    std::function<QString()> m_state;
+    qsizetype m_made = 0;
+    OwnClock m_sinceChange;
+    QMetaObject::Connection m_looks;
+};
+
 QString proxyValue(const char *key)
 {
     return USettingsStores::proxyStore()->value(QLatin1String(key)).toString();
@@ -1174,15 +1215,31 @@ void tst_HChassis::proxyMonitorFollowsThePcAddress()
     QVERIFY(amplifier.isProxyMonitorRunning());
 
     LogLines log;
-    USettingsStores::runtimeStore()->setValue(QLatin1String(USettingsStores::RuntimeQrmIp),
-                                              QStringLiteral("127.0.0.10"));
-    // The thread's own clock: a neighbour holding the core is no lateness of the monitor's.
-    OwnClock changed;
-    changed.start();
-    // The monitor looks once per interval.
-    QTRY_VERIFY_WITH_TIMEOUT(client->address() == QHostAddress(QStringLiteral("127.0.0.10")),
-                             10000);
-    QVERIFY2(changed.elapsed() <= MonitorMs + 200, qPrintable(QString::number(changed.elapsed())));
+    const QString key = QLatin1String(USettingsStores::RuntimeQrmIp);
+    const QString refused =
+        QStringLiteral("Ignoring a PC proxy address that is not an IPv4 address: ");
+    // A new address is followed, a refused value (logged once) and a removed
+    // key keep the last one.
+    AfterEachLook changes(
+        amplifier.proxyMonitor(),
+        {[&key] { USettingsStores::runtimeStore()->setValue(key, QStringLiteral("127.0.0.10")); },
+         [&key] { USettingsStores::runtimeStore()->setValue(key, QStringLiteral("127.1")); },
+         [&key] { USettingsStores::runtimeStore()->remove(key); }},
+        [client, &refused] {
+            return QStringLiteral("%1, %2 refused")
+                .arg(client->address().toString())
+                .arg(LogLines::count(refused));
+        });
+    QTRY_COMPARE_WITH_TIMEOUT(changes.states.size(), 3, 10000);
+    // Counted in looks: the first look after each change has acted on it.
+    QCOMPARE(changes.states, (QStringList{QStringLiteral("127.0.0.10, 0 refused"),
+                                          QStringLiteral("127.0.0.10, 1 refused"),
+                                          QStringLiteral("127.0.0.10, 1 refused")}));
+    // Right 250 ms (one interval), a doubled interval 500 ms: halfway.
+    for (qint64 ms : std::as_const(changes.ownMs))
+        QVERIFY2(
+            ms < MonitorMs * 3 / 2,
+            qPrintable(QStringLiteral("the look came %1 ms of our own after the change").arg(ms)));
     QCOMPARE(amplifier.currentProxyAddress(), QStringLiteral("127.0.0.10"));
     QCOMPARE(amplifier.transport(), client);
     // The next connection goes to the new address.
@@ -1190,28 +1247,27 @@ void tst_HChassis::proxyMonitorFollowsThePcAddress()
     QTRY_COMPARE_WITH_TIMEOUT(ten.openConnections(), 1, 5000);
     QCOMPARE(nine.openConnections(), 0);
 
-    // A refused value and a removed key both keep the last address.
-    USettingsStores::runtimeStore()->setValue(QLatin1String(USettingsStores::RuntimeQrmIp),
-                                              QStringLiteral("127.1"));
-    QTRY_COMPARE_WITH_TIMEOUT(
-        log.count(QStringLiteral("Ignoring a PC proxy address that is not an IPv4 address: ")), 1,
-        10000);
-    USettingsStores::runtimeStore()->remove(QLatin1String(USettingsStores::RuntimeQrmIp));
+    // Later looks keep it too.
     QTest::qWait(3 * MonitorMs);
     QCOMPARE(client->address(), QHostAddress(QStringLiteral("127.0.0.10")));
     QCOMPARE(log.count(QStringLiteral("Proxy IP Changed from ")), 1);
     QCOMPARE(log.count(QStringLiteral("Proxy IP Changed from 127.0.0.9 to 127.0.0.10")), 1);
-    QCOMPARE(log.count(QStringLiteral("Ignoring a PC proxy address that is not an IPv4 address: ")),
-             1);
+    QCOMPARE(log.count(refused), 1);
     QCOMPARE(ten.openConnections(), 1);
 
-    // Another choice ends the monitor at its next look.
-    amplifier.resetInterface();
+    // Another choice ends the monitor at its first look after it.
+    AfterEachLook ending(amplifier.proxyMonitor(), {[&amplifier] { amplifier.resetInterface(); }},
+                         [&amplifier] {
+                             return amplifier.isProxyMonitorRunning() ? QStringLiteral("running")
+                                                                      : QStringLiteral("ended");
+                         });
+    QTRY_COMPARE_WITH_TIMEOUT(ending.states.size(), 1, 10000);
     QVERIFY(!amplifier.isPcProxyActive());
-    OwnClock ending;
-    ending.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!amplifier.isProxyMonitorRunning(), 10000);
-    QVERIFY2(ending.elapsed() <= MonitorMs + 200, qPrintable(QString::number(ending.elapsed())));
+    QCOMPARE(ending.states.first(), QStringLiteral("ended"));
+    // Right 250 ms (one interval), a doubled interval 500 ms: halfway.
+    QVERIFY2(ending.ownMs.first() < MonitorMs * 3 / 2,
+             qPrintable(QStringLiteral("the look came %1 ms of our own after the change")
+                            .arg(ending.ownMs.first())));
     QCOMPARE(log.count(QStringLiteral("Not using the PC for Proxy. Ending the monitor.")), 1);
     amplifier.setOnline(false);
 }
