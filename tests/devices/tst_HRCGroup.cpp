@@ -84,7 +84,8 @@ void tst_HRCGroup::pollGuard()
     QVERIFY(pRoom2->isQueryPending());
     QTRY_VERIFY_WITH_TIMEOUT(!pRoom2->isQueryPending(), 10000);
     QVERIFY(clock.elapsed() >= 990);
-    QVERIFY2(ownClock.elapsed() < 2000, qPrintable(QString::number(ownClock.elapsed())));
+    // Guard 997 ms, a doubled guard 1994 ms: halfway.
+    QVERIFY2(ownClock.elapsed() < 1500, qPrintable(QString::number(ownClock.elapsed())));
 
     QSignalSpy ready(pRoom2, &HNode::queryResponseReady);
     pRoom2->processQueryReply(QStringLiteral("GRC 5,[1,2]\r"));
