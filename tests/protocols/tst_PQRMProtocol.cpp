@@ -444,7 +444,9 @@ void tst_PQRMProtocol::readingsNeverSeenFailAtOnce()
     const qint64 own = ownClock.elapsed();
     QCOMPARE(outcomes.errors.first(), QStringLiteral("Waiting for meter Data"));
     QCOMPARE(online.peer.statusAnswers().requests().size(), 4);
-    QVERIFY2(own < PQRMProtocol::ReadingsTimeoutMs, qPrintable(QString::number(own)));
+    // Right: the four posts, 155 ms on the sanitizer build; a wait that runs
+    // out the readings time-out 5000 ms more, 5155 ms: halfway.
+    QVERIFY2(own < 2650, qPrintable(QString::number(own)));
 }
 
 void tst_PQRMProtocol::readingsIncompleteFailAfterTheTimeout()
