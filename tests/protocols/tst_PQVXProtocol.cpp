@@ -2,6 +2,7 @@
 
 #include "PQVXProtocol.h"
 #include "support/FakeBoundTransform.h"
+#include "support/OwnClock.h"
 #include "support/QvxLink.h"
 #include "support/RecordingTransport.h"
 
@@ -422,9 +423,26 @@ void tst_PQVXProtocol::silentDeviceLeavesTheValue()
     QTRY_COMPARE(link.peer.received().size(), 1); // the probe, answered
     link.peer.setFailureMode(ProcessorPeer::Silence);
     Binding level(QStringLiteral("Gain 1"), QStringLiteral("0"), 3, 0, QString());
+    OwnClock ownClock;
+    QList<qint64> writtenAt; // each write of the request, by the thread's own clock
+    QObject::connect(&link.peer, &ProcessorPeer::requestReceived, &link.peer,
+                     [&ownClock, &writtenAt](const QByteArray &command) {
+                         if (command == "GA\"Gain 1\">3")
+                             writtenAt << ownClock.elapsed();
+                     });
+    ownClock.start();
     link.protocol.requestValue(level.transform.get());
     QTRY_COMPARE_WITH_TIMEOUT(link.peer.count("GA\"Gain 1\">3"), 3, 10000);
     QTRY_COMPARE(link.client.errorCount(), 3);
+    QCOMPARE(writtenAt.size(), 3);
+    // Written again at the dispatch tick after the reply time-out: right
+    // 200 ms and a tick or two of 10 ms, 210 ms; a request that waits out a
+    // second reply time-out before it goes again 410 ms: halfway.
+    for (qsizetype n = 1; n < writtenAt.size(); ++n)
+        QVERIFY2(writtenAt[n] - writtenAt[n - 1] < 310,
+                 qPrintable(QStringLiteral("write %1 came %2 ms of our own after the one before")
+                                .arg(n + 1)
+                                .arg(writtenAt[n] - writtenAt[n - 1])));
     QVERIFY(level.transform->replies.isEmpty());
     QCOMPARE(link.client.state(), Running);
 }
