@@ -2,15 +2,20 @@
 
 // What every benchmark shares: timing a step, rounds that alternate a step
 // with its baseline, trimmed means with their spread, the resident memory,
-// and the checks that decide the exit code. Only a missed ratio fails a
-// benchmark; the times themselves are printed, never compared with a constant.
+// and the checks that decide the exit code. A benchmark fails on a missed
+// ratio; a time is compared with a constant only where a GUI-thread path has
+// a budget a user sees (a frame), and then on that thread's own clock.
 //
 // Work that keeps the processor busy is timed in CPU time of the process: on
 // a shared machine the wall clock also counts the time the process waits for
 // a core while a neighbour has it, which moves a ratio by as much as the
 // neighbour's load does. Work paced by timers and sockets is timed on the wall
-// clock, since the waiting is what it measures.
+// clock, since the waiting is what it measures. CPU time cannot see the GUI
+// thread sleeping, blocked on a write or on a lock, which freezes the frame
+// all the same: a budget reads the thread's own clock (the tests' OwnClock),
+// which counts that waiting and not a neighbour holding the core.
 
+#include "../tests/support/OwnClock.h"
 #include "KMainController.h"
 #include "MModel.h"
 
@@ -67,6 +72,13 @@ inline double cpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
     return ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
 }
 
+// The clock BENCH_CLOCK asks cpuMs to read instead of the process's CPU time.
+inline const QByteArray &askedClock()
+{
+    static const QByteArray asked = qgetenv("BENCH_CLOCK");
+    return asked;
+}
+
 // CPU time the process spends on work, its own threads' included (Qt's
 // loader and pool threads work for it), in milliseconds. A neighbour adds
 // little to it, where it adds its whole share to the wall clock.
@@ -74,13 +86,40 @@ inline double cpuMs(clockid_t clock = CLOCK_PROCESS_CPUTIME_ID)
 // calling thread's CPU clock instead, to compare the clocks on a machine.
 inline double cpuMs(const std::function<void()> &work)
 {
-    static const QByteArray asked = qgetenv("BENCH_CLOCK");
+    const QByteArray &asked = askedClock();
     if (asked == "wall")
         return elapsedMs(work);
     const clockid_t clock = asked == "thread" ? CLOCK_THREAD_CPUTIME_ID : CLOCK_PROCESS_CPUTIME_ID;
     const double start = cpuMs(clock);
     work();
     return cpuMs(clock) - start;
+}
+
+// What cpuMs reads, for the line that prints its figure.
+inline const char *cpuClockName()
+{
+    if (askedClock() == "wall")
+        return "wall clock";
+    return askedClock() == "thread" ? "CPU of the thread" : "CPU of the process";
+}
+
+// Work timed at once in CPU time, as cpuMs times it, and on the calling
+// thread's own clock: its wall time less the time it stood ready while
+// another thread had the core.
+struct Timing
+{
+    double cpuMs = 0;
+    double ownMs = 0;
+};
+
+inline Timing cpuAndOwnMs(const std::function<void()> &work)
+{
+    OwnClock own;
+    own.start();
+    Timing timing;
+    timing.cpuMs = cpuMs(work);
+    timing.ownMs = own.nsecsElapsed() / 1e6;
+    return timing;
 }
 
 // The mean of values without their highest and lowest quarter: a round that

@@ -8,7 +8,10 @@
 // the trimmed mean of the rounds' own ratios, with their spread. A label's item (a bare text) costs
 // about 1.4 times a plain item to move. Against plain items the step is held to the target in an
 // optimised build and to a measured bound in Debug; the drag's own cost is held to twice the bare
-// move of its items. Exits with 1 when a ratio or the time per step misses its target.
+// move of its items. The drag's steps are also timed on the GUI thread's own clock (wall time
+// less its wait for a core), since a step that sleeps or blocks on a write freezes the frame
+// for far longer than the CPU time it costs; on it a step for 100 controls must take under
+// 16 ms, a frame at 60 Hz. Exits with 1 when a ratio or the time per step misses its target.
 
 #include "BCommand.h"
 #include "BCommandProcessor.h"
@@ -106,6 +109,8 @@ double moveEach(const QList<QQuickItem *> &items, QPointF step)
 struct Figures
 {
     Series drag;
+    // The same steps on the GUI thread's own clock.
+    Series dragOwn;
     Series items;
     Series roots;
     // Each round's step against the baselines timed right after it.
@@ -158,11 +163,13 @@ Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int 
     Figures figures;
     tool->mouseEvent(QPointF(), -1, BCommand::ToolDrag, BCommand::PhaseStarted);
     for (int round = 0; round < Rounds; ++round) {
-        figures.drag.values << cpuMs([&] {
-                                   for (int k = 0; k < StepsPerRound; ++k)
-                                       tool->mouseEvent(k % 2 == 0 ? out : back, -1,
-                                                        BCommand::ToolDrag, BCommand::PhaseUpdated);
-                               }) / StepsPerRound;
+        const BenchSupport::Timing steps = BenchSupport::cpuAndOwnMs([&] {
+            for (int k = 0; k < StepsPerRound; ++k)
+                tool->mouseEvent(k % 2 == 0 ? out : back, -1, BCommand::ToolDrag,
+                                 BCommand::PhaseUpdated);
+        });
+        figures.drag.values << steps.cpuMs / StepsPerRound;
+        figures.dragOwn.values << steps.ownMs / StepsPerRound;
         figures.items.values << moveEach(items, step);
         figures.roots.values << moveEach(roots, step);
         figures.plainRatios.values << figures.drag.values.last() / figures.items.values.last();
@@ -207,8 +214,13 @@ int main(int argc, char *argv[])
                                   dir.filePath(QStringLiteral("labels%1.tpl").arg(count)), count);
         const double plainRatio = f.plainRatios.mean();
         const double ownRatio = f.ownRatios.mean();
-        std::printf("drag step, %3d controls %8.4f ms (%.4f-%.4f)\n", count, f.drag.mean(),
-                    f.drag.min(), f.drag.max());
+        std::printf("drag step, %3d controls %8.4f ms (%.4f-%.4f) %s\n", count, f.drag.mean(),
+                    f.drag.min(), f.drag.max(), BenchSupport::cpuClockName());
+        std::printf("  on the GUI thread's own clock %8.4f ms (%.4f-%.4f)", f.dragOwn.mean(),
+                    f.dragOwn.min(), f.dragOwn.max());
+        if (count == 100)
+            std::printf("  target < %.1f ms (wall time less its wait for a core)", StepTargetMs);
+        std::printf("\n");
         std::printf(
             "  %3d plain items       %8.4f ms (%.4f-%.4f)  ratio %.2f (%.2f-%.2f; target <= "
             "%.1f, bound <= %.1f)\n",
@@ -222,7 +234,8 @@ int main(int argc, char *argv[])
         verdict.check(plainRatio <= PlainItemsBound, "ratio to plain items");
         verdict.check(ownRatio <= OwnTarget, "ratio to the labels' own items");
         if (count == 100)
-            verdict.check(f.drag.mean() < StepTargetMs, "time per step for 100 controls");
+            verdict.check(f.dragOwn.mean() < StepTargetMs,
+                          "time per step for 100 controls on the GUI thread's own clock");
     }
     BCommandProcessor::instance()->clear();
     model.reset();
