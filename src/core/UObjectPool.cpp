@@ -1,9 +1,7 @@
 #include "UObjectPool.h"
 
-#include <array>
-#include <mutex>
 #include <new>
-#include <vector>
+#include <sanitizer/asan_interface.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define BUILDER_POOL_PLAIN 1
@@ -13,91 +11,111 @@
 #endif
 #endif
 
-namespace {
+#ifndef __cpp_sized_deallocation
+// Clang before 19 declares the sized form only with -fsized-deallocation;
+// the C++ runtime, and AddressSanitizer's, define it all the same.
+void operator delete(void *pointer, std::size_t size) noexcept;
+#endif
 
-#ifndef BUILDER_POOL_PLAIN
-// Blocks in steps of 16 bytes up to 2 KiB, cut from 64 KiB chunks, each size
-// with its own list of freed blocks. The standard pool resources round a
-// node up to the next of a few fixed sizes, which cost a tenth more memory
-// per design node than the general heap; this costs less.
-constexpr std::size_t Step = 16;
-constexpr std::size_t Largest = 2048;
-constexpr std::size_t ChunkBytes = 64 * 1024;
-
-struct FreeBlock
+// A freed block holds the link to the next freed block of its size.
+struct UObjectPool::FreeBlock
 {
     FreeBlock *next;
 };
 
-struct ObjectPoolState
-{
-    std::mutex mutex;
-    std::array<FreeBlock *, Largest / Step + 1> freed{};
-    std::vector<char *> chunks; // kept reachable, for leak checkers
-    char *next = nullptr;
-    std::size_t left = 0;
-};
-
-ObjectPoolState &objectPool()
-{
-    // Never destroyed: an object of static lifetime may be freed after it.
-    static auto *instance = new ObjectPoolState;
-    return *instance;
-}
+namespace {
 
 std::size_t roundedSize(std::size_t size)
 {
-    return (size + Step - 1) / Step * Step;
+    return (size + UObjectPool::Step - 1) / UObjectPool::Step * UObjectPool::Step;
+}
+
+// Only the bytes asked for are open: a write into the rounding or the next
+// block is reported. The poisoning is a no-op without AddressSanitizer.
+void *handOut(void *block, std::size_t rounded, std::size_t size)
+{
+    ASAN_POISON_MEMORY_REGION(block, rounded);
+    ASAN_UNPOISON_MEMORY_REGION(block, size);
+    return block;
+}
+
+#ifndef BUILDER_POOL_PLAIN
+UObjectPool &sharedPool()
+{
+    // Never destroyed: an object of static lifetime may be freed after it.
+    static auto *instance = new UObjectPool;
+    return *instance;
 }
 #endif
 
 } // namespace
 
-void *UObjectPool::allocate(std::size_t size)
+UObjectPool::~UObjectPool()
 {
-#ifndef BUILDER_POOL_PLAIN
+    for (char *chunk : m_chunks)
+        ::operator delete(chunk, ChunkBytes);
+}
+
+void *UObjectPool::take(std::size_t size)
+{
     const std::size_t rounded = roundedSize(size);
     if (rounded > 0 && rounded <= Largest) {
-        ObjectPoolState &pool = objectPool();
-        const std::lock_guard<std::mutex> lock(pool.mutex);
-        FreeBlock *&freed = pool.freed[rounded / Step];
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        FreeBlock *&freed = m_freed[rounded / Step];
         if (FreeBlock *block = freed) {
+            ASAN_UNPOISON_MEMORY_REGION(block, sizeof(FreeBlock));
             freed = block->next;
-            return block;
+            return handOut(block, rounded, size);
         }
-        if (pool.left < rounded) {
+        if (m_left < rounded) {
             // The rest of the old chunk is too small for this size; it stays unused.
-            pool.next = static_cast<char *>(::operator new(ChunkBytes));
-            pool.chunks.push_back(pool.next);
-            pool.left = ChunkBytes;
+            m_pNext = static_cast<char *>(::operator new(ChunkBytes));
+            m_chunks.push_back(m_pNext);
+            m_left = ChunkBytes;
+            ASAN_POISON_MEMORY_REGION(m_pNext, ChunkBytes);
         }
-        void *block = pool.next;
-        pool.next += rounded;
-        pool.left -= rounded;
-        return block;
+        void *block = m_pNext;
+        m_pNext += rounded;
+        m_left -= rounded;
+        return handOut(block, rounded, size);
     }
-#endif
     return ::operator new(size);
+}
+
+void UObjectPool::putBack(void *pointer, std::size_t size)
+{
+    if (!pointer)
+        return;
+    const std::size_t rounded = roundedSize(size);
+    if (rounded > 0 && rounded <= Largest) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        auto *block = static_cast<FreeBlock *>(pointer);
+        // A block asked for smaller than the link has fewer bytes open.
+        ASAN_UNPOISON_MEMORY_REGION(block, sizeof(FreeBlock));
+        block->next = m_freed[rounded / Step];
+        m_freed[rounded / Step] = block;
+        ASAN_POISON_MEMORY_REGION(block, rounded);
+        return;
+    }
+    ::operator delete(pointer, size);
+}
+
+void *UObjectPool::allocate(std::size_t size)
+{
+#ifdef BUILDER_POOL_PLAIN
+    return ::operator new(size);
+#else
+    return sharedPool().take(size);
+#endif
 }
 
 void UObjectPool::release(void *pointer, std::size_t size)
 {
-    if (!pointer)
-        return;
-#ifndef BUILDER_POOL_PLAIN
-    const std::size_t rounded = roundedSize(size);
-    if (rounded > 0 && rounded <= Largest) {
-        ObjectPoolState &pool = objectPool();
-        const std::lock_guard<std::mutex> lock(pool.mutex);
-        auto *block = static_cast<FreeBlock *>(pointer);
-        block->next = pool.freed[rounded / Step];
-        pool.freed[rounded / Step] = block;
-        return;
-    }
+#ifdef BUILDER_POOL_PLAIN
+    ::operator delete(pointer, size);
 #else
-    static_cast<void>(size);
+    sharedPool().putBack(pointer, size);
 #endif
-    ::operator delete(pointer);
 }
 
 #undef BUILDER_POOL_PLAIN

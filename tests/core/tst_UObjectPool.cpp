@@ -3,6 +3,29 @@
 #include "UObjectPool.h"
 
 #include <cstring>
+#include <sanitizer/asan_interface.h>
+
+// The nodes' pool is plain new and delete under AddressSanitizer; a pool of
+// the test's own runs the pool's code there, poisoning included.
+#if defined(__SANITIZE_ADDRESS__)
+#define POOL_POISONS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define POOL_POISONS 1
+#endif
+#endif
+
+#ifdef POOL_POISONS
+// Every byte of [begin, end) would be reported if touched.
+static bool shut(const char *begin, const char *end)
+{
+    for (const char *byte = begin; byte < end; ++byte) {
+        if (!__asan_address_is_poisoned(byte))
+            return false;
+    }
+    return true;
+}
+#endif
 
 class tst_UObjectPool : public QObject
 {
@@ -15,14 +38,32 @@ private slots:
     void liveBlocksKeepTheirOwnBytes_data()
     {
         QTest::addColumn<QList<int>>("sizes");
-        QTest::newRow("one size") << QList<int>{64};
-        QTest::newRow("sizes of one step") << QList<int>{49, 56, 64};
-        QTest::newRow("node sizes") << QList<int>{24, 200, 536, 712, 1016};
-        QTest::newRow("largest and beyond") << QList<int>{2048, 2049, 5000};
+        QTest::addColumn<bool>("shared");
+        const QList<std::pair<const char *, QList<int>>> mixes = {
+            {"one size", {64}},
+            {"sizes of one step", {49, 56, 64}},
+            {"node sizes", {24, 200, 536, 712, 1016}},
+            {"largest and beyond", {2048, 2049, 5000}},
+        };
+        for (const auto &[name, sizes] : mixes) {
+            QTest::addRow("%s, own pool", name) << sizes << false;
+            QTest::addRow("%s, nodes' pool", name) << sizes << true;
+        }
     }
     void liveBlocksKeepTheirOwnBytes()
     {
         QFETCH(QList<int>, sizes);
+        QFETCH(bool, shared);
+        UObjectPool own;
+        const auto take = [&](int size) {
+            return shared ? UObjectPool::allocate(size) : own.take(size);
+        };
+        const auto putBack = [&](void *pointer, int size) {
+            if (shared)
+                UObjectPool::release(pointer, size);
+            else
+                own.putBack(pointer, size);
+        };
         struct Block
         {
             unsigned char *bytes;
@@ -32,7 +73,7 @@ private slots:
         QList<Block> live;
         const auto fill = [&](int n) {
             const int size = sizes.at(n % sizes.size());
-            auto *bytes = static_cast<unsigned char *>(UObjectPool::allocate(size));
+            auto *bytes = static_cast<unsigned char *>(take(size));
             const auto mark = static_cast<unsigned char>(n % 251 + 1);
             std::memset(bytes, mark, size);
             live.append({bytes, size, mark});
@@ -41,7 +82,7 @@ private slots:
         for (int n = 0; n < 3000; ++n)
             fill(n);
         for (qsizetype i = live.size() - 1; i >= 0; i -= 2) {
-            UObjectPool::release(live.at(i).bytes, live.at(i).size);
+            putBack(live.at(i).bytes, live.at(i).size);
             live.removeAt(i);
         }
         for (int n = 3000; n < 4500; ++n)
@@ -51,7 +92,7 @@ private slots:
                 QCOMPARE(block.bytes[i], block.mark);
         }
         for (const Block &block : std::as_const(live))
-            UObjectPool::release(block.bytes, block.size);
+            putBack(block.bytes, block.size);
     }
 
     void releasingNothingIsHarmless()
@@ -60,6 +101,49 @@ private slots:
         void *block = UObjectPool::allocate(64);
         QVERIFY(block);
         UObjectPool::release(block, 64);
+
+        UObjectPool own;
+        own.putBack(nullptr, 64);
+        block = own.take(64);
+        QVERIFY(block);
+        own.putBack(block, 64);
+    }
+
+    // A released block is the next one handed out for its step, and under
+    // AddressSanitizer only the bytes asked for are ever open: the rounding,
+    // the untouched rest of the chunk and a released block are poisoned.
+    void onlyTheBytesAskedForAreOpen_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("again");
+        QTest::newRow("shorter than the link") << 3 << 1;
+        QTest::newRow("part of a granule") << 49 << 60;
+        QTest::newRow("whole step, then less") << 64 << 49;
+        QTest::newRow("largest") << 2048 << 2041;
+    }
+    void onlyTheBytesAskedForAreOpen()
+    {
+        QFETCH(int, size);
+        QFETCH(int, again);
+        UObjectPool pool;
+        auto *block = static_cast<char *>(pool.take(size));
+#ifdef POOL_POISONS
+        const std::size_t rounded =
+            (size + UObjectPool::Step - 1) / UObjectPool::Step * UObjectPool::Step;
+        QVERIFY(!__asan_region_is_poisoned(block, size));
+        // A new pool's first block starts its first chunk.
+        QVERIFY(shut(block + size, block + UObjectPool::ChunkBytes));
+#endif
+        pool.putBack(block, size);
+#ifdef POOL_POISONS
+        QVERIFY(shut(block, block + rounded));
+#endif
+        QCOMPARE(static_cast<char *>(pool.take(again)), block);
+#ifdef POOL_POISONS
+        QVERIFY(!__asan_region_is_poisoned(block, again));
+        QVERIFY(shut(block + again, block + UObjectPool::ChunkBytes));
+#endif
+        pool.putBack(block, again);
     }
 };
 
