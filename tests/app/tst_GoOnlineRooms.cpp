@@ -430,11 +430,28 @@ void tst_GoOnlineRooms::peerChangeReachesEveryTileAndLabel()
 
     // Combined at the processor: every tile and label follows its next poll
     // (by the thread's own clock: a neighbour holding the core is no lateness of ours).
+    const QStringList expected = {"Combined w/ Foyer", "Combined w/ Terrace", "Combined w/ West",
+                                  "Combined w/ East"};
+    const auto allShowIt = [&] {
+        for (int r = 0; r < 4; ++r) {
+            if (!g.rooms.at(r).tile->isSelected()
+                || shownText(g.rooms.at(r).label) != expected.at(r))
+                return false;
+        }
+        return true;
+    };
+    // Counted in polls too: whether all show it as each query after the change
+    // comes; the reply to the first brings it, so all show it by the second.
+    QList<bool> shownAtQuery;
+    QObject queries;
+    connect(m_peer.get(), &ProcessorPeer::requestReceived, &queries,
+            [&](const QByteArray &command) {
+                if (command.startsWith("GRC 5"))
+                    shownAtQuery << allShowIt();
+            });
     OwnClock clock;
     clock.start();
     m_peer->setRoomCombinations(5, QStringLiteral("[1,3][2,4]"));
-    const QStringList expected = {"Combined w/ Foyer", "Combined w/ Terrace", "Combined w/ West",
-                                  "Combined w/ East"};
     for (int r = 0; r < 4; ++r) {
         QTRY_VERIFY(g.rooms.at(r).tile->isSelected());
         QTRY_COMPARE(shownText(g.rooms.at(r).label), expected.at(r));
@@ -449,6 +466,9 @@ void tst_GoOnlineRooms::peerChangeReachesEveryTileAndLabel()
     QCoreApplication::processEvents();
     for (const auto &spy : std::as_const(spies))
         QCOMPARE(spy->count(), 0);
+    QVERIFY(shownAtQuery.size() >= 2);
+    QVERIFY2(shownAtQuery.at(1) && shownAtQuery.last(),
+             "the tiles and labels did not follow the first poll after the change");
 
     // Room 4 leaves at the processor: its tile goes grey, room 2 is alone.
     m_peer->setRoomCombinations(5, QStringLiteral("[1,3]"));
