@@ -284,9 +284,10 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     ownSinceOnline.start();
     app.action(ActionGoOnline)->trigger();
     QVERIFY(model->isOnline());
-    // At once, well before the first poll tick.
+    // At once, well before the first poll tick: about 65 ms, and reads that
+    // wait for that tick 2000 ms. Halfway.
     QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() >= 1 && peer.inputReads() >= 1, 7000);
-    QVERIFY2(ownSinceOnline.elapsed() < PollMs - 500,
+    QVERIFY2(ownSinceOnline.elapsed() < PollMs / 2,
              qPrintable(QStringLiteral("%1 ms of our own").arg(ownSinceOnline.elapsed())));
     QCOMPARE(peer.outputReads(), 1);
     QCOMPARE(peer.inputReads(), 1);
@@ -308,7 +309,9 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() == 2 && peer.inputReads() == 2, 7000);
     const qint64 second = sinceOnline.elapsed();
     const qint64 ownSecond = ownSinceOnline.elapsed();
-    QVERIFY2(second > PollMs - 500 && ownSecond < PollMs + 1500,
+    // The second read at the poll, 2000 ms after going online; one poll
+    // skipped 4000 ms: halfway, on our own clock.
+    QVERIFY2(second > PollMs - 500 && ownSecond < PollMs * 3 / 2,
              qPrintable(QStringLiteral("%1 ms, %2 of our own").arg(second).arg(ownSecond)));
     QCOMPARE(peer.lastAuthorization(),
              QByteArray("Basic ") + (kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64());

@@ -336,7 +336,8 @@ void tst_QmlDesktop::rightClickMenuClosesByItself()
     ownClock.start();
     QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), 10000);
     QVERIFY(clock.elapsed() >= 1500);
-    QVERIFY2(ownClock.elapsed() < 4000, qPrintable(QString::number(ownClock.elapsed())));
+    // Its timer 2000 ms, a doubled one 4000 ms: halfway, on our own clock.
+    QVERIFY2(ownClock.elapsed() < 3000, qPrintable(QString::number(ownClock.elapsed())));
     QCOMPARE(m_pInterface->count(QStringLiteral("panelSetup")), 0);
 }
 
