@@ -25,11 +25,6 @@ struct UObjectPool::FreeBlock
 
 namespace {
 
-std::size_t roundedSize(std::size_t size)
-{
-    return (size + UObjectPool::Step - 1) / UObjectPool::Step * UObjectPool::Step;
-}
-
 // Only the bytes asked for are open: a write into the rounding or the next
 // block is reported. The poisoning is a no-op without AddressSanitizer.
 void *handOut(void *block, std::size_t rounded, std::size_t size)

@@ -25,6 +25,11 @@ public:
     static constexpr std::size_t Step = 16;
     static constexpr std::size_t Largest = 2048;
     static constexpr std::size_t ChunkBytes = 64 * 1024;
+    // The size of the block that holds size bytes.
+    static constexpr std::size_t roundedSize(std::size_t size)
+    {
+        return (size + Step - 1) / Step * Step;
+    }
 
     UObjectPool() = default;
     // Frees the chunks: no block taken from this pool may outlive it.

@@ -32,6 +32,7 @@
 #include "UFileDialog.h"
 
 #include "support/FaderDrag.h"
+#include "support/ArrivalLog.h"
 #include "support/OnlineDesign.h"
 #include "support/OwnClock.h"
 #include "support/StartedApp.h"
@@ -184,30 +185,6 @@ struct OnlineRun
     UFileDialog::TestHook files;
     StartedApp app;
     bool ready = false;
-};
-
-// Arrival times at a peer of each command starting with a prefix, on the
-// wall clock and on the thread's own clock (which leaves out the time a
-// neighbour held the core: what upper bounds are read on).
-struct ArrivalLog
-{
-    ArrivalLog(ProcessorPeer *peer, const QByteArray &prefix)
-    {
-        clock.start();
-        ownClock.start();
-        QObject::connect(peer, &ProcessorPeer::requestReceived, &context,
-                         [this, prefix](const QByteArray &command) {
-                             if (command.startsWith(prefix)) {
-                                 times << clock.elapsed();
-                                 ownTimes << ownClock.elapsed();
-                             }
-                         });
-    }
-    QElapsedTimer clock;
-    OwnClock ownClock;
-    QObject context;
-    QList<qint64> times;
-    QList<qint64> ownTimes;
 };
 
 // The polling ticks so far at each request starting with a prefix that a

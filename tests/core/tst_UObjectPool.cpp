@@ -8,14 +8,14 @@
 // The nodes' pool is plain new and delete under AddressSanitizer; a pool of
 // the test's own runs the pool's code there, poisoning included.
 #if defined(__SANITIZE_ADDRESS__)
-#define POOL_POISONS 1
+#define UNDER_ASAN 1
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-#define POOL_POISONS 1
+#define UNDER_ASAN 1
 #endif
 #endif
 
-#ifdef POOL_POISONS
+#ifdef UNDER_ASAN
 // Every byte of [begin, end) would be reported if touched.
 static bool shut(const char *begin, const char *end)
 {
@@ -127,19 +127,18 @@ private slots:
         QFETCH(int, again);
         UObjectPool pool;
         auto *block = static_cast<char *>(pool.take(size));
-#ifdef POOL_POISONS
-        const std::size_t rounded =
-            (size + UObjectPool::Step - 1) / UObjectPool::Step * UObjectPool::Step;
+#ifdef UNDER_ASAN
+        const std::size_t rounded = UObjectPool::roundedSize(size);
         QVERIFY(!__asan_region_is_poisoned(block, size));
         // A new pool's first block starts its first chunk.
         QVERIFY(shut(block + size, block + UObjectPool::ChunkBytes));
 #endif
         pool.putBack(block, size);
-#ifdef POOL_POISONS
+#ifdef UNDER_ASAN
         QVERIFY(shut(block, block + rounded));
 #endif
         QCOMPARE(static_cast<char *>(pool.take(again)), block);
-#ifdef POOL_POISONS
+#ifdef UNDER_ASAN
         QVERIFY(!__asan_region_is_poisoned(block, again));
         QVERIFY(shut(block + again, block + UObjectPool::ChunkBytes));
 #endif

@@ -2,7 +2,7 @@
 
 #include "PQVXProtocol.h"
 #include "support/FakeBoundTransform.h"
-#include "support/OwnClock.h"
+#include "support/ArrivalLog.h"
 #include "support/QvxLink.h"
 #include "support/RecordingTransport.h"
 
@@ -423,14 +423,9 @@ void tst_PQVXProtocol::silentDeviceLeavesTheValue()
     QTRY_COMPARE(link.peer.received().size(), 1); // the probe, answered
     link.peer.setFailureMode(ProcessorPeer::Silence);
     Binding level(QStringLiteral("Gain 1"), QStringLiteral("0"), 3, 0, QString());
-    OwnClock ownClock;
-    QList<qint64> writtenAt; // each write of the request, by the thread's own clock
-    QObject::connect(&link.peer, &ProcessorPeer::requestReceived, &link.peer,
-                     [&ownClock, &writtenAt](const QByteArray &command) {
-                         if (command == "GA\"Gain 1\">3")
-                             writtenAt << ownClock.elapsed();
-                     });
-    ownClock.start();
+    // Each write of the request, by the thread's own clock.
+    ArrivalLog writes(&link.peer, "GA\"Gain 1\">3");
+    const QList<qint64> &writtenAt = writes.ownTimes;
     link.protocol.requestValue(level.transform.get());
     QTRY_COMPARE_WITH_TIMEOUT(link.peer.count("GA\"Gain 1\">3"), 3, 10000);
     QTRY_COMPARE(link.client.errorCount(), 3);
