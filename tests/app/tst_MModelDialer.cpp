@@ -124,6 +124,8 @@ void tst_MModelDialer::reopenedDialerCallsThroughTheProcessor()
     QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.40.1"))));
     peer.setTelephoneState(QStringLiteral("PSTN 1"), QStringLiteral("IDLE"));
     peer.setTelephoneTransitions(true);
+    // The line rings until the test has the far end pick up.
+    peer.setRingback(ProcessorPeer::Ringback::Answered);
     UMessageBox::TestHook boxes;
     DropApp app;
     QVERIFY(QTest::qWaitForWindowExposed(app.window()));
@@ -177,18 +179,29 @@ void tst_MModelDialer::reopenedDialerCallsThroughTheProcessor()
     QCOMPARE(peer.telephoneCommands().at(0).code, int(WDialer::DialerCommand::Dial));
     QCOMPARE(peer.telephoneCommands().at(0).argument, QStringLiteral("\"5551234567\""));
     QTRY_COMPARE(dialer->dialerState(), WDialer::State_RingBack);
-    QTRY_COMPARE_WITH_TIMEOUT(dialer->dialerState(), WDialer::State_Active, 5000);
+    QCOMPARE(dialer->statusText(), QStringLiteral("Dialing"));
+    peer.answerCall(QStringLiteral("PSTN 1"));
+    QTRY_COMPARE_WITH_TIMEOUT(dialer->dialerState(), WDialer::State_Active, 10000);
     QVERIFY(dialer->statusText().startsWith(QStringLiteral("00:0")));
 
     // A digit during the call goes out on its own; End ends it.
     QVERIFY(press(app.model.get(), dialer, QStringLiteral("key_1")));
     QTRY_COMPARE(peer.telephoneCommands().size(), 2);
     QCOMPARE(peer.telephoneCommands().at(1).code, int(WDialer::DialerCommand::Digit));
+    // "Call Ended" shows only while the pad's own timer runs: recorded as it comes.
+    QStringList statuses;
+    const QMetaObject::Connection recording = connect(dialer, &WDialer::statusTextChanged, this,
+                                                      [&] { statuses << dialer->statusText(); });
     QVERIFY(press(app.model.get(), dialer, QStringLiteral("callOrEndButton")));
     QTRY_COMPARE(peer.telephoneCommands().size(), 3);
     QCOMPARE(peer.telephoneCommands().at(2).code, int(WDialer::DialerCommand::End));
-    QTRY_COMPARE(dialer->statusText(), QStringLiteral("Call Ended"));
+    QTRY_VERIFY_WITH_TIMEOUT(statuses.contains(QStringLiteral("Call Ended")), 10000);
     QTRY_COMPARE_WITH_TIMEOUT(dialer->displayText(), QString(), 5000);
+    // Then the line of an idle pad, which stays.
+    QTRY_COMPARE_WITH_TIMEOUT(dialer->statusText(), QString(), 10000);
+    QCOMPARE(statuses.mid(statuses.indexOf(QStringLiteral("Call Ended"))),
+             (QStringList{QStringLiteral("Call Ended"), QString()}));
+    disconnect(recording);
     QCOMPARE(peer.telephoneState(QStringLiteral("PSTN 1")), QStringLiteral("IDLE"));
 
     online->trigger();

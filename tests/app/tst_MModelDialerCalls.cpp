@@ -4,6 +4,8 @@
 // buttons pressed through their QML items.
 #include <QtTest>
 
+#include <functional>
+
 #include "CControl.h"
 #include "HChassis.h"
 #include "ITcpClient.h"
@@ -69,6 +71,8 @@ struct OnlinePad
         if (!peer.listen(QHostAddress(address)))
             return fail("the peer does not listen");
         peer.setTelephoneState(block, QStringLiteral("IDLE"));
+        // A dialed call rings until the pad has been told so, however late it asks.
+        peer.setRingback(ProcessorPeer::Ringback::Asked);
         if (!QTest::qWaitForWindowExposed(app.window()))
             return fail("no window");
         QFile fixture(QFINDTESTDATA("data/phone-design.tkw"));
@@ -151,35 +155,56 @@ struct OnlinePad
     }
     // The commands the peer recorded from index from on.
     QList<Command> commandsFrom(qsizetype from) const { return peer.telephoneCommands().mid(from); }
-    // A press held until the button's long press, or for ms.
-    bool hold(const QString &name, int ms = 1200) const
+    // A press held until the button shows its long press ("HELD") and, when
+    // given, until is true; then released. False when that never came.
+    bool hold(const QString &name, const std::function<bool()> &until = {})
     {
         QQuickItem *found = item(name);
         if (!found || !found->isVisible())
             return false;
         const QPoint at =
             found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint();
+        QElapsedTimer wall;
+        OwnClock own;
+        wall.start();
+        own.start();
         QTest::mousePress(app.model->qmlFrame(), Qt::LeftButton, {}, at);
-        QTest::qWait(ms);
+        // The pad's own timers decide when; the wait only guards against a hang.
+        const bool held = QTest::qWaitFor(
+            [&] {
+                return found->property("buttonState").toString() == QLatin1String("HELD")
+                       && (!until || until());
+            },
+            30000);
+        heldOwnMs = own.elapsed();
+        heldWallMs = wall.elapsed();
         QTest::mouseRelease(app.model->qmlFrame(), Qt::LeftButton, {}, at);
-        return true;
+        return held;
     }
+    // From the last hold's press to what it waited for.
+    qint64 heldWallMs = 0;
+    qint64 heldOwnMs = 0;
     qreal padOpacity() const { return item(QStringLiteral("pad"))->opacity(); }
 };
 
-// Poll ticks that asked the caller id. While a call comes in, the dialer's
-// query is polled at every tick, and a poll asks whichever query the dialer
-// has selected; the dialer selects the state query again when a caller-id
-// reply comes. So the peer gets exactly one caller-id query per tick that had
-// it selected, resends aside. A tick that asks while an earlier caller-id
-// query is unanswered (a reply slower than a poll, as on a busy machine)
-// repeats that query; every other ask is the first after a switch, and each
-// switch has at most one.
+// Poll ticks that asked the caller id, and the switches they asked in. While
+// a call comes in, the dialer's query is polled at every tick, and a poll
+// asks whichever query the dialer has selected; the dialer selects the state
+// query again when a caller-id reply comes. So the peer gets exactly one
+// caller-id query per tick that had it selected, resends aside. A tick that
+// asks while an earlier caller-id query is unanswered (a reply slower than a
+// poll, as on a busy machine) repeats that query; every other ask is the
+// first after a switch, and each switch has at most one.
+// A switch goes by the dialer's count of them: 0 for the one the state change
+// makes, then one per toggle. A repeat's late reply can end a later switch
+// before that one asks; such a switch is kept apart, and there are never more
+// of them than repeats.
 class CallerIdAsks
 {
 public:
     explicit CallerIdAsks(const OnlinePad &pad)
-        : m_transform(pad.dialer->transform())
+        : m_dialer(pad.dialer)
+        , m_transform(pad.dialer->transform())
     {
         HNode *chassis = pad.dialer->node() ? pad.dialer->node()->findChassis() : nullptr;
         if (auto *device = qobject_cast<HChassis *>(chassis))
@@ -190,19 +215,41 @@ public:
         // Connected after the session's own handler: the tick's query is queued
         // by the time this runs, and no reply is taken in between.
         QObject::connect(&pad.app.model->pollingTimer(), &QTimer::timeout, &m_context, [this] {
-            if (!m_transform || m_transform->index2() != int(WDialer::DialerQuery::CallerId))
+            if (!m_dialer || !m_transform
+                || m_transform->index2() != int(WDialer::DialerQuery::CallerId))
                 return;
             if (m_asked > m_answered)
                 ++m_repeats;
             ++m_asked;
+            m_askedIn.insert(m_dialer->callerIdAttempts());
         });
+        // After the dialer's own handler: the reply has ended the switch it found.
         QObject::connect(m_transform, &TTransform::replyValueReady, &m_context, [this] {
-            if (m_transform && m_transform->replyIndex1() == 0
-                && m_transform->replyIndex2() == int(WDialer::DialerQuery::CallerId))
-                ++m_answered;
+            if (!m_dialer || !m_transform || m_transform->replyIndex1() != 0
+                || m_transform->replyIndex2() != int(WDialer::DialerQuery::CallerId))
+                return;
+            ++m_answered;
+            // Its switch was selected when the dialer counted it, and only a
+            // caller-id reply ends one.
+            const int current = m_dialer->callerIdAttempts();
+            if (!m_askedIn.contains(current))
+                m_endedUnasked.insert(current);
         });
     }
-    bool isValid() const { return m_transform && m_client; }
+    bool isValid() const { return m_dialer && m_transform && m_client; }
+    // Every switch from the state change's to the last one asked, or (no more
+    // of them than repeats) had its place taken by a repeat's reply.
+    bool everySwitchAsked(int last) const
+    {
+        if (!m_askedIn.contains(0) || m_endedUnasked.size() > m_repeats
+            || m_askedIn.size() + m_endedUnasked.size() != last + 1)
+            return false;
+        for (int i = 0; i <= last; ++i) {
+            if (!m_askedIn.contains(i) && !m_endedUnasked.contains(i))
+                return false;
+        }
+        return true;
+    }
     qsizetype asked() const { return m_asked; }
     qsizetype repeats() const { return m_repeats; }
     // Asked with none unanswered: one a switch at most.
@@ -218,21 +265,35 @@ public:
     }
     QString text(qsizetype received) const
     {
+        QList<int> asked(m_askedIn.cbegin(), m_askedIn.cend());
+        QList<int> unasked(m_endedUnasked.cbegin(), m_endedUnasked.cend());
+        std::sort(asked.begin(), asked.end());
+        std::sort(unasked.begin(), unasked.end());
+        const auto numbers = [](const QList<int> &list) {
+            QStringList out;
+            for (const int n : list)
+                out << QString::number(n);
+            return out.join(QLatin1Char(','));
+        };
         return QStringLiteral("%1 caller-id queries received, %2 ticks asked, %3 of them "
-                              "repeats, %4 resends")
+                              "repeats, %4 resends; switches asked: %5; ended unasked: %6")
             .arg(received)
             .arg(m_asked)
             .arg(m_repeats)
-            .arg(resent());
+            .arg(resent())
+            .arg(numbers(asked), numbers(unasked));
     }
 
 private:
+    QPointer<WDialer> m_dialer;
     QPointer<TTransform> m_transform;
     QPointer<ITcpClient> m_client;
     QObject m_context;
     qsizetype m_asked = 0;
     qsizetype m_answered = 0;
     qsizetype m_repeats = 0;
+    QSet<int> m_askedIn;
+    QSet<int> m_endedUnasked;
     int m_errorsAtStart = 0;
 };
 
@@ -312,12 +373,21 @@ void tst_MModelDialerCalls::incomingCall()
     QVERIFY(!pad.item(QStringLiteral("incomingDialog")));
 
     pad.peer.setCallerId(block, unknownId);
+    // The most switches go by the time since the pad took the state: a clock
+    // started later would leave some of them out.
+    QElapsedTimer clock;
+    const QMetaObject::Connection taken =
+        connect(pad.dialer, &WDialer::dialerStateChanged, this, [&] {
+            if (pad.dialer->dialerState() == WDialer::State_Incoming && !clock.isValid())
+                clock.start();
+        });
     pad.peer.setTelephoneState(block, QStringLiteral("INCOMING"));
     QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_Incoming);
+    disconnect(taken);
+    QVERIFY(clock.isValid());
     const qsizetype asked = pad.peer.telephoneQueries().size();
-    QElapsedTimer clock;
+    // The least go by the time from here on.
     OwnClock ownClock;
-    clock.start();
     ownClock.start();
     QCOMPARE(pad.padOpacity(), 0.3);
     QVERIFY(pad.shows(QStringLiteral("incomingDialog")));
@@ -337,10 +407,14 @@ void tst_MModelDialerCalls::incomingCall()
     // No caller-id query came before the state change.
     const qsizetype callerQueries = pad.peer.telephoneQueries().count(2);
     // One query a tick that asked, none sent twice; one with the state change,
-    // then one a switch, and repeats only while one was unanswered.
+    // then one a switch, and repeats only while one was unanswered. A switch a
+    // toggle makes about 6 in five toggles' time, the state change's included;
+    // the bounds (about 4 and 7) sit between that and a toggle at half the
+    // pace (3.5) or at every poll (11). Every switch asked in its turn.
     QVERIFY2(callerQueries >= asks.asked() && callerQueries <= asks.asked() + asks.resent()
                  && callerQueries >= ownElapsed / ToggleMs - 1
-                 && asks.firstAsks() <= elapsed / ToggleMs + 2,
+                 && asks.firstAsks() <= elapsed / ToggleMs + 2
+                 && asks.everySwitchAsked(pad.dialer->callerIdAttempts()),
              qPrintable(asks.text(callerQueries)
                         + QStringLiteral(" in %1 ms, %2 of our own").arg(elapsed).arg(ownElapsed)));
     QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
@@ -392,14 +466,14 @@ void tst_MModelDialerCalls::callerNeverKnown()
                                          + asks.text(pad.peer.telephoneQueries().count(2))),
                               5000);
     // One query a tick that asked, none sent twice. The first caller-id query
-    // comes with the state change, then one per switch: 42 switches, each
-    // ended by a caller-id reply of its own, so no fewer than 42 queries, and
-    // no more than 42 first asks. A query repeated while one was unanswered
-    // comes on top (its late reply may end a later switch before that one
-    // asks); with no repeat, exactly 42.
+    // comes with the state change, then one per switch: 42 switches, and each
+    // of them asked, so no more than 42 first asks. A query repeated while one
+    // was unanswered comes on top; its late reply may end a later switch
+    // before that one asks, which then counts apart. With no repeat, exactly
+    // 42 queries, one in each switch.
     const qsizetype callerQueries = pad.peer.telephoneQueries().count(2);
     QVERIFY2(callerQueries >= asks.asked() && callerQueries <= asks.asked() + asks.resent()
-                 && asks.asked() >= 42 && asks.firstAsks() <= 42,
+                 && asks.asked() >= 42 && asks.firstAsks() <= 42 && asks.everySwitchAsked(41),
              qPrintable(asks.text(callerQueries)));
     const qsizetype stopped = pad.peer.telephoneQueries().size();
     QTest::qWait(3 * ToggleMs);
@@ -640,10 +714,17 @@ void tst_MModelDialerCalls::separateCallAndEndKeys()
     QTest::qWait(500);
     QCOMPARE(pad.commandsFrom(before).size(), 0);
     QCOMPARE(pad.dialer->dialerState(), WDialer::State_Active);
+    // "Call Ended" shows only while the pad's own timer runs: recorded as it comes.
+    QStringList statuses;
+    const QMetaObject::Connection recording =
+        connect(pad.dialer, &WDialer::statusTextChanged, this,
+                [&] { statuses << pad.dialer->statusText(); });
     QVERIFY(pad.press(QStringLiteral("callOrEndButton")));
     QTRY_COMPARE(pad.commandsFrom(before).size(), 1);
     QCOMPARE(pad.commandsFrom(before).at(0).code, int(WDialer::DialerCommand::End));
-    QTRY_COMPARE(pad.dialer->statusText(), QStringLiteral("Call Ended"));
+    QTRY_VERIFY2_WITH_TIMEOUT(statuses.contains(QStringLiteral("Call Ended")),
+                              qPrintable(statuses.join(QLatin1Char('|'))), 10000);
+    disconnect(recording);
 }
 
 // Backspace only in an idle state with a number, a long press on it clears;
@@ -670,6 +751,8 @@ void tst_MModelDialerCalls::backspaceAndLoggingKeys()
     pad.peer.setTelephoneState(pad.block, QStringLiteral("IDLE"));
     QTRY_COMPARE(pad.dialer->dialerState(), WDialer::State_HangUp);
     QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->displayText(), QString(), 4000);
+    // The number goes when "Call Ended" does; a digit entered before would go with it.
+    QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->digitString(), QString(), 10000);
 
     // Five seconds on the set key: the clear key turns cyan, and the release
     // enters the digit like any long press.
@@ -679,7 +762,12 @@ void tst_MModelDialerCalls::backspaceAndLoggingKeys()
     // The key's five seconds, shortened; still well past its long press.
     QCOMPARE(pad.item(setKey)->property("fiveSecondsMs").toInt(), 5000);
     pad.item(setKey)->setProperty("fiveSecondsMs", 2000);
-    QVERIFY(pad.hold(setKey, 2400));
+    QVERIFY(pad.hold(setKey, [&] { return pad.dialer->isLoggingActive(); }));
+    // The shortened five seconds: 2000 ms; the unshortened 5000, or the long
+    // press's 800 ms, would be the fault.
+    QVERIFY2(
+        pad.heldOwnMs < 3500 && pad.heldWallMs >= 1400,
+        qPrintable(QStringLiteral("%1 ms, %2 of our own").arg(pad.heldWallMs).arg(pad.heldOwnMs)));
     QTRY_VERIFY(pad.dialer->isLoggingActive());
     QCOMPARE(pad.item(clearKey)->property("backgroundColor").value<QColor>(), QColor(Qt::cyan));
     QCOMPARE(pad.dialer->displayText(), QString(QLatin1Char(WDialer::LoggingSetKey)));

@@ -8,7 +8,7 @@ namespace {
 constexpr char Ack = 0x06;
 constexpr char Nak = 0x15;
 constexpr int SplitDelayMs = 5;
-// A dialed call rings back this long before it is answered.
+// A dialed call rings back this long before it is answered, when timed.
 constexpr int RingbackMs = 1500;
 
 int hexNumber(const QByteArray &text, bool *ok)
@@ -255,6 +255,12 @@ void ProcessorPeer::setTelephoneState(const QString &block, const QString &state
     m_phoneStates.insert(block, state);
 }
 
+void ProcessorPeer::answerCall(const QString &block)
+{
+    if (m_phoneStates.value(block) == QLatin1String("RINGBACK"))
+        m_phoneStates.insert(block, QStringLiteral("ACTIVE"));
+}
+
 void ProcessorPeer::setCallerId(const QString &block, const QString &callerId)
 {
     if (!m_phoneStates.contains(block))
@@ -284,6 +290,8 @@ QByteArray ProcessorPeer::telephoneAnswer(const QByteArray &command)
         QString value = query == 1 ? m_phoneStates.value(block) : m_callerIds.value(block);
         if (query == 1 && !m_phoneError.isEmpty())
             value = m_phoneError;
+        else if (query == 1 && m_ringback == Ringback::Asked && value == QLatin1String("RINGBACK"))
+            answerCall(block); // this answer still says "RINGBACK"; the next one "ACTIVE"
         return command + '=' + value.toUtf8() + '\r';
     }
     if (!rest.startsWith('>'))
@@ -297,14 +305,11 @@ QByteArray ProcessorPeer::telephoneAnswer(const QByteArray &command)
     m_phoneCommands.append({block, code, argument});
     if (m_phoneTransitions) {
         switch (code) {
-        case 2: {
+        case 2:
             m_phoneStates.insert(block, QStringLiteral("RINGBACK"));
-            QTimer::singleShot(RingbackMs, this, [this, block] {
-                if (m_phoneStates.value(block) == QLatin1String("RINGBACK"))
-                    m_phoneStates.insert(block, QStringLiteral("ACTIVE"));
-            });
+            if (m_ringback == Ringback::Timed)
+                QTimer::singleShot(RingbackMs, this, [this, block] { answerCall(block); });
             break;
-        }
         case 3:
             m_phoneStates.insert(block, QStringLiteral("IDLE"));
             break;

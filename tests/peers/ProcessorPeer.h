@@ -75,9 +75,18 @@ public:
     QString telephoneState(const QString &block) const { return m_phoneStates.value(block); }
     void setCallerId(const QString &block, const QString &callerId);
     // With this on, commands move the state as a line would: Dial to
-    // "RINGBACK" and a moment later "ACTIVE", End to "IDLE", Accept to
+    // "RINGBACK" and then "ACTIVE" (see Ringback), End to "IDLE", Accept to
     // "ACTIVE", Hold to "HOLD".
     void setTelephoneTransitions(bool on) { m_phoneTransitions = on; }
+    // When a dialed call is answered at the far end.
+    enum class Ringback {
+        Timed,    // a fixed moment after the dial, whether anyone asked or not
+        Asked,    // once a state query has been answered "RINGBACK"
+        Answered, // when the test calls answerCall
+    };
+    void setRingback(Ringback mode) { m_ringback = mode; }
+    // The far end picks up: a ringing call of block becomes "ACTIVE".
+    void answerCall(const QString &block);
     // Answers every state query with this word instead ("ERROR",
     // "SYNC_ERROR"); empty answers the state.
     void setTelephoneError(const QString &word) { m_phoneError = word; }
@@ -141,6 +150,7 @@ private:
     QList<int> m_phoneQueries;
     QString m_phoneError;
     bool m_phoneTransitions = false;
+    Ringback m_ringback = Ringback::Timed;
     // Per client: subscribed command -> the answer last sent for it.
     QHash<QTcpSocket *, QHash<QByteArray, QByteArray>> m_subscribed;
     bool m_subscriptionsSupported = false;

@@ -278,16 +278,23 @@ void tst_WDialer::callFlow()
     QCOMPARE(phone.protocol.sent.last(), QStringLiteral("1=5"));
     emit phone.dialer->callOrEnd(false);
     QCOMPARE(phone.protocol.sent.last(), QStringLiteral("3="));
+    // Both clocks start before the reply that shows "Call Ended".
+    QElapsedTimer sinceEnded;
+    OwnClock shown;
+    sinceEnded.start();
+    shown.start();
     phone.reply(1, QStringLiteral("IDLE"));
     QCOMPARE(phone.dialer->statusText(), QStringLiteral("Call Ended"));
     QCOMPARE(phone.dialer->displayText(), QString());
     // Call is ignored while "Call Ended" shows; the pad empties 2 s later.
     emit phone.dialer->callOrEnd(false);
     QCOMPARE(phone.protocol.sent.size(), 3);
-    OwnClock shown;
-    shown.start();
     QTRY_COMPARE_WITH_TIMEOUT(phone.dialer->statusText(), QString(), 10000);
-    QVERIFY2(shown.elapsed() < 3000, qPrintable(QString::number(shown.elapsed())));
+    // 2000 ms; twice that (4000) or half (1000) would be the fault.
+    QVERIFY2(
+        shown.elapsed() < 3000 && sinceEnded.elapsed() >= 1500,
+        qPrintable(
+            QStringLiteral("%1 ms, %2 of our own").arg(sinceEnded.elapsed()).arg(shown.elapsed())));
     QCOMPARE(phone.dialer->digitString(), QString());
     // Call on the empty pad refills the last number; a second Call dials it.
     emit phone.dialer->callOrEnd(false);
@@ -534,12 +541,22 @@ void tst_WDialer::watchdogEndsCall()
 {
     Phone phone;
     QVERIFY(phone.dialer);
+    // Both clocks start before the reply that starts the watchdog.
+    QElapsedTimer silent;
+    OwnClock ownSilent;
+    silent.start();
+    ownSilent.start();
     phone.reply(1, QStringLiteral("ACTIVE"));
     QStringList seen;
     connect(phone.dialer, &WDialer::statusTextChanged, this,
             [&] { seen << phone.dialer->statusText(); });
-    // No transport: within 5 s the call ends on the pad.
-    QTRY_COMPARE_WITH_TIMEOUT(phone.dialer->statusText(), WDialer::noConnectionText(), 6000);
+    // No transport: 5 s after the last state reply the call ends on the pad.
+    QTRY_COMPARE_WITH_TIMEOUT(phone.dialer->statusText(), WDialer::noConnectionText(), 20000);
+    // 5000 ms; a watchdog of twice (10000) or half (2500) that would be the fault.
+    QVERIFY2(
+        ownSilent.elapsed() < 7500 && silent.elapsed() >= 3750,
+        qPrintable(
+            QStringLiteral("%1 ms, %2 of our own").arg(silent.elapsed()).arg(ownSilent.elapsed())));
     QCOMPARE(phone.dialer->dialerState(), WDialer::State_HangUp);
     QVERIFY(!phone.dialer->isCallDurationTimerActive());
     QVERIFY2(seen.contains(QStringLiteral("Call Ended")), qPrintable(seen.join('|')));
@@ -827,8 +844,19 @@ void tst_WDialer::loggingKeys()
     QVERIFY(setKey && clearKey);
     const QPoint setPoint =
         setKey->mapToScene(QPointF(setKey->width() / 2, setKey->height() / 2)).toPoint();
+    // Both clocks start before the press that starts the five seconds.
+    QElapsedTimer held;
+    OwnClock ownHeld;
+    held.start();
+    ownHeld.start();
     QTest::mousePress(&m_pEnv->frame, Qt::LeftButton, {}, setPoint);
-    QTRY_VERIFY_WITH_TIMEOUT(phone.dialer->isLoggingActive(), 7000);
+    QTRY_VERIFY_WITH_TIMEOUT(phone.dialer->isLoggingActive(), 30000);
+    const qint64 heldMs = held.elapsed();
+    const qint64 ownHeldMs = ownHeld.elapsed();
+    // 5000 ms; twice that (10000), or the long press's 800 ms, would be the fault.
+    QVERIFY2(ownHeldMs < 7500 && heldMs >= 2900,
+             qPrintable(QStringLiteral("%1 ms, %2 of our own").arg(heldMs).arg(ownHeldMs)));
+    QTRY_COMPARE(setKey->property("buttonState").toString(), QStringLiteral("HELD"));
     QTest::mouseRelease(&m_pEnv->frame, Qt::LeftButton, {}, setPoint);
     // The release enters the digit like any long press.
     QCOMPARE(phone.dialer->digitString(), QStringLiteral("9"));
