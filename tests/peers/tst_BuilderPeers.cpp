@@ -11,6 +11,12 @@
 #include <QUdpSocket>
 #include <QWebSocket>
 
+namespace {
+// Only against a hang: the program answers at once unless a busy machine
+// holds it or this thread.
+constexpr int HangGuardMs = 30000;
+} // namespace
+
 // The standalone peer program, started on a design file as a user would.
 class tst_BuilderPeers : public QObject
 {
@@ -85,7 +91,7 @@ void tst_BuilderPeers::amplifierAnswersWithItsFileCredentials()
     auto post = [](const QByteArray &authorization) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress(QStringLiteral("127.0.146.10")), 80);
-        if (!socket.waitForConnected(2000))
+        if (!socket.waitForConnected(HangGuardMs))
             return QByteArray();
         const QByteArray body = "{\"clientId\":\"x8-panel\",\"payload\":{\"action\":{\"type\":"
                                 "\"READ\",\"values\":[{\"id\":\"/Device/Audio/Presets/Live/"
@@ -100,7 +106,7 @@ void tst_BuilderPeers::amplifierAnswersWithItsFileCredentials()
                 return reply.contains("\r\n\r\n")
                        && (reply.contains("InMute-3") || reply.startsWith("HTTP/1.1 401"));
             },
-            3000);
+            HangGuardMs);
         return reply;
     };
     QVERIFY(post("Basic " + QByteArray("tech:secret").toBase64()).contains("InMute-3"));
@@ -109,7 +115,7 @@ void tst_BuilderPeers::amplifierAnswersWithItsFileCredentials()
     QWebSocket stream;
     QSignalSpy frames(&stream, &QWebSocket::textMessageReceived);
     stream.open(QUrl(QStringLiteral("ws://127.0.146.10/socket.io")));
-    QVERIFY(frames.wait(3000));
+    QVERIFY(frames.wait(HangGuardMs));
     QVERIFY(frames.at(0).at(0).toString().startsWith(QLatin1String("42[")));
     program.kill();
     program.waitForFinished();
@@ -120,7 +126,7 @@ void tst_BuilderPeers::refusesArrayOutsideLoopback()
     QProcess program;
     program.start(QStringLiteral(BUILDER_PEERS_PATH),
                   {QFINDTESTDATA("data/array-outside-loopback.tkw")});
-    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(program.waitForFinished(HangGuardMs));
     QCOMPARE(program.exitCode(), 2);
     const QByteArray err = program.readAllStandardError();
     QVERIFY2(err.contains("refused: Array has the address \"192.168.0.40\", outside 127.0.0.0/8"),
@@ -133,7 +139,7 @@ void tst_BuilderPeers::refusesAmplifierOutsideLoopback()
     QProcess program;
     program.start(QStringLiteral(BUILDER_PEERS_PATH),
                   {QFINDTESTDATA("data/amplifier-outside-loopback.tkw")});
-    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(program.waitForFinished(HangGuardMs));
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAllStandardError().contains("outside 127.0.0.0/8"));
 }
@@ -152,7 +158,7 @@ void tst_BuilderPeers::answersOnEveryProcessorOfTheDesign()
          {std::pair{"127.0.19.51", 10055}, std::pair{"127.0.19.52", 10077}}) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress(QString::fromLatin1(address)), quint16(port));
-        QVERIFY2(socket.waitForConnected(2000), address);
+        QVERIFY2(socket.waitForConnected(HangGuardMs), address);
         socket.write("GA\"Gain 1\">3\r");
         QByteArray reply;
         QVERIFY(QTest::qWaitFor(
@@ -160,7 +166,7 @@ void tst_BuilderPeers::answersOnEveryProcessorOfTheDesign()
                 reply += socket.readAll();
                 return reply.endsWith('\r');
             },
-            2000));
+            HangGuardMs));
         QCOMPARE(reply, QByteArray("GA\"Gain 1\">3=0\r"));
     }
     program.kill();
@@ -172,7 +178,7 @@ void tst_BuilderPeers::refusesAddressOutsideLoopback()
     QProcess program;
     program.start(QStringLiteral(BUILDER_PEERS_PATH),
                   {QFINDTESTDATA("data/address-outside-loopback.tkw")});
-    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(program.waitForFinished(HangGuardMs));
     QCOMPARE(program.exitCode(), 2);
     const QByteArray err = program.readAllStandardError();
     QVERIFY2(err.contains("refused: Hall has the address \"192.168.0.1\", outside 127.0.0.0/8"),
@@ -200,7 +206,7 @@ void tst_BuilderPeers::receiverSavesEachCompleteFile()
                        out += program.readAllStandardOutput();
                        return out.contains(text) || program.state() == QProcess::NotRunning;
                    },
-                   10000)
+                   HangGuardMs)
                && out.contains(text);
     };
     QVERIFY2(waitFor("ready\n"), program.readAllStandardError().constData());
@@ -210,9 +216,9 @@ void tst_BuilderPeers::receiverSavesEachCompleteFile()
     {
         QTcpSocket cut;
         cut.connectToHost(QHostAddress(QStringLiteral("127.0.28.3")), 10056);
-        QVERIFY(cut.waitForConnected(2000));
+        QVERIFY(cut.waitForConnected(HangGuardMs));
         cut.write("half");
-        QVERIFY(cut.waitForBytesWritten(2000));
+        QVERIFY(cut.waitForBytesWritten(HangGuardMs));
         struct linger off = {1, 0};
         ::setsockopt(int(cut.socketDescriptor()), SOL_SOCKET, SO_LINGER, &off, sizeof off);
         cut.abort();
@@ -222,7 +228,7 @@ void tst_BuilderPeers::receiverSavesEachCompleteFile()
         archive[i] = char(i % 251);
     QTcpSocket whole;
     whole.connectToHost(QHostAddress(QStringLiteral("127.0.28.3")), 10056);
-    QVERIFY(whole.waitForConnected(2000));
+    QVERIFY(whole.waitForConnected(HangGuardMs));
     whole.write(archive);
     whole.disconnectFromHost();
     const QString saved = QDir(folder).filePath(QStringLiteral("received-2.cpz"));
@@ -242,7 +248,7 @@ void tst_BuilderPeers::receiverRefusesAddressOutsideLoopback()
     program.start(QStringLiteral(BUILDER_PEERS_PATH),
                   {QStringLiteral("--receive"), dir.path(), QStringLiteral("--receiver-address"),
                    QStringLiteral("192.168.0.1")});
-    QVERIFY(program.waitForFinished(10000));
+    QVERIFY(program.waitForFinished(HangGuardMs));
     QCOMPARE(program.exitCode(), 2);
     QVERIFY(program.readAllStandardError().contains("outside 127.0.0.0/8"));
     QTest::ignoreMessage(QtWarningMsg,
@@ -269,7 +275,7 @@ void tst_BuilderPeers::qpdRelaysOnEachAmplifierSerialPort()
     for (const int port : {10090, 10055}) {
         QTcpSocket socket;
         socket.connectToHost(QHostAddress(QStringLiteral("127.0.52.101")), quint16(port));
-        QVERIFY2(socket.waitForConnected(2000), qPrintable(QString::number(port)));
+        QVERIFY2(socket.waitForConnected(HangGuardMs), qPrintable(QString::number(port)));
         socket.write("GA\"Gain 1\">3\r");
         QByteArray reply;
         QVERIFY(QTest::qWaitFor(
@@ -277,7 +283,7 @@ void tst_BuilderPeers::qpdRelaysOnEachAmplifierSerialPort()
                 reply += socket.readAll();
                 return reply.endsWith('\r');
             },
-            2000));
+            HangGuardMs));
         QCOMPARE(reply, QByteArray("GA\"Gain 1\">3=0\r"));
     }
     program.kill();

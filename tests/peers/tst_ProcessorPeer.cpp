@@ -4,12 +4,16 @@
 #include "ProcessorPeer.h"
 
 namespace {
+// Only against a hang: the answers come at once unless this thread, which
+// runs the peer, is stalled.
+constexpr int HangGuardMs = 30000;
+
 // Sends each command on a bare socket and collects the answer to each.
 QByteArrayList exchange(ProcessorPeer &peer, const QByteArrayList &commands)
 {
     QTcpSocket socket;
     socket.connectToHost(peer.address(), peer.port());
-    if (!socket.waitForConnected(2000))
+    if (!socket.waitForConnected(HangGuardMs))
         return {};
     QByteArrayList answers;
     for (const QByteArray &command : commands) {
@@ -18,7 +22,7 @@ QByteArrayList exchange(ProcessorPeer &peer, const QByteArrayList &commands)
         // An answer is one acknowledge byte or one line.
         while (!(answer.size() == 1 && (answer.at(0) == 0x06 || answer.at(0) == 0x15))
                && !answer.endsWith('\r')) {
-            if (!QTest::qWaitFor([&] { return socket.bytesAvailable() > 0; }, 2000))
+            if (!QTest::qWaitFor([&] { return socket.bytesAvailable() > 0; }, HangGuardMs))
                 return answers;
             answer += socket.readAll();
         }
@@ -38,6 +42,8 @@ private slots:
     void listensOnlyOnLoopback_data();
     void listensOnlyOnLoopback();
     void telephoneBlockFollowsCommands();
+    void ringbackEndsAsAsked_data();
+    void ringbackEndsAsAsked();
 };
 
 void tst_ProcessorPeer::answersAsTheDevice_data()
@@ -130,6 +136,13 @@ void tst_ProcessorPeer::telephoneBlockFollowsCommands()
     peer.setTelephoneState(QStringLiteral("PSTN 1"), QStringLiteral("INCOMING"));
     peer.setCallerId(QStringLiteral("PSTN 1"), QStringLiteral("x&5551234&Lobby & Hall"));
     peer.setTelephoneTransitions(true);
+    // The dial rings back only until the timed answer: the state is read as
+    // the peer takes the dial.
+    QString stateAtDial;
+    connect(&peer, &ProcessorPeer::requestReceived, this, [&](const QByteArray &command) {
+        if (command.startsWith("MA \"PSTN 1\">2="))
+            stateAtDial = peer.telephoneState(QStringLiteral("PSTN 1"));
+    });
     const QByteArray ack(1, 0x06);
     QCOMPARE(exchange(peer, {"GA\"PSTN 1\">0>1", "GA\"PSTN 1\">0>2", "MA \"PSTN 1\">4",
                              "GA\"PSTN 1\">0>1", "MA \"PSTN 1\">6", "GA\"PSTN 1\">0>1",
@@ -137,7 +150,7 @@ void tst_ProcessorPeer::telephoneBlockFollowsCommands()
              (QByteArrayList{
                  "GA\"PSTN 1\">0>1=INCOMING\r", "GA\"PSTN 1\">0>2=x&5551234&Lobby & Hall\r", ack,
                  "GA\"PSTN 1\">0>1=ACTIVE\r", ack, "GA\"PSTN 1\">0>1=HOLD\r", ack, ack}));
-    QCOMPARE(peer.telephoneState(QStringLiteral("PSTN 1")), QStringLiteral("RINGBACK"));
+    QCOMPARE(stateAtDial, QStringLiteral("RINGBACK"));
     QTRY_COMPARE_WITH_TIMEOUT(peer.telephoneState(QStringLiteral("PSTN 1")),
                               QStringLiteral("ACTIVE"), 3000);
     QCOMPARE(peer.telephoneCommands().size(), 4);
@@ -149,6 +162,36 @@ void tst_ProcessorPeer::telephoneBlockFollowsCommands()
     // Other blocks keep the stored attributes.
     QCOMPARE(exchange(peer, {"MA \"Phone\">0=5"}), QByteArrayList{ack});
     QVERIFY(peer.telephoneCommands().size() == 4);
+}
+
+void tst_ProcessorPeer::ringbackEndsAsAsked_data()
+{
+    QTest::addColumn<int>("ringback");
+    QTest::addColumn<QByteArrayList>("states");
+    const QByteArray ringing = "GA\"PSTN 1\">0>1=RINGBACK\r";
+    const QByteArray active = "GA\"PSTN 1\">0>1=ACTIVE\r";
+    // Answered once a query has seen it ring.
+    QTest::newRow("asked") << int(ProcessorPeer::Ringback::Asked)
+                           << QByteArrayList{ringing, active, active};
+    // Rings however often asked, until the far end picks up.
+    QTest::newRow("answered") << int(ProcessorPeer::Ringback::Answered)
+                              << QByteArrayList{ringing, ringing, ringing};
+}
+
+void tst_ProcessorPeer::ringbackEndsAsAsked()
+{
+    QFETCH(int, ringback);
+    QFETCH(QByteArrayList, states);
+    ProcessorPeer peer;
+    QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.19.45"))));
+    peer.setTelephoneState(QStringLiteral("PSTN 1"), QStringLiteral("IDLE"));
+    peer.setTelephoneTransitions(true);
+    peer.setRingback(ProcessorPeer::Ringback(ringback));
+    const QByteArray query = "GA\"PSTN 1\">0>1";
+    QCOMPARE(exchange(peer, {"MA \"PSTN 1\">2=\"555\"", query, query, query}),
+             QByteArrayList{QByteArray(1, 0x06)} + states);
+    peer.answerCall(QStringLiteral("PSTN 1"));
+    QCOMPARE(exchange(peer, {query}), QByteArrayList{"GA\"PSTN 1\">0>1=ACTIVE\r"});
 }
 
 QTEST_GUILESS_MAIN(tst_ProcessorPeer)

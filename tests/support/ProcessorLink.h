@@ -1,12 +1,15 @@
 #pragma once
-#include "ITcpClient.h"
-#include <QTest>
 #include "ITcpClientThread.h"
 #include "ProcessorPeer.h"
+#include "support/PatientTcpClient.h"
 #include "support/RecordingProtocol.h"
 
+#include <QTest>
+
 // A TCP client with a recording protocol and the simulated processor it
-// talks to, on an address of the test's own. The client goes first.
+// talks to, on an address of the test's own. The client goes first. The
+// client's requests wait as long as asked unless a test sets
+// client.replyTimeoutMs.
 struct ProcessorLink
 {
     explicit ProcessorLink(const char *address)
@@ -32,8 +35,10 @@ struct ProcessorLink
                && QTest::qWaitFor([this] { return peer.openConnections() == 1; });
     }
 
+    // Unless a test is about the reply time-out, the peer's answer never races
+    // it: the peer answers on the test's thread, which a busy machine stalls.
     int send(const QByteArray &bytes, int mode, const QByteArray &prefix = QByteArray(),
-             int timeoutMs = 200)
+             int timeoutMs = PatientTcpClient::LongReplyWaitMs)
     {
         return client.send(bytes.constData(), int(bytes.size()), mode, prefix.constData(),
                            timeoutMs);
@@ -42,5 +47,5 @@ struct ProcessorLink
     QHostAddress address;
     ProcessorPeer peer;
     RecordingProtocol protocol;
-    ITcpClient client;
+    PatientTcpClient client;
 };

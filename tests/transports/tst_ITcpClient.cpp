@@ -124,28 +124,47 @@ void tst_ITcpClient::droppedConnectionComesBack()
     QSignalSpy retries(&link.client.retryTimer(), &QTimer::timeout);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RemoteHostClosedError"));
 
-    link.peer.dropConnections();
-    QTRY_COMPARE(link.client.stateText(), QStringLiteral(" - Offline - Reconnecting"));
+    // Reconnecting lasts one retry period only: the clocks start as the
+    // client enters it, on its own thread, just before it starts the retry.
     QElapsedTimer clock;
     OwnClock ownClock;
-    clock.start();
-    ownClock.start();
-    QVERIFY(!link.client.isConnected());
-    QTRY_COMPARE_WITH_TIMEOUT(link.client.state(), Running, 10000);
+    qint64 wallMs = -1;
+    qint64 ownMs = -1;
+    connect(&link.client, &ITcpClient::stateEntered, this, [&](InterfaceState state) {
+        if (state == Reconnecting) {
+            clock.start();
+            ownClock.start();
+        } else if (state == Running && clock.isValid()) {
+            wallMs = clock.elapsed();
+            ownMs = ownClock.elapsed();
+        }
+    });
+
+    // Not connected while it reconnects: seen as the retry starts its attempt.
+    QList<bool> connectedAtAttempt;
+    connect(link.client.socket(), &QAbstractSocket::stateChanged, this,
+            [&](QAbstractSocket::SocketState socketState) {
+                if (socketState == QAbstractSocket::ConnectingState)
+                    connectedAtAttempt << link.client.isConnected();
+            });
+
+    link.peer.dropConnections();
+    // Running again once it has noticed the drop.
+    QTRY_COMPARE_WITH_TIMEOUT(entered.size(), 2, 30000);
+    QCOMPARE(stateTexts(entered),
+             (QStringList{" - Offline - Reconnecting", " - Online - Running"}));
+    QCOMPARE(connectedAtAttempt, QList<bool>{false});
     // Back at the first retry, not a later one.
     QCOMPARE(retries.count(), 1);
     // One retry period, not the first tick; late only by our own clock: right
     // 1500 ms, a missed first retry or a doubled period 3000 ms: halfway.
-    QVERIFY2(
-        clock.elapsed() > 1000 && ownClock.elapsed() < 2250,
-        qPrintable(
-            QStringLiteral("%1 ms, %2 of our own").arg(clock.elapsed()).arg(ownClock.elapsed())));
-    QCOMPARE(stateTexts(entered),
-             (QStringList{" - Offline - Reconnecting", " - Online - Running"}));
+    QVERIFY2(wallMs > 1000 && ownMs < 2250,
+             qPrintable(QStringLiteral("%1 ms, %2 of our own").arg(wallMs).arg(ownMs)));
     // The client is connected once the system takes the connection; the peer
     // counts it when its own event comes, which a busy machine delays.
     QTRY_COMPARE(link.peer.connectionCount(), 2);
     QCOMPARE(active.count(), 1); // a reconnection is not announced
+    // Offline while it reconnected, online again after.
     QCOMPARE(online.count(), 2);
     QCOMPARE(online.at(0).first().toBool(), false);
     QCOMPARE(online.at(1).first().toBool(), true);
@@ -175,30 +194,44 @@ void tst_ITcpClient::refusedConnectionKeepsRetrying()
 
     link.client.open();
     QVERIFY(link.client.socket());
+    // Each attempt timed as the retry makes it, on this thread.
     QList<qint64> attempts;
+    QList<qint64> ownAttempts;
     QElapsedTimer clock;
+    OwnClock ownClock;
     clock.start();
+    ownClock.start();
     connect(link.client.socket(), &QAbstractSocket::stateChanged, this,
             [&](QAbstractSocket::SocketState s) {
-                if (s == QAbstractSocket::ConnectingState)
+                if (s == QAbstractSocket::ConnectingState) {
                     attempts.append(clock.elapsed());
+                    ownAttempts.append(ownClock.elapsed());
+                }
             });
-    QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 2, 6000);
-    QVERIFY2(attempts.at(1) - attempts.at(0) >= 1300,
-             qPrintable(QString::number(attempts.at(1) - attempts.at(0))));
+    QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 2, 30000);
+    // One retry period apart: right 1500 ms, a doubled period 3000 ms:
+    // halfway, on our own clock.
+    const qint64 apart = attempts.at(1) - attempts.at(0);
+    const qint64 ownApart = ownAttempts.at(1) - ownAttempts.at(0);
+    QVERIFY2(apart >= 1300 && ownApart < 2250,
+             qPrintable(QStringLiteral("%1 ms, %2 ms of our own").arg(apart).arg(ownApart)));
     // Past the open's own 100 ms wait the window visibly freezes.
     qInfo("%s", qPrintable(stalls.text()));
     QVERIFY2(stalls.longestMs() < 150, qPrintable(stalls.text()));
     if (!listening)
         QCOMPARE(link.client.stateText(), QStringLiteral(" - Offline - Reconnecting"));
 
-    // The device comes up: the next retry finds it.
+    // The device comes up: the next retry finds it (or the attempt the peer
+    // has not taken yet, which it now keeps).
+    const qsizetype attemptsBefore = attempts.size();
     if (listening)
         link.peer.setFailureMode(ProcessorPeer::Healthy);
     else
         QVERIFY(link.peer.listen(link.address, port));
     QTRY_VERIFY_WITH_TIMEOUT(link.client.state() == Running && link.peer.openConnections() == 1,
-                             4000);
+                             30000);
+    QVERIFY2(attempts.size() - attemptsBefore <= 1,
+             qPrintable(QString::number(attempts.size() - attemptsBefore)));
 }
 
 void tst_ITcpClient::repliesAreSplitAtLineEnds_data()

@@ -1,6 +1,6 @@
 #include <QtTest>
 
-#include "support/OwnClock.h"
+#include "support/DispatchWrites.h"
 #include "support/ProcessorLink.h"
 
 namespace {
@@ -37,30 +37,32 @@ void tst_ITcpClientThread::acknowledgedRequestFreesTheNextWithinOneTick()
     const int tick = 200;
     link.client.dispatcher()->setTickMs(tick);
     QVERIFY(link.connect());
-    // Each arrival is seen when the event loop gets to it, which a busy
-    // machine delays by tens of ms: the upper bound is read on the thread's
-    // own clock, which leaves out the time a neighbour held the core.
-    QElapsedTimer clock;
-    OwnClock ownClock;
-    clock.start();
-    ownClock.start();
-    QList<qint64> arrivals;
-    QList<qint64> ownArrivals;
-    connect(&link.peer, &ProcessorPeer::requestReceived, this, [&] {
-        arrivals.append(clock.elapsed());
-        ownArrivals.append(ownClock.elapsed());
+    // Times are taken where the dispatch acts, as it writes and as the
+    // acknowledgement reaches it, not when the peer gets to its bytes.
+    DispatchWrites writes(link.client.dispatcher());
+    qint64 ownAckHeard = -1;
+    connect(&link.client, &IDispatchClient::replyReady, this, [&] {
+        if (ownAckHeard < 0)
+            ownAckHeard = writes.ownClock.elapsed();
     });
 
     link.send(Write, WaitAck);
     link.send(Request, WaitText, RequestPrefix);
-    QTRY_COMPARE_WITH_TIMEOUT(arrivals.size(), 2, 10000);
-    // One tick: neither at once with the acknowledgement nor a tick later.
-    const qint64 gap = arrivals.at(1) - arrivals.at(0);
-    const qint64 ownGap = ownArrivals.at(1) - ownArrivals.at(0);
+    QTRY_COMPARE_WITH_TIMEOUT(link.protocol.lines, QByteArrayList{RequestPrefix + "-10.0"}, 30000);
+    QCOMPARE(writes.bytes, (QByteArrayList{Write, Request}));
+    QVERIFY(ownAckHeard >= 0);
+    // Not at once with the acknowledgement: from the first write, which comes
+    // before it, on the wall clock the tick follows.
+    const qint64 gap = writes.times.at(1) - writes.times.at(0);
+    // Not a tick later: from the acknowledgement, on our own clock. Right
+    // 200 ms, a tick later 400 ms: halfway.
+    const qint64 ownGap = writes.ownTimes.at(1) - ownAckHeard;
     QVERIFY2(gap >= tick / 2 && ownGap < tick * 3 / 2,
-             qPrintable(QStringLiteral("%1 ms, %2 ms of our own").arg(gap).arg(ownGap)));
+             qPrintable(QStringLiteral("%1 ms after the write, %2 ms of our own after the "
+                                       "acknowledgement")
+                            .arg(gap)
+                            .arg(ownGap)));
     QCOMPARE(link.peer.received(), (QByteArrayList{command(Write), command(Request)}));
-    QTRY_COMPARE(link.protocol.lines, QByteArrayList{RequestPrefix + "-10.0"});
     QCOMPARE(link.client.errorCount(), 0);
 }
 
@@ -84,6 +86,7 @@ void tst_ITcpClientThread::failedRequestIsWrittenThreeTimes()
     link.peer.setFailureMode(failure);
     const QByteArray bytes = mode == WaitAck ? Write : Request;
 
+    // Each attempt fails by its answer: the time-out is long.
     link.send(bytes, mode, mode == WaitAck ? QByteArray() : RequestPrefix);
     link.send(Marker, NoReply);
     // Dropped after the third failure; the queue moves on.
@@ -123,11 +126,22 @@ void tst_ITcpClientThread::firstAttemptUnansweredThenAnswered()
     ProcessorLink link("127.0.19.24");
     QVERIFY(link.connect());
     link.peer.setFailureMode(ProcessorPeer::IgnoreFirstAttempt);
-    link.send(Request, WaitText, RequestPrefix, 100);
-    QTRY_COMPARE(link.protocol.lines, QByteArrayList{RequestPrefix + "0"});
+    DispatchWrites writes(link.client.dispatcher());
+    // The request's own wait, not the default one. Both attempts wait as
+    // long: the second one's answer comes from this thread, which a busy
+    // machine may stall, and must never race it.
+    const int waitMs = 5000;
+    link.send(Request, WaitText, RequestPrefix, waitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(link.protocol.lines, QByteArrayList{RequestPrefix + "0"}, 30000);
     QCOMPARE(link.protocol.timeouts, QStringList{QString::fromUtf8(RequestPrefix)});
     QCOMPARE(link.peer.count(command(Request)), 2);
     QCOMPARE(link.client.errorCount(), 1);
+    // Written again once the first wait ran out, on the wall clock the reply
+    // timer follows: right 5000 ms (a coarse timer fires up to 5% early), the
+    // default wait 200 ms: halfway.
+    QCOMPARE(writes.bytes, (QByteArrayList{Request, Request}));
+    const qint64 apart = writes.times.at(1) - writes.times.at(0);
+    QVERIFY2(apart >= (waitMs + 200) / 2, qPrintable(QString::number(apart)));
 }
 
 void tst_ITcpClientThread::subscriptionModeWaitsForTheReply()
@@ -135,9 +149,10 @@ void tst_ITcpClientThread::subscriptionModeWaitsForTheReply()
     ProcessorLink link("127.0.19.25");
     QVERIFY(link.connect());
     link.client.setSubscriptionMode(true);
-    // Later than a tick, well within the time-out.
+    // Later than a tick; the long time-out is not what this is about: without
+    // its timer running every awaited reply would fail at the next tick.
     link.peer.setReplyDelayMs(60);
-    link.send(Request, WaitText, RequestPrefix, 200);
+    link.send(Request, WaitText, RequestPrefix);
     QTRY_COMPARE(link.protocol.lines, QByteArrayList{RequestPrefix + "0"});
     link.send(Marker, WaitText, "S ");
     QTRY_COMPARE(link.protocol.lines.size(), 2);

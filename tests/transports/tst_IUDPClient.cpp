@@ -12,7 +12,8 @@
 
 namespace {
 
-// A client bound to a silent array on 127.0.42.<last>, one request waiting.
+// A client bound to a silent array on 127.0.42.<last>, one request waiting,
+// for as long as any test takes.
 struct WaitingClient
 {
     explicit WaitingClient(int last, const QByteArray &command = "GCP\r",
@@ -24,7 +25,7 @@ struct WaitingClient
         client.setAddress(peer.address());
         client.setPort(peer.port());
         ready = ready && client.open();
-        client.send(command.constData(), int(command.size()), WaitText, prefix.constData(), 5000);
+        client.send(command.constData(), int(command.size()), WaitText, prefix.constData(), 30000);
     }
     ArrayPeer peer;
     RecordingProtocol protocol;
@@ -196,7 +197,7 @@ void tst_IUDPClient::givenUpRequestGrowsErrorCountByFour()
 {
     WaitingClient w(57, "GCP\r", "GCP");
     QVERIFY(w.ready);
-    // The request above waits 5 s: closing gives it up at once.
+    // The request above waits 30 s: closing gives it up at once.
     w.client.close();
     QCOMPARE(w.protocol.lines, QByteArrayList{"Timeout occoured"});
     QVERIFY(w.client.open());

@@ -126,6 +126,15 @@ private slots:
         QList<qsizetype> sizes;
         client.setMeterMessageCallback([&sizes](const QString &text) { sizes << text.size(); });
         QSignalSpy lost(&client, &IWebSocketClient::websocketDisconnected);
+        // The client stays closed only until its own reopen a moment later:
+        // what it says as it announces the loss, and how many losses it had
+        // announced as each new stream reached the peer, are kept instead.
+        QList<bool> openAtLoss;
+        connect(&client, &IWebSocketClient::websocketDisconnected, this,
+                [&] { openAtLoss << client.isOpen(); });
+        QList<qsizetype> lossesAtStream;
+        connect(&peer, &AmplifierPeer::streamConnected, this,
+                [&] { lossesAtStream << lost.size(); });
         client.open(QStringLiteral("127.0.144.7"));
         QTRY_COMPARE(peer.openStreams(), 1);
 
@@ -147,17 +156,21 @@ private slots:
             QTest::ignoreMessage(QtWarningMsg, warning);
             peer.pushFrames();
             QTRY_COMPARE(lost.size(), refusal);
-            // The close code is the one of the stream just ended.
-            QTRY_COMPARE(peer.openStreams(), 0);
-            QCOMPARE(peer.lastCloseCode(), closeCode);
-            QVERIFY(!client.isOpen());
-            QVERIFY(sizes.isEmpty());
+            QVERIFY(!openAtLoss.last());
 
+            // The next push is the test's own: the reopened stream may come first.
             if (refusal == refusals)
                 peer.setStreamMode(AmplifierPeer::StreamHealthy);
             QTRY_COMPARE(peer.streamConnections(), refusal + 1);
             QTRY_VERIFY(client.isOpen());
+            // The refused stream ended at the peer: only the new one is open,
+            // and the close code the peer kept is the refused stream's.
             QTRY_COMPARE(peer.openStreams(), 1);
+            QCOMPARE(peer.lastCloseCode(), closeCode);
+            // Reopened after the loss was announced.
+            QCOMPARE(lossesAtStream.size(), refusal + 1);
+            QCOMPARE(lossesAtStream.last(), qsizetype(refusal));
+            QVERIFY(sizes.isEmpty());
         }
         peer.pushFrames();
         QTRY_COMPARE(sizes.size(), 1);
