@@ -11,7 +11,11 @@
 // move of its items. The drag's steps are also timed on the GUI thread's own clock (wall time
 // less its wait for a core), since a step that sleeps or blocks on a write freezes the frame
 // for far longer than the CPU time it costs; on it a step for 100 controls must take under
-// 16 ms, a frame at 60 Hz. Exits with 1 when a ratio or the time per step misses its target.
+// 16 ms, a frame at 60 Hz: the mean of the rounds, and each step timed alone, where the 99th
+// percentile of the steps and the 90th of the drags' first steps (a start and its first move)
+// must fit.
+// A frame missed now and then is a stutter the user sees, which a mean hides. Exits with 1
+// when a ratio or the time per step misses its target.
 
 #include "BCommand.h"
 #include "BCommandProcessor.h"
@@ -33,6 +37,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <cmath>
 
 #include <cstdio>
 #include <memory>
@@ -70,6 +77,9 @@ constexpr double PlainItemsBound = 5.0;
 constexpr double PlainItemsBound = Bench::Optimised ? RatioTarget : 2.6;
 #endif
 constexpr double StepTargetMs = 16.0;
+// Steps of each round timed one by one: reading the clock per step would
+// weigh on the CPU series, so they come after it.
+constexpr int SingleStepsPerRound = 60;
 
 // A panel template of labels in rows, all within the canvas.
 QByteArray labelTemplate(int count)
@@ -116,7 +126,29 @@ struct Figures
     // Each round's step against the baselines timed right after it.
     Series plainRatios;
     Series ownRatios;
+    // Each step timed alone on the GUI thread's own clock, and each drag's
+    // first step (the press that starts it and its first move).
+    Series singleSteps;
+    Series firstSteps;
 };
+
+// The value below which the given share of the values lie.
+double percentile(QList<double> values, double share)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const auto at = qsizetype(std::ceil(share * double(values.size()))) - 1;
+    return values.at(std::clamp<qsizetype>(at, 0, values.size() - 1));
+}
+
+double ownMs(const std::function<void()> &work)
+{
+    OwnClock clock;
+    clock.start();
+    work();
+    return clock.nsecsElapsed() / 1e6;
+}
 
 Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int count)
 {
@@ -161,13 +193,25 @@ Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int 
     const QPointF firstAt = controls.first()->bounds().topLeft();
 
     Figures figures;
-    tool->mouseEvent(QPointF(), -1, BCommand::ToolDrag, BCommand::PhaseStarted);
     for (int round = 0; round < Rounds; ++round) {
+        // Every round is a drag of its own, so that each start is timed too.
+        figures.firstSteps.values << ownMs([&] {
+            tool->mouseEvent(QPointF(), -1, BCommand::ToolDrag, BCommand::PhaseStarted);
+            tool->mouseEvent(out, -1, BCommand::ToolDrag, BCommand::PhaseUpdated);
+        });
+        tool->mouseEvent(back, -1, BCommand::ToolDrag, BCommand::PhaseUpdated);
         const BenchSupport::Timing steps = BenchSupport::cpuAndOwnMs([&] {
             for (int k = 0; k < StepsPerRound; ++k)
                 tool->mouseEvent(k % 2 == 0 ? out : back, -1, BCommand::ToolDrag,
                                  BCommand::PhaseUpdated);
         });
+        for (int k = 0; k < SingleStepsPerRound; ++k) {
+            figures.singleSteps.values << ownMs([&] {
+                tool->mouseEvent(k % 2 == 0 ? out : back, -1, BCommand::ToolDrag,
+                                 BCommand::PhaseUpdated);
+            });
+        }
+        tool->mouseEvent(back, -1, BCommand::ToolDrag, BCommand::PhaseFinished);
         figures.drag.values << steps.cpuMs / StepsPerRound;
         figures.dragOwn.values << steps.ownMs / StepsPerRound;
         figures.items.values << moveEach(items, step);
@@ -175,7 +219,6 @@ Figures measure(MModel &model, QQmlComponent &trivial, const QString &path, int 
         figures.plainRatios.values << figures.drag.values.last() / figures.items.values.last();
         figures.ownRatios.values << figures.drag.values.last() / figures.roots.values.last();
     }
-    tool->mouseEvent(back, -1, BCommand::ToolDrag, BCommand::PhaseFinished);
     // Each step really moved the selection: it ends where it began.
     if (controls.first()->bounds().topLeft() != firstAt
         || controls.last()->bounds().topLeft().isNull())
@@ -221,6 +264,14 @@ int main(int argc, char *argv[])
         if (count == 100)
             std::printf("  target < %.1f ms (wall time less its wait for a core)", StepTargetMs);
         std::printf("\n");
+        // High percentiles rather than the worst: a fault shows in many steps,
+        // a neighbour's page fault or interrupt in a few.
+        const double p99 = percentile(f.singleSteps.values, 0.99);
+        const double firstP90 = percentile(f.firstSteps.values, 0.90);
+        std::printf("  steps timed alone     99th percentile %8.4f ms, worst %.4f ms of %lld;"
+                    " first steps 90th percentile %.4f ms, worst %.4f ms of %lld\n",
+                    p99, f.singleSteps.max(), qlonglong(f.singleSteps.values.size()), firstP90,
+                    f.firstSteps.max(), qlonglong(f.firstSteps.values.size()));
         std::printf(
             "  %3d plain items       %8.4f ms (%.4f-%.4f)  ratio %.2f (%.2f-%.2f; target <= "
             "%.1f, bound <= %.1f)\n",
@@ -233,9 +284,16 @@ int main(int argc, char *argv[])
             f.ownRatios.max(), OwnTarget);
         verdict.check(plainRatio <= PlainItemsBound, "ratio to plain items");
         verdict.check(ownRatio <= OwnTarget, "ratio to the labels' own items");
-        if (count == 100)
+        if (count == 100) {
             verdict.check(f.dragOwn.mean() < StepTargetMs,
                           "time per step for 100 controls on the GUI thread's own clock");
+            verdict.check(p99 < StepTargetMs,
+                          "99th percentile of single steps for 100 controls on the GUI "
+                          "thread's own clock");
+            verdict.check(firstP90 < StepTargetMs,
+                          "90th percentile of drags' first steps for 100 controls on the GUI "
+                          "thread's own clock");
+        }
     }
     BCommandProcessor::instance()->clear();
     model.reset();
