@@ -127,6 +127,8 @@ void tst_HBlock::roomRegistration_data()
     QTest::newRow("junk pieces") << router << "{x|2}{2|3|4}[a,5]" << 0 << QList<int>{5};
     QTest::newRow("general purpose") << "General Purpose Room Combiner"
                                      << "{1|2}" << 1 << QList<int>{};
+    QTest::newRow("standard") << "Standard Room Combiner"
+                              << "[1,3]" << 1 << QList<int>{};
 }
 
 void tst_HBlock::roomRegistration()

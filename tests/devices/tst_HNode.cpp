@@ -397,6 +397,39 @@ void tst_HNode::moduleSlot_data()
                                     << "Channel 2" << -1 << 2;
     QTest::newRow("unknown device") << "Other"
                                     << "Input 3" << -1 << 3;
+    // Every range at both ends and every fixed slot of each processor family.
+    struct Row
+    {
+        const char *parent;
+        const char *title;
+        int slot;
+    };
+    const Row rows[] = {
+        {"QA-2070", "Input 1", 3},   {"QA-2070", "Input 4", 3},    {"QA-2070", "Input 5", 4},
+        {"QA-2070", "Input 8", 4},   {"QA-2070", "Input 12", 5},   {"QA-2070", "Output 1", 1},
+        {"QA-2070", "Output 4", 1},  {"QA-2070", "Output 5", 2},   {"QA-2070", "Output 8", 2},
+        {"QA-2070", "Output 9", 9},  {"QA-2070", "Veylink", 6},    {"NVA-610", "Input 1", 1},
+        {"NVA-610", "Input 4", 1},   {"NVA-610", "Input 8", 3},    {"NVA-610", "Input 9", 9},
+        {"NVA-610", "Output 1", 2},  {"NVA-610", "Output 4", 2},   {"NVA-610", "Output 5", 4},
+        {"NVA-610", "Output 8", 4},  {"NVA-610", "Veylink", 5},    {"NVA-930", "Input 1", 1},
+        {"NVA-930", "Input 4", 1},   {"NVA-930", "Input 8", 3},    {"NVA-930", "Input 9", 4},
+        {"NVA-930", "Input 12", 4},  {"NVA-930", "Input 13", 13},  {"NVA-930", "Output 1", 2},
+        {"NVA-930", "Output 4", 2},  {"NVA-930", "NVALink 2", 5},  {"NVA-930", "Dante Rx", 6},
+        {"NVA-350", "Input 1", 1},   {"NVA-350", "Input 4", 1},    {"NVA-350", "Output 1", 2},
+        {"NVA-350", "Output 4", 2},  {"NVA-350", "Output 5", 3},   {"NVA-350", "Output 8", 3},
+        {"NVA-350", "Output 12", 4}, {"NVA-350", "Output 13", 13}, {"NVA-350", "Veylink", 5},
+        {"NVA-350", "NVALink 1", 5}, {"NVA-970", "Input 1", 1},    {"NVA-970", "Input 4", 1},
+        {"NVA-970", "Input 5", 2},   {"NVA-970", "Input 8", 2},    {"NVA-970", "Input 9", 3},
+        {"NVA-970", "Input 12", 3},  {"NVA-970", "Input 13", 4},   {"NVA-970", "Input 16", 4},
+        {"NVA-970", "Input 17", 17}, {"NVA-970", "Veylink", 5},    {"NVA-970", "NVALink 1", 5},
+        {"QA-550C", "Input 1", 3},   {"QA-550C", "Input 4", 3},    {"QA-550C", "Input 5", 5},
+        {"QA-550C", "Output 1", 1},  {"QA-550C", "Output 4", 1},   {"QA-550C", "Output 5", 5},
+        {"QA-550C", "Veylink", 6},   {"QA-550C", "Dante Rx", 7},   {"QA-550C", "VoIP Rx", 9},
+        {"QA-550C", "USB In", 10},   {"QA-550C", "PSTN Tx", 11},
+    };
+    for (const Row &row : rows)
+        QTest::addRow("%s %s", row.parent, row.title)
+            << QString::fromLatin1(row.parent) << QString::fromLatin1(row.title) << -1 << row.slot;
 }
 
 void tst_HNode::moduleSlot()

@@ -46,17 +46,65 @@ private slots:
         QCOMPARE(repository.model().outputLevels.size(), 0);
     }
 
+    // Every peak member and each step of the analog fallback: 1, else 2,
+    // else 3, a reading counting only above 1e-10 once scaled by 2.5;
+    // member 0 is the digital reading alone.
+    void peaksFallBackToTheNextMember_data()
+    {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<double>("analog");
+        QTest::addColumn<double>("analogFraction");
+        QTest::addColumn<double>("digital");
+        QTest::addColumn<double>("digitalFraction");
+        QTest::addRow("1 alone") << "\"meter_peak_1\":0.4" << 1.0 << 0.516285 << -1.0 << 0.0;
+        QTest::addRow("1 before 2 and 3")
+            << "\"meter_peak_1\":0.4,\"meter_peak_2\":0.8,\"meter_peak_3\":1.6" << 1.0 << 0.516285
+            << -1.0 << 0.0;
+        QTest::addRow("1 is 0, 2 taken")
+            << "\"meter_peak_1\":0,\"meter_peak_2\":0.4" << 1.0 << 0.516285 << -1.0 << 0.0;
+        QTest::addRow("2 before 3")
+            << "\"meter_peak_2\":0.4,\"meter_peak_3\":1.6" << 1.0 << 0.516285 << -1.0 << 0.0;
+        QTest::addRow("1 and 2 are 0, 3 taken")
+            << "\"meter_peak_1\":0,\"meter_peak_2\":0,\"meter_peak_3\":0.4" << 1.0 << 0.516285
+            << -1.0 << 0.0;
+        QTest::addRow("3 alone") << "\"meter_peak_3\":0.4" << 1.0 << 0.516285 << -1.0 << 0.0;
+        QTest::addRow("1 negative, 3 taken")
+            << "\"meter_peak_1\":-0.4,\"meter_peak_3\":0.4" << 1.0 << 0.516285 << -1.0 << 0.0;
+        QTest::addRow("1 too small, 2 taken")
+            << "\"meter_peak_1\":4e-11,\"meter_peak_2\":0.4" << 1.0 << 0.516285 << -1.0 << 0.0;
+        QTest::addRow("1 not a number, 3 taken")
+            << "\"meter_peak_1\":\"x\",\"meter_peak_3\":0.4" << 1.0 << 0.516285 << -1.0 << 0.0;
+        QTest::addRow("all three 0") << "\"meter_peak_1\":0,\"meter_peak_2\":0,\"meter_peak_3\":0"
+                                     << -1.0 << 0.0 << -1.0 << 0.0;
+        QTest::addRow("0 is digital only")
+            << "\"meter_peak_0\":0.4" << -1.0 << 0.0 << 1.0 << 0.516285;
+        QTest::addRow("0 beside 1")
+            << "\"meter_peak_0\":1.6,\"meter_peak_1\":0.4" << 1.0 << 0.516285 << 4.0 << 0.716857;
+        QTest::addRow("0 too small") << "\"meter_peak_0\":4e-11" << -1.0 << 0.0 << -1.0 << 0.0;
+        QTest::addRow("0 just counts") << "\"meter_peak_0\":1e-10" << -1.0 << 0.0 << 2.5e-10 << 0.0;
+        QTest::addRow("none") << "" << -1.0 << 0.0 << -1.0 << 0.0;
+    }
     void peaksFallBackToTheNextMember()
     {
+        QFETCH(QString, source);
+        QFETCH(double, analog);
+        QFETCH(double, analogFraction);
+        QFETCH(double, digital);
         QrmModelRepository repository;
-        repository.onMeterMessage(meterEvent(
-            QStringLiteral("{\"meter_peak_1\":0,\"meter_peak_2\":0.4},{\"meter_peak_0\":4e-11},"
-                           "{\"meter_peak_0\":1e-10}"),
-            QString()));
-        QCOMPARE(repository.model().analogInputLevels.at(0), 1.0);
-        QVERIFY(near(repository.model().analogInputFractions.at(0), 0.516285));
-        QCOMPARE(repository.model().digitalInputLevels.at(1), -1.0);
-        QCOMPARE(repository.model().digitalInputLevels.at(2), 2.5e-10);
+        // The source under test sits second, behind one that reads every member.
+        repository.onMeterMessage(
+            meterEvent(QStringLiteral("{\"meter_peak_0\":40,\"meter_peak_1\":40},{%1}").arg(source),
+                       QString()));
+        QCOMPARE(repository.model().analogInputLevels.size(), 2);
+        QCOMPARE(repository.model().analogInputLevels.at(1), analog);
+        QVERIFY2(
+            near(repository.model().analogInputFractions.at(1), analogFraction),
+            qPrintable(QString::number(repository.model().analogInputFractions.at(1), 'g', 10)));
+        QCOMPARE(repository.model().digitalInputLevels.at(1), digital);
+        QFETCH(double, digitalFraction);
+        QVERIFY(near(repository.model().digitalInputFractions.at(1), digitalFraction));
+        QCOMPARE(repository.model().analogInputLevels.at(0), 100.0);
+        QCOMPARE(repository.model().digitalInputLevels.at(0), 100.0);
     }
 
     void outputLevelsBecomeFractions_data()
