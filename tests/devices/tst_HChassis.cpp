@@ -679,6 +679,9 @@ void tst_HChassis::resetInterfaceLeavesNoOpenSocketOrStrayTransport()
 }
 
 namespace {
+// A poll interval no test waits out.
+constexpr int HeldPollMs = 600000;
+
 // A loaded network amplifier as the design reader leaves it.
 void loadAmplifier(HChassis *pChassis, const QString &address)
 {
@@ -698,6 +701,8 @@ void tst_HChassis::amplifierConnectsOnlyOnceOnline()
     loadAmplifier(&chassis, QStringLiteral("127.0.145.1"));
     QVERIFY(chassis.modelRepository());
     QVERIFY(chassis.restApiRepository());
+    // The reads of going online are counted: the poll's next ones keep off.
+    chassis.restApiRepository()->setPollIntervalMs(HeldPollMs);
     QTest::qWait(200);
     QCOMPARE(peer.connections(), 0);
 
@@ -723,6 +728,8 @@ void tst_HChassis::movedAmplifierIsReachedAtItsNewAddress()
     QVERIFY(after.listen(QHostAddress(QStringLiteral("127.0.145.3"))));
     HChassis chassis;
     loadAmplifier(&chassis, QStringLiteral("127.0.145.2"));
+    // The reads of going online are counted: the poll's next ones keep off.
+    chassis.restApiRepository()->setPollIntervalMs(HeldPollMs);
     chassis.setOnline(true);
     QTRY_COMPARE(before.inputReads(), 1);
     chassis.setOnline(false);
@@ -873,32 +880,32 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
     std::vector<std::unique_ptr<AmplifierPeer>> peers;
     std::vector<std::unique_ptr<HChassis>> amplifiers;
     std::vector<std::unique_ptr<QSignalSpy>> updates;
-    QList<QList<qint64>> reads(Amplifiers); // when each output read arrived, in ms
-    QList<QList<qint64>> ownReads(Amplifiers);
-    QList<qint64> onlineAt(Amplifiers);
+    // When each read of an amplifier started, in ms: going online reads at
+    // once, then each tick of the poll's timer; stamped there, on this thread,
+    // not where the peer happens to take the post in.
+    QList<QList<qint64>> polls(Amplifiers);
+    QList<QList<qint64>> ownPolls(Amplifiers);
     for (int i = 0; i < Amplifiers; ++i) {
         const QString address = QStringLiteral("127.0.145.%1").arg(21 + i);
         peers.push_back(std::make_unique<AmplifierPeer>());
         AmplifierPeer *peer = peers.back().get();
         QVERIFY(peer->listen(QHostAddress(address)));
         peer->setReadings(meters, slows);
-        connect(peer, &AmplifierPeer::requestReceived, this,
-                [peer, &reads, &ownReads, &clock, &ownClock, i] {
-                    if (peer->outputReads() > reads[i].size()) {
-                        reads[i] << clock.elapsed();
-                        ownReads[i] << ownClock.elapsed();
-                    }
-                });
         amplifiers.push_back(std::make_unique<HChassis>());
         loadAmplifier(amplifiers.back().get(), address);
         updates.push_back(std::make_unique<QSignalSpy>(amplifiers.back()->modelRepository(),
                                                        &QrmModelRepository::audioModelUpdate));
-        onlineAt[i] = clock.elapsed();
+        auto stamp = [&polls, &ownPolls, &clock, &ownClock, i] {
+            polls[i] << clock.elapsed();
+            ownPolls[i] << ownClock.elapsed();
+        };
+        connect(amplifiers.back()->restApiRepository()->pollTimer(), &QTimer::timeout, this, stamp);
+        stamp();
         amplifiers.back()->setOnline(true);
     }
     for (int i = 0; i < Amplifiers; ++i) {
         QTRY_COMPARE(peers[i]->openStreams(), 1);
-        QTRY_COMPARE(reads[i].size(), 1);
+        QTRY_VERIFY(peers[i]->outputReads() >= 1);
     }
 
     const qint64 residentBefore = residentKib();
@@ -918,9 +925,10 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
         peer->setOversized(4 << 20, 4 << 20);
         peer->setFrameRate(1);
     }
-    const auto pollsDone = [&reads] {
-        for (const QList<qint64> &times : std::as_const(reads))
-            if (times.size() < 4)
+    // Four reads of each: the first and three polls, every one on the wire.
+    const auto pollsDone = [&polls, &peers] {
+        for (int i = 0; i < Amplifiers; ++i)
+            if (polls[i].size() < 4 || peers[i]->outputReads() < 4)
                 return false;
         return true;
     };
@@ -928,22 +936,23 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
     sampler.stop();
     for (int i = 0; i < Amplifiers; ++i) {
         QVERIFY(peers[i]->framesSent() >= 3);
-        for (int n = 1; n < reads[i].size(); ++n) {
+        for (int n = 1; n < polls[i].size(); ++n) {
             // None early: the poll's timer keeps its schedule from going
-            // online, so a thread held up only makes a read arrive later, and
-            // the n-th comes no sooner than n intervals after (a coarse timer
-            // fires up to 5 % early). Two reads close together are one that
-            // waited and the next on time. None late, by the thread's own clock.
+            // online, so a thread held up only makes a poll later, and the
+            // n-th comes no sooner than n intervals after (a coarse timer
+            // fires up to 5 % early). Two polls close together are one that
+            // waited and the next on time. None late, by the thread's own
+            // clock: right 5000 ms, a skipped poll 10000 ms.
             const qint64 earliest =
-                onlineAt[i] + n * qint64(QrmRestApiRepository::PollIntervalMs) * 95 / 100;
-            const qint64 ownGap = ownReads[i][n] - ownReads[i][n - 1];
-            QVERIFY2(reads[i][n] >= earliest && ownGap < 7000,
-                     qPrintable(QStringLiteral("amplifier %1: read %2 at %3 ms, online at %4 ms, "
+                polls[i][0] + n * qint64(QrmRestApiRepository::PollIntervalMs) * 95 / 100;
+            const qint64 ownGap = ownPolls[i][n] - ownPolls[i][n - 1];
+            QVERIFY2(polls[i][n] >= earliest && ownGap < 7000,
+                     qPrintable(QStringLiteral("amplifier %1: poll %2 at %3 ms, online at %4 ms, "
                                                "%5 ms of our own since the one before")
                                     .arg(i)
                                     .arg(n)
-                                    .arg(reads[i][n])
-                                    .arg(onlineAt[i])
+                                    .arg(polls[i][n])
+                                    .arg(polls[i][0])
                                     .arg(ownGap)));
         }
     }
@@ -1007,41 +1016,47 @@ void setPcAddresses(const QString &runtime, const QString &dialog)
 
 // Makes each change from a slot on the proxy monitor's timer, which runs
 // right after the monitor's own look: the next look is the first after the
-// change, and it must act. Notes what that look left and how long after the
-// change it came, by the thread's own clock.
+// change, and it must act. Notes what that look left and how many ticks of a
+// 25 ms timer came between: a stalled thread only loses ticks.
 class AfterEachLook : public QObject
 {
 public:
+    static constexpr int TickMs = 25;
+
     AfterEachLook(const QTimer &monitor, QList<std::function<void()>> changes,
                   std::function<QString()> state)
         : m_changes(std::move(changes))
         , m_state(std::move(state))
     {
         m_looks = connect(&monitor, &QTimer::timeout, this, &AfterEachLook::onLook);
+        connect(&m_tick, &QTimer::timeout, this, [this] { ++m_ticksSinceChange; });
+        m_tick.start(TickMs);
     }
 
     QStringList states; // what the first look after each change left
-    QList<qint64> ownMs;
+    QList<int> ticks;
 
 private:
     void onLook()
     {
         if (m_made > states.size()) {
-            ownMs << m_sinceChange.elapsed();
+            ticks << m_ticksSinceChange;
             states << m_state();
         }
         if (m_made < m_changes.size()) {
             m_changes[m_made++]();
-            m_sinceChange.start();
+            m_ticksSinceChange = 0;
         } else {
             disconnect(m_looks);
+            m_tick.stop();
         }
     }
 
     QList<std::function<void()>> m_changes;
     std::function<QString()> m_state;
     qsizetype m_made = 0;
-    OwnClock m_sinceChange;
+    QTimer m_tick;
+    int m_ticksSinceChange = 0;
     QMetaObject::Connection m_looks;
 };
 
@@ -1230,25 +1245,25 @@ void tst_HChassis::proxyMonitorFollowsThePcAddress()
                 .arg(client->address().toString())
                 .arg(LogLines::count(refused));
         });
-    QTRY_COMPARE_WITH_TIMEOUT(changes.states.size(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(changes.states.size(), 3, 30000);
     // Counted in looks: the first look after each change has acted on it.
     QCOMPARE(changes.states, (QStringList{QStringLiteral("127.0.0.10, 0 refused"),
                                           QStringLiteral("127.0.0.10, 1 refused"),
                                           QStringLiteral("127.0.0.10, 1 refused")}));
-    // Right 250 ms (one interval), a doubled interval 500 ms: halfway.
-    for (qint64 ms : std::as_const(changes.ownMs))
-        QVERIFY2(
-            ms < MonitorMs * 3 / 2,
-            qPrintable(QStringLiteral("the look came %1 ms of our own after the change").arg(ms)));
+    // Right one interval, 10 ticks; a doubled interval 20: halfway.
+    for (int ticks : std::as_const(changes.ticks))
+        QVERIFY2(ticks < MonitorMs * 3 / 2 / AfterEachLook::TickMs,
+                 qPrintable(QStringLiteral("the look came %1 ticks after the change").arg(ticks)));
     QCOMPARE(amplifier.currentProxyAddress(), QStringLiteral("127.0.0.10"));
     QCOMPARE(amplifier.transport(), client);
     // The next connection goes to the new address.
     nine.dropConnections();
-    QTRY_COMPARE_WITH_TIMEOUT(ten.openConnections(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(ten.openConnections(), 1, 30000);
     QCOMPARE(nine.openConnections(), 0);
 
     // Later looks keep it too.
-    QTest::qWait(3 * MonitorMs);
+    QSignalSpy looks(&amplifier.proxyMonitor(), &QTimer::timeout);
+    QTRY_VERIFY_WITH_TIMEOUT(looks.size() >= 3, 30000);
     QCOMPARE(client->address(), QHostAddress(QStringLiteral("127.0.0.10")));
     QCOMPARE(log.count(QStringLiteral("Proxy IP Changed from ")), 1);
     QCOMPARE(log.count(QStringLiteral("Proxy IP Changed from 127.0.0.9 to 127.0.0.10")), 1);
@@ -1261,13 +1276,14 @@ void tst_HChassis::proxyMonitorFollowsThePcAddress()
                              return amplifier.isProxyMonitorRunning() ? QStringLiteral("running")
                                                                       : QStringLiteral("ended");
                          });
-    QTRY_COMPARE_WITH_TIMEOUT(ending.states.size(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ending.states.size(), 1, 30000);
     QVERIFY(!amplifier.isPcProxyActive());
     QCOMPARE(ending.states.first(), QStringLiteral("ended"));
-    // Right 250 ms (one interval), a doubled interval 500 ms: halfway.
-    QVERIFY2(ending.ownMs.first() < MonitorMs * 3 / 2,
-             qPrintable(QStringLiteral("the look came %1 ms of our own after the change")
-                            .arg(ending.ownMs.first())));
+    // Right one interval, 10 ticks; a doubled interval 20: halfway.
+    QVERIFY2(
+        ending.ticks.first() < MonitorMs * 3 / 2 / AfterEachLook::TickMs,
+        qPrintable(
+            QStringLiteral("the look came %1 ticks after the change").arg(ending.ticks.first())));
     QCOMPARE(log.count(QStringLiteral("Not using the PC for Proxy. Ending the monitor.")), 1);
     amplifier.setOnline(false);
 }

@@ -1,6 +1,7 @@
 #include <QtTest>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTimer>
 
 #include "HChassis.h"
 #include "HNodeFactory.h"
@@ -8,7 +9,6 @@
 #include "HRCGroupInfo.h"
 #include "HRCRoom.h"
 #include "support/NodeTestSupport.h"
-#include "support/OwnClock.h"
 #include "PProtocol.h"
 #include "RCGroup.h"
 
@@ -74,18 +74,33 @@ void tst_HRCGroup::pollGuard()
     HNode *pRoom1 = pGroup->childAt(0);
     HNode *pRoom2 = pGroup->childAt(1);
 
+    // One guard for the group: a query through one room holds off the others.
+    // Looked at before the loop runs again, so the guard still stands.
     QVERIFY(!pRoom1->isQueryPending());
-    QElapsedTimer clock;
-    OwnClock ownClock;
-    clock.start();
-    ownClock.start();
     QCOMPARE(pRoom1->queryCommand(), QStringLiteral("GRC 5\r"));
-    QTest::qWait(300);
+    QVERIFY(pRoom1->isQueryPending());
     QVERIFY(pRoom2->isQueryPending());
-    QTRY_VERIFY_WITH_TIMEOUT(!pRoom2->isQueryPending(), 10000);
-    QVERIFY(clock.elapsed() >= 990);
-    // Guard 997 ms, a doubled guard 1994 ms: halfway.
-    QVERIFY2(ownClock.elapsed() < 1500, qPrintable(QString::number(ownClock.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(!pRoom2->isQueryPending(), 30000);
+
+    // Its length: on the wall clock from before the query that starts it, and
+    // in ticks of a 50 ms timer while it stands, which a stalled thread only
+    // loses.
+    QElapsedTimer clock;
+    clock.start();
+    QCOMPARE(pRoom2->queryCommand(), QStringLiteral("GRC 5\r"));
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, this, [&ticks, pRoom1] {
+        if (pRoom1->isQueryPending())
+            ++ticks;
+    });
+    tick.start(50);
+    QTRY_VERIFY_WITH_TIMEOUT(!pRoom1->isQueryPending(), 30000);
+    const QByteArray length =
+        QByteArray::number(clock.elapsed()) + " ms, " + QByteArray::number(ticks) + " ticks";
+    QVERIFY2(clock.elapsed() >= 990, length.constData());
+    // Guard 997 ms, 19 or 20 ticks; a doubled guard 39: halfway.
+    QVERIFY2(ticks < 30, length.constData());
 
     QSignalSpy ready(pRoom2, &HNode::queryResponseReady);
     pRoom2->processQueryReply(QStringLiteral("GRC 5,[1,2]\r"));

@@ -177,31 +177,44 @@ void tst_PQVXProtocolDeviceTree::roomStateQueryKeepsItsGuardAgainstTheDevice()
     transform.setNode(room);
     QSignalSpy repainted(room, &HNode::queryResponseReady);
 
-    // A control's poll every 50 ms for 2.2 s, as a busy panel would.
+    // A control's poll tick every 50 ms, every fourth one asking, as a busy
+    // panel would, until three have passed the guard. Each is stamped as it
+    // passes, before it asks: the guard that holds the next one off starts in
+    // that request. The ticks it held off are counted: a stalled thread only
+    // loses ticks.
     QElapsedTimer clock;
     clock.start();
-    QList<qint64> arrivals;
-    QObject::connect(&link.peer, &ProcessorPeer::requestReceived, &link.peer,
-                     [&](const QByteArray &command) {
-                         if (command == "GRC 5")
-                             arrivals << clock.elapsed();
-                     });
+    QList<qint64> polls;
+    QList<int> heldTicks;
+    int held = 0;
     QTimer ticks;
     QObject::connect(&ticks, &QTimer::timeout, &ticks, [&] {
-        if (transform.pollTick())
-            link.protocol.requestValue(&transform);
+        if (!transform.pollTick()) {
+            ++held;
+            return;
+        }
+        polls << clock.elapsed();
+        heldTicks << held;
+        held = 0;
+        link.protocol.requestValue(&transform);
+        if (polls.size() == 3)
+            ticks.stop();
     });
     ticks.start(50);
-    QTRY_VERIFY_WITH_TIMEOUT(clock.elapsed() >= 2200, 3000);
-    ticks.stop();
-    QVERIFY2(arrivals.size() >= 2 && arrivals.size() <= 3,
-             qPrintable(QString::number(arrivals.size())));
-    // The guard is 997 ms between sends; arrivals also carry each request's
-    // delivery delay, which a loaded machine stretches by tens of ms. Polls
-    // without the guard would arrive 50 ms apart.
-    for (int i = 1; i < arrivals.size(); ++i)
-        QVERIFY2(arrivals.at(i) - arrivals.at(i - 1) >= 900,
-                 qPrintable(QString::number(arrivals.at(i) - arrivals.at(i - 1))));
+    QTRY_COMPARE_WITH_TIMEOUT(polls.size(), 3, 30000);
+    // Each went out once.
+    QTRY_COMPARE(link.peer.count("GRC 5"), 3);
+    for (int i = 1; i < polls.size(); ++i) {
+        const qint64 gap = polls.at(i) - polls.at(i - 1);
+        const QByteArray gaps = QByteArray::number(gap) + " ms, "
+                                + QByteArray::number(heldTicks.at(i)) + " ticks held off";
+        // Never sooner than the guard's 997 ms; polls without it would go
+        // 200 ms apart.
+        QVERIFY2(gap >= 900, gaps.constData());
+        // Right: 19 ticks held off, 23 when the guard ends just after an
+        // asking tick; a doubled guard 39 or 43: halfway.
+        QVERIFY2(heldTicks.at(i) < 31, gaps.constData());
+    }
     // The reply reaches the group's parser and repaints its rooms.
     QTRY_VERIFY(!repainted.isEmpty());
     QVERIFY(room->roomColor(0) != uncombined);

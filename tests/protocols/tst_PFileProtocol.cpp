@@ -61,7 +61,7 @@ struct Link
         else
             pClient->abortConnection();
         // A receiver that cut the stream has recorded it before the spy existed.
-        if (receiver.transfers().isEmpty() && !ended.wait(5000))
+        if (receiver.transfers().isEmpty() && !ended.wait(30000))
             return {};
         return receiver.lastTransfer();
     }

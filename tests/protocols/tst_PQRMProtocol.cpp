@@ -1,7 +1,6 @@
 #include <QtTest>
 
 #include "support/AmplifierStatusDriver.h"
-#include "support/OwnClock.h"
 #include "AmplifierPeer.h"
 #include "IWebSocketClient.h"
 #include "PQRMProtocol.h"
@@ -17,8 +16,9 @@ namespace {
 // Waits on round trips end as soon as they hold; a sanitizer build on a busy
 // machine needs far longer than the default for a chain of four posts.
 constexpr int RoundTripsMs = 20000;
-// The amplifier's 5 s pause and readings time-out, shortened; still many
-// readings ticks and far beyond a round trip on a quiet machine.
+// The amplifier's 5 s pause and readings time-out, shortened where a test
+// waits them out; still many readings ticks and far beyond a round trip on a
+// quiet machine. Elsewhere they keep the amplifier's.
 constexpr int PauseMs = PQRMProtocol::StandbyPauseMs / 5;
 constexpr int ReadingsTimeoutMs = PQRMProtocol::ReadingsTimeoutMs / 5;
 
@@ -77,8 +77,6 @@ struct Online
     {
         if (!peer.listen(QHostAddress(address(last))))
             return false;
-        protocol->setStandbyPauseMs(PauseMs);
-        protocol->setReadingsTimeoutMs(ReadingsTimeoutMs);
         if (readings)
             peer.setReadings(fixture(QStringLiteral("meters.json")),
                              fixture(QStringLiteral("slows.json")));
@@ -431,22 +429,16 @@ void tst_PQRMProtocol::readingsNeverSeenFailAtOnce()
     Online online;
     QVERIFY(online.start(4, false));
     online.peer.setFrameRate(0);
-    // The whole time-out: four posts on a busy machine fit well within it.
-    online.protocol->setReadingsTimeoutMs(PQRMProtocol::ReadingsTimeoutMs);
-    OwnClock ownClock;
-    ownClock.start();
+    // A wait for readings would outlast the test: only failing at once
+    // brings the outcome.
+    constexpr int NeverMs = 600000;
+    online.protocol->setReadingsTimeoutMs(NeverMs);
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(1, &outcomes)));
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
-    // Timed from before the request: a wait would end no sooner than its
-    // time-out. By the thread's own clock: a neighbour holding the core
-    // stretches the four posts on the wall clock.
-    const qint64 own = ownClock.elapsed();
     QCOMPARE(outcomes.errors.first(), QStringLiteral("Waiting for meter Data"));
     QCOMPARE(online.peer.statusAnswers().requests().size(), 4);
-    // Right: the four posts, 155 ms on the sanitizer build; a wait that runs
-    // out the readings time-out 5000 ms more, 5155 ms: halfway.
-    QVERIFY2(own < 2650, qPrintable(QString::number(own)));
+    QVERIFY(!AmplifierStatusDriver::runningTimer(online.protocol.get(), NeverMs));
 }
 
 void tst_PQRMProtocol::readingsIncompleteFailAfterTheTimeout()
@@ -454,6 +446,7 @@ void tst_PQRMProtocol::readingsIncompleteFailAfterTheTimeout()
     Online online;
     // The peer's plain meter events only: meters, never slows.
     QVERIFY(online.start(5, false));
+    online.protocol->setReadingsTimeoutMs(ReadingsTimeoutMs);
     QVERIFY(online.readingsArrived());
     // Started before the request: the wait starts after its four replies, and a
     // clock started when the test sees them may start late on a busy machine.
@@ -550,6 +543,7 @@ void tst_PQRMProtocol::standbyCyclePausesAtTheAmplifier()
 {
     Online online;
     QVERIFY(online.start(7));
+    online.protocol->setStandbyPauseMs(PauseMs);
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(2, &outcomes)));
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
@@ -572,12 +566,14 @@ void tst_PQRMProtocol::standbyRefusedEndsTheCycle()
     QuietWarnings quiet;
     Online online;
     QVERIFY(online.start(8));
+    online.protocol->setStandbyPauseMs(PauseMs);
     online.peer.statusAnswers().fault = AmplifierStatusAnswers::EmptyValues;
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(2, &outcomes)));
     QTRY_COMPARE_WITH_TIMEOUT(outcomes.errors.size(), 1, RoundTripsMs);
     QCOMPARE(outcomes.errors.first(), QStringLiteral("Could not parse API response"));
-    // Beyond the pause: the standby-off write never went.
+    // No pause runs, and beyond one the standby-off write never went.
+    QVERIFY(!AmplifierStatusDriver::runningTimer(online.protocol.get(), PauseMs));
     QTest::qWait(PauseMs + 300);
     QCOMPARE(online.peer.statusAnswers().requests().size(), 1);
     QCOMPARE(outcomes.errors.size(), 1);
@@ -587,11 +583,15 @@ void tst_PQRMProtocol::deletingDuringThePauseSendsNothingMore()
 {
     Online online;
     QVERIFY(online.start(9));
+    online.protocol->setStandbyPauseMs(PauseMs);
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(2, &outcomes)));
-    QTRY_COMPARE_WITH_TIMEOUT(online.peer.statusAnswers().standbyWrites().size(), 1, RoundTripsMs);
-    QTest::qWait(50); // the reply reaches the protocol and starts the pause
+    // The standby-on reply has started the pause; the pause cannot end
+    // before the loop runs again, so the protocol goes inside it.
+    QTRY_VERIFY_WITH_TIMEOUT(AmplifierStatusDriver::runningTimer(online.protocol.get(), PauseMs),
+                             RoundTripsMs);
     online.protocol.reset();
+    // Beyond the pause: the standby-off write never went.
     QTest::qWait(PauseMs + 300);
     QCOMPARE(online.peer.statusAnswers().requests().size(), 1);
     QCOMPARE(outcomes.errors.size(), 0);
@@ -600,13 +600,21 @@ void tst_PQRMProtocol::deletingDuringThePauseSendsNothingMore()
 void tst_PQRMProtocol::deletingDuringTheReadingsWaitDeliversNothing()
 {
     Online online;
-    QVERIFY(online.start(10, false)); // meters only: the wait runs its time-out
+    QVERIFY(online.start(10, false)); // meters only: the wait runs until its time-out
+    online.protocol->setReadingsTimeoutMs(ReadingsTimeoutMs);
     QVERIFY(online.readingsArrived());
     Outcomes outcomes;
     QVERIFY(online.protocol->sendValue(request(1, &outcomes)));
-    QTRY_COMPARE_WITH_TIMEOUT(online.peer.statusAnswers().requests().size(), 4, RoundTripsMs);
-    QTest::qWait(200); // inside the wait now
+    // The fourth reply has started the wait; its time-out cannot come before
+    // the loop runs again, so the protocol goes inside it.
+    QTRY_VERIFY_WITH_TIMEOUT(
+        AmplifierStatusDriver::runningTimer(online.protocol.get(), ReadingsTimeoutMs),
+        RoundTripsMs);
+    QCOMPARE(online.peer.statusAnswers().requests().size(), 4);
+    QVERIFY(
+        AmplifierStatusDriver::runningTimer(online.protocol.get(), PQRMProtocol::ReadingsTickMs));
     online.protocol.reset();
+    // Beyond the time-out: no outcome came.
     QTest::qWait(ReadingsTimeoutMs + 300);
     QCOMPARE(outcomes.errors.size(), 0);
 }

@@ -1,8 +1,9 @@
 #include <QtTest>
 
+#include "ITcpClientThread.h"
 #include "PQVXProtocol.h"
 #include "support/FakeBoundTransform.h"
-#include "support/ArrivalLog.h"
+#include "support/OwnClock.h"
 #include "support/QvxLink.h"
 #include "support/RecordingTransport.h"
 
@@ -421,11 +422,22 @@ void tst_PQVXProtocol::silentDeviceLeavesTheValue()
     QvxLink link("127.0.19.75");
     QVERIFY(link.connect());
     QTRY_COMPARE(link.peer.received().size(), 1); // the probe, answered
+    // The reply time-out is what this is about: the protocol's own.
+    link.client.replyTimeoutMs = 0;
     link.peer.setFailureMode(ProcessorPeer::Silence);
     Binding level(QStringLiteral("Gain 1"), QStringLiteral("0"), 3, 0, QString());
-    // Each write of the request, by the thread's own clock.
-    ArrivalLog writes(&link.peer, "GA\"Gain 1\">3");
-    const QList<qint64> &writtenAt = writes.ownTimes;
+    // Each write of the request, stamped as the dispatch writes it, by the
+    // thread's own clock; the peer reads it later.
+    OwnClock ownClock;
+    ownClock.start();
+    QList<qint64> writtenAt;
+    connect(
+        link.client.dispatcher(), &IDispatchThread::sendMessage, this,
+        [&](const QByteArray &bytes) {
+            if (bytes.startsWith("GA\"Gain 1\">3"))
+                writtenAt << ownClock.elapsed();
+        },
+        Qt::DirectConnection);
     link.protocol.requestValue(level.transform.get());
     QTRY_COMPARE_WITH_TIMEOUT(link.peer.count("GA\"Gain 1\">3"), 3, 10000);
     QTRY_COMPARE(link.client.errorCount(), 3);

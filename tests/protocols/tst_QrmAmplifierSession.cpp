@@ -42,20 +42,27 @@ void tst_QrmAmplifierSession::everyPostGoesThroughTheOneClient()
     QVERIFY(peer.listen(QHostAddress(address(1))));
     auto session = std::make_unique<QrmAmplifierSession>(QString());
     session->setAddress(address(1));
+    // The poll's next reads would come into the counts: it keeps off.
+    session->setPollIntervalMs(600000);
     session->setOnline(true);
     // The two poll reads, then the first read of a status request.
     QTRY_COMPARE(peer.requests(), 2);
+    IRestAPIClient *pClient = session->restClient();
+    // Unanswered, all three are held by the one client's manager: counted as
+    // the third arrives, well inside the posts' transfer time-out.
+    int pendingAtThird = -1;
+    connect(&peer, &AmplifierPeer::requestReceived, this, [&] {
+        if (peer.requests() == 3)
+            pendingAtThird = pendingReplies(pClient);
+    });
     auto *pRequest = new TText;
     pRequest->setRequestKind(1);
     int answered = 0;
     connect(pRequest, &TText::replyValueReady, this, [&answered] { ++answered; });
     QVERIFY(session->protocol()->sendValue(pRequest));
     QTRY_COMPARE(peer.requests(), 3);
-
-    // Unanswered, all three are held by the one client's manager.
-    IRestAPIClient *pClient = session->restClient();
+    QCOMPARE(pendingAtThird, 3);
     QCOMPARE(pClient->findChildren<QNetworkAccessManager *>().size(), 1);
-    QCOMPARE(pendingReplies(pClient), 3);
     QCOMPARE(pendingReplies(session->restApiRepository()), 0);
     QVERIFY(session->restApiRepository()->findChildren<QNetworkAccessManager *>().isEmpty());
     QVERIFY(session->protocol()->findChildren<QNetworkAccessManager *>().isEmpty());

@@ -212,13 +212,18 @@ private slots:
         peer.setGain(2, 0.5);
         QrmRestApiRepository repository;
         repository.setIpAddress(address(2));
+        QCOMPARE(repository.pollTimer()->interval(), 5000);
+        // The reads at the start are counted: the poll's own would come into
+        // the counts, so it keeps off while the test runs.
+        constexpr int HeldMs = 600000;
+        repository.setPollIntervalMs(HeldMs);
         QSignalSpy spy(&repository, &QrmRestApiRepository::qrmRestPostSuccess);
         repository.startPolling();
         QTRY_COMPARE(spy.size(), 2);
         QCOMPARE(peer.outputReads(), 1);
         QCOMPARE(peer.inputReads(), 1);
         QVERIFY(repository.isPolling());
-        QCOMPARE(repository.pollTimer()->interval(), 5000);
+        QCOMPARE(repository.pollTimer()->interval(), HeldMs);
         repository.startPolling();
         QTRY_COMPARE(spy.size(), 4);
         QCOMPARE(peer.outputReads(), 2);

@@ -135,6 +135,8 @@ void tst_SMSubscriptionManager::meterReplyInLowerCaseFindsUpperCase()
 void tst_SMSubscriptionManager::resetSendsOneUnsubscribe()
 {
     ProcessorLink link("127.0.19.81");
+    // What goes over the wire is counted, not the reply time-out: no resends.
+    link.client.replyTimeoutMs = PatientTcpClient::LongReplyWaitMs;
     link.peer.setSubscriptionsSupported(true);
     QVERIFY(link.connect());
     SMSubscriptionManager registry;
