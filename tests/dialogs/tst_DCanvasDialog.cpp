@@ -97,6 +97,10 @@ private slots:
     void opensOnListedDeviceWithOwnDiagonal();
     void unlistedDeviceSelectsUserDefined();
     void choosingListedDeviceWritesItsValues();
+    void opensOnCanvasSettings_data();
+    void opensOnCanvasSettings();
+    void okWarnsOnlyWithoutToolbar_data();
+    void okWarnsOnlyWithoutToolbar();
     void unitsSwitchConvertsAndStoresAtOnce();
     void userDefinedSizeIsClampedOnOk_data();
     void userDefinedSizeIsClampedOnOk();
@@ -285,6 +289,128 @@ void tst_DCanvasDialog::choosingListedDeviceWritesItsValues()
     QCOMPARE(c.canvas.skin(), QStringLiteral("Dark"));
     QCOMPARE(c.canvas.accent(), QStringLiteral("Green"));
     QVERIFY(!c.canvas.horizcenter());
+}
+
+// Every item of the orientation, row, skin and accent lists, as the canvas
+// holds it: selected when the dialog opens, and written back unchanged by Ok.
+void tst_DCanvasDialog::opensOnCanvasSettings_data()
+{
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("bottom");
+    QTest::addColumn<QString>("skin");
+    QTest::addColumn<QString>("accent");
+    QTest::addColumn<QStringList>("shown");
+
+    const QString standard = QStringLiteral("qrc:/qml/objects/QmlToolBarObject.qml");
+    const QString minimum = QStringLiteral("qrc:/qml/objects/QmlMinToolBarObject.qml");
+    const QString statusbar = QStringLiteral("qrc:/qml/objects/QmlStatusBarObject.qml");
+    const QString none = QStringLiteral("?");
+    QTest::newRow("portrait, standard over statusbar, Light, Black")
+        << 1 << standard << statusbar << "Light"
+        << "Black" << QStringList{"Portrait", "Standard Toolbar", "Statusbar", "Light", "Black"};
+    QTest::newRow("landscape, minimum over none, Dark, Blue")
+        << 2 << minimum << none << "Dark"
+        << "Blue" << QStringList{"Landscape", "Minimum Toolbar", "None", "Dark", "Blue"};
+    QTest::newRow("statusbar over minimum, Green")
+        << 2 << statusbar << minimum << "Light"
+        << "Green" << QStringList{"Landscape", "Statusbar", "Minimum Toolbar", "Light", "Green"};
+    QTest::newRow("none over standard, Pink")
+        << 1 << none << standard << "Dark"
+        << "Pink" << QStringList{"Portrait", "None", "Standard Toolbar", "Dark", "Pink"};
+    QTest::newRow("Red") << 2 << minimum << minimum << "Dark"
+                         << "Red"
+                         << QStringList{"Landscape", "Minimum Toolbar", "Minimum Toolbar", "Dark",
+                                        "Red"};
+    QTest::newRow("White") << 1 << statusbar << statusbar << "Light"
+                           << "White"
+                           << QStringList{"Portrait", "Statusbar", "Statusbar", "Light", "White"};
+    QTest::newRow("Yellow") << 2 << none << none << "Dark"
+                            << "Yellow"
+                            << QStringList{"Landscape", "None", "None", "Dark", "Yellow"};
+}
+
+void tst_DCanvasDialog::opensOnCanvasSettings()
+{
+    QFETCH(int, orientation);
+    QFETCH(QString, top);
+    QFETCH(QString, bottom);
+    QFETCH(QString, skin);
+    QFETCH(QString, accent);
+    QFETCH(QStringList, shown);
+
+    Canvas c;
+    c.canvas.setOrientation(orientation);
+    c.root.setProperty("topRow", top);
+    c.root.setProperty("bottomRow", bottom);
+    c.canvas.loadSkinList(skin);
+    QCOMPARE(c.canvas.skin(), skin);
+    c.canvas.setAccent(accent);
+    UMessageBox::TestHook boxes;
+    QStringList seen;
+    const bool accepted = runDialog(&c.canvas, [&](QDialog *dialog) {
+        for (const char *name :
+             {"m_pOrientBox", "m_pTopSlotBox", "m_pBottomSlotBox", "m_pSkinBox", "m_pAccentBox"})
+            seen << child<QComboBox>(dialog, name)->currentText();
+        clickOk(dialog);
+    });
+    QVERIFY(accepted);
+    QCOMPARE(seen, shown);
+    QCOMPARE(c.canvas.orientation(), orientation);
+    QCOMPARE(c.canvas.qmlProperty(QStringLiteral("topRow")), top);
+    QCOMPARE(c.canvas.qmlProperty(QStringLiteral("bottomRow")), bottom);
+    QCOMPARE(c.canvas.skin(), skin);
+    QCOMPARE(c.canvas.accent(), accent);
+}
+
+// Either tool bar in either slot spares the warning; the warning never
+// keeps the rows from being written.
+void tst_DCanvasDialog::okWarnsOnlyWithoutToolbar_data()
+{
+    QTest::addColumn<QString>("top");
+    QTest::addColumn<QString>("bottom");
+    QTest::addColumn<bool>("warned");
+    QTest::newRow("standard on top") << "Standard Toolbar"
+                                     << "None" << false;
+    QTest::newRow("minimum on top") << "Minimum Toolbar"
+                                    << "None" << false;
+    QTest::newRow("statusbar on top") << "Statusbar"
+                                      << "None" << true;
+    QTest::newRow("none at all") << "None"
+                                 << "None" << true;
+    QTest::newRow("standard at the bottom") << "None"
+                                            << "Standard Toolbar" << false;
+    QTest::newRow("minimum at the bottom") << "Statusbar"
+                                           << "Minimum Toolbar" << false;
+    QTest::newRow("statusbar at the bottom") << "None"
+                                             << "Statusbar" << true;
+}
+
+void tst_DCanvasDialog::okWarnsOnlyWithoutToolbar()
+{
+    QFETCH(QString, top);
+    QFETCH(QString, bottom);
+    QFETCH(bool, warned);
+    Canvas c;
+    UMessageBox::TestHook boxes;
+    QString topData;
+    QString bottomData;
+    const bool accepted = runDialog(&c.canvas, [&](QDialog *dialog) {
+        auto *topBox = child<QComboBox>(dialog, "m_pTopSlotBox");
+        auto *bottomBox = child<QComboBox>(dialog, "m_pBottomSlotBox");
+        topBox->setCurrentIndex(topBox->findText(top));
+        bottomBox->setCurrentIndex(bottomBox->findText(bottom));
+        topData = topBox->currentData().toString();
+        bottomData = bottomBox->currentData().toString();
+        clickOk(dialog);
+    });
+    QVERIFY(accepted);
+    QCOMPARE(boxes.shown().size(), warned ? 1 : 0);
+    if (warned)
+        QCOMPARE(boxes.shown().at(0).title, QStringLiteral("Warning"));
+    QVERIFY(!topData.isEmpty() && !bottomData.isEmpty());
+    QCOMPARE(c.canvas.qmlProperty(QStringLiteral("topRow")), topData);
+    QCOMPARE(c.canvas.qmlProperty(QStringLiteral("bottomRow")), bottomData);
 }
 
 void tst_DCanvasDialog::unitsSwitchConvertsAndStoresAtOnce()

@@ -98,6 +98,8 @@ private slots:
     void buttonsAreToldApartByRoleNotText();
     void exportWritesCommaLinesAndLoadsBack();
     void loadWarnsSkipsAndAborts();
+    void loadTellsEachReason_data();
+    void loadTellsEachReason();
     void loadTwiceIgnoresDuplicatesButEnablesSave();
     void loadOfUnreadablePathWarns();
     void loadSkipsByteOrderMark();
@@ -346,6 +348,62 @@ void tst_DCustomDevicesEditDialog::loadWarnsSkipsAndAborts()
     QCOMPARE(editor.dialog.entries().size(), 1);
     QCOMPARE(editor.dialog.entries().at(0).name, QStringLiteral("First"));
     QVERIFY(editor.save()->isEnabled());
+}
+
+// Every test of a loaded line, in its order, and the bounds that pass.
+void tst_DCustomDevicesEditDialog::loadTellsEachReason_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("reason");
+
+    const QString format =
+        QStringLiteral("Invalid aspect ratio text. The required format is '<number>:<number>'.");
+    QTest::newRow("empty name") << QByteArray(",10,1.6,16:10") << "Name cannot be empty.";
+    QTest::newRow("diagonal 2.4") << QByteArray("Tab,2.4,1.6,16:10")
+                                  << "Diagonal length must be at least 2.5.";
+    QTest::newRow("diagonal 24.5")
+        << QByteArray("Tab,24.5,1.6,16:10") << "Diagonal length must be at most 24.";
+    QTest::newRow("ratio 0.9") << QByteArray("Tab,10,0.9,16:10")
+                               << "Aspect ratio must be at least 1.";
+    QTest::newRow("ratio 10.5") << QByteArray("Tab,10,10.5,16:10")
+                                << "Aspect ratio must be at most 10.";
+    // The first failing test is told: an empty name before a bad diagonal.
+    QTest::newRow("empty name and diagonal 30")
+        << QByteArray(",30,1.6,16:10") << "Name cannot be empty.";
+    QTest::newRow("diagonal 30 and ratio 12")
+        << QByteArray("Tab,30,12,16:10") << "Diagonal length must be at most 24.";
+    QTest::newRow("aspect text of two characters") << QByteArray("Tab,10,1.6,1:") << format;
+    QTest::newRow("three portions") << QByteArray("Tab,10,1.6,16:10:2") << format;
+    QTest::newRow("height portion 0") << QByteArray("Tab,10,1.6,0:10") << format;
+    QTest::newRow("width portion 0.001") << QByteArray("Tab,10,1.6,16:0.001") << format;
+    QTest::newRow("width portion a word") << QByteArray("Tab,10,1.6,16:ten") << format;
+    QTest::newRow("smallest") << QByteArray("Tab,2.5,1,1:1") << QString();
+    QTest::newRow("largest") << QByteArray("Tab,24,10,10:1") << QString();
+    QTest::newRow("portions of 0.01") << QByteArray("Tab,10,1,0.01:0.01") << QString();
+}
+
+void tst_DCustomDevicesEditDialog::loadTellsEachReason()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, line + "\nLast,8,1.6,16:10\n");
+    Editor editor;
+    UMessageBox::TestHook boxes;
+    boxes.answer(QMessageBox::Ok);
+    editor.load(path);
+    if (reason.isEmpty()) {
+        QCOMPARE(boxes.shown().size(), 0);
+        QCOMPARE(editor.dialog.entries().size(), 2);
+        return;
+    }
+    QCOMPARE(boxes.shown().size(), 1);
+    QCOMPARE(boxes.shown().at(0).title, QStringLiteral("Custom Device Load"));
+    QCOMPARE(boxes.shown().at(0).text, QStringLiteral("Invalid line:\n\n") + QString::fromUtf8(line)
+                                           + QStringLiteral("\n\n") + reason);
+    // Ok goes on with the next line.
+    QCOMPARE(editor.dialog.entries().size(), 1);
+    QCOMPARE(editor.dialog.entries().at(0).name, QStringLiteral("Last"));
 }
 
 void tst_DCustomDevicesEditDialog::loadTwiceIgnoresDuplicatesButEnablesSave()
