@@ -73,14 +73,16 @@ struct Online
     IWebSocketClient stream;
     std::unique_ptr<PQRMProtocol> protocol = std::make_unique<PQRMProtocol>();
 
-    bool start(int last, bool readings = true)
+    // frameRate 0: the stream stays silent from its start, so no reading
+    // ever reaches the protocol.
+    bool start(int last, bool readings = true, int frameRate = 20)
     {
         if (!peer.listen(QHostAddress(address(last))))
             return false;
         if (readings)
             peer.setReadings(fixture(QStringLiteral("meters.json")),
                              fixture(QStringLiteral("slows.json")));
-        peer.setFrameRate(20);
+        peer.setFrameRate(frameRate);
         protocol->setIpAddress(address(last));
         protocol->setWebSocketClient(&stream);
         protocol->onOnlineStateChanged(true);
@@ -427,8 +429,7 @@ void tst_PQRMProtocol::failureEndsTheChainOnce()
 void tst_PQRMProtocol::readingsNeverSeenFailAtOnce()
 {
     Online online;
-    QVERIFY(online.start(4, false));
-    online.peer.setFrameRate(0);
+    QVERIFY(online.start(4, false, 0));
     // A wait for readings would outlast the test: only failing at once
     // brings the outcome.
     constexpr int NeverMs = 600000;
@@ -505,8 +506,7 @@ void tst_PQRMProtocol::framesThatAreNoEventChangeNothing()
     QFETCH(QString, frame);
     QFETCH(QString, warning);
     Online online;
-    QVERIFY(online.start(14, false));
-    online.peer.setFrameRate(0);
+    QVERIFY(online.start(14, false, 0));
     if (!warning.isEmpty())
         QTest::ignoreMessage(
             QtWarningMsg,

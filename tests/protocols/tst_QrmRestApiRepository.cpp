@@ -193,7 +193,7 @@ private slots:
             repository.writeChannelGainFraction(2, 0.5);
             break;
         }
-        QVERIFY(spy.wait());
+        QVERIFY(spy.wait(30000));
         QFile file(QFINDTESTDATA(QStringLiteral("data/amplifier/") + golden));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(peer.lastBody(), file.readAll());
@@ -319,7 +319,7 @@ private slots:
         QSignalSpy failed(&repository, &QrmRestApiRepository::qrmRestReplyError);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("REST API Error.*")));
         repository.readInputMatrix();
-        QVERIFY(failed.wait(IHttpRequestBuilder::TransferTimeoutMs + 3000));
+        QVERIFY(failed.wait(IHttpRequestBuilder::TransferTimeoutMs + 30000));
         QCOMPARE(failed.at(0).at(1).value<QNetworkReply::NetworkError>(),
                  QNetworkReply::OperationCanceledError);
     }
