@@ -32,7 +32,7 @@
 #include "UFileDialog.h"
 
 #include "support/FaderDrag.h"
-#include "support/ArrivalLog.h"
+#include "support/DispatchLog.h"
 #include "support/OnlineDesign.h"
 #include "support/OwnClock.h"
 #include "support/StartedApp.h"
@@ -44,6 +44,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -187,45 +188,6 @@ struct OnlineRun
     bool ready = false;
 };
 
-// The polling ticks so far at each request starting with a prefix that a
-// processor's client writes, from its first write starting with after on
-// (any write if after is empty), and at the moment it connected. The dispatch
-// writes a queued request at its next 10 ms step, long before the next
-// 250 ms tick: the count is that of the tick that asked, however long a
-// neighbour holds the core.
-struct TicksAtWrites
-{
-    TicksAtWrites(const MModel *model, IInterface *transport, const QByteArray &prefix,
-                  const QByteArray &after = QByteArray())
-        : client(qobject_cast<ITcpClient *>(transport))
-        , armed(after.isEmpty())
-    {
-        if (!client)
-            return;
-        // After the session's own handler: a tick counts once it has polled.
-        QObject::connect(&model->pollingTimer(), &QTimer::timeout, &context, [this] { ++ticks; });
-        // Going online waits a moment for the connection itself.
-        if (client->state() == Running)
-            connectedAt = 0;
-        QObject::connect(client, &ITcpClient::stateEntered, &context, [this](InterfaceState state) {
-            if (state == Running && connectedAt < 0)
-                connectedAt = ticks;
-        });
-        QObject::connect(client->dispatcher(), &IDispatchThread::sendMessage, &context,
-                         [this, prefix, after](const QByteArray &bytes) {
-                             armed = armed || bytes.startsWith(after);
-                             if (armed && bytes.startsWith(prefix))
-                                 atWrites << ticks;
-                         });
-    }
-    QPointer<ITcpClient> client;
-    bool armed = false;
-    int ticks = 0;
-    int connectedAt = -1;
-    QList<int> atWrites;
-    QObject context;
-};
-
 } // namespace
 
 class tst_GoOnline : public QObject
@@ -286,6 +248,9 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
 
     // Go Online: one connection each, the first poll at once, then sweeps.
     online->trigger();
+    // Nothing is written before the event loop runs: the log sees every write.
+    DispatchLog firstLog(model->pollingTimer(), transportTo(model, first.address()));
+    QVERIFY(firstLog.client);
     QVERIFY(model->isOnline());
     QVERIFY(online->isChecked());
     QVERIFY(!app.action(ActionEditMode)->isChecked());
@@ -293,25 +258,24 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     const QList<HChassis *> chassis = chassisOf(model);
     QCOMPARE(chassis.size(), 2);
     const QByteArray query("GA\"Gain 1\">2");
-    // Watched from the first tick on.
-    TicksAtWrites firstPoll(model, transportTo(model, first.address()), query);
-    QVERIFY(firstPoll.client);
     QTRY_COMPARE(model->networkStatusText(),
                  QStringLiteral("Rack 1 - Online - Running\n\nRack 2 - Online - Running\n\n"));
     QTRY_COMPARE(first.connectionCount(), 1);
     QTRY_COMPARE(second.connectionCount(), 1);
-    // At once: at the first tick once connected, not a tick later, nor at the
-    // control's turn four ticks later. Counted in ticks, which a thread held
-    // up by a neighbour holds up as well.
-    QTRY_VERIFY(first.count(query) >= 1);
-    QVERIFY(firstPoll.connectedAt >= 0);
-    QVERIFY2(!firstPoll.atWrites.isEmpty()
-                 && firstPoll.atWrites.first() <= firstPoll.connectedAt + 1,
-             qPrintable(QStringLiteral("connected after %1 ticks, the first poll written after %2")
-                            .arg(firstPoll.connectedAt)
-                            .arg(firstPoll.atWrites.value(0, -1))));
-    QCOMPARE(first.count(query), 1);
-    QTRY_VERIFY_WITH_TIMEOUT(first.count(query) >= 3, 5000);
+    // At once: asked by going online itself, before any tick, when the
+    // connection was up by then, else by the first tick once connected; not a
+    // tick later, nor at the control's turn four ticks later. Counted in the
+    // ticks that asked, which a late write behind the probe's reply does not move.
+    QTRY_VERIFY_WITH_TIMEOUT(firstLog.firstWritesOf(query).size() >= 3, 5000);
+    const QList<int> asked = firstLog.askedTicksOf(query);
+    const int expected = firstLog.upAtStart ? 0 : firstLog.connectedAt + 1;
+    QVERIFY2(asked.first() == expected && asked.count(asked.first()) == 1,
+             qPrintable(QStringLiteral("%1 at going online, connected after %2 ticks, polls "
+                                       "asked at ticks %3")
+                            .arg(firstLog.upAtStart ? "up" : "down")
+                            .arg(firstLog.connectedAt)
+                            .arg(QString::number(asked.at(0)) + QLatin1Char(',')
+                                 + QString::number(asked.at(1)))));
     QCOMPARE(first.connectionCount(), 1);
     QCOMPARE(second.connectionCount(), 1);
 
@@ -331,13 +295,18 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QTRY_COMPARE(first.attribute(QStringLiteral("\"Gain 1\">2")), QStringLiteral("O"));
     QVERIFY(mute->rootProperty("checked").toBool());
 
-    // The logic button: on at the press, off at the release.
-    second.clearCounters();
+    // The logic button: on at the press, off at the release, one write each
+    // (a late acknowledgement may repeat one on the wire).
+    DispatchLog secondLog(model->pollingTimer(), transportTo(model, second.address()));
+    QVERIFY(secondLog.client);
+    const QString logicAddress = QStringLiteral("\"Logic 2\">1>1");
     QTest::mousePress(frame, Qt::LeftButton, {}, centreOf(logic));
-    QTRY_COMPARE(second.received(), QList<QByteArray>{"SA \"Logic 2\">1>1=O"});
+    QTRY_COMPARE(second.attribute(logicAddress), QStringLiteral("O"));
+    QCOMPARE(secondLog.firstLinesOf("SA "), QList<QByteArray>{"SA \"Logic 2\">1>1=O"});
     QTest::mouseRelease(frame, Qt::LeftButton, {}, centreOf(logic));
-    QTRY_COMPARE(second.received(),
-                 (QList<QByteArray>{"SA \"Logic 2\">1>1=O", "SA \"Logic 2\">1>1=F"}));
+    QTRY_COMPARE(second.attribute(logicAddress), QStringLiteral("F"));
+    QCOMPARE(secondLog.firstLinesOf("SA "),
+             (QList<QByteArray>{"SA \"Logic 2\">1>1=O", "SA \"Logic 2\">1>1=F"}));
 
     // A change made at the processor shows once the guard after the click is over.
     const_cast<QTimer &>(mute->replyGuardTimer()).stop();
@@ -428,27 +397,46 @@ void tst_GoOnline::writeSkipsTheNextTick()
     run.goOnline();
     QTRY_VERIFY(peer->count("GA\"Gain 1\">2") >= 2);
 
+    // The press a little into a period, so a timer the write did not put off
+    // would poll a period sooner.
     QSignalSpy ticks(&run.model()->pollingTimer(), &QTimer::timeout);
-    QVERIFY(ticks.wait(1000));
+    QVERIFY(ticks.wait(30000));
     QTest::qWait(100);
-    ArrivalLog polls(peer, "GA");
-    // Only the polls queued after the write: they go out after it.
-    TicksAtWrites written(run.model(), run.chassis(0)->transport(), "GA", "SA");
-    QVERIFY(written.client);
+    // Its clock starts before the press, which restarts the polling timer.
+    DispatchLog log(run.model()->pollingTimer(), run.chassis(0)->transport());
+    QVERIFY(log.client);
+    const int pressedAt = int(log.ticks.size());
     auto *button = qobject_cast<WButton *>(mute->findWidget(QStringLiteral("button")));
     button->outputPressed();
-    QTRY_COMPARE(peer->count("SA \"Gain 1\">2=O"), 1);
+    // From the write on, until the next tick, nothing polls.
     QVERIFY(!run.model()->isPolling());
     QVERIFY(!run.model()->currentPanel()->polling());
-    // The tick 250 ms after the write polls nothing, the one after polls again:
-    // the second tick asks, 500 ms after the write, and one more tick skipped
-    // would be 750 ms. Counted in ticks, and halfway on our own clock.
-    QTRY_VERIFY_WITH_TIMEOUT(!polls.times.isEmpty(), 10000);
-    QVERIFY2(polls.times.first() >= 450, qPrintable(QString::number(polls.times.first())));
-    QVERIFY2(
-        !written.atWrites.isEmpty() && written.atWrites.first() == 2,
-        qPrintable(QStringLiteral("written after tick %1").arg(written.atWrites.value(0, -1))));
-    QVERIFY2(polls.ownTimes.first() < 625, qPrintable(QString::number(polls.ownTimes.first())));
+    QTRY_COMPARE(peer->attribute(QStringLiteral("\"Gain 1\">2")), QStringLiteral("O"));
+
+    // The first poll asked after the write (written after it, as the queue
+    // is first in, first out).
+    const auto pollAfterWrite = [&log]() -> std::optional<DispatchLog::Write> {
+        const QList<DispatchLog::Write> writes = log.firstWritesOf("SA ");
+        if (writes.isEmpty())
+            return std::nullopt;
+        for (const DispatchLog::Write &poll : log.firstWritesOf("GA")) {
+            if (poll.asked > writes.first().asked)
+                return poll;
+        }
+        return std::nullopt;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(pollAfterWrite().has_value(), 30000);
+    QCOMPARE(log.firstWritesOfLine("SA \"Gain 1\">2=O"), 1);
+    const DispatchLog::Write poll = *pollAfterWrite();
+    // The tick after the write polls nothing, the one after polls again.
+    // Counted in ticks, which a stall holds up as well.
+    QVERIFY2(log.askedAt(poll) == pressedAt + 2,
+             qPrintable(QStringLiteral("pressed after tick %1, polled at tick %2")
+                            .arg(pressedAt)
+                            .arg(log.askedAt(poll))));
+    // 500 ms after the press; a timer the write did not restart would poll
+    // 400 ms after it. Halfway, on the wall clock, which the timers follow.
+    QVERIFY2(poll.wallMs >= 450, qPrintable(QString::number(poll.wallMs)));
     QVERIFY(run.model()->isPolling());
 }
 
@@ -463,19 +451,28 @@ void tst_GoOnline::panelPollsOneControlPerStep()
         return controls;
     });
     QVERIFY(run.ready);
-    ProcessorPeer *peer = run.peers.at(0);
-    ArrivalLog polls(peer, "GA");
     run.goOnline();
-    QTRY_COMPARE(polls.times.size(), 12);
+    DispatchLog log(run.model()->pollingTimer(), run.chassis(0)->transport());
+    QVERIFY(log.client);
+    // Where the sweep stood at each tick, before the tick polls.
+    QList<int> positions;
+    log.beforePoll = [&] { positions << run.model()->currentPanel()->pollPosition(); };
+    QTRY_VERIFY_WITH_TIMEOUT(log.firstWritesOf("GA").size() >= 12, 30000);
+    // The first sweep asks each control once (a resend is no second ask).
+    const QList<DispatchLog::Write> sweep = log.firstWritesOf("GA").mid(0, 12);
+    QList<QByteArray> asked;
+    for (const DispatchLog::Write &write : sweep)
+        asked << write.bytes;
     for (int i = 0; i < 12; ++i)
-        QCOMPARE(peer->count(QStringLiteral("GA\"Gain %1\">2").arg(i + 1).toLatin1()), 1);
-    // One control per 5 ms step, never a burst: the polls span at least
+        QCOMPARE(asked.count(QStringLiteral("GA\"Gain %1\">2\r").arg(i + 1).toLatin1()), 1);
+    // One control per 5 ms step, never a burst: the writes span at least
     // eleven steps. A slow machine only stretches the sweep (a connection
     // later than the first tick even splits it over two ticks), so only the
-    // least span is checked; the sweep's end is waited for.
-    const qint64 span = polls.times.last() - polls.times.first();
+    // least span is checked, on the writes' own times.
+    const qint64 span = sweep.last().wallMs - sweep.first().wallMs;
     QVERIFY2(span >= 11 * 4, qPrintable(QString::number(span)));
-    QTRY_COMPARE(run.model()->currentPanel()->pollPosition(), 12);
+    // The sweep ends at the last control: a tick finds it there.
+    QTRY_VERIFY_WITH_TIMEOUT(positions.contains(12), 30000);
 }
 
 void tst_GoOnline::repeatedSwitchingRunsEachHandlerOnce()
@@ -503,6 +500,9 @@ void tst_GoOnline::droppedProcessorResetsEveryProtocol()
     OnlineRun run(2, 31);
     QVERIFY(run.ready);
     run.goOnline();
+    // The probes the second client asks (a late reply repeats one on the wire).
+    DispatchLog secondLog(run.model()->pollingTimer(), run.chassis(1)->transport());
+    QVERIFY(secondLog.client);
     QTRY_COMPARE(run.peers.at(0)->openConnections(), 1);
     QTRY_COMPARE(run.peers.at(1)->openConnections(), 1);
     IInterface *first = run.chassis(0)->transport();
@@ -511,7 +511,7 @@ void tst_GoOnline::droppedProcessorResetsEveryProtocol()
     QTRY_VERIFY(first->subscriptionModeKnown() && second->subscriptionModeKnown());
     // Once at least: a slow start (the sanitizer build) can time a connect
     // out and reset both before the drop.
-    const int secondProbes = run.peers.at(1)->count("SUB");
+    const int secondProbes = secondLog.firstWritesOfLine("SUB");
     QVERIFY(secondProbes >= 1);
     QSignalSpy secondReset(run.chassis(1)->protocol(), &PProtocol::onlineStateChanged);
 
@@ -521,7 +521,7 @@ void tst_GoOnline::droppedProcessorResetsEveryProtocol()
                     .toString()
                     .endsWith(QStringLiteral("/indicator_ylw.png")));
     // The rack that kept its connection is asked afresh, on that connection.
-    QTRY_COMPARE(run.peers.at(1)->count("SUB"), secondProbes + 1);
+    QTRY_COMPARE(secondLog.firstWritesOfLine("SUB"), secondProbes + 1);
     QCOMPARE(run.peers.at(1)->connectionCount(), 1);
     QCOMPARE(secondReset.size(), 0); // reset, not taken offline: it is still connected
     QTRY_VERIFY(second->subscriptionModeKnown());
@@ -546,15 +546,18 @@ void tst_GoOnline::refusedFirstConnectionProbesOnce()
     peer->stopListening();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
     run.goOnline();
+    DispatchLog log(run.model()->pollingTimer(), run.chassis(0)->transport());
+    QVERIFY(log.client);
     QTRY_COMPARE(run.chassis(0)->transport()->state(), Reconnecting);
 
     QVERIFY(peer->listen(address, port));
-    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 30000);
     QTRY_VERIFY(run.chassis(0)->transport()->subscriptionModeKnown());
-    // Polls go on; no second probe follows the first.
+    // Polls go on; no second probe follows the first. Counted as the client
+    // asks: a reply later than its time-out repeats the probe on the wire.
     const QByteArray query("GA\"Gain 1\">2");
-    QTRY_VERIFY_WITH_TIMEOUT(peer->count(query) >= 3, 5000);
-    QCOMPARE(peer->count("SUB"), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(log.firstWritesOf(query).size() >= 3, 30000);
+    QCOMPARE(log.firstWritesOfLine("SUB"), 1);
     QCOMPARE(peer->connectionCount(), 1);
 }
 
@@ -679,6 +682,9 @@ void tst_GoOnline::levelControlsFollowTheDevice()
                                                  ->rootItem());
     QVERIFY(fader && steps);
     run.goOnline();
+    // What the client asks, resends apart: a late acknowledgement repeats a write on the wire.
+    DispatchLog log(run.model()->pollingTimer(), run.chassis(0)->transport());
+    QVERIFY(log.client);
     QTRY_VERIFY(peer->count("GA\"Gain 1\">1") >= 1);
     QTRY_COMPARE(fader->property("value").toInt(), 0);
 
@@ -689,25 +695,20 @@ void tst_GoOnline::levelControlsFollowTheDevice()
     QTRY_COMPARE(peer->attribute(level), QString::number(dragged * 0.5, 'f', 1));
 
     // A level set at the device moves the knob and is not sent back.
-    int writes = 0;
-    for (const QByteArray &command : peer->received())
-        writes += command.startsWith("SA ") ? 1 : 0;
+    const qsizetype writes = log.firstWritesOf("SA ").size();
     peer->setAttribute(level, QStringLiteral("-30.0"));
     QTRY_COMPARE_WITH_TIMEOUT(fader->property("value").toInt(), -60, 8000);
-    int writesAfter = 0;
-    for (const QByteArray &command : peer->received())
-        writesAfter += command.startsWith("SA ") ? 1 : 0;
-    QCOMPARE(writesAfter, writes);
+    QCOMPARE(log.firstWritesOf("SA ").size(), writes);
 
-    // The level buttons send at each press.
-    peer->clearCounters();
+    // The level buttons send at each press, once.
     const QPoint plus =
         steps->mapToScene(QPointF(steps->width() / 2, steps->height() / 6)).toPoint();
     QTest::mouseClick(frame, Qt::LeftButton, {}, plus);
-    QTRY_COMPARE(peer->count("SA \"Gain 1\">1=-29.5"), 1);
+    QTRY_COMPARE(peer->attribute(level), QStringLiteral("-29.5"));
     QTest::mouseClick(frame, Qt::LeftButton, {}, plus);
-    QTRY_COMPARE(peer->count("SA \"Gain 1\">1=-29.0"), 1);
-    QCOMPARE(peer->attribute(level), QStringLiteral("-29.0"));
+    QTRY_COMPARE(peer->attribute(level), QStringLiteral("-29.0"));
+    QCOMPARE(log.firstLinesOf("SA ").mid(writes),
+             (QList<QByteArray>{"SA \"Gain 1\">1=-29.5", "SA \"Gain 1\">1=-29.0"}));
 }
 
 void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
@@ -737,22 +738,63 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
     const auto picture = [icon] { return icon->rootProperty("path").toString(); };
     QCOMPARE(picture(), WMeterImage::greyPicture());
     run.goOnline();
-    QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") >= 1, 10000);
-    QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -20, 10000);
+    DispatchLog log(run.model()->pollingTimer(), run.chassis(0)->transport());
+    QVERIFY(log.client);
+    // The meters' own reads count as ticks too.
+    log.watch(meter->pollTimer());
+    log.watch(icon->pollTimer());
+    // The meter's level as each read is written.
+    QList<int> levelAtRead;
+    bool silent = false;
+    // The polling ticks so far at each read written during the silence, resends too.
+    int pollingTicks = 0;
+    QObject tickContext;
+    connect(&run.model()->pollingTimer(), &QTimer::timeout, &tickContext,
+            [&pollingTicks] { ++pollingTicks; });
+    QList<int> silentReads;
+    log.atWrite = [&](const DispatchLog::Write &write) {
+        if (!write.bytes.startsWith("GL 1"))
+            return;
+        if (!write.resend)
+            levelAtRead << qRound(meter->peakLevel());
+        if (silent)
+            silentReads << pollingTicks;
+    };
+    // The first read at once: asked by going online itself, before the first
+    // tick of the polling timer or of the meters' own (by the first tick once
+    // connected, when it connected later). Counted in ticks.
+    QTRY_VERIFY_WITH_TIMEOUT(log.firstWritesOf("GL 1").size() >= 2, 30000);
+    const int firstRead = log.askedAt(log.firstWritesOf("GL 1").first());
+    QVERIFY2(firstRead == (log.upAtStart ? 0 : log.connectedAt + 1),
+             qPrintable(QStringLiteral("%1 at going online, connected after %2 ticks, first "
+                                       "read asked at tick %3")
+                            .arg(log.upAtStart ? "up" : "down")
+                            .arg(log.connectedAt)
+                            .arg(firstRead)));
+    // Its answer shows: the meter shows the level by the next read, which
+    // goes out once the first is answered.
+    QCOMPARE(levelAtRead.value(0), -60);
+    QCOMPARE(levelAtRead.value(1), -20);
+    QCOMPARE(qRound(meter->peakLevel()), -20);
     QTRY_COMPARE(picture(), WMeterImage::greenPicture());
 
     // Silent, the device leaves the meter at its last level; it resumes
     // when the device answers again.
+    const QVariant bar = meter->rootProperty("colorStopPoint1");
     peer->setFailureMode(ProcessorPeer::Silence);
-    const int asked = peer->count("GL 1");
-    OwnClock silent;
-    silent.start();
-    QTRY_VERIFY_WITH_TIMEOUT(peer->count("GL 1") > asked + 2, 10000);
-    // It keeps asking: three requests of a 200 ms time-out in about 660 ms; a
-    // request held for five times its time-out brings the third in about
-    // 2200 ms. Halfway, on our own clock.
-    QVERIFY2(silent.elapsed() < 1400, qPrintable(QString::number(silent.elapsed())));
-    QCOMPARE(qRound(meter->peakLevel()), -20);
+    silent = true;
+    QTRY_VERIFY_WITH_TIMEOUT(silentReads.size() >= 3, 30000);
+    // It keeps asking: three writes of a 200 ms time-out within 400 ms, the
+    // ticks of 250 ms passing meanwhile two at most; a request held for five
+    // times its time-out takes 2000 ms, eight ticks. Halfway, in ticks.
+    const int ticksMeanwhile = silentReads.at(2) - silentReads.at(0);
+    QVERIFY2(ticksMeanwhile < 5, qPrintable(QString::number(ticksMeanwhile)));
+    // The bar and its colour stay at the last reading, and the peak stays
+    // shown: nothing but a reading moves them. (The peak itself falls by its
+    // own timer once 2.5 s passed without a reading, which a stall can bring.)
+    QCOMPARE(meter->rootProperty("colorStopPoint1"), bar);
+    QCOMPARE(meter->rootProperty("colorAtPoint1").value<QColor>(), WMeter::green());
+    QVERIFY(meter->rootProperty("isPeakEnabled").toBool());
     QCOMPARE(picture(), WMeterImage::greenPicture());
     peer->setMeters(1, {QStringLiteral("64"), QStringLiteral("64"), QStringLiteral("64"),
                         QStringLiteral("64")});
@@ -812,16 +854,18 @@ void tst_GoOnline::devicePanelEditsHoldOnline()
             ->setCurrentText(rate);
         if (meter->propertyValue(PropertyIds::PollRate).toString() != rate)
             return {};
-        ArrivalLog reads(peer, "GL 1");
         run.goOnline();
-        if (!QTest::qWaitFor([&] { return reads.times.size() >= 12; }, 15000))
+        // Timed as the client writes them, resends apart.
+        DispatchLog log(run.model()->pollingTimer(), run.chassis(0)->transport());
+        if (!log.client
+            || !QTest::qWaitFor([&] { return log.firstWritesOf("GL 1").size() >= 12; }, 30000))
             return {};
         run.goOnline(); // back offline
-        const QList<qint64> &t = reads.times;
-        const QList<qint64> &own = reads.ownTimes;
+        const QList<DispatchLog::Write> reads = log.firstWritesOf("GL 1");
+        const double between = double(reads.size() - 2);
         // From the second read: the first comes at once when going online.
-        return {(t.size() - 2) * 1000.0 / double(t.last() - t.at(1)),
-                (own.size() - 2) * 1000.0 / double(own.last() - own.at(1))};
+        return {between * 1000.0 / double(reads.last().wallMs - reads.at(1).wallMs),
+                between * 1000.0 / double(reads.last().ownMs - reads.at(1).ownMs)};
     };
     // The slow rate on the wall clock, the fast one on the thread's own: a
     // busy machine slows the reads, never speeds them up.

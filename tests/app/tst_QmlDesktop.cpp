@@ -6,9 +6,9 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QPauseAnimation>
 
 #include "MeterGaugeLocalization.h"
-#include "support/OwnClock.h"
 
 namespace {
 
@@ -74,6 +74,71 @@ public:
         shown << title + QLatin1Char('|') + text;
     }
 };
+
+// When a popup opened and closed, from its own signals, and when a timer of
+// its started; the test starts the clock before the click that opens it.
+class PopupTimeline : public QObject
+{
+    Q_OBJECT
+public:
+    PopupTimeline(QObject *pPopup, QObject *pTimer)
+        : m_pTimer(pTimer)
+    {
+        connect(pPopup, SIGNAL(opened()), this, SLOT(onOpened()));
+        connect(pPopup, SIGNAL(closed()), this, SLOT(onClosed()));
+        connect(pTimer, SIGNAL(runningChanged()), this, SLOT(onRunningChanged()));
+    }
+    void start() { m_clock.start(); }
+
+    QStringList events;
+    QList<qint64> atMs;
+    // From the timer's start to the closing, on the animations' clock.
+    int openForMs = -1;
+
+private slots:
+    void onOpened() { record(QStringLiteral("opened")); }
+    void onClosed()
+    {
+        record(QStringLiteral("closed"));
+        openForMs = m_stopwatch.currentTime();
+    }
+    void onRunningChanged()
+    {
+        if (!m_pTimer->property("running").toBool())
+            return;
+        record(QStringLiteral("timer started"));
+        // A QML timer counts on the animations' clock, which a stall of the
+        // thread as it starts does not advance: the stopwatch runs on it too.
+        m_stopwatch.start();
+    }
+
+private:
+    void record(const QString &event)
+    {
+        events << event;
+        atMs << m_clock.elapsed();
+    }
+
+    QObject *m_pTimer;
+    QPauseAnimation m_stopwatch{60000};
+    QElapsedTimer m_clock;
+};
+
+// The one QML timer right under an object, or null.
+QObject *soleQmlTimerOf(QObject *pParent)
+{
+    QObject *found = nullptr;
+    const QList<QObject *> children =
+        pParent ? pParent->findChildren<QObject *>(Qt::FindDirectChildrenOnly) : QList<QObject *>();
+    for (QObject *child : children) {
+        if (qstrcmp(child->metaObject()->className(), "QQmlTimer") != 0)
+            continue;
+        if (found)
+            return nullptr;
+        found = child;
+    }
+    return found;
+}
 
 } // namespace
 
@@ -312,32 +377,45 @@ void tst_QmlDesktop::rightClickMenuFollowsSwitch()
     loadDesktop();
     auto *menu = root()->findChild<QObject *>(QStringLiteral("layoutMenu"));
     QVERIFY(menu);
+    // Open for 2 s only: its signal is kept, however late the test looks.
+    QSignalSpy opened(menu, SIGNAL(opened()));
     const QPoint at = centreOf(find("qmlView"));
 
     m_pInterface->setProperty("rightClickEnable", false);
     QTest::mouseClick(m_pView, Qt::RightButton, {}, at);
     QTest::qWait(50); // nothing signals that a menu did not open
     QVERIFY(!menu->property("visible").toBool());
+    QCOMPARE(opened.count(), 0);
 
     m_pInterface->setProperty("rightClickEnable", true);
     QTest::mouseClick(m_pView, Qt::RightButton, {}, at);
-    QTRY_VERIFY(menu->property("opened").toBool());
+    QTRY_COMPARE(opened.count(), 1);
 }
 
 void tst_QmlDesktop::rightClickMenuClosesByItself()
 {
     loadDesktop();
     auto *menu = root()->findChild<QObject *>(QStringLiteral("layoutMenu"));
-    QTest::mouseClick(m_pView, Qt::RightButton, {}, centreOf(find("qmlView")));
-    QTRY_VERIFY(menu->property("opened").toBool());
-    QElapsedTimer clock;
-    OwnClock ownClock;
-    clock.start();
-    ownClock.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!menu->property("visible").toBool(), 10000);
-    QVERIFY(clock.elapsed() >= 1500);
-    // Its timer 2000 ms, a doubled one 4000 ms: halfway, on our own clock.
-    QVERIFY2(ownClock.elapsed() < 3000, qPrintable(QString::number(ownClock.elapsed())));
+    QVERIFY(menu);
+    const QPoint at = centreOf(find("qmlView"));
+    // The menu's closing timer, which it starts as it opens.
+    QObject *closeTimer = soleQmlTimerOf(menu->parent());
+    QVERIFY(closeTimer);
+    PopupTimeline timeline(menu, closeTimer);
+    // Before the click, the cause of it all.
+    timeline.start();
+    QTest::mouseClick(m_pView, Qt::RightButton, {}, at);
+    QTRY_VERIFY_WITH_TIMEOUT(timeline.events.contains(QStringLiteral("closed")), 30000);
+    QStringList shown = timeline.events;
+    shown.removeAll(QStringLiteral("timer started"));
+    QCOMPARE(shown, (QStringList{"opened", "closed"}));
+    QCOMPARE(timeline.events.count(QStringLiteral("timer started")), 1);
+    const qint64 closedAt = timeline.atMs.last();
+    QVERIFY2(closedAt >= 1500, qPrintable(QString::number(closedAt)));
+    // Open 2000 ms from the timer's start, with a doubled timer 4000 ms:
+    // halfway, on the clock the timer runs on.
+    QVERIFY2(timeline.openForMs >= 0 && timeline.openForMs < 3000,
+             qPrintable(QString::number(timeline.openForMs)));
     QCOMPARE(m_pInterface->count(QStringLiteral("panelSetup")), 0);
 }
 
