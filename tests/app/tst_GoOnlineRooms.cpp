@@ -428,8 +428,7 @@ void tst_GoOnlineRooms::peerChangeReachesEveryTileAndLabel()
     for (const Room &room : std::as_const(g.rooms))
         QVERIFY(!room.tile->isSelected());
 
-    // Combined at the processor: every tile and label follows its next poll
-    // (by the thread's own clock: a neighbour holding the core is no lateness of ours).
+    // Combined at the processor: every tile and label follows its next poll.
     const QStringList expected = {"Combined w/ Foyer", "Combined w/ Terrace", "Combined w/ West",
                                   "Combined w/ East"};
     const auto allShowIt = [&] {
@@ -456,6 +455,9 @@ void tst_GoOnlineRooms::peerChangeReachesEveryTileAndLabel()
         QTRY_VERIFY(g.rooms.at(r).tile->isSelected());
         QTRY_COMPARE(shownText(g.rooms.at(r).label), expected.at(r));
     }
+    // A guard against a hang only, on the thread's own clock (a neighbour
+    // holding the core is no lateness of ours), and no timing bound: the
+    // polls counted below are the check of when they follow.
     QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 
     // Replies that change nothing change no label.
