@@ -14,6 +14,7 @@
 #include "UFileDialog.h"
 #include "UMessageBox.h"
 
+#include "support/ArrayTimeouts.h"
 #include "support/StartedApp.h"
 
 #include <QTemporaryDir>
@@ -96,6 +97,9 @@ void tst_GoOnlineArray::arrayGoesOnlineWithoutBoundControls()
     QVERIFY(!chassis->hasFlags(NodeHasUsedChild));
     auto *protocol = qobject_cast<PKVL40RProtocol *>(chassis->protocol());
     QVERIFY(protocol);
+    // Nothing here may time out: each request goes out once, and going
+    // offline ends the one left waiting.
+    protocol->setReplyTimeoutMs(ArrayTimeouts::LongMs);
     // A control of the processor's gain block dropped on the panel; none of the array.
     HNode *gain = model->rootNode()->findByNumber(101);
     QVERIFY(gain);

@@ -5,8 +5,10 @@
 #include "ArrayPeer.h"
 #include "DeviceStatusInterfaceKVL40RModuleObject.h"
 #include "IUDPClient.h"
+#include "IUDPClientThread.h"
 #include "PKVL40RProtocol.h"
 #include "TText.h"
+#include "support/ArrayTimeouts.h"
 
 namespace {
 struct Array
@@ -18,7 +20,8 @@ struct Array
         client.setAddress(peer.address());
         client.setPort(peer.port());
         protocol.setInterface(&client);
-        protocol.setReplyTimeoutMs(40);
+        // No exchange here may time out: every batch goes out once.
+        protocol.setReplyTimeoutMs(ArrayTimeouts::LongMs);
         opened = client.open();
     }
     ArrayPeer peer;
@@ -121,20 +124,24 @@ void tst_DeviceStatusInterfaceKVL40RModuleObject::clearRequestsForgetsTheBatch()
 {
     Array array(25);
     QVERIFY(array.listening && array.opened);
-    array.peer.setReplyDelayMs(20);
+    // The batch's answer waits until its requests are gone.
+    array.peer.holdOnce("STATUS 1 1");
     auto *pObject = new DeviceStatusInterfaceKVL40RModuleObject;
     pObject->setModuleNumber(1);
     pObject->setProtocol(&array.protocol);
     QSignalSpy ready(pObject, &DeviceStatusInterfaceKVL40RModuleObject::moduleObjectDataReady);
     pObject->requestData();
-    QTRY_COMPARE(array.peer.datagrams().size(), 1);
+    QTRY_COMPARE(array.peer.heldReplies(), 1);
     pObject->clearRequests();
     QVERIFY(pObject->requests().isEmpty());
     pObject->deleteLater();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The answer arrives for requests that are gone.
-    QTRY_COMPARE(array.peer.repliesSent(), 1);
+    QCOMPARE(array.peer.releaseHeld(), 1);
+    QCOMPARE(array.peer.repliesSent(), 1);
     QTRY_COMPARE(array.protocol.waitingRequests(), 0);
+    QVERIFY(!array.client.dispatcher()->isProcessing());
+    QCOMPARE(array.peer.datagrams().size(), 1);
 }
 
 QTEST_MAIN(tst_DeviceStatusInterfaceKVL40RModuleObject)

@@ -8,12 +8,14 @@
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
 #include "DeviceStatusInterfaceObject.h"
 #include "IUDPClient.h"
+#include "IUDPClientThread.h"
 #include "IWebSocketClient.h"
 #include "PKVL40RProtocol.h"
 #include "PQRMProtocol.h"
 #include "QrmAmpStatus.h"
 #include "TText.h"
 
+#include "support/ArrayTimeouts.h"
 #include "support/DeviceStatusFeed.h"
 
 #include <QJsonArray>
@@ -135,11 +137,10 @@ void applyEdits(const QStringList &edits, ArrayPeer::State *pState)
 }
 
 // An array on 127.0.60.y with its datagram client and protocol, and the
-// dashboard's device object for it.
+// dashboard's device object for it. Nothing times out unless a test
+// shortens the reply time.
 struct ArrayDevice
 {
-    static constexpr int TimeoutMs = 40;
-
     explicit ArrayDevice(int last)
     {
         listening = peer.listen(QHostAddress(QStringLiteral("127.0.60.%1").arg(last)));
@@ -147,7 +148,7 @@ struct ArrayDevice
         client.setAddress(peer.address());
         client.setPort(peer.port());
         protocol.setInterface(&client);
-        protocol.setReplyTimeoutMs(TimeoutMs);
+        protocol.setReplyTimeoutMs(ArrayTimeouts::LongMs);
         opened = client.open();
         device = std::make_unique<Device>();
         device->setDeviceType(QStringLiteral("KVL40R"));
@@ -164,10 +165,11 @@ struct ArrayDevice
         // requestData drops every connection of the device first, as the
         // dashboard expects, so the spy comes after it.
         QSignalSpy reports(device.get(), &Device::interfaceObjectDataReady);
-        if (!reports.wait(5000))
+        // Both waits only guard against a hang.
+        if (!reports.wait(30000))
             return 0;
-        // Anything still owed would arrive within the client's give-up.
-        if (!QTest::qWaitFor([this] { return protocol.waitingRequests() == 0; }, 2000))
+        // Anything still owed arrives, or is given up.
+        if (!QTest::qWaitFor([this] { return protocol.waitingRequests() == 0; }, 30000))
             return -1;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return int(reports.count());
@@ -269,9 +271,6 @@ struct AmplifierDevice
     PQRMProtocol protocol;
     std::unique_ptr<Device> device;
 };
-
-// Commands whose first datagram the array answers late, with how late.
-using SlowAnswers = QList<QPair<QByteArray, int>>;
 
 struct QuietWarnings
 {
@@ -434,20 +433,27 @@ void tst_DeviceStatusInterfaceObject::arrayFailures_data()
     QTest::addColumn<int>("mode");
     QTest::addColumn<int>("state");
     QTest::addColumn<bool>("modulesAsked");
+    // Where a request is given up, it waits out the array's reply time
+    // shortened; elsewhere nothing may time out.
+    QTest::addColumn<bool>("givenUp");
 
-    QTest::newRow("silent array") << QStringList() << int(ArrayPeer::Silence) << 2 << false;
-    QTest::newRow("wrong sender") << QStringList() << int(ArrayPeer::WrongAddress) << 2 << false;
+    QTest::newRow("silent array") << QStringList() << int(ArrayPeer::Silence) << 2 << false << true;
+    QTest::newRow("wrong sender") << QStringList() << int(ArrayPeer::WrongAddress) << 2 << false
+                                  << true;
     QTest::newRow("NACK ARRAY") << QStringList{"refuse=ARRAY"} << int(ArrayPeer::Healthy) << 6
-                                << false;
+                                << false << false;
     QTest::newRow("silence to the general batch")
-        << QStringList{"silent=GBKSTG"} << int(ArrayPeer::Healthy) << 1 << true;
-    QTest::newRow("ARRAY 0") << QStringList{"count=0"} << int(ArrayPeer::Healthy) << 6 << false;
-    QTest::newRow("ARRAY 4") << QStringList{"count=4"} << int(ArrayPeer::Healthy) << 6 << false;
+        << QStringList{"silent=GBKSTG"} << int(ArrayPeer::Healthy) << 1 << true << true;
+    QTest::newRow("ARRAY 0") << QStringList{"count=0"} << int(ArrayPeer::Healthy) << 6 << false
+                             << false;
+    QTest::newRow("ARRAY 4") << QStringList{"count=4"} << int(ArrayPeer::Healthy) << 6 << false
+                             << false;
     QTest::newRow("ARRAY 2000000000")
-        << QStringList{"count=2000000000"} << int(ArrayPeer::Healthy) << 6 << false;
-    QTest::newRow("ARRAY x") << QStringList{"countText=x"} << int(ArrayPeer::Healthy) << 6 << false;
+        << QStringList{"count=2000000000"} << int(ArrayPeer::Healthy) << 6 << false << false;
+    QTest::newRow("ARRAY x") << QStringList{"countText=x"} << int(ArrayPeer::Healthy) << 6 << false
+                             << false;
     QTest::newRow("ARRAY 99999999999")
-        << QStringList{"countText=99999999999"} << int(ArrayPeer::Healthy) << 6 << false;
+        << QStringList{"countText=99999999999"} << int(ArrayPeer::Healthy) << 6 << false << false;
 }
 
 void tst_DeviceStatusInterfaceObject::arrayFailures()
@@ -456,12 +462,15 @@ void tst_DeviceStatusInterfaceObject::arrayFailures()
     QFETCH(int, mode);
     QFETCH(int, state);
     QFETCH(bool, modulesAsked);
+    QFETCH(bool, givenUp);
 
     QuietWarnings quiet;
     ArrayDevice array(2);
     QVERIFY(array.ready());
     applyEdits(edits, &array.peer.state());
     array.peer.setFailureMode(ArrayPeer::FailureMode(mode));
+    if (givenUp)
+        array.protocol.setReplyTimeoutMs(ArrayTimeouts::ShortMs);
     QCOMPARE(array.refresh(), 1);
     QCOMPARE(array.device->networkState(), state);
     QCOMPARE(array.peer.count("STATUS 1 1") > 0, modulesAsked);
@@ -481,32 +490,50 @@ void tst_DeviceStatusInterfaceObject::arrayFailures()
 void tst_DeviceStatusInterfaceObject::arrayOutOfStepKeepsEveryRow_data()
 {
     QTest::addColumn<int>("last");
-    QTest::addColumn<SlowAnswers>("slowOnce");
+    QTest::addColumn<bool>("lateModule2");
     QTest::addColumn<QByteArrayList>("foreignLine");
-    // Module 3's first copy is answered late too, so that module 2's late
-    // answer arrives while module 3's batch waits.
-    QTest::newRow("module 2 answered late, after the resend")
-        << 40 << SlowAnswers{{"STATUS 2 1", 330}, {"STATUS 3 1", 500}} << QByteArrayList();
+    QTest::newRow("module 2 answered late, after the resend") << 40 << true << QByteArrayList();
     QTest::newRow("a line of another command of the batch")
-        << 41 << SlowAnswers() << QByteArrayList{"STATUS 3 0", "TEMPERATURE 3 1"};
+        << 41 << false << QByteArrayList{"STATUS 3 0", "TEMPERATURE 3 1"};
 }
 
 void tst_DeviceStatusInterfaceObject::arrayOutOfStepKeepsEveryRow()
 {
     QFETCH(int, last);
-    QFETCH(SlowAnswers, slowOnce);
+    QFETCH(bool, lateModule2);
     QFETCH(QByteArrayList, foreignLine);
     ArrayDevice array(last);
     QVERIFY(array.ready());
-    // The array's own pace, so that the late answer lands inside the wait.
-    array.protocol.setReplyTimeoutMs(200);
-    for (const auto &slow : std::as_const(slowOnce))
-        array.peer.setSlowOnce(slow.first, slow.second);
-    if (!foreignLine.isEmpty())
+    // One batch waits out its reply time once, then its resend is answered.
+    array.protocol.setReplyTimeoutMs(ArrayTimeouts::ResendMs);
+    if (lateModule2) {
+        // Module 2's first answer is held until module 3's batch waits, and
+        // module 3's until module 2's late one is in.
+        array.peer.holdOnce("STATUS 2 1");
+        array.peer.holdOnce("STATUS 3 1");
+    } else {
         array.peer.setForeignLine(foreignLine.at(0), foreignLine.at(1));
-    QCOMPARE(array.refresh(), 1);
+    }
+    array.device->requestData();
+    QSignalSpy reports(array.device.get(), &Device::interfaceObjectDataReady);
+    if (lateModule2) {
+        QTRY_COMPARE_WITH_TIMEOUT(array.peer.heldReplies(), 2, 4 * ArrayTimeouts::ResendMs);
+        QSignalSpy taken(&array.client, &IDispatchClient::replyReady);
+        QVERIFY(array.peer.releaseOldest());
+        QTRY_COMPARE(taken.size(), 1);
+        // Taken for another request's: module 3's batch waits on.
+        QVERIFY(array.client.dispatcher()->awaitsReply());
+        QCOMPARE(reports.size(), 0);
+        QCOMPARE(array.peer.releaseHeld(), 1);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(reports.size(), 1, 4 * ArrayTimeouts::ResendMs);
+    QTRY_COMPARE(array.protocol.waitingRequests(), 0);
     QCOMPARE(rowsOf(*array.device), normalRows());
     QCOMPARE(array.device->networkState(), 7);
+    // Only the batch answered out of step went out again.
+    QCOMPARE(array.peer.count("STATUS 2 1"), lateModule2 ? 2 : 1);
+    QCOMPARE(array.peer.count("STATUS 3 1"), lateModule2 ? 1 : 2);
+    QCOMPARE(array.client.errorCount(), 1);
 }
 
 void tst_DeviceStatusInterfaceObject::offlineArrayReportsAfterTheCallerConnects()
@@ -554,11 +581,12 @@ void tst_DeviceStatusInterfaceObject::resetMidRefreshThenLateReplies()
 {
     ArrayDevice array(4);
     QVERIFY(array.ready());
-    array.peer.setReplyDelayMs(20);
+    // Module 1's answer held back until the refresh is reset.
+    array.peer.holdOnce("STATUS 1 1");
     array.device->requestData();
     QSignalSpy reports(array.device.get(), &Device::interfaceObjectDataReady);
     // Module batches out, their answers on the way.
-    QTRY_VERIFY(array.peer.count("STATUS 1 1") == 1);
+    QTRY_COMPARE(array.peer.heldReplies(), 1);
     const int repliesBefore = array.peer.repliesSent();
     array.device->resetData();
     QCOMPARE(array.device->moduleCount(), 0);
@@ -566,13 +594,13 @@ void tst_DeviceStatusInterfaceObject::resetMidRefreshThenLateReplies()
     QCOMPARE(array.device->networkState(), 0);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // The late answers reach requests that are gone: nothing is told.
-    QTRY_VERIFY(array.peer.repliesSent() > repliesBefore);
+    QCOMPARE(array.peer.releaseHeld(), 1);
     QTRY_COMPARE(array.protocol.waitingRequests(), 0);
+    QVERIFY(array.peer.repliesSent() > repliesBefore);
     QCOMPARE(reports.count(), 0);
     QVERIFY(array.device->featureRows().isEmpty());
 
     // The next refresh is whole.
-    array.peer.setReplyDelayMs(0);
     QCOMPARE(array.refresh(), 1);
     QCOMPARE(rowsOf(*array.device), normalRows());
 }
@@ -581,13 +609,16 @@ void tst_DeviceStatusInterfaceObject::closingMidRefreshThenLateReplies()
 {
     ArrayDevice array(5);
     QVERIFY(array.ready());
-    array.peer.setReplyDelayMs(20);
+    // Module 3's answer held back until the device object is gone.
+    array.peer.holdOnce("TEMPERATURE 3 4");
     array.device->requestData();
-    QTRY_VERIFY(array.peer.count("TEMPERATURE 3 4") == 1);
+    QTRY_COMPARE(array.peer.heldReplies(), 1);
     // The chassis goes with its device object while answers are owed.
     array.device.reset();
+    const int repliesBefore = array.peer.repliesSent();
+    QCOMPARE(array.peer.releaseHeld(), 1);
     QTRY_COMPARE(array.protocol.waitingRequests(), 0);
-    QVERIFY(array.peer.repliesSent() > 0);
+    QCOMPARE(array.peer.repliesSent(), repliesBefore + 1);
 }
 
 void tst_DeviceStatusInterfaceObject::amplifierRows()

@@ -277,6 +277,17 @@ void ArrayPeer::handle(const QByteArray &datagram, const QHostAddress &sender, q
     const QList<QByteArray> replies = replyDatagrams(commands, firstAttempt);
     if (replies.isEmpty())
         return;
+    bool hold = m_holdReplies;
+    for (const QByteArray &command : std::as_const(commands)) {
+        if (m_holdOnce.removeOne(command)) {
+            hold = true;
+            break;
+        }
+    }
+    if (hold) {
+        m_held.append(HeldReply{replies, sender, senderPort, false});
+        return;
+    }
     int delay = m_mode == LateReply ? m_lateReplyMs : m_replyDelayMs;
     for (const QByteArray &command : std::as_const(commands)) {
         const auto it = m_slowOnce.constFind(command);
@@ -294,9 +305,31 @@ void ArrayPeer::handle(const QByteArray &datagram, const QHostAddress &sender, q
                        [this, replies, sender, senderPort] { write(replies, sender, senderPort); });
 }
 
+bool ArrayPeer::releaseOldest()
+{
+    if (m_held.isEmpty())
+        return false;
+    const HeldReply held = m_held.takeFirst();
+    if (held.repeat)
+        writeOnce(held.datagrams, held.to, held.toPort);
+    else
+        write(held.datagrams, held.to, held.toPort);
+    return true;
+}
+
+int ArrayPeer::releaseHeld()
+{
+    const int count = heldReplies();
+    for (int i = 0; i < count; ++i)
+        releaseOldest();
+    return count;
+}
+
 void ArrayPeer::write(const QList<QByteArray> &datagrams, const QHostAddress &to, quint16 toPort)
 {
     writeOnce(datagrams, to, toPort);
+    if (m_holdRepeats)
+        m_held.append(HeldReply{datagrams, to, toPort, true});
     if (m_repeatReplyMs > 0)
         QTimer::singleShot(m_repeatReplyMs, this,
                            [this, datagrams, to, toPort] { writeOnce(datagrams, to, toPort); });

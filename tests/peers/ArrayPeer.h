@@ -99,6 +99,20 @@ public:
     // In the next `times` answers holding command, its line is the answer
     // to other instead: a line that begins with another command's prefix.
     void setForeignLine(const QByteArray &command, const QByteArray &other, int times = 1);
+    // Answers held back until the test lets them go, so that an answer is
+    // late (or early) by the order of events, whatever the machine's pace.
+    // While on, every answer is held; holdOnce holds the next answer to a
+    // datagram holding the command line; with repeats held, every answer
+    // that goes out is followed by a second copy, held in its turn.
+    void setHoldReplies(bool on) { m_holdReplies = on; }
+    void holdOnce(const QByteArray &command) { m_holdOnce.append(command); }
+    void setHoldRepeats(bool on) { m_holdRepeats = on; }
+    int heldReplies() const { return int(m_held.size()); }
+    // Sends the oldest held answer; false when none is held.
+    bool releaseOldest();
+    // Sends every answer held now, oldest first (not the repeats this
+    // holds); the number sent.
+    int releaseHeld();
     // Where WrongAddress answers come from; by default the peer's address
     // with 128 added to its last number.
     void setImpostorAddress(const QHostAddress &address) { m_impostorAddress = address; }
@@ -146,6 +160,17 @@ private:
         int times = 0;
     };
     QHash<QByteArray, ForeignLine> m_foreignLines;
+    struct HeldReply
+    {
+        QList<QByteArray> datagrams;
+        QHostAddress to;
+        quint16 toPort = 0;
+        bool repeat = false;
+    };
+    bool m_holdReplies = false;
+    bool m_holdRepeats = false;
+    QList<QByteArray> m_holdOnce;
+    QList<HeldReply> m_held;
     QByteArray m_lastAnswer;
     QList<QByteArray> m_datagrams;
     QHash<QByteArray, int> m_counts;

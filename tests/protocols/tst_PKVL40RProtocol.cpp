@@ -5,7 +5,6 @@
 
 #include "support/ArrayLink.h"
 
-#include <QElapsedTimer>
 #include <memory>
 #include <vector>
 
@@ -81,26 +80,42 @@ QString answered(const QByteArray &command)
     return QString::fromUtf8(ArrayPeer().answer(command).mid(4));
 }
 
-// The array's faults from "slow=COMMAND:ms" (the first datagram holding it
-// answered late), "repeat=ms" (every answer sent again) and
-// "foreign=COMMAND>OTHER:times" (its line replaced by another's answer).
-void setUpPeer(ArrayPeer *peer, const QStringList &setup)
+// Request objects for the kinds, and their transforms for one batch.
+struct Batch
 {
-    for (const QString &item : setup) {
-        const QString key = item.section(QLatin1Char('='), 0, 0);
-        const QString value = item.section(QLatin1Char('='), 1);
-        const QByteArray command = value.section(QLatin1Char(':'), 0, 0).toUtf8();
-        const int number = value.section(QLatin1Char(':'), 1).toInt();
-        if (key == QLatin1String("slow"))
-            peer->setSlowOnce(command, number);
-        else if (key == QLatin1String("repeat"))
-            peer->setRepeatReplyMs(value.toInt());
-        else if (key == QLatin1String("foreign"))
-            peer->setForeignLine(command.split('>').value(0), command.split('>').value(1), number);
-        else
-            qFatal("unknown peer setup %s", qPrintable(item));
+    explicit Batch(const QList<int> &kinds)
+    {
+        for (int kind : kinds) {
+            requests.push_back(std::make_unique<Request>(kind));
+            transforms << requests.back()->text.get();
+        }
     }
-}
+    // Each request heard exactly the array's answer to its command, once.
+    bool answeredOnce(const QByteArrayList &commands, QString *pWhy) const
+    {
+        for (size_t i = 0; i < requests.size(); ++i) {
+            const Request &request = *requests.at(i);
+            const QStringList expected{answered(commands.at(qsizetype(i)))};
+            if (request.replies != expected || !request.error().isEmpty()) {
+                *pWhy = commands.at(qsizetype(i)) + ": " + request.replies.join(QLatin1Char('|'))
+                        + ' ' + request.error();
+                return false;
+            }
+        }
+        return true;
+    }
+    bool unanswered() const
+    {
+        for (const auto &request : requests) {
+            if (!request->replies.isEmpty())
+                return false;
+        }
+        return true;
+    }
+
+    std::vector<std::unique_ptr<Request>> requests;
+    QList<TTransform *> transforms;
+};
 
 // Switches the peer back to health once it has answered one request its way.
 void healAfterFirstReply(ArrayPeer *peer)
@@ -140,6 +155,8 @@ private slots:
     void replyFromAnotherSender();
     void replyToAnotherRequestIsDropped_data();
     void replyToAnotherRequestIsDropped();
+    void answerForAnotherBatchWhileOneWaits_data();
+    void answerForAnotherBatchWhileOneWaits();
     void arrayOutOfStepAnswersEachRequestOnce_data();
     void arrayOutOfStepAnswersEachRequestOnce();
     void lateReplyIsDroppedAndCounted();
@@ -278,6 +295,8 @@ void tst_PKVL40RProtocol::versionReplyFoundAgainWithFirmwarePrefix()
     ArrayLink link(8);
     QVERIFY(link.ready());
     link.peer.setFailureMode(ArrayPeer::Silence);
+    // Its give-up is waited out below.
+    link.protocol.setReplyTimeoutMs(ArrayTimeouts::ShortMs);
     Request version(18);
     QVERIFY(link.protocol.sendValue(version.text.get()));
     QCOMPARE(link.protocol.waitingFor(QStringLiteral("FW VERSION 1")), 1);
@@ -351,12 +370,15 @@ void tst_PKVL40RProtocol::lineBeforeAFailingLineStaysDelivered()
     QTRY_COMPARE(link.peer.datagrams().size(), 1);
     link.client.takeDatagram("ACK GCP 5\rACK ARRAY 3\r", link.peer.address(), link.peer.port());
     QCOMPARE(request.replies, QStringList{"GCP 5"});
-    // The second line failed the attempt: the request is written again.
+    // The second line failed the attempt: the request is written again at
+    // the next tick, and the array's answer to it reaches nobody.
     QCOMPARE(link.client.errorCount(), 1);
-    QTRY_VERIFY(link.peer.count("GCP") >= 2);
     link.peer.setFailureMode(ArrayPeer::Healthy);
     QTRY_VERIFY(!link.client.dispatcher()->isProcessing());
+    QCOMPARE(link.peer.count("GCP"), 2);
+    QCOMPARE(link.peer.repliesSent(), 1);
     QCOMPARE(request.replies.size(), 1);
+    QCOMPARE(link.client.errorCount(), 1);
 }
 
 void tst_PKVL40RProtocol::batchAnsweredWrongIsGivenUp_data()
@@ -401,23 +423,29 @@ void tst_PKVL40RProtocol::unansweredRequestIsWrittenFourTimes()
     ArrayLink link(last);
     QVERIFY(link.ready());
     link.peer.setFailureMode(mode);
-    QElapsedTimer clock;
-    QList<qint64> arrivals;
-    connect(&link.peer, &ArrayPeer::requestReceived, this, [&] { arrivals << clock.elapsed(); });
+    // Unanswered, each attempt ends at its time-out, the pace under test;
+    // refused as busy, at its answer, while no time-out passes.
+    const bool silent = mode == ArrayPeer::Silence;
+    if (silent)
+        link.protocol.setReplyTimeoutMs(ArrayTimeouts::ShortMs);
+    // Each write, then the give-up, marked as they happen.
+    EventTimes times(&link.client);
     Request request(8);
-    clock.start();
+    connect(request.text.get(), &TTransform::replyValueReady, &times.context,
+            [&times] { times.mark(); });
     QVERIFY(link.protocol.sendValue(request.text.get()));
     QTRY_COMPARE(request.replies, QStringList{Timeout});
     QCOMPARE(request.error(), NetworkError);
     QCOMPARE(link.peer.count("GCP"), 4);
     QCOMPARE(link.client.errorCount(), 4);
-    QCOMPARE(arrivals.size(), 4);
-    if (mode == ArrayPeer::Silence) {
-        // A resend waits out the reply time first.
-        for (int i = 1; i < arrivals.size(); ++i)
-            QVERIFY2(arrivals.at(i) - arrivals.at(i - 1) >= ArrayLink::TimeoutMs - 2,
-                     qPrintable(QString::number(arrivals.at(i) - arrivals.at(i - 1))));
-    }
+    QCOMPARE(times.size(), 5);
+    if (!silent)
+        return;
+    // Each resend and the give-up wait out the reply time first, less the
+    // 2 ms a coarse timer may fire early.
+    for (qsizetype i = 1; i < times.size(); ++i)
+        QVERIFY2(times.gapMs(i) >= ArrayTimeouts::ShortMs - 2,
+                 qPrintable(QStringLiteral("attempt %1: %2 ms").arg(i).arg(times.gapMs(i))));
 }
 
 void tst_PKVL40RProtocol::failedAttemptIsResent_data()
@@ -438,9 +466,11 @@ void tst_PKVL40RProtocol::failedAttemptIsResent()
     link.peer.setFailureMode(mode);
     if (mode != ArrayPeer::IgnoreFirstAttempt)
         healAfterFirstReply(&link.peer);
+    else // the first attempt ends at its time-out, the second at its answer
+        link.protocol.setReplyTimeoutMs(ArrayTimeouts::ResendMs);
     Request request(8);
     QVERIFY(link.protocol.sendValue(request.text.get()));
-    QTRY_COMPARE(request.replies, QStringList{"GCP 5"});
+    QTRY_COMPARE_WITH_TIMEOUT(request.replies, QStringList{"GCP 5"}, 4 * ArrayTimeouts::ResendMs);
     QCOMPARE(request.error(), QString());
     QCOMPARE(link.peer.count("GCP"), 2);
     QCOMPARE(link.client.errorCount(), 1);
@@ -465,6 +495,8 @@ void tst_PKVL40RProtocol::replyFromAnotherSender()
     link.peer.setFailureMode(mode);
     if (!accepted) {
         healAfterFirstReply(&link.peer);
+        // The first attempt ends at its time-out, the second at its answer.
+        link.protocol.setReplyTimeoutMs(ArrayTimeouts::ResendMs);
         // Refused for its address alone: it came from the array's port.
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("dropped a datagram from %1 %2 ")
@@ -474,7 +506,7 @@ void tst_PKVL40RProtocol::replyFromAnotherSender()
     }
     Request request(8);
     QVERIFY(link.protocol.sendValue(request.text.get()));
-    QTRY_COMPARE(request.replies, QStringList{"GCP 5"});
+    QTRY_COMPARE_WITH_TIMEOUT(request.replies, QStringList{"GCP 5"}, 4 * ArrayTimeouts::ResendMs);
     QCOMPARE(request.error(), QString());
     QCOMPARE(link.client.foreignDatagrams(), accepted ? 0 : 1);
     // A foreign answer counts as no answer at all: the request is written again.
@@ -518,8 +550,6 @@ void tst_PKVL40RProtocol::replyToAnotherRequestIsDropped()
     ArrayLink link(last);
     QVERIFY(link.ready());
     link.peer.setFailureMode(ArrayPeer::Silence);
-    // Long enough that nothing is written again while the test looks.
-    link.protocol.setReplyTimeoutMs(60000);
     std::vector<std::unique_ptr<Request>> requests;
     QList<TTransform *> transforms;
     for (int kind : std::as_const(kinds)) {
@@ -551,89 +581,138 @@ void tst_PKVL40RProtocol::replyToAnotherRequestIsDropped()
     QCOMPARE(link.client.errorCount(), 0);
 }
 
+void tst_PKVL40RProtocol::answerForAnotherBatchWhileOneWaits_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<bool>("lateModule2");
+    QTest::addColumn<bool>("repeats");
+    QTest::newRow("module 2 answered late, after the resend") << 35 << true << false;
+    QTest::newRow("every answer sent twice") << 36 << false << true;
+}
+
+void tst_PKVL40RProtocol::answerForAnotherBatchWhileOneWaits()
+{
+    QFETCH(int, last);
+    QFETCH(bool, lateModule2);
+    QFETCH(bool, repeats);
+    ArrayLink link(last);
+    QVERIFY(link.ready());
+    // Module 2's other answer, the first one or a second copy, is held back
+    // until module 3's batch waits; module 3's answer until it is in.
+    if (lateModule2)
+        link.peer.holdOnce("STATUS 2 1");
+    link.peer.setHoldRepeats(repeats);
+    link.peer.holdOnce("STATUS 3 1");
+    Batch module2(Module2), module3(Module3);
+    // A first attempt left unanswered ends at its time-out, the resend at its answer.
+    if (lateModule2)
+        link.protocol.setReplyTimeoutMs(ArrayTimeouts::ResendMs);
+    QVERIFY(link.protocol.requestList(module2.transforms));
+    link.protocol.setReplyTimeoutMs(ArrayTimeouts::LongMs);
+    QVERIFY(link.protocol.requestList(module3.transforms));
+    QTRY_COMPARE_WITH_TIMEOUT(link.peer.heldReplies(), 2, 4 * ArrayTimeouts::ResendMs);
+    QString why;
+    QVERIFY2(module2.answeredOnce(commandsOf(Module2), &why), qPrintable(why));
+    QCOMPARE(link.peer.count("STATUS 3 1"), 1);
+
+    // Module 2's answer while module 3's batch waits: dropped, and the
+    // batch waits on for its own.
+    QSignalSpy taken(&link.client, &IDispatchClient::replyReady);
+    QVERIFY(link.peer.releaseOldest());
+    QTRY_COMPARE(taken.size(), 1);
+    QVERIFY(link.client.dispatcher()->awaitsReply());
+    QVERIFY(module3.unanswered());
+    QCOMPARE(link.peer.releaseHeld(), 1);
+    QTRY_VERIFY(!link.client.dispatcher()->isProcessing());
+    // A copy of module 3's answer comes with nothing waiting.
+    const int rest = link.peer.releaseHeld();
+    QCOMPARE(rest, repeats ? 1 : 0);
+    QTRY_COMPARE(link.client.unaskedDatagrams(), rest);
+
+    QVERIFY2(module2.answeredOnce(commandsOf(Module2), &why), qPrintable(why));
+    QVERIFY2(module3.answeredOnce(commandsOf(Module3), &why), qPrintable(why));
+    QCOMPARE(link.protocol.waitingRequests(), 0);
+    QCOMPARE(link.peer.count("STATUS 2 1"), lateModule2 ? 2 : 1);
+    QCOMPARE(link.peer.count("STATUS 3 1"), 1);
+    QCOMPARE(link.client.errorCount(), lateModule2 ? 1 : 0);
+}
+
 void tst_PKVL40RProtocol::arrayOutOfStepAnswersEachRequestOnce_data()
 {
     QTest::addColumn<int>("last");
-    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QByteArray>("other");
+    QTest::addColumn<int>("times");
     QTest::addColumn<bool>("module3GivenUp");
-    // Module 3's first copy is answered late where another answer must
-    // reach it while it waits.
-    QTest::newRow("module 2 answered late, after the resend")
-        << 35 << QStringList{"slow=STATUS 2 1:260", "slow=STATUS 3 1:450"} << false;
-    QTest::newRow("every answer sent twice")
-        << 36 << QStringList{"repeat=80", "slow=STATUS 3 1:450"} << false;
+    // In module 3's answer, the line for one command is another's answer.
     QTest::newRow("a line of another module once")
-        << 37 << QStringList{"foreign=STATUS 3 0>STATUS 2 0:1"} << false;
+        << 37 << QByteArray("STATUS 3 0") << QByteArray("STATUS 2 0") << 1 << false;
     QTest::newRow("a line of another command of the batch once")
-        << 38 << QStringList{"foreign=STATUS 3 0>TEMPERATURE 3 1:1"} << false;
+        << 38 << QByteArray("STATUS 3 0") << QByteArray("TEMPERATURE 3 1") << 1 << false;
     QTest::newRow("a line of another module every time")
-        << 39 << QStringList{"foreign=STATUS 3 0>STATUS 2 0:100"} << true;
+        << 39 << QByteArray("STATUS 3 0") << QByteArray("STATUS 2 0") << 100 << true;
 }
 
 void tst_PKVL40RProtocol::arrayOutOfStepAnswersEachRequestOnce()
 {
     QFETCH(int, last);
-    QFETCH(QStringList, setup);
+    QFETCH(QByteArray, line);
+    QFETCH(QByteArray, other);
+    QFETCH(int, times);
     QFETCH(bool, module3GivenUp);
     ArrayLink link(last);
     QVERIFY(link.ready());
-    link.protocol.setReplyTimeoutMs(150);
-    setUpPeer(&link.peer, setup);
-    std::vector<std::unique_ptr<Request>> module2;
-    std::vector<std::unique_ptr<Request>> module3;
-    QList<TTransform *> batch2;
-    QList<TTransform *> batch3;
-    for (int kind : Module2) {
-        module2.push_back(std::make_unique<Request>(kind));
-        batch2 << module2.back()->text.get();
-    }
-    for (int kind : Module3) {
-        module3.push_back(std::make_unique<Request>(kind));
-        batch3 << module3.back()->text.get();
-    }
-    link.protocol.requestList(batch2);
-    link.protocol.requestList(batch3);
-    QTRY_VERIFY_WITH_TIMEOUT(!link.client.dispatcher()->isProcessing(), 20000);
+    link.peer.setForeignLine(line, other, times);
+    Batch module2(Module2), module3(Module3);
+    QVERIFY(link.protocol.requestList(module2.transforms));
+    // Module 3's batch waits out its time-outs: once before it is answered,
+    // or every time while the array never answers it right.
+    link.protocol.setReplyTimeoutMs(module3GivenUp ? ArrayTimeouts::ShortMs
+                                                   : ArrayTimeouts::ResendMs);
+    QVERIFY(link.protocol.requestList(module3.transforms));
+    QTRY_VERIFY_WITH_TIMEOUT(!link.client.dispatcher()->isProcessing(),
+                             4 * ArrayTimeouts::ResendMs);
     QCOMPARE(link.protocol.waitingRequests(), 0);
 
-    const QByteArrayList commands2 = commandsOf(Module2);
-    for (size_t i = 0; i < module2.size(); ++i) {
-        QCOMPARE(module2.at(i)->replies, QStringList{answered(commands2.at(qsizetype(i)))});
-        QCOMPARE(module2.at(i)->error(), QString());
-    }
-    const QByteArrayList commands3 = commandsOf(Module3);
-    for (size_t i = 0; i < module3.size(); ++i) {
-        if (module3GivenUp) {
-            QCOMPARE(module3.at(i)->replies, QStringList{Timeout});
-            QCOMPARE(module3.at(i)->error(), NetworkError);
-        } else {
-            QCOMPARE(module3.at(i)->replies, QStringList{answered(commands3.at(qsizetype(i)))});
-            QCOMPARE(module3.at(i)->error(), QString());
+    QString why;
+    QVERIFY2(module2.answeredOnce(commandsOf(Module2), &why), qPrintable(why));
+    if (module3GivenUp) {
+        for (const auto &request : module3.requests) {
+            QCOMPARE(request->replies, QStringList{Timeout});
+            QCOMPARE(request->error(), NetworkError);
         }
+    } else {
+        QVERIFY2(module3.answeredOnce(commandsOf(Module3), &why), qPrintable(why));
     }
     // Module 3's batch went out again only for its own missing answer.
     QCOMPARE(link.peer.count("STATUS 3 1"), module3GivenUp ? 4 : 2);
+    QCOMPARE(link.peer.count("STATUS 2 1"), 1);
 }
 
 void tst_PKVL40RProtocol::lateReplyIsDroppedAndCounted()
 {
     ArrayLink link(20);
     QVERIFY(link.ready());
-    link.peer.setLateReplyMs(500);
-    link.peer.setFailureMode(ArrayPeer::LateReply);
+    // Every answer held until the client has given up.
+    link.peer.setHoldReplies(true);
+    link.protocol.setReplyTimeoutMs(ArrayTimeouts::ShortMs);
     Request late(8);
     QVERIFY(link.protocol.sendValue(late.text.get()));
     QTRY_COMPARE(late.replies, QStringList{Timeout});
     QCOMPARE(link.peer.repliesSent(), 0);
+    QCOMPARE(link.peer.heldReplies(), 4);
     // All four answers arrive after the give-up, with nothing waiting.
+    link.peer.setHoldReplies(false);
+    QCOMPARE(link.peer.releaseHeld(), 4);
     QTRY_COMPARE(link.client.unaskedDatagrams(), 4);
-    link.peer.setFailureMode(ArrayPeer::Healthy);
+    link.protocol.setReplyTimeoutMs(ArrayTimeouts::LongMs);
     Request next(1);
     QVERIFY(link.protocol.sendValue(next.text.get()));
     QTRY_COMPARE(next.replies, QStringList{"ARRAY 3"});
     QCOMPARE(next.error(), QString());
     QCOMPARE(late.replies.size(), 1);
     QCOMPARE(link.client.replyListSize(), 0);
+    QCOMPARE(link.peer.count("ARRAY"), 1);
 }
 
 void tst_PKVL40RProtocol::samePrefixAnsweredOldestFirst()
@@ -670,6 +749,7 @@ void tst_PKVL40RProtocol::deletedObjectReceivesNothing()
 
     // Also when the batch is given up.
     link.peer.setFailureMode(ArrayPeer::Silence);
+    link.protocol.setReplyTimeoutMs(ArrayTimeouts::ShortMs);
     auto *gone = new Request(10);
     Request kept(13);
     QVERIFY(link.protocol.requestList(transformsOf({gone, &kept})));
@@ -723,6 +803,8 @@ void tst_PKVL40RProtocol::nothingListeningThenListening()
     ArrayLink link(24);
     QVERIFY(link.ready());
     link.peer.setFailureMode(ArrayPeer::NotListening);
+    // Both are given up while nothing listens; the third is answered.
+    link.protocol.setReplyTimeoutMs(ArrayTimeouts::ShortMs);
     Request first(8), second(9);
     QVERIFY(link.protocol.sendValue(first.text.get()));
     QVERIFY(link.protocol.requestList(transformsOf({&second})));
@@ -731,6 +813,7 @@ void tst_PKVL40RProtocol::nothingListeningThenListening()
     QCOMPARE(second.error(), NetworkError);
     QVERIFY(link.client.isOpen());
     link.peer.setFailureMode(ArrayPeer::Healthy);
+    link.protocol.setReplyTimeoutMs(ArrayTimeouts::LongMs);
     Request third(8);
     QVERIFY(link.protocol.sendValue(third.text.get()));
     QTRY_COMPARE(third.replies, QStringList{"GCP 5"});
@@ -784,7 +867,6 @@ void tst_PKVL40RProtocol::batchLineOfAWaitingRequestReproducer()
     ArrayLink link(40);
     QVERIFY(link.ready());
     link.peer.setFailureMode(ArrayPeer::Silence);
-    link.protocol.setReplyTimeoutMs(60000);
     Request fault(9), warning(12), drivers(15), version(18), single(8), second(8);
     QVERIFY(link.protocol.requestList(transformsOf({&fault, &warning, &drivers, &version})));
     QVERIFY(link.protocol.sendValue(single.text.get()));
