@@ -3,12 +3,15 @@
 // block's drop list, clicked through the canvas.
 #include <QtTest>
 
+#include "HChassis.h"
+#include "HRoot.h"
 #include "UMessageBox.h"
 #include "VModeManager.h"
 #include "WCmdButton.h"
 #include "WDropList.h"
 #include "WTextEdit.h"
 #include "WTextLink.h"
+#include "support/DispatchLog.h"
 #include "support/DropFixture.h"
 #include "support/FaderDrag.h"
 #include "support/OnlineDesign.h"
@@ -120,13 +123,23 @@ private:
         return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     }
     void click(QPoint at) { QTest::mouseClick(m_app->model->qmlFrame(), Qt::LeftButton, {}, at); }
-    // Attribute writes the peer received whose text holds part.
+    // Attribute writes the processor's client made since countFromHere(),
+    // whose text holds part; a resend is no second write.
     int writes(const QByteArray &part) const
     {
         int n = 0;
-        for (const QByteArray &command : m_peer->received())
-            n += command.startsWith("SA") && command.contains(part) ? 1 : 0;
+        const QList<DispatchLog::Write> &all = m_log->writes;
+        for (qsizetype i = m_countFrom; i < all.size(); ++i)
+            n += !all.at(i).resend && all.at(i).bytes.startsWith("SA")
+                         && all.at(i).bytes.contains(part)
+                     ? 1
+                     : 0;
         return n;
+    }
+    void countFromHere()
+    {
+        m_peer->clearCounters();
+        m_countFrom = m_log ? m_log->writes.size() : 0;
     }
     bool goOnline()
     {
@@ -134,12 +147,24 @@ private:
         if (!online->isEnabled())
             return false;
         online->trigger();
-        return m_app->model->isOnline();
+        // Nothing is written before the event loop runs: the log sees every write.
+        QList<HNode *> nodes;
+        m_app->model->rootNode()->collectByCategory(QStringLiteral("Chassis"), &nodes);
+        for (HNode *node : std::as_const(nodes)) {
+            auto *chassis = qobject_cast<HChassis *>(node);
+            if (chassis && qobject_cast<ITcpClient *>(chassis->transport()))
+                m_log = std::make_unique<DispatchLog>(m_app->model->pollingTimer(),
+                                                      chassis->transport());
+        }
+        m_countFrom = 0;
+        return m_log && m_app->model->isOnline();
     }
 
     std::unique_ptr<UMessageBox::TestHook> m_boxes;
     std::unique_ptr<DropApp> m_app;
     std::unique_ptr<ProcessorPeer> m_peer;
+    std::unique_ptr<DispatchLog> m_log;
+    qsizetype m_countFrom = 0;
 };
 
 void tst_GoOnlineChoice::init()
@@ -161,6 +186,7 @@ void tst_GoOnlineChoice::cleanup()
 {
     if (m_app && m_app->model->isOnline())
         m_app->action(ActionGoOnline)->trigger();
+    m_log.reset();
     m_app.reset();
     m_peer.reset();
     m_boxes.reset();
@@ -211,12 +237,13 @@ void tst_GoOnlineChoice::textLinkSetsTheParameterSetAndLightsOnItsReport()
     clock.start();
     click(centreOf(item));
     QTRY_COMPARE(m_peer->parameterSet(), index);
-    const int asked = m_peer->count("GS ");
+    // Polls as the client asks them (a late reply repeats one on the wire).
+    const qsizetype asked = m_log->firstWritesOf("GS ").size();
     QVERIFY(m_peer->recognises("SS " + QByteArray::number(index + 1, 16)));
     QTRY_COMPARE_WITH_TIMEOUT(link->current(), index + 1, 15000);
-    QVERIFY2(m_peer->count("GS ") <= asked + 2,
+    QVERIFY2(m_log->firstWritesOf("GS ").size() <= asked + 2,
              qPrintable(QStringLiteral("%1 polls after the click, %2 ms")
-                            .arg(m_peer->count("GS ") - asked)
+                            .arg(m_log->firstWritesOf("GS ").size() - asked)
                             .arg(clock.elapsed())));
     QCOMPARE(caption->property("color").value<QColor>() == accent, false);
 
@@ -397,7 +424,7 @@ void tst_GoOnlineChoice::textEntryShowsTheFaderWithoutSendingBack()
     QCOMPARE(writes("\"Gain 1\">1=" + dragged.toUtf8()), 1);
 
     // A level set at the processor reaches the entry and is not sent back.
-    m_peer->clearCounters();
+    countFromHere();
     m_peer->setAttribute(level, QStringLiteral("-30.0"));
     QTRY_COMPARE_WITH_TIMEOUT(shown(), share(-30), 15000);
     QTRY_VERIFY_WITH_TIMEOUT(m_peer->count("GA\"Gain 1\">1") >= 3, 15000);

@@ -147,14 +147,26 @@ void tst_MOnlineSession::writeDefersTheNextPoll()
     TestTransform gain(s.document.rootNode()->findByNumber(101));
     gain.bind(0, 3, 0);
     gain.setValueText(QStringLiteral("1"));
+    // The next tick's time from before the write, which restarts the timer.
+    QElapsedTimer sinceWrite;
+    qint64 tickAt = -1;
+    QObject ticks;
+    connect(&s.session.pollingTimer(), &QTimer::timeout, &ticks, [&] {
+        if (tickAt < 0)
+            tickAt = sinceWrite.elapsed();
+    });
+    sinceWrite.start();
     QVERIFY(protocol->sendValue(&gain));
     QVERIFY(!s.session.isPolling());
     QVERIFY(!s.document.currentPanel()->polling());
     QVERIFY(s.session.pollingTimer().isActive());
-    QVERIFY(s.session.pollingTimer().remainingTime() > MOnlineSession::PollingPeriodMs - 50);
     QTRY_COMPARE(s.first.attribute(QStringLiteral("\"Gain 1\">3")), QStringLiteral("1"));
-    // The tick after that polls again.
-    QTRY_VERIFY(s.session.isPolling());
+    QTRY_VERIFY_WITH_TIMEOUT(tickAt >= 0, 30000);
+    // A period after the write, 250 ms; a timer it did not restart ticks
+    // within 150 ms. Halfway, on the wall clock, which the timer follows.
+    QVERIFY2(tickAt >= 200, qPrintable(QString::number(tickAt)));
+    // That tick polls again.
+    QVERIFY(s.session.isPolling());
 
     // Offline a write starts no timer.
     s.session.setOnline(false);
