@@ -8,6 +8,8 @@
 #include "CControl.h"
 #include "DIPAddressChangeDialog.h"
 #include "HChassis.h"
+#include "IRestAPIClient.h"
+#include "QrmAmplifierSession.h"
 #include "QrmRestApiRepository.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
@@ -25,6 +27,9 @@
 #include <QDialogButtonBox>
 #include <QDirIterator>
 #include <QLoggingCategory>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QQuickItem>
@@ -36,9 +41,11 @@ const QString kAddress = QStringLiteral("127.0.243.1");
 const QString kUser = QStringLiteral("rackadmin7");
 const QString kPassword = QStringLiteral("pässwörd");
 const QString kOutput = QStringLiteral("Amp Out 2");
-// The amplifier's 5 s poll and the button's 5 s guard, shortened alike.
+// The amplifier's 5 s poll shortened; the button keeps its own 5 s guard,
+// two polls and more, so a poll comes within it though the thread stalls at
+// the click.
 constexpr int PollMs = QrmRestApiRepository::PollIntervalMs * 2 / 5;
-constexpr int GuardMs = WButton::ReplyGuardMs * 2 / 5;
+constexpr int GuardMs = WButton::ReplyGuardMs;
 
 // A design of one network amplifier whose second output (channel 1) is the
 // node the controls are dropped from.
@@ -180,6 +187,48 @@ bool folderHolds(const QString &folder, const QString &text)
     return false;
 }
 
+// The poll timer's ticks so far at each post the amplifier's repository
+// makes, taken as it posts (on the thread that posts: its reply is made under
+// the network manager), the ticks counted before a tick's own handler posts.
+class PostTicks : public QObject
+{
+public:
+    PostTicks(const QTimer *pollTimer, QObject *manager)
+        : m_manager(manager)
+    {
+        const_cast<QTimer *>(pollTimer)->installEventFilter(this);
+        manager->installEventFilter(this);
+    }
+    int ticks = 0;
+    QList<int> atPosts;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_manager) {
+            if (event->type() == QEvent::Timer)
+                ++ticks;
+            return false;
+        }
+        if (event->type() == QEvent::ChildAdded) {
+            const QPointer<QObject> child = static_cast<QChildEvent *>(event)->child();
+            const int at = ticks;
+            // Still being made: what it is shows at the next turn of the loop.
+            QMetaObject::invokeMethod(
+                this,
+                [this, child, at] {
+                    if (qobject_cast<QNetworkReply *>(child))
+                        atPosts << at;
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    QObject *m_manager;
+};
+
 } // namespace
 
 class tst_GoOnlineAmplifier : public QObject
@@ -276,19 +325,19 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
 
     // Go Online: both subtree reads at once, signed with the stored pair, and one stream.
     peer.setFrameRate(20);
+    QVERIFY(chassis->amplifierSession() && chassis->amplifierSession()->restClient());
+    auto *manager = chassis->amplifierSession()->restClient()->findChild<QNetworkAccessManager *>();
+    QVERIFY(manager && chassis->restApiRepository()->pollTimer());
+    PostTicks posts(chassis->restApiRepository()->pollTimer(), manager);
     QElapsedTimer sinceOnline;
-    // The upper bound by the thread's own clock: a neighbour holding the core
-    // makes no poll of ours late.
-    OwnClock ownSinceOnline;
     sinceOnline.start();
-    ownSinceOnline.start();
     app.action(ActionGoOnline)->trigger();
     QVERIFY(model->isOnline());
-    // At once, well before the first poll tick: about 65 ms, and reads that
-    // wait for that tick 2000 ms. Halfway.
-    QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() >= 1 && peer.inputReads() >= 1, 7000);
-    QVERIFY2(ownSinceOnline.elapsed() < PollMs / 2,
-             qPrintable(QStringLiteral("%1 ms of our own").arg(ownSinceOnline.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() >= 1 && peer.inputReads() >= 1, 30000);
+    // At once: both posted by going online itself, before the poll's first
+    // tick. Counted in ticks, which a stall holds up as well.
+    QTRY_VERIFY_WITH_TIMEOUT(posts.atPosts.size() >= 2, 30000);
+    QCOMPARE(posts.atPosts.mid(0, 2), (QList<int>{0, 0}));
     QCOMPARE(peer.outputReads(), 1);
     QCOMPARE(peer.inputReads(), 1);
     QCOMPARE(peer.lastAuthorization(),
@@ -305,14 +354,14 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
              "the meter shows no level");
     QVERIFY(shareNear(shot, meterRect, QColor(0x21, 0xf3, 0x21)) > 0.05);
 
-    // The reads come again every poll.
-    QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() == 2 && peer.inputReads() == 2, 7000);
+    // The reads come again every poll: posted by its first tick, one poll
+    // skipped would be the second. Counted in ticks.
+    QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() >= 2 && peer.inputReads() >= 2, 30000);
     const qint64 second = sinceOnline.elapsed();
-    const qint64 ownSecond = ownSinceOnline.elapsed();
-    // The second read at the poll, 2000 ms after going online; one poll
-    // skipped 4000 ms: halfway, on our own clock.
-    QVERIFY2(second > PollMs - 500 && ownSecond < PollMs * 3 / 2,
-             qPrintable(QStringLiteral("%1 ms, %2 of our own").arg(second).arg(ownSecond)));
+    QTRY_VERIFY_WITH_TIMEOUT(posts.atPosts.size() >= 4, 30000);
+    QCOMPARE(posts.atPosts.mid(0, 4), (QList<int>{0, 0, 1, 1}));
+    // Not before the poll, 2000 ms after going online, on the wall clock.
+    QVERIFY2(second > PollMs - 500, qPrintable(QString::number(second)));
     QCOMPARE(peer.lastAuthorization(),
              QByteArray("Basic ") + (kUser + QLatin1Char(':') + kPassword).toUtf8().toBase64());
     QCOMPARE(peer.streamConnections(), 1);
@@ -323,7 +372,7 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     QElapsedTimer sinceClick;
     struct Seen
     {
-        qint64 at;
+        bool guarded;
         bool peerMuted;
         bool shown;
     };
@@ -331,7 +380,7 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     QObject context;
     connect(chassis->restApiRepository(), &QrmRestApiRepository::qrmRestPostSuccess, &context,
             [&](QrmRestModel reply) {
-                seen << Seen{sinceClick.elapsed(), reply.channelMutes.value(1),
+                seen << Seen{mute->replyGuardTimer().isActive(), reply.channelMutes.value(1),
                              mute->rootProperty("checked").toBool()};
             });
     sinceClick.start();
@@ -343,10 +392,11 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     // Unmuted at the amplifier: the poll within the guard leaves the button,
     // the first one after it shows the change.
     peer.setMute(1, false);
-    QTRY_VERIFY_WITH_TIMEOUT(!mute->rootProperty("checked").toBool(), 12000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mute->rootProperty("checked").toBool(), 30000);
+    // Each reply sorted as it came: within the guard or after it.
     bool guardedPollSeen = false;
     for (const Seen &reply : std::as_const(seen)) {
-        if (reply.at < GuardMs - 100) {
+        if (reply.guarded) {
             QVERIFY(reply.shown);
             guardedPollSeen = guardedPollSeen || !reply.peerMuted;
         }
