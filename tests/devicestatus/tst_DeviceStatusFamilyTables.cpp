@@ -6,6 +6,7 @@
 
 #include "DeviceStatusInterfaceFeatureDisplayObject.h"
 #include "DeviceStatusInterfaceObject.h"
+#include "PProtocol.h"
 #include "QrmAmpStatus.h"
 #include "TText.h"
 
@@ -90,6 +91,30 @@ QrmAmpStatus fourChannels()
     return status;
 }
 
+// An array of three modules that answers every request at once, each kind
+// with its reply; a kind without one answers "0".
+class AnsweringArray : public PProtocol
+{
+public:
+    bool sendValue(TTransform *pTransform) override
+    {
+        if (auto *pText = qobject_cast<TText *>(pTransform))
+            pText->setReplyText(replies.value(pText->requestKind(), QStringLiteral("0")));
+        return true;
+    }
+    bool requestList(const QList<TTransform *> &transforms) override
+    {
+        for (TTransform *pTransform : transforms)
+            sendValue(pTransform);
+        return true;
+    }
+    QHash<int, QString> replies = {
+        {1, QStringLiteral("ARRAY 3")},     {15, QStringLiteral("0x00000000")},
+        {16, QStringLiteral("0x00000000")}, {17, QStringLiteral("0x00000000")},
+        {18, QStringLiteral("1.58")},       {8, QStringLiteral("GCP 5")},
+        {33, QStringLiteral("Lecture")}};
+};
+
 } // namespace
 
 class tst_DeviceStatusFamilyTables : public QObject
@@ -108,6 +133,8 @@ private slots:
     void arrayStatusCodes();
     void arrayGeneralReplies_data();
     void arrayGeneralReplies();
+    void arrayModuleTemperatures_data();
+    void arrayModuleTemperatures();
 };
 
 void tst_DeviceStatusFamilyTables::networkStateLooks_data()
@@ -609,6 +636,94 @@ void tst_DeviceStatusFamilyTables::arrayGeneralReplies()
     request.setErrorText(error);
     device.evaluateArrayReply(&request);
     QCOMPARE(rowsOf(device), rows);
+    QCOMPARE(device.networkState(), state);
+}
+
+// The hottest sensor of each module against the warning and fault bounds,
+// on each of the three modules.
+void tst_DeviceStatusFamilyTables::arrayModuleTemperatures_data()
+{
+    QTest::addColumn<QList<int>>("hottest"); // of modules 1, 2 and 3
+    QTest::addColumn<QStringList>("rows");   // those of orders 9 to 16
+    QTest::addColumn<int>("state");
+
+    const QString greenFault = ind("Fault", Green, 13);
+    const QString greenWarning = ind("Warning", Green, 15);
+    auto temperatures = [](int m1, int m2, int m3) {
+        QStringList rows;
+        const int hottest[] = {m1, m2, m3};
+        for (int m = 0; m < 3; ++m)
+            rows << txt(QStringLiteral("Module %1 Temperature").arg(m + 1),
+                        QStringLiteral("%1C / %2F")
+                            .arg(hottest[m])
+                            .arg(QString::number(hottest[m] * 9.0 / 5.0 + 32.0, 'g', 6)),
+                        9 + m);
+        return rows;
+    };
+    auto warm = [](int module) {
+        return err("Warning at Module: " + QString::number(module), "20",
+                   "Temperature Warning (80-95 degree Celsius)", Yellow, 16);
+    };
+    auto hot = [](int module) {
+        return err("Fault at Module: " + QString::number(module), "1104",
+                   "Temperature Fault (over 95 degree Celsius)", Red, 14);
+    };
+    QTest::newRow("all at 43") << QList<int>{43, 43, 43}
+                               << temperatures(43, 43, 43) + QStringList{greenFault, greenWarning}
+                               << 7;
+    QTest::newRow("module 1 at 80")
+        << QList<int>{80, 43, 43}
+        << temperatures(80, 43, 43) + QStringList{greenFault, greenWarning} << 7;
+    QTest::newRow("module 2 at 81")
+        << QList<int>{43, 81, 43} << temperatures(43, 81, 43) + QStringList{greenFault, warm(2)}
+        << 4;
+    QTest::newRow("module 3 at 95")
+        << QList<int>{43, 43, 95} << temperatures(43, 43, 95) + QStringList{greenFault, warm(3)}
+        << 4;
+    QTest::newRow("module 2 at 96")
+        << QList<int>{43, 96, 43} << temperatures(43, 96, 43) + QStringList{hot(2), greenWarning}
+        << 3;
+    QTest::newRow("module 3 at 120")
+        << QList<int>{43, 43, 120} << temperatures(43, 43, 120) + QStringList{hot(3), greenWarning}
+        << 3;
+    QTest::newRow("module 1 at 88, module 3 at 99")
+        << QList<int>{88, 43, 99} << temperatures(88, 43, 99) + QStringList{hot(3), warm(1)} << 3;
+    QTest::newRow("modules 1 and 2 at 90")
+        << QList<int>{90, 90, 43}
+        << temperatures(90, 90, 43) + QStringList{greenFault, warm(1), warm(2)} << 4;
+}
+
+void tst_DeviceStatusFamilyTables::arrayModuleTemperatures()
+{
+    QFETCH(QList<int>, hottest);
+    QFETCH(QStringList, rows);
+    QFETCH(int, state);
+
+    AnsweringArray protocol;
+    // The hottest of four sensors is the second one.
+    for (int m = 0; m < 3; ++m) {
+        const int first = 21 + 4 * m;
+        protocol.replies.insert(first, QStringLiteral("40"));
+        protocol.replies.insert(first + 1, QString::number(hottest.at(m)));
+        protocol.replies.insert(first + 2, QStringLiteral("41"));
+        protocol.replies.insert(first + 3, QStringLiteral("42"));
+    }
+    Device device;
+    device.setDeviceType(QStringLiteral("KVL40R"));
+    device.setProtocol(&protocol);
+    // Heard after the request, as the dashboard hears it: the refresh first
+    // drops every connection of the device.
+    device.requestData();
+    QSignalSpy done(&device, &Device::interfaceObjectDataReady);
+    QTRY_COMPARE_WITH_TIMEOUT(done.size(), 1, 30000);
+    QCOMPARE(device.moduleCount(), 3);
+
+    QStringList shown;
+    for (const Row *pRow : device.featureRows()) {
+        if (pRow->order() >= 9 && pRow->order() <= 16)
+            shown << rowText(pRow);
+    }
+    QCOMPARE(shown, rows);
     QCOMPARE(device.networkState(), state);
 }
 
