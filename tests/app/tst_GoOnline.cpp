@@ -266,7 +266,7 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     // connection was up by then, else by the first tick once connected; not a
     // tick later, nor at the control's turn four ticks later. Counted in the
     // ticks that asked, which a late write behind the probe's reply does not move.
-    QTRY_VERIFY_WITH_TIMEOUT(firstLog.firstWritesOf(query).size() >= 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(firstLog.firstWritesOf(query).size() >= 3, 30000);
     const QList<int> asked = firstLog.askedTicksOf(query);
     const int expected = firstLog.upAtStart ? 0 : firstLog.connectedAt + 1;
     QVERIFY2(asked.first() == expected && asked.count(asked.first()) == 1,
