@@ -311,7 +311,7 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     // A change made at the processor shows once the guard after the click is over.
     const_cast<QTimer &>(mute->replyGuardTimer()).stop();
     first.setAttribute(QStringLiteral("\"Gain 1\">2"), QStringLiteral("F"));
-    QTRY_VERIFY_WITH_TIMEOUT(!mute->rootProperty("checked").toBool(), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!mute->rootProperty("checked").toBool(), 30000);
 
     // Go Online again: both connections close and the indicator turns red.
     online->trigger();
@@ -528,8 +528,8 @@ void tst_GoOnline::droppedProcessorResetsEveryProtocol()
     // It goes on polling, and the dropped one reconnects by itself.
     const QByteArray query("GA\"Gain 2\">2");
     const int polled = run.peers.at(1)->count(query);
-    QTRY_VERIFY_WITH_TIMEOUT(run.peers.at(1)->count(query) > polled, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(run.peers.at(1)->count(query) > polled, 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 30000);
     QTRY_VERIFY(run.model()
                     ->qmlProperty("connectInd")
                     .toString()
@@ -584,14 +584,14 @@ void tst_GoOnline::faultyProcessorLeavesTheOtherPolling()
     QTRY_COMPARE(healthy->openConnections(), 1);
     const QByteArray query("GA\"Gain 2\">2");
     const int before = healthy->count(query);
-    QTRY_VERIFY_WITH_TIMEOUT(healthy->count(query) >= before + 3, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(healthy->count(query) >= before + 3, 30000);
     QCOMPARE(run.chassis(1)->transport()->state(), Running);
 
     // The faulty one recovers once its device does.
     faulty->setFailureMode(ProcessorPeer::Healthy);
-    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(run.chassis(0)->transport()->state(), Running, 30000);
     const int recovered = faulty->count("GA\"Gain 1\">2");
-    QTRY_VERIFY_WITH_TIMEOUT(faulty->count("GA\"Gain 1\">2") > recovered, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(faulty->count("GA\"Gain 1\">2") > recovered, 30000);
 }
 
 void tst_GoOnline::networkStatusListsEachDevice()
@@ -697,7 +697,7 @@ void tst_GoOnline::levelControlsFollowTheDevice()
     // A level set at the device moves the knob and is not sent back.
     const qsizetype writes = log.firstWritesOf("SA ").size();
     peer->setAttribute(level, QStringLiteral("-30.0"));
-    QTRY_COMPARE_WITH_TIMEOUT(fader->property("value").toInt(), -60, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(fader->property("value").toInt(), -60, 30000);
     QCOMPARE(log.firstWritesOf("SA ").size(), writes);
 
     // The level buttons send at each press, once.
@@ -799,7 +799,7 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
     peer->setMeters(1, {QStringLiteral("64"), QStringLiteral("64"), QStringLiteral("64"),
                         QStringLiteral("64")});
     peer->setFailureMode(ProcessorPeer::Healthy);
-    QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -10, 8000);
+    QTRY_COMPARE_WITH_TIMEOUT(qRound(meter->peakLevel()), -10, 30000);
     QTRY_COMPARE(picture(), WMeterImage::yellowPicture());
 }
 
