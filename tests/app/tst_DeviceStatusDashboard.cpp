@@ -14,11 +14,14 @@
 #include "DeviceStatusInterfaceObject.h"
 #include "HChassis.h"
 #include "HRoot.h"
+#include "IRestAPIClient.h"
+#include "PKVL40RProtocol.h"
 #include "UFileDialog.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
 #include "VModeManager.h"
 
+#include "support/ArrayTimeouts.h"
 #include "support/QmlWarnings.h"
 #include "support/QuickItems.h"
 #include "support/StartedApp.h"
@@ -238,6 +241,24 @@ struct Fixture
         app.action(ActionOpenTKW)->trigger();
         return app.model->rootNode() && !app.model->designFilePath().isEmpty();
     }
+    // Where a test counts what an array was sent, nothing to it may time
+    // out: each array protocol of the open design waits long for replies.
+    bool patientArrays() const
+    {
+        QList<HNode *> nodes;
+        app.model->rootNode()->collectByCategory(QStringLiteral("Chassis"), &nodes);
+        int arrays = 0;
+        for (HNode *node : std::as_const(nodes)) {
+            auto *chassis = qobject_cast<HChassis *>(node);
+            auto *protocol =
+                chassis ? qobject_cast<PKVL40RProtocol *>(chassis->protocol()) : nullptr;
+            if (protocol) {
+                protocol->setReplyTimeoutMs(ArrayTimeouts::LongMs);
+                ++arrays;
+            }
+        }
+        return arrays > 0;
+    }
     QQuickWindow *window() const { return app.model->qmlFrame(); }
     QQuickItem *canvas() const
     {
@@ -455,10 +476,13 @@ void tst_DeviceStatusDashboard::dashboardEndToEnd()
     // The doughnuts are drawn in the states' colours.
     const QList<DeviceStatusInterfaceObject *> devices = f.app.model->deviceStatusList();
     QCOMPARE(devices.size(), 4);
-    const QImage shot = f.app.grabCanvas();
+    // The chart paints on its own turn; once painted it stays.
     const QRect chart = sceneRect(QuickItems::findItem(arrays, "deviceTypeChart"));
-    QVERIFY(shareNear(shot, chart, QColor(devices.at(0)->networkStateColor())) > 0.02);
-    QVERIFY(shareNear(shot, chart, QColor(devices.at(1)->networkStateColor())) > 0.02);
+    for (const DeviceStatusInterfaceObject *device : {devices.at(0), devices.at(1)}) {
+        const QColor colour(device->networkStateColor());
+        QTRY_VERIFY2(shareNear(f.app.grabCanvas(), chart, colour) > 0.02,
+                     qPrintable(colour.name()));
+    }
 
     // The array card opens its details, the faulty array first.
     QVERIFY(f.click(arrays));
@@ -648,6 +672,7 @@ void tst_DeviceStatusDashboard::rebootNeedsTheButtonHeldASecond()
     QVERIFY(array.listen(QHostAddress(QStringLiteral("127.0.62.71"))));
     Fixture f;
     QVERIFY(f.open({{QStringLiteral("Array"), array.address().toString(), false, array.port()}}));
+    QVERIFY(f.patientArrays());
     QVERIFY(f.openOnline());
     QTRY_VERIFY(f.view());
     QTRY_VERIFY_WITH_TIMEOUT(!f.text("deviceStatusLastUpdated").isEmpty(), 20000);
@@ -707,6 +732,7 @@ void tst_DeviceStatusDashboard::refreshRunsThroughTheView()
     Fixture f;
     QVERIFY(f.open({{QStringLiteral("Array"), array.address().toString(), false, array.port()},
                     {QStringLiteral("Amp"), amp.address().toString(), true}}));
+    QVERIFY(f.patientArrays());
     QVERIFY(f.goOnline());
     QTRY_VERIFY(amp.openStreams() == 1 && amp.framesSent() >= 4);
     QVERIFY(f.clickDashboardButton());
@@ -719,10 +745,10 @@ void tst_DeviceStatusDashboard::refreshRunsThroughTheView()
                 && findAll(f.view(), "rebootButton").value(0)->isEnabled());
     QCOMPARE(array.count("ARRAY"), 1);
 
-    // The amplifier holds the next refresh: its status read goes unanswered
-    // until the client gives up.
-    amp.setHttpMode(AmplifierPeer::HttpSilence);
+    // The amplifier holds the next refresh: its status read is kept off the
+    // wire until the test fails it, as the client's give-up would.
     const int ampReads = int(amp.statusAnswers().requests().size());
+    IRestAPIClient::TestHook kept;
     QSignalSpy completed(&controller, &DQmlDeviceStatusDialog::deviceListReloadingCompleted);
     QVERIFY(f.click(f.item("deviceStatusRefreshButton")));
     QTRY_VERIFY(f.item("deviceStatusBusyIndicator")->isVisible());
@@ -734,19 +760,23 @@ void tst_DeviceStatusDashboard::refreshRunsThroughTheView()
     QVERIFY(controller.property("m_isReloading").toBool());
     for (QQuickItem *reboot : findAll(f.view(), "rebootButton"))
         QVERIFY(!reboot->isEnabled());
-    QTRY_VERIFY(amp.statusAnswers().requests().size() > ampReads);
-    const int readsHeld = int(amp.statusAnswers().requests().size());
+    QTRY_VERIFY(kept.waiting() > 0);
+    const int readsHeld = kept.posted();
 
     // "Refresh now" pressed now (hidden, its click sent by hand) asks nothing more.
     QVERIFY(QMetaObject::invokeMethod(f.item("deviceStatusRefreshButton"), "clicked"));
     QVERIFY(controller.property("m_isReloading").toBool());
+    QCOMPARE(kept.posted(), readsHeld);
+    while (kept.waiting() > 0)
+        kept.fail(0, QStringLiteral("Operation canceled"));
     QTRY_COMPARE_WITH_TIMEOUT(completed.size(), 1, 20000);
     QVERIFY(f.item("deviceStatusRefreshButton")->isVisible());
     QVERIFY(!f.item("deviceStatusBusyIndicator")->isVisible());
     QTRY_VERIFY(findAll(f.view(), "rebootButton").value(0)
                 && findAll(f.view(), "rebootButton").value(0)->isEnabled());
     QCOMPARE(array.count("ARRAY"), 2);
-    QCOMPARE(int(amp.statusAnswers().requests().size()), readsHeld);
+    QCOMPARE(kept.posted(), readsHeld);
+    QCOMPARE(int(amp.statusAnswers().requests().size()), ampReads);
     QCOMPARE(completed.size(), 1);
 }
 

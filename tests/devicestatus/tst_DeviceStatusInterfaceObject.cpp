@@ -260,7 +260,8 @@ struct AmplifierDevice
     {
         device->requestData();
         QSignalSpy reports(device.get(), &Device::interfaceObjectDataReady);
-        if (!reports.wait(8000))
+        // A guard against a hang: a failing read ends at its own time-out.
+        if (!reports.wait(30000))
             return 0;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return int(reports.count());
