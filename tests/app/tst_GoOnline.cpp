@@ -795,6 +795,10 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
     QCOMPARE(meter->rootProperty("colorStopPoint1"), bar);
     QCOMPARE(meter->rootProperty("colorAtPoint1").value<QColor>(), WMeter::green());
     QVERIFY(meter->rootProperty("isPeakEnabled").toBool());
+    // The peak kept, not reset to the floor: at the last reading's or below
+    // it by its own fall, never above.
+    QVERIFY2(qRound(meter->peakLevel()) <= -20 && meter->peakLevel() > meter->minimum(),
+             qPrintable(QString::number(meter->peakLevel())));
     QCOMPARE(picture(), WMeterImage::greenPicture());
     peer->setMeters(1, {QStringLiteral("64"), QStringLiteral("64"), QStringLiteral("64"),
                         QStringLiteral("64")});
