@@ -81,8 +81,8 @@ private slots:
 
     void edgesAlignAndUndoRestores_data();
     void edgesAlignAndUndoRestores();
-    void centreWithShiftMovesBlockOnCanvas();
-    void centreWithoutShiftCentresEachOnSelection();
+    void centresBlockOnCanvasWithShiftElseEachOnSelection_data();
+    void centresBlockOnCanvasWithShiftElseEachOnSelection();
     void redoKeepsFirstRunShiftAndRecomputes();
     void distributesOnSinglePrecisionSteps_data();
     void distributesOnSinglePrecisionSteps();
@@ -125,30 +125,46 @@ void tst_BAlignCommand::edgesAlignAndUndoRestores()
     QCOMPARE(app.rects(3), aligned);
 }
 
-void tst_BAlignCommand::centreWithShiftMovesBlockOnCanvas()
+void tst_BAlignCommand::centresBlockOnCanvasWithShiftElseEachOnSelection_data()
 {
-    Arrange app(fixture());
-    app.placeAll(kThree);
-    app.select({"A", "B", "C"});
-    s_held = Qt::ShiftModifier;
-    app.trigger(HCentre);
-    const double width = app.model->qmlView()->property("width").toDouble();
-    // The block spans 10 to 75; its centre goes to the canvas's, distances kept.
-    const double dx = width / 2 - 42.5;
-    QCOMPARE(app.rects(3), (Rects{kThree[0].translated(dx, 0), kThree[1].translated(dx, 0),
-                                  kThree[2].translated(dx, 0)}));
+    QTest::addColumn<bool>("horizontal");
+    QTest::addColumn<bool>("shift");
+    QTest::newRow("horizontal, shift") << true << true;
+    QTest::newRow("vertical, shift") << false << true;
+    QTest::newRow("horizontal") << true << false;
+    QTest::newRow("vertical") << false << false;
 }
 
-void tst_BAlignCommand::centreWithoutShiftCentresEachOnSelection()
+void tst_BAlignCommand::centresBlockOnCanvasWithShiftElseEachOnSelection()
 {
+    QFETCH(bool, horizontal);
+    QFETCH(bool, shift);
     Arrange app(fixture());
+    // Shown, so that the canvas has its size.
+    QVERIFY(QTest::qWaitForWindowExposed(app.model->qmlFrame()));
     app.placeAll(kThree);
     app.select({"A", "B", "C"});
-    app.trigger(VCentre);
-    // The selection spans 5 to 150 vertically: every centre goes to 77.5.
-    for (const char *name : {"A", "B", "C"})
-        QCOMPARE(app.centre(name, false), 77.5f);
-    QCOMPARE(app.control("B")->bounds().x(), 40.0);
+    s_held = shift ? Qt::ShiftModifier : Qt::NoModifier;
+    app.trigger(horizontal ? HCentre : VCentre);
+    // The block spans 10 to 75 across and 5 to 150 down.
+    const double middle = horizontal ? 42.5 : 77.5;
+    if (shift) {
+        // Its centre goes to the canvas's, distances kept.
+        const double span =
+            app.model->qmlView()->property(horizontal ? "width" : "height").toDouble();
+        QVERIFY2(span > 200, qPrintable(QString::number(span)));
+        const QPointF by =
+            horizontal ? QPointF(span / 2 - middle, 0) : QPointF(0, span / 2 - middle);
+        QCOMPARE(app.rects(3), (Rects{kThree[0].translated(by), kThree[1].translated(by),
+                                      kThree[2].translated(by)}));
+        return;
+    }
+    // Every centre goes to the selection's; the other axis stays.
+    for (int i = 0; i < 3; ++i) {
+        const QRectF r = app.rects(3).at(i);
+        QCOMPARE(float(horizontal ? r.center().x() : r.center().y()), float(middle));
+        QCOMPARE(horizontal ? r.y() : r.x(), horizontal ? kThree[i].y() : kThree[i].x());
+    }
 }
 
 void tst_BAlignCommand::redoKeepsFirstRunShiftAndRecomputes()

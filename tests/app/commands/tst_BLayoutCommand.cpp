@@ -59,6 +59,9 @@ void tst_BLayoutCommand::reordersAndUndoRestores_data()
     QTest::newRow("back of the bottom one")
         << int(Back) << QStringList{"A"} << QStringList{"B", "A", "C", "D"};
     QTest::newRow("forward") << int(Forward) << QStringList{"C"} << QStringList{"A", "B", "D", "C"};
+    // Each one place on from where it stood when the command was made.
+    QTest::newRow("forward of two")
+        << int(Forward) << QStringList{"B", "C"} << QStringList{"A", "B", "D", "C"};
     QTest::newRow("backward") << int(Backward) << QStringList{"C"}
                               << QStringList{"A", "C", "B", "D"};
     QTest::newRow("forward of the top one")

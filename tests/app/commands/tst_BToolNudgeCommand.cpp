@@ -47,6 +47,10 @@ void tst_BToolNudgeCommand::arrowMovesBySteps_data()
     QTest::newRow("down") << int(Qt::Key_Down) << 0 << QPointF() << QPointF(0, 1);
     QTest::newRow("keypad right") << int(Qt::Key_Right) << int(Qt::KeypadModifier) << QPointF()
                                   << QPointF(1, 0);
+    // Single pixels only with Shift alone: a keypad arrow with Shift keeps the grid.
+    QTest::newRow("shift keypad right")
+        << int(Qt::Key_Right) << int(Qt::ShiftModifier | Qt::KeypadModifier) << QPointF()
+        << QPointF(1, 0);
     QTest::newRow("ctrl left") << int(Qt::Key_Left) << int(Qt::ControlModifier) << QPointF()
                                << QPointF();
     QTest::newRow("alt down") << int(Qt::Key_Down) << int(Qt::AltModifier) << QPointF()
