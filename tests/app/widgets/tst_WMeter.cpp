@@ -347,18 +347,21 @@ void tst_WMeter::pollRate_data()
 {
     QTest::addColumn<QString>("rate");
     QTest::addColumn<int>("interval");
-    QTest::newRow("1x/s") << "1x/s" << 1000;
-    QTest::newRow("2x/s") << "2x/s" << 500;
-    QTest::newRow("3x/s") << "3x/s" << 333;
-    QTest::newRow("5x/s") << "5x/s" << 200;
-    QTest::newRow("capitals keep the interval") << "3X/S" << 250;
-    QTest::newRow("unknown keeps the interval") << "often" << 250;
+    QTest::addColumn<bool>("known"); // false: the meter keeps the interval it had
+    QTest::newRow("1x/s") << "1x/s" << 1000 << true;
+    QTest::newRow("2x/s") << "2x/s" << 500 << true;
+    QTest::newRow("3x/s") << "3x/s" << 333 << true;
+    QTest::newRow("4x/s") << "4x/s" << 250 << true;
+    QTest::newRow("5x/s") << "5x/s" << 200 << true;
+    QTest::newRow("capitals keep the interval") << "3X/S" << 250 << false;
+    QTest::newRow("unknown keeps the interval") << "often" << 250 << false;
 }
 
 void tst_WMeter::pollRate()
 {
     QFETCH(QString, rate);
     QFETCH(int, interval);
+    QFETCH(bool, known);
     CControl control;
     auto *meter =
         qobject_cast<WMeter *>(WidgetTest::feedWidget(control, "meter", {{"meterRate", rate}}));
@@ -367,6 +370,11 @@ void tst_WMeter::pollRate()
     QCOMPARE(meter->propertyValue(PropertyIds::PollRate).toString(), rate);
     QCOMPARE(WidgetTest::elementTexts(WidgetTest::widgetXml(meter), "meterRate"),
              QStringList{rate});
+    // Chosen in the property panel over another rate.
+    meter->setPropertyValue(PropertyIds::PollRate, QStringLiteral("2x/s"));
+    meter->setPropertyValue(PropertyIds::PollRate, rate);
+    QCOMPARE(meter->pollTimer().interval(), known ? interval : 500);
+    QCOMPARE(meter->propertyValue(PropertyIds::PollRate).toString(), rate);
 }
 
 void tst_WMeter::hiddenMeterStopsPolling()

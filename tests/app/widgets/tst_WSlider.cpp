@@ -8,6 +8,7 @@
 #include "app/widgets/AmplifierFixture.h"
 #include "CAttributes.h"
 #include "app/widgets/LevelFixture.h"
+#include "HNVALink.h"
 #include "WSlider.h"
 
 using LevelFixture::Block;
@@ -47,7 +48,8 @@ private slots:
     void percentDisplayOfPosition();
     void rangeFromAttributes_data();
     void rangeFromAttributes();
-    void toneEqLimitsFromBandRange();
+    void limitsFromTheDeviceTree_data();
+    void limitsFromTheDeviceTree();
     void raisedMinimumTakesLevelAlong();
     void unitsSwitchPercentAndDecimals();
     void labelPlaceholderTakesBlockName_data();
@@ -55,6 +57,8 @@ private slots:
     void linkedFadersFollowOnceAround();
     void rotationElementLocksSize_data();
     void rotationElementLocksSize();
+    void rotationArrangesTheControl_data();
+    void rotationArrangesTheControl();
     void unusableLevelsAreRefused_data();
     void unusableLevelsAreRefused();
     void amplifierFaderWritesTheGainOfItsLevel_data();
@@ -279,27 +283,184 @@ void tst_WSlider::rangeFromAttributes()
     QVERIFY(fader->rangeReady());
 }
 
-void tst_WSlider::toneEqLimitsFromBandRange()
+void tst_WSlider::limitsFromTheDeviceTree_data()
 {
-    Block block(QStringLiteral("EQ 1"));
-    block.node->setAttributes(LevelFixture::property("title", "Tone EQ"));
-    block.node->setAttributes(LevelFixture::property("mid", "", "15", "-15"));
-    QCOMPARE(block.node->rangeText("mid"), QStringLiteral("15,-15"));
+    QTest::addColumn<bool>("link");     // an NVALink card rather than a block
+    QTest::addColumn<QString>("title"); // of the bound node
+    QTest::addColumn<QString>("range"); // the one range property the node has
+    QTest::addColumn<QString>("max");
+    QTest::addColumn<QString>("min");
+    QTest::addColumn<QString>("control"); // the control's name
+    QTest::addColumn<QString>("band");    // the label widget's text; null: no label
+    QTest::addColumn<QString>("channel"); // the channelLabel attribute
+    QTest::addColumn<float>("upper");
+    QTest::addColumn<float>("lower");
+    QTest::addColumn<bool>("saved"); // the limits written to maxLimit and minLimit
+    const QString none;
+    QTest::newRow("tone EQ LOW") << false << "Tone EQ"
+                                 << "low"
+                                 << "10"
+                                 << "-10"
+                                 << "Trim"
+                                 << "LOW" << none << 10.0f << -10.0f << true;
+    QTest::newRow("tone EQ MID") << false << "Tone EQ"
+                                 << "mid"
+                                 << "15"
+                                 << "-15"
+                                 << "Trim"
+                                 << "MID" << none << 15.0f << -15.0f << true;
+    QTest::newRow("ToneEQ HIGH") << false << "ToneEQ"
+                                 << "high"
+                                 << "6"
+                                 << "-9"
+                                 << "Trim"
+                                 << "HIGH" << none << 6.0f << -9.0f << true;
+    // No range found: the limits stay the attributes' range, -12 to 12.
+    QTest::newRow("tone EQ band in other case") << false << "Tone EQ"
+                                                << "mid"
+                                                << "15"
+                                                << "-15"
+                                                << "Trim"
+                                                << "Mid" << none << 12.0f << -12.0f << false;
+    QTest::newRow("tone EQ without label") << false << "Tone EQ"
+                                           << "mid"
+                                           << "15"
+                                           << "-15"
+                                           << "Trim" << none << none << 12.0f << -12.0f << false;
+    QTest::newRow("both ends 12") << false << "Tone EQ"
+                                  << "mid"
+                                  << "12"
+                                  << "12"
+                                  << "Trim"
+                                  << "MID" << none << 12.0f << 12.0f << false;
+    QTest::newRow("router Program Level")
+        << false << "Conference Room Router"
+        << "programLevel"
+        << "10"
+        << "-50"
+        << "Program Level" << none << none << 10.0f << -50.0f << true;
+    QTest::newRow("router Non-Mic Mix Level")
+        << false << "Conference Room Router"
+        << "programMixLevel"
+        << "9"
+        << "-51"
+        << "Non-Mic Mix Level" << none << none << 9.0f << -51.0f << true;
+    QTest::newRow("router Mic Mix Level")
+        << false << "Conference Room Router"
+        << "micMixLevel"
+        << "8"
+        << "-52"
+        << "Mic Mix Level" << none << none << 8.0f << -52.0f << true;
+    QTest::newRow("router Master Volume")
+        << false << "Conference Room Router"
+        << "masterVolume"
+        << "7"
+        << "-53"
+        << "Master Volume" << none << none << 7.0f << -53.0f << true;
+    QTest::newRow("router Far End 1 Level")
+        << false << "Conference Room Router"
+        << "teleconLevel1"
+        << "6"
+        << "-54"
+        << "Far End 1 Level" << none << none << 6.0f << -54.0f << true;
+    QTest::newRow("router, other control") << false << "Conference Room Router"
+                                           << "programLevel"
+                                           << "10"
+                                           << "-50"
+                                           << "Trim" << none << none << 12.0f << -12.0f << false;
+    QTest::newRow("combiner Input Level")
+        << false << "Standard Room Combiner"
+        << "inputLevel"
+        << "5"
+        << "-55"
+        << "Input Level" << none << none << 5.0f << -55.0f << true;
+    QTest::newRow("combiner Background Music Level")
+        << false << "Standard Room Combiner"
+        << "bgmLevel"
+        << "4"
+        << "-56"
+        << "Background Music Level" << none << none << 4.0f << -56.0f << true;
+    QTest::newRow("combiner Output Level")
+        << false << "Standard Room Combiner"
+        << "level"
+        << "3"
+        << "-57"
+        << "Output Level" << none << none << 3.0f << -57.0f << true;
+    QTest::newRow("combiner, other control") << false << "Standard Room Combiner"
+                                             << "level"
+                                             << "3"
+                                             << "-57"
+                                             << "Trim" << none << none << 12.0f << -12.0f << false;
+    QTest::newRow("NVALink channel") << true << "NVALink"
+                                     << "level3"
+                                     << "2"
+                                     << "-58"
+                                     << "Trim" << none << "Out 3" << 2.0f << -58.0f << true;
+    QTest::newRow("Veylink channel") << true << "Veylink"
+                                     << "level7"
+                                     << "1"
+                                     << "-59"
+                                     << "Trim" << none << "In 7" << 1.0f << -59.0f << true;
+    QTest::newRow("Group: bottom -60") << false << "Group"
+                                       << "level"
+                                       << "10"
+                                       << "-30"
+                                       << "Trim" << none << none << 10.0f << -60.0f << true;
+    QTest::newRow("any other title") << false << "Gain"
+                                     << "level"
+                                     << "11"
+                                     << "-30"
+                                     << "Trim" << none << none << 11.0f << -30.0f << true;
+}
 
-    CControl control;
-    control.setNode(block.node);
-    WidgetTest::feedWidget(control, "label", {{"text", "MID"}});
-    WSlider *fader =
-        qobject_cast<WSlider *>(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
+// The title of the bound node chooses where the limits within which the
+// range may later be edited come from.
+void tst_WSlider::limitsFromTheDeviceTree()
+{
+    QFETCH(bool, link);
+    QFETCH(QString, title);
+    QFETCH(QString, range);
+    QFETCH(QString, max);
+    QFETCH(QString, min);
+    QFETCH(QString, control);
+    QFETCH(QString, band);
+    QFETCH(QString, channel);
+    QFETCH(float, upper);
+    QFETCH(float, lower);
+    QFETCH(bool, saved);
+    HRoot root;
+    auto *chassis = new HChassis;
+    root.addChild(chassis);
+    HNode *node = link ? static_cast<HNode *>(new HNVALink) : new HBlock;
+    chassis->addChild(node);
+    // The title first: it decides which range properties the node keeps.
+    node->setAttributes(LevelFixture::property("title", title));
+    node->setAttributes(LevelFixture::property(range, "", max, min));
+    QCOMPARE(node->rangeText(range).isEmpty() ? node->maxText() + ',' + node->minText()
+                                              : node->rangeText(range),
+             max + ',' + min);
+
+    CControl owner;
+    owner.setName(control);
+    owner.setNode(node);
+    if (!band.isNull())
+        WidgetTest::feedWidget(owner, "label", {{"text", band}});
+    WSlider *fader = qobject_cast<WSlider *>(WidgetTest::feedWidget(owner, "slider", {{"z", "1"}}));
     QVERIFY(fader);
-    QVERIFY(fader->isToneEqControl());
-    control.setAttribute("range", "minimum", "-12");
-    control.setAttribute("range", "maximum", "12");
-    control.refresh();
-    QCOMPARE(fader->upperLimit(), 15.0f);
-    QCOMPARE(fader->lowerLimit(), -15.0f);
-    QCOMPARE(control.attributes().maxLimit(), 15.0f);
-    QCOMPARE(control.attributes().minLimit(), -15.0f);
+    QCOMPARE(fader->isToneEqControl(), title.startsWith(QLatin1String("Tone")));
+    owner.setAttribute("range", "minimum", "-12");
+    owner.setAttribute("range", "maximum", "12");
+    if (!channel.isNull())
+        owner.setAttribute("range", "channelLabel", channel);
+    owner.refresh();
+    QCOMPARE(fader->upperLimit(), upper);
+    QCOMPARE(fader->lowerLimit(), lower);
+    // Unsaved limits keep the attributes' defaults.
+    QCOMPARE(owner.attributes().maxLimit(), saved ? upper : 0.0f);
+    QCOMPARE(owner.attributes().minLimit(), saved ? lower : -40.0f);
+    // The range itself is the attributes'.
+    QCOMPARE(fader->minimumPosition(), -12.0f);
+    QCOMPARE(fader->maximumPosition(), 12.0f);
 }
 
 void tst_WSlider::raisedMinimumTakesLevelAlong()
@@ -351,27 +512,49 @@ void tst_WSlider::labelPlaceholderTakesBlockName_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("controlName");
+    QTest::addColumn<QString>("link"); // the title of the link card bound; empty: a plain block
     QTest::addColumn<QString>("shown");
     QTest::newRow("whole placeholder") << "*LABEL*"
-                                       << "Level"
-                                       << "Mic 1";
+                                       << "Level" << QString() << "Mic 1";
     QTest::newRow("placeholder and word") << "*LABEL* Gain"
-                                          << "Level"
-                                          << "Mic 1 Gain";
+                                          << "Level" << QString() << "Mic 1 Gain";
     QTest::newRow("title on a plain block") << "*TITLE*"
-                                            << "Level 3"
-                                            << "*TITLE*";
+                                            << "Level 3" << QString() << "*TITLE*";
+    // The number in the control's name counts the card's ports from 1.
+    QTest::newRow("title on an NVALink card") << "*TITLE*"
+                                              << "Level 3"
+                                              << "NVALink"
+                                              << "Card A-Mix C";
+    QTest::newRow("title on a Veylink card, first port") << "*TITLE*"
+                                                         << "Level 1"
+                                                         << "Veylink"
+                                                         << "Card A-Mix A";
+    QTest::newRow("title on a link, no number") << "*TITLE*"
+                                                << "Level x"
+                                                << "NVALink" << QString();
 }
 
 void tst_WSlider::labelPlaceholderTakesBlockName()
 {
     QFETCH(QString, text);
     QFETCH(QString, controlName);
+    QFETCH(QString, link);
     QFETCH(QString, shown);
     Block block;
+    HNode *node = block.node;
+    if (!link.isEmpty()) {
+        node = new HNVALink;
+        block.chassis->addChild(node);
+        node->setAttributes(LevelFixture::property("title", link));
+        node->setAttributes(LevelFixture::property("label", "Card A"));
+        for (const char *port : {"A", "B", "C", "D"})
+            node->setAttributes(LevelFixture::property(QStringLiteral("label%1").arg(port),
+                                                       QStringLiteral("Mix %1").arg(port)));
+        QCOMPARE(node->portLabel(2), QStringLiteral("Card A-Mix C"));
+    }
     CControl control;
     control.setName(controlName);
-    control.setNode(block.node);
+    control.setNode(node);
     WWidget *label = WidgetTest::feedWidget(control, "label", {{"text", text}});
     QVERIFY(WidgetTest::feedWidget(control, "slider", {{"z", "1"}}));
     control.refresh();
@@ -441,6 +624,89 @@ void tst_WSlider::rotationElementLocksSize()
     QCOMPARE(WidgetTest::elementTexts(xml, "orient"), QStringList{"vertical"});
     QCOMPARE(WidgetTest::elementTexts(xml, "knobcolor"), QStringList{"#ff112233"});
     QCOMPARE(WidgetTest::elementTexts(xml, "link"), QStringList{"2"});
+}
+
+void tst_WSlider::rotationArrangesTheControl_data()
+{
+    QTest::addColumn<QList<int>>("turns"); // rotations written in turn
+    QTest::addColumn<QRectF>("slider");
+    QTest::addColumn<QRectF>("entry");
+    QTest::addColumn<QRectF>("label");
+    QTest::addColumn<QRectF>("frame");
+    QTest::addColumn<QList<float>>("fractions"); // slider, entry, label: x, y, width, height
+    QTest::addColumn<bool>("locked");
+    // The template's fader: frame 0,0 80x300, slider 20,48 40x240, entry
+    // 8,24 64x24, label 0,0 80x24; turned about the frame's centre 40,150.
+    const QList<float> across{0.0f, 0.5f,   0.9f, 0.5f, 0.9f, 0.476f,
+                              0.1f, 0.465f, 0.4f, 0.0f, 0.2f, 0.5f};
+    const QList<float> upright{0.25f, 0.16f, 0.5f, 0.8f, 0.1f, 0.08f,
+                               0.8f,  0.08f, 0.0f, 0.0f, 1.0f, 0.08f};
+    QTest::newRow("90 lies across")
+        << QList<int>{90} << QRectF(-110, 134, 240, 40) << QRectF(130, 142, 240 / 9.0, 24)
+        << QRectF(0, 94, 80, 24) << QRectF(-110, 94, 304, 76.8) << across << true;
+    QTest::newRow("45 lies across as well")
+        << QList<int>{45} << QRectF(-110, 134, 240, 40) << QRectF(130, 142, 240 / 9.0, 24)
+        << QRectF(0, 94, 80, 24) << QRectF(-110, 94, 304, 76.8) << across << true;
+    // Back from across: the frame 3.6,-19.6 80x304.8 about its centre 42,132.4.
+    QTest::newRow("0 after 90 stands upright")
+        << QList<int>{90, 0} << QRectF(22, 28.4, 40, 240)
+        << QRectF(42 - 120 / 9.0, 4.4, 240 / 9.0, 24) << QRectF(2, -19.6, 80, 24)
+        << QRectF(3.6, -19.6, 80, 304.8) << upright << false;
+}
+
+// The rotation written from the property panel lays the fader's four
+// widgets out again and locks the size of a fader lying across.
+void tst_WSlider::rotationArrangesTheControl()
+{
+    QFETCH(QList<int>, turns);
+    QFETCH(QRectF, slider);
+    QFETCH(QRectF, entry);
+    QFETCH(QRectF, label);
+    QFETCH(QRectF, frame);
+    QFETCH(QList<float>, fractions);
+    QFETCH(bool, locked);
+    Block block;
+    CControl *control = block.load(kGainFader);
+    WSlider *fader = faderOf(control);
+    QVERIFY(fader);
+    const QList<WWidget *> widgets{fader, control->findWidget(QStringLiteral("textedit")),
+                                   control->findWidget(QStringLiteral("label")),
+                                   control->findWidget(QStringLiteral("frame"))};
+    QVERIFY(!widgets.contains(nullptr));
+    QCOMPARE(widgets.at(3)->pixelRect(), QRectF(0, 0, 80, 300));
+    QCOMPARE(widgets.at(0)->pixelRect(), QRectF(20, 48, 40, 240));
+    QVERIFY(!control->sizeLock());
+    const WWidget *box = widgets.at(3);
+    const QList<double> boxFractions{box->xFraction(), box->yFraction(), box->widthFraction(),
+                                     box->heightFraction()};
+    for (int rotation : turns)
+        fader->setPropertyValue(PropertyIds::Rotation, rotation);
+    QCOMPARE(fader->propertyValue(PropertyIds::Rotation).toInt(), turns.last());
+    const QList<QRectF> rects{slider, entry, label, frame};
+    for (int i = 0; i < widgets.size(); ++i) {
+        const QRectF shown = widgets.at(i)->pixelRect();
+        const QRectF want = rects.at(i);
+        const bool near = qAbs(shown.x() - want.x()) < 1e-3 && qAbs(shown.y() - want.y()) < 1e-3
+                          && qAbs(shown.width() - want.width()) < 1e-3
+                          && qAbs(shown.height() - want.height()) < 1e-3;
+        QVERIFY2(near, qPrintable(QStringLiteral("%1: %2,%3 %4x%5")
+                                      .arg(widgets.at(i)->typeKey())
+                                      .arg(shown.x())
+                                      .arg(shown.y())
+                                      .arg(shown.width())
+                                      .arg(shown.height())));
+    }
+    for (int i = 0; i < 3; ++i) {
+        const WWidget *w = widgets.at(i);
+        const QList<float> got{float(w->xFraction()), float(w->yFraction()),
+                               float(w->widthFraction()), float(w->heightFraction())};
+        QCOMPARE(got, fractions.mid(4 * i, 4));
+    }
+    // The frame keeps its fractions.
+    QCOMPARE(QList<double>(
+                 {box->xFraction(), box->yFraction(), box->widthFraction(), box->heightFraction()}),
+             boxFractions);
+    QCOMPARE(control->sizeLock(), locked);
 }
 
 void tst_WSlider::unusableLevelsAreRefused_data()
