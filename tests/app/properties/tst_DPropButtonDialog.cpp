@@ -42,6 +42,7 @@ private slots:
     void offeredByAction_data();
     void offeredByAction();
     void momentaryWritesTwoOrZero();
+    void modeRuleDisablesTabs_data();
     void modeRuleDisablesTabs();
     void namedSetHidesImageRows();
     void tabChoiceIsOneEntry();
@@ -183,34 +184,64 @@ void tst_DPropButtonDialog::momentaryWritesTwoOrZero()
     QCOMPARE(app.undoCount(), 2);
 }
 
+void tst_DPropButtonDialog::modeRuleDisablesTabs_data()
+{
+    QTest::addColumn<QString>("from");
+    QTest::addColumn<QString>("mode"); // chosen in the mode list
+    QTest::addColumn<bool>("textTab");
+    QTest::addColumn<bool>("imagesTab");
+    QTest::addColumn<bool>("texts");  // the On and Off texts
+    QTest::addColumn<bool>("images"); // the On and Off images and their buttons
+    // The Partial text, and the Partial image and its button; none: kept as they were.
+    QTest::addColumn<QVariant>("partialText");
+    QTest::addColumn<QVariant>("partialImage");
+    const QVariant kept;
+    QTest::newRow("Image") << "Text+Image"
+                           << "Image" << false << true << false << true << QVariant(false)
+                           << QVariant(true);
+    QTest::newRow("Text") << "Text+Image"
+                          << "Text" << true << false << true << false << kept << kept;
+    QTest::newRow("Text+Image") << "Image"
+                                << "Text+Image" << true << true << true << true << QVariant(true)
+                                << QVariant(true);
+}
+
+// On a connection indicator, which has the Partial rows.
 void tst_DPropButtonDialog::modeRuleDisablesTabs()
 {
+    QFETCH(QString, from);
+    QFETCH(QString, mode);
+    QFETCH(bool, textTab);
+    QFETCH(bool, imagesTab);
+    QFETCH(bool, texts);
+    QFETCH(bool, images);
+    QFETCH(QVariant, partialText);
+    QFETCH(QVariant, partialImage);
     DevicePanelsFixture app(m_fixture);
     QVERIFY(app.showPropertiesTab());
-    WButton *button = placeButton(app, QStringLiteral("mute"));
+    WButton *button = placeButton(app, QStringLiteral("connection indicator"));
     QVERIFY(button);
-    button->setPropertyValue(PropertyIds::DisplayMode, QStringLiteral("Text+Image"));
+    button->setPropertyValue(PropertyIds::DisplayMode, from);
     QPointer<QWidget> panel = app.selectWidget(button);
     QVERIFY(panel);
+    app.field<QComboBox>("m_pModeEdit")->setCurrentText(mode);
+    QVERIFY(app.rebuilt(panel));
+    QCOMPARE(button->propertyValue(PropertyIds::DisplayMode).toString(), mode);
     auto *tabs = app.field<QTabWidget>("m_pTabControl");
-    QVERIFY(tabs->isTabEnabled(1));
-    QVERIFY(tabs->isTabEnabled(2));
-    app.field<QComboBox>("m_pModeEdit")->setCurrentText(QStringLiteral("Image"));
-    QVERIFY(app.rebuilt(panel));
-    tabs = app.field<QTabWidget>("m_pTabControl");
-    QVERIFY(!tabs->isTabEnabled(1));
-    QVERIFY(tabs->isTabEnabled(2));
-    QVERIFY(!app.field<QLineEdit>("m_pTextOnEdit")->isEnabled());
-    QVERIFY(!app.field<QLineEdit>("m_pTextOffEdit")->isEnabled());
-    QVERIFY(app.field<QPushButton>("m_pImageOnButton")->isEnabled());
-    panel = app.shown();
-    app.field<QComboBox>("m_pModeEdit")->setCurrentText(QStringLiteral("Text"));
-    QVERIFY(app.rebuilt(panel));
-    tabs = app.field<QTabWidget>("m_pTabControl");
-    QVERIFY(tabs->isTabEnabled(1));
-    QVERIFY(!tabs->isTabEnabled(2));
-    QVERIFY(app.field<QLineEdit>("m_pTextOnEdit")->isEnabled());
-    QVERIFY(!app.field<QPushButton>("m_pImageOffButton")->isEnabled());
+    QCOMPARE(tabs->isTabEnabled(1), textTab);
+    QCOMPARE(tabs->isTabEnabled(2), imagesTab);
+    for (const char *name : {"m_pTextOnEdit", "m_pTextOffEdit"})
+        QVERIFY2(app.field<QWidget>(name)->isEnabled() == texts, name);
+    for (const char *name :
+         {"m_pImageOnEdit", "m_pImageOnButton", "m_pImageOffEdit", "m_pImageOffButton"})
+        QVERIFY2(app.field<QWidget>(name)->isEnabled() == images, name);
+    if (partialText.isValid())
+        QCOMPARE(app.field<QWidget>("m_pTextPartialEdit")->isEnabled(), partialText.toBool());
+    if (partialImage.isValid()) {
+        for (const char *name : {"m_pImagePartialEdit", "m_pImagePartialButton"})
+            QVERIFY2(app.field<QWidget>(name)->isEnabled() == partialImage.toBool(), name);
+    }
+    QCOMPARE(app.undoCount(), 1);
 }
 
 void tst_DPropButtonDialog::namedSetHidesImageRows()

@@ -21,6 +21,8 @@ private slots:
     void colourValueWrittenWhenFinished_data();
     void colourValueWrittenWhenFinished();
     void keyColourAndSample();
+    void sampleShowsEachValue_data();
+    void sampleShowsEachValue();
     void unknownKeyColourWritesNothing();
 
 private:
@@ -169,6 +171,34 @@ void tst_DPropDialerDialog::keyColourAndSample()
     app.action(ActionRedo)->trigger();
     QVERIFY(app.rebuilt(panel));
     QCOMPARE(dialer->primaryColor(), QStringLiteral("pink"));
+}
+
+void tst_DPropDialerDialog::sampleShowsEachValue_data()
+{
+    QTest::addColumn<QColor>("colour"); // stored as red, green and blue
+    QTest::newRow("green alone") << QColor(0, 255, 0);
+    QTest::newRow("blue alone") << QColor(0, 0, 255);
+    QTest::newRow("three values apart") << QColor(10, 200, 60);
+}
+
+// Each of the three stored values is its own part of the sample.
+void tst_DPropDialerDialog::sampleShowsEachValue()
+{
+    QFETCH(QColor, colour);
+    PanelsFixture app(m_design, m_panel);
+    QVERIFY(app.showPropertiesTab());
+    WWidget *dialer = app.widget(QStringLiteral("Line"));
+    dialer->setPropertyValue(PropertyIds::Red, colour.red());
+    dialer->setPropertyValue(PropertyIds::Green, colour.green());
+    dialer->setPropertyValue(PropertyIds::Blue, colour.blue());
+    QVERIFY(app.select(QStringLiteral("Line")));
+    QCOMPARE(app.field<QSpinBox>(QStringLiteral("m_pRedSpinner"))->value(), colour.red());
+    QCOMPARE(app.field<QSpinBox>(QStringLiteral("m_pGreenSpinner"))->value(), colour.green());
+    QCOMPARE(app.field<QSpinBox>(QStringLiteral("m_pBlueSpinner"))->value(), colour.blue());
+    auto *sample = app.field<QLabel>(QStringLiteral("m_pSecondaryColorSample"));
+    const QImage drawn = sample->grab().toImage();
+    QCOMPARE(drawn.pixelColor(drawn.rect().center()), colour);
+    QCOMPARE(app.undoCount(), 0);
 }
 
 void tst_DPropDialerDialog::unknownKeyColourWritesNothing()

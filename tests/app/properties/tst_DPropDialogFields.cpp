@@ -83,6 +83,11 @@ void tst_DPropDialogFields::fieldEditsUndoRedo_data()
         << kGraphics << "Box" << 0 << int(Choose) << "m_pBorderWidth" << QVariant("2")
         << int(BorderWidth) << QVariant(2.0) << QByteArray("borderWidth") << none << QVariant("2")
         << none;
+    // The list's fractional widths are written as they read.
+    QTest::newRow("frame border width 0.25")
+        << kGraphics << "Box" << 0 << int(Choose) << "m_pBorderWidth" << QVariant("0.25")
+        << int(BorderWidth) << QVariant(0.25) << QByteArray("borderWidth") << none
+        << QVariant("0.25") << none;
     QTest::newRow("frame y") << kGraphics << "Box" << 0 << int(Type) << "m_pYPosEdit"
                              << QVariant("45") << int(Y) << QVariant(45) << QByteArray() << none
                              << QVariant("45") << none;
@@ -146,6 +151,9 @@ void tst_DPropDialogFields::fieldEditsUndoRedo_data()
     QTest::newRow("active combo border width 0")
         << kRooms << "Combined" << 0 << int(Choose) << "m_pBorderWidth" << QVariant("0")
         << int(BorderWidth) << QVariant(0.0) << QByteArray() << none << QVariant("0") << none;
+    QTest::newRow("active combo border width 0.5")
+        << kRooms << "Combined" << 0 << int(Choose) << "m_pBorderWidth" << QVariant("0.5")
+        << int(BorderWidth) << QVariant(0.5) << QByteArray() << none << QVariant("0.5") << none;
     QTest::newRow("active combo text colour")
         << kRooms << "Combined" << 0 << int(Colour) << "m_pTextColorSet" << QVariant(colour)
         << int(TextColor) << QVariant(colour) << QByteArray() << none << QVariant(colour) << none;

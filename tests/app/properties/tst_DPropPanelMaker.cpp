@@ -28,6 +28,7 @@
 #include "UMessageBox.h"
 #include "USettingsStores.h"
 #include "app/properties/DevicePanelsFixture.h"
+#include "support/WidgetTestEnv.h"
 
 using DeviceFields::same;
 using DeviceFields::shownValue;
@@ -40,6 +41,8 @@ private slots:
     void init();
     void makerAnswersEachKind_data();
     void makerAnswersEachKind();
+    void everyWidgetKeyMakesItsPanel_data();
+    void everyWidgetKeyMakesItsPanel();
     void unchangedValuesRecordNothing_data();
     void unchangedValuesRecordNothing();
     void geometryFollowsUserAndSelection();
@@ -90,6 +93,61 @@ void tst_DPropPanelMaker::makerAnswersEachKind()
     QCOMPARE(app.title(), app.control(control)->type());
     // Loading wrote nothing.
     QCOMPARE(app.undoCount(), 0);
+}
+
+void tst_DPropPanelMaker::everyWidgetKeyMakesItsPanel_data()
+{
+    QTest::addColumn<QString>("key");   // the factory's, also the XML element name
+    QTest::addColumn<QString>("panel"); // empty: the kind has no panel
+    const QList<QPair<QString, QString>> kinds = {
+        {"label", "DPropLabelDialog"},
+        {"frame", "DPropFrameDialog"},
+        {"bounds", "DPropFrameDialog"},
+        {"image", "DPropImageDialog"},
+        {"region", "DPropRegionDialog"},
+        {"panellink", "DPropPanelLinkDialog"},
+        {"textlink", "DPropTextLinkDialog"},
+        {"cmdbutton", "DPropCmdButtonDialog"},
+        {"droplist", "DPropDropListDialog"},
+        {"dialer", "DPropDialerDialog"},
+        {"roomselector", "DPropRoomSelectDialog"},
+        {"activeroomcombo", "DPropActiveRoomComboDialog"},
+        {"comboselector", "DPropComboSelectionDialog"},
+        {"slider", "DPropSliderDialog"},
+        {"levelbutton", "DPropLevelButtonDialog"},
+        {"button", "DPropButtonDialog"},
+        {"meter", "DPropMeterDialog"},
+        {"meterimage", "DPropMeterImageDialog"},
+        {"textedit", ""},
+        {"dropsite", ""},
+    };
+    for (const auto &kind : kinds)
+        QTest::newRow(qPrintable(kind.first)) << kind.first << kind.second;
+}
+
+// Each widget kind the factory makes asks the running application for its
+// panel: its own kind's, made on the given parent for that widget.
+void tst_DPropPanelMaker::everyWidgetKeyMakesItsPanel()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, panel);
+    PanelsFixture app(m_fixture);
+    QVERIFY(app.loaded);
+    CControl control;
+    WWidget *widget = WidgetTest::feedWidget(control, key, {{"z", "1"}});
+    QVERIFY(widget);
+    QCOMPARE(widget->typeKey(), key);
+    QCOMPARE(DPropPanelMaker::hasPanel(key), !panel.isEmpty());
+    QWidget host;
+    QWidget *made = widget->createPropertiesDialog(&host);
+    if (panel.isEmpty()) {
+        QVERIFY(!made);
+        return;
+    }
+    QVERIFY(made);
+    QCOMPARE(made->metaObject()->className(), panel.toLatin1());
+    QCOMPARE(made->parentWidget(), &host);
+    QCOMPARE(qobject_cast<DPropDialog *>(made)->target(), widget);
 }
 
 void tst_DPropPanelMaker::unchangedValuesRecordNothing_data()

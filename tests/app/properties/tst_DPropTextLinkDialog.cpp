@@ -18,7 +18,8 @@ class tst_DPropTextLinkDialog : public QObject
 private slots:
     void imageModeSwapsEnabledFields();
     void borderBoxWritesBothWays();
-    void chosenOnImageShowsOnLink();
+    void chosenImageShowsOnLink_data();
+    void chosenImageShowsOnLink();
     void unchangedTextRecordsNothing();
 
 private:
@@ -72,24 +73,46 @@ void tst_DPropTextLinkDialog::borderBoxWritesBothWays()
     QCOMPARE(undoCount(), 2);
 }
 
-void tst_DPropTextLinkDialog::chosenOnImageShowsOnLink()
+void tst_DPropTextLinkDialog::chosenImageShowsOnLink_data()
 {
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("id");
+    QTest::addColumn<int>("otherId"); // the other image, which stays
+    QTest::newRow("on") << "m_pImageOnButton"
+                        << "m_pImageOnEdit" << int(PropertyIds::OnImage)
+                        << int(PropertyIds::OffImage);
+    QTest::newRow("off") << "m_pImageOffButton"
+                         << "m_pImageOffEdit" << int(PropertyIds::OffImage)
+                         << int(PropertyIds::OnImage);
+}
+
+void tst_DPropTextLinkDialog::chosenImageShowsOnLink()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, field);
+    QFETCH(int, id);
+    QFETCH(int, otherId);
     CanvasFixture app(QFINDTESTDATA("data/choice-controls.tpl"));
     WWidget *link = app.widget("Link");
     link->setPropertyValue(PropertyIds::DisplayMode, QStringLiteral("Image"));
+    const QString other = link->propertyValue(PropertyId(otherId)).toString();
     const QString picture = QFINDTESTDATA("../widgets/data/droplist-lines.txt");
     DPropTextLinkDialog panel(nullptr, link);
     panel.show();
+    auto *chooser = panel.findChild<QPushButton *>(button);
+    QVERIFY(chooser->isEnabled());
     UFileDialog::TestHook files;
     files.cancel();
-    QTest::mousePress(panel.findChild<QPushButton *>("m_pImageOnButton"), Qt::LeftButton);
+    QTest::mousePress(chooser, Qt::LeftButton);
     QCOMPARE(undoCount(), 0);
     files.answer(picture);
-    QTest::mousePress(panel.findChild<QPushButton *>("m_pImageOnButton"), Qt::LeftButton);
+    QTest::mousePress(chooser, Qt::LeftButton);
     QCOMPARE(undoCount(), 1);
-    const QString shown = link->propertyValue(PropertyIds::OnImage).toString();
+    const QString shown = link->propertyValue(PropertyId(id)).toString();
     QCOMPARE(QUrl(shown).toLocalFile(), picture);
-    QCOMPARE(panel.findChild<QLineEdit *>("m_pImageOnEdit")->text(), shown);
+    QCOMPARE(panel.findChild<QLineEdit *>(field)->text(), shown);
+    QCOMPARE(link->propertyValue(PropertyId(otherId)).toString(), other);
 }
 
 void tst_DPropTextLinkDialog::unchangedTextRecordsNothing()
