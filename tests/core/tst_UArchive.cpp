@@ -145,6 +145,8 @@ private slots:
 
     void referenceArchiveLayout();
     void openUnpacksFindsAndResolves();
+    void resolvesImageByItsFileName_data();
+    void resolvesImageByItsFileName();
     void registrationRules_data();
     void registrationRules();
     void twoFilesOfOneNameBothSurvive();
@@ -275,6 +277,39 @@ void tst_UArchive::openUnpacksFindsAndResolves()
     archive->clear();
     QCOMPARE(archive->count(), 0);
     QVERIFY(QFile::exists(folder + QStringLiteral("/image/logo.png")));
+}
+
+void tst_UArchive::resolvesImageByItsFileName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("resolved");
+    QTest::newRow("other folder, same name") << "D:/old/pictures/logo.png" << true;
+    QTest::newRow("file URL") << "file:///C:/Users/u/logo.png" << true;
+    QTest::newRow("name differing in case") << "D:/old/pictures/Logo.png" << false;
+    QTest::newRow("name with more before it") << "D:/old/pictures/mylogo.png" << false;
+    QTest::newRow("name with more after it") << "D:/old/pictures/logo.png.bak" << false;
+    QTest::newRow("backslashes only") << "D:\\old\\logo.png" << false;
+    QTest::newRow("no folder") << "logo.png" << false;
+}
+
+// An image path is pointed at the unpacked copy whose name ends in the same
+// file name, case and all; anything else is left as it was.
+void tst_UArchive::resolvesImageByItsFileName()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, resolved);
+    const QString cpz =
+        saveReference(m_dir->filePath(QStringLiteral("src")), m_dir->filePath(QStringLiteral("p")));
+    UArchive *archive = UArchive::instance();
+    QVERIFY(archive->open(cpz));
+    const QString folder = archive->header().extractFolder();
+    QString given = path;
+    QCOMPARE(archive->resolvePath(given), resolved);
+    QCOMPARE(given, resolved
+                        ? QUrl::fromLocalFile(folder + QStringLiteral("/image/logo.png")).toString()
+                        : path);
+    // Its folder goes with this test's.
+    archive->close();
 }
 
 void tst_UArchive::registrationRules_data()

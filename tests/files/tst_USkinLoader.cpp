@@ -15,6 +15,8 @@ class tst_USkinLoader : public QObject
 
 private slots:
     void missingSkinLoadsLight();
+    void everySkinAndAccentSetsItsEntries_data();
+    void everySkinAndAccentSetsItsEntries();
     void listsReadAsLines_data();
     void listsReadAsLines();
     void onlyStringEntriesAreSet_data();
@@ -33,6 +35,75 @@ void tst_USkinLoader::missingSkinLoadsLight()
     QCOMPARE(root.property("textColor").toString(), QStringLiteral("#231F20"));
     QCOMPARE(root.property("canvasColor").toString(), QStringLiteral("#FFFFFF"));
     QCOMPARE(USkinLoader::skinPath(QStringLiteral("Red")), QStringLiteral(":/skins/Red.xml"));
+}
+
+using Entries = QList<QPair<QByteArray, QString>>;
+
+void tst_USkinLoader::everySkinAndAccentSetsItsEntries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<Entries>("entries");
+    auto skin = [](const QString &name, const QStringList &colours) {
+        static const QList<QByteArray> colourKeys = {
+            "textColor",        "canvasColor",        "nullRegionColor", "statusBarColor",
+            "statusBarShadow",  "statusBarTextColor", "toolBarColor",    "toolBarShadow",
+            "toolBarTextColor", "grooveColor1",       "borderColor",     "pageInActive",
+            "linkInActive"};
+        Entries entries;
+        for (int i = 0; i < colourKeys.size(); ++i)
+            entries << qMakePair(colourKeys.at(i), colours.at(i));
+        const QString images = QStringLiteral("../../images/skins/") + name + QLatin1Char('/');
+        const QList<QPair<QByteArray, const char *>> files = {
+            {"rightArrow", "arrow_right.png"}, {"leftArrow", "arrow_left.png"},
+            {"setupButton", "menu.png"},       {"connectInd", "indicator_red.png"},
+            {"muteOn", "mute_off.png"},        {"korvaneLogo", "logo_korvane.png"},
+            {"mkbLogo", "logo_mkb.png"}};
+        for (const auto &file : files)
+            entries << qMakePair(file.first, images + QLatin1String(file.second));
+        return entries;
+    };
+    QTest::newRow("Light") << "Light"
+                           << skin("Light",
+                                   {"#231F20", "#FFFFFF", "#4D231F20", "#F3F3F3", "#19231F20",
+                                    "#000000", "#F6F6F6", "#19231F20", "#000000", "#A8AAAD",
+                                    "#A8AAAD", "#A8AAAD", "#808285"});
+    QTest::newRow("Dark") << "Dark"
+                          << skin("Dark", {"#FFFFFF", "#464949", "#C0231F20", "#5D6061",
+                                           "#59231F20", "#FFFFFF", "#5D6061", "#1A231F20",
+                                           "#FFFFFF", "#FFFFFF", "#FFFFFF", "#A8AAAD", "#808285"});
+    const QList<QPair<const char *, const char *>> accents = {
+        {"Black", "#000000"}, {"Blue", "#1D98D5"},  {"Green", "#8BC34A"}, {"Pink", "#E91E63"},
+        {"Red", "#D32F2F"},   {"White", "#FAFAFA"}, {"Yellow", "#FFC107"}};
+    for (const auto &accent : accents) {
+        const QString images =
+            QStringLiteral("../../images/skins/Accent/") + QLatin1String(accent.first);
+        QTest::newRow(accent.first)
+            << QString::fromLatin1(accent.first)
+            << Entries{{"accentColor", QString::fromLatin1(accent.second)},
+                       {"downArrow", images + QStringLiteral("/arrow_down.png")},
+                       {"muteOff", images + QStringLiteral("/mute_on.png")}};
+    }
+}
+
+void tst_USkinLoader::everySkinAndAccentSetsItsEntries()
+{
+    QFETCH(QString, name);
+    QFETCH(Entries, entries);
+    QObject target;
+    USkinLoader loader(&target);
+    QString loaded = name;
+    QVERIFY(loader.loadSkin(loaded));
+    QCOMPARE(loaded, name);
+    QList<QByteArray> expected;
+    for (const auto &entry : entries) {
+        QCOMPARE(target.property(entry.first.constData()).toString(), entry.second);
+        expected << entry.first;
+    }
+    // Nothing else is set.
+    QList<QByteArray> set = target.dynamicPropertyNames();
+    std::sort(set.begin(), set.end());
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(set, expected);
 }
 
 void tst_USkinLoader::listsReadAsLines_data()
