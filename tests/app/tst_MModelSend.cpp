@@ -472,6 +472,12 @@ void tst_MModelSend::cutTransferIsAFailure_data()
     }
     QTest::newRow("closed in order after the whole file")
         << MobileReceiverPeer::CloseAfter << qint64(-1) << QString();
+    // Every byte arrived, yet the receiver never said it had them all.
+    QTest::newRow("reset after the whole file")
+        << MobileReceiverPeer::DropAfter << qint64(-1) << QStringLiteral("failed: ");
+    QTest::newRow("held open after the whole file")
+        << MobileReceiverPeer::HoldOpen << qint64(-1)
+        << QStringLiteral("failed: the receiver did not close the connection after the last byte");
 }
 
 void tst_MModelSend::cutTransferIsAFailure()
@@ -482,6 +488,9 @@ void tst_MModelSend::cutTransferIsAFailure()
     UMessageBox::TestHook boxes;
     StartedApp app;
     MModel *model = app.model.get();
+    // A receiver that never ends is waited for this long, not the default 30 s.
+    if (mode == MobileReceiverPeer::HoldOpen)
+        model->setMobileWriteWaitMs(2000);
     // A panel set of the size a user sends.
     constexpr qint64 Size = 659288;
     const QString path = m_dir.filePath(QStringLiteral("set-%1.cpz").arg(cutAfter));
@@ -524,7 +533,15 @@ void tst_MModelSend::cutTransferIsAFailure()
                  QStringLiteral("(\\d+) of 659288 bytes had gone out, (\\d+) bytes left\\.$"))),
              qPrintable(told));
     QVERIFY(!told.contains(QLatin1String("was sent")));
-    QVERIFY(receiver.lastTransfer().bytes < Size);
+    if (cutAfter < 0) {
+        QCOMPARE(receiver.lastTransfer().bytes, Size);
+        QVERIFY2(told.endsWith(QLatin1String("659288 of 659288 bytes had gone out, 0 bytes left.")),
+                 qPrintable(told));
+        // The receiver that held on had it all, the sender could not know.
+        QCOMPARE(receiver.lastTransfer().complete, mode == MobileReceiverPeer::HoldOpen);
+    } else {
+        QVERIFY(receiver.lastTransfer().bytes < Size);
+    }
     // The log says it once, as the user was told, and never that it was sent.
     QCOMPARE(warnings.size(), 1);
     QVERIFY2(warnings.constFirst().contains(QLatin1String("File transfer ended: failed: ")),

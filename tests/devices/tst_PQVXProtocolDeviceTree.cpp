@@ -68,6 +68,40 @@ void tst_PQVXProtocolDeviceTree::meterRules_data()
                                    << "" << 0 << -1 << 0 << "[a,b,c]" << QStringList{"<line>"};
     QTest::newRow("no brackets") << "Input 1"
                                  << "" << 0 << -1 << 0 << "a,b,c,d" << QStringList{};
+    QTest::newRow("PSTN In") << "PSTN In"
+                             << "" << -1 << -1 << 0 << "[a,b]" << QStringList{"a"};
+    QTest::newRow("PSTN Out of four entries, by port")
+        << "PSTN Out"
+        << "" << 1 << -1 << 0 << "[a,b,c,d]" << QStringList{"b"};
+    QTest::newRow("VoIP in, pin 1") << "VoIP 2 In"
+                                    << "" << -1 << 1 << 0 << "[a,b,c,d]" << QStringList{"b"};
+    QTest::newRow("VoIP out, pin 0") << "VoIP 2 Out"
+                                     << "" << -1 << 0 << 0 << "[a,b,c,d]" << QStringList{"c"};
+    QTest::newRow("amplifier digital input by pin")
+        << "Digital In"
+        << "KD-10" << -1 << 1 << 0 << "[a,b,c,d,e]" << QStringList{"b"};
+    QTest::newRow("processor analog input is no amplifier's")
+        << "Analog In"
+        << "NVA-610" << -1 << 1 << 0 << "[a,b,c,d,e]" << QStringList{"<line>"};
+    // An amplifier output is named by its label.
+    QTest::newRow("amplifier output by port")
+        << "Amp Output"
+        << "VT-4" << 5 << 1 << 0 << "levels 8" << QStringList{"v5"};
+    QTest::newRow("amplifier output labelled as an input")
+        << "Amp Output|Analog In"
+        << "VT-4" << 5 << 1 << 0 << "levels 8" << QStringList{"v1"};
+    // Dante cards by their card pin, outputs in the second half of 32, 64 or 128.
+    QTest::newRow("Dante out of 128") << "Dante Out"
+                                      << "" << -1 << 3 << 0 << "levels 128" << QStringList{"v67"};
+    QTest::newRow("Dante out of 64") << "Dante Out"
+                                     << "" << -1 << 3 << 0 << "levels 64" << QStringList{"v35"};
+    QTest::newRow("Dante out of 16") << "Dante Out"
+                                     << "" << -1 << 3 << 0 << "levels 16" << QStringList{"v3"};
+    QTest::newRow("Dante in of 32") << "Dante In"
+                                    << "" << -1 << 3 << 0 << "levels 32" << QStringList{"v3"};
+    QTest::newRow("nine entries, no Dante card")
+        << "Input 1"
+        << "" << 0 << 3 << 0 << "levels 9" << QStringList{"<line>"};
 }
 
 void tst_PQVXProtocolDeviceTree::meterRules()
@@ -81,7 +115,9 @@ void tst_PQVXProtocolDeviceTree::meterRules()
     QFETCH(QStringList, replies);
     HComposite device;
     device.setTitle(parentTitle.isEmpty() ? QStringLiteral("Generic") : parentTitle);
-    HNode *pNode = makeNode(QStringLiteral("Meter"), title, &device);
+    // "title|label"; the label is "Meter" when not given.
+    const QStringList names = title.split(QLatin1Char('|'));
+    HNode *pNode = makeNode(names.value(1, QStringLiteral("Meter")), names.first(), &device);
     pNode->setPortIndex(port);
     pNode->setPinIndex(pin);
     RecordingTransport transport;
@@ -91,9 +127,18 @@ void tst_PQVXProtocolDeviceTree::meterRules()
     meter.setNode(pNode);
     meter.bind(10);
     meter.setIndexOffset(offset);
+    // The Dante rows read the pin as the control's card pin.
+    meter.setCardPin(pin);
     protocol.requestMeterStatus(&meter);
     QCOMPARE(transport.sent.size(), 1);
 
+    // "levels n" stands for the list v0 to v(n - 1).
+    if (list.startsWith(QLatin1String("levels "))) {
+        QStringList levels;
+        for (int i = 0; i < list.mid(7).toInt(); ++i)
+            levels.append(QStringLiteral("v%1").arg(i));
+        list = QLatin1Char('[') + levels.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
     const QByteArray line = transport.sent.first().bytes.chopped(1) + ' ' + list.toUtf8();
     protocol.processReply(line, QString());
     replies.replaceInStrings(QStringLiteral("<line>"), QString::fromUtf8(line));

@@ -166,6 +166,13 @@ void MobileReceiverPeer::receive(int fd)
         }
         if (n == 0) {
             transfer.complete = true;
+            if (m_mode == HoldOpen) {
+                // The whole file is here, yet the sender never hears of it.
+                finish(transfer);
+                hold(fd);
+                ::close(fd);
+                return;
+            }
             break;
         }
         transfer.bytes += n;
@@ -183,6 +190,15 @@ void MobileReceiverPeer::receive(int fd)
     }
     ::close(fd);
     finish(transfer);
+}
+
+void MobileReceiverPeer::hold(int fd)
+{
+    while (!m_stop) {
+        pollfd waiting = {fd, 0, 0};
+        if (::poll(&waiting, 1, PollMs) > 0)
+            return;
+    }
 }
 
 void MobileReceiverPeer::post(std::function<void()> emitter)

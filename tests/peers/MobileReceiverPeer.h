@@ -29,6 +29,8 @@ public:
         DropAfter,  // resets the connection once dropAfterBytes have arrived
         Chatter,    // sends chatterBytes of ";" unasked on accepting, then reads as Healthy
         CloseAfter, // reads exactly dropAfterBytes, then closes the connection in order
+        HoldOpen,   // reads everything until the sender ends the stream, records the
+                    // transfer, and never closes its side (until the sender resets or stop)
     };
     Q_ENUM(FailureMode)
 
@@ -77,6 +79,9 @@ signals:
 private:
     void run();
     void receive(int fd);
+    // HoldOpen after the sender's end: waits, asking for nothing, until the
+    // sender resets or stop().
+    void hold(int fd);
     void finish(Transfer transfer);
     // Signals leave from the owner's thread, so spies and slots see them there.
     void post(std::function<void()> emitter);

@@ -77,6 +77,8 @@ private slots:
     void receiverGetsExactlyTheFile();
     void unfinishedTransferEndsWithReset_data();
     void unfinishedTransferEndsWithReset();
+    void receiverEndAfterTheLastByte_data();
+    void receiverEndAfterTheLastByte();
     void abortAfterFirstChunkResets();
     void hostCheckNeverEntersTheStream();
     void nothingSentWithoutTransportOrFile();
@@ -160,6 +162,58 @@ void tst_PFileProtocol::unfinishedTransferEndsWithReset()
     QVERIFY(transfer.bytes < size);
     QCOMPARE(link.receiver.completeTransfers(), 0);
     QVERIFY(link.receiver.abortedTransfers() >= 1);
+}
+
+// Every way a receiver that took every byte can end the connection: only an
+// orderly close makes the send a success.
+void tst_PFileProtocol::receiverEndAfterTheLastByte_data()
+{
+    QTest::addColumn<MobileReceiverPeer::FailureMode>("mode");
+    QTest::addColumn<PFileProtocol::Outcome>("outcome");
+    QTest::addColumn<PFileProtocol::Failure>("failure");
+    // Whether the receiver itself saw the sender's end of the stream.
+    QTest::addColumn<bool>("sawTheEnd");
+    QTest::newRow("closes after the sender's end")
+        << MobileReceiverPeer::Healthy << PFileProtocol::Sent << PFileProtocol::NoFailure << true;
+    QTest::newRow("closes in order at the last byte")
+        << MobileReceiverPeer::CloseAfter << PFileProtocol::Sent << PFileProtocol::NoFailure
+        << false;
+    QTest::newRow("resets at the last byte")
+        << MobileReceiverPeer::DropAfter << PFileProtocol::Failed << PFileProtocol::ReceiverReset
+        << false;
+    QTest::newRow("never ends") << MobileReceiverPeer::HoldOpen << PFileProtocol::Failed
+                                << PFileProtocol::NoReceiverEnd << true;
+}
+
+void tst_PFileProtocol::receiverEndAfterTheLastByte()
+{
+    QFETCH(MobileReceiverPeer::FailureMode, mode);
+    QFETCH(PFileProtocol::Outcome, outcome);
+    QFETCH(PFileProtocol::Failure, failure);
+    QFETCH(bool, sawTheEnd);
+    constexpr qint64 Size = 20000;
+    QTemporaryDir dir;
+    const QByteArray bytes = pattern(Size);
+    const QString path = writeFile(dir, bytes);
+    Link link;
+    link.receiver.setDropAfterBytes(Size);
+    // The receiver that never ends is waited for this long.
+    link.protocol.setWriteWaitMs(2000);
+    QVERIFY(link.open(mode));
+    QSignalSpy ended(&link.receiver, &MobileReceiverPeer::transferEnded);
+
+    QCOMPARE(link.protocol.sendFile(path), outcome == PFileProtocol::Sent);
+    QCOMPARE(link.protocol.outcome(), outcome);
+    QCOMPARE(link.protocol.failure(), failure);
+    QCOMPARE(link.protocol.bytesSent(), Size);
+    QCOMPARE(link.protocol.bytesLeft(), qint64(0));
+    // The receiver had the whole file in every row.
+    QVERIFY(!link.receiver.transfers().isEmpty() || ended.wait(30000));
+    const MobileReceiverPeer::Transfer transfer = link.receiver.lastTransfer();
+    QCOMPARE(transfer.bytes, Size);
+    QVERIFY(transfer.data == bytes);
+    QCOMPARE(transfer.complete, sawTheEnd);
+    QCOMPARE(link.receiver.connectionCount(), 1);
 }
 
 void tst_PFileProtocol::abortAfterFirstChunkResets()

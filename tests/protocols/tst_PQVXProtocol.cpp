@@ -21,6 +21,8 @@ struct Binding
         : transform(std::make_unique<FakeBoundTransform>())
     {
         transform->node.data.label = label;
+        // Form 7 names its link channel by this label, every other form by the node's.
+        transform->binding.data.channelLabel = QStringLiteral("Link 1-In B");
         transform->bind(form.toUInt(nullptr, 0), index1, index2);
         transform->setValueText(value);
     }
@@ -43,6 +45,8 @@ private slots:
     void formsOnTheWire();
     void pollAgainstTheDevice();
     void subscriptionModeAgainstTheDevice();
+    void dialerCallStateAlwaysPolls_data();
+    void dialerCallStateAlwaysPolls();
     void resetWithdrawsSubscriptionsOfflineDoesNot();
     void silentDeviceLeavesTheValue();
     void subscriptionsAreMadeAgainAfterADrop();
@@ -81,6 +85,24 @@ void tst_PQVXProtocol::writes_data()
         << "3"
         << "Mix"
         << "on" << false << L{"SA \"Mix\">>2=on\r"} << int(WaitAck) << 200 << true;
+    // Every form that waits for the acknowledgement waits for nothing in subscription mode.
+    QTest::newRow("two indices, subscribed")
+        << "2"
+        << "Mix"
+        << "x" << true << L{"SA \"Mix\">3>2=x\r"} << int(NoReply) << 200 << true;
+    QTest::newRow("linked control, subscribed")
+        << "3"
+        << "Mix"
+        << "on" << true << L{"SA \"Mix\">>2=on\r"} << int(NoReply) << 200 << true;
+    // No blank after SA, and the second index of the binding.
+    QTest::newRow("link channel") << "7"
+                                  << "Link 1"
+                                  << "on" << false << L{"SA\"Link 1-In B\">2=on\r"} << int(WaitAck)
+                                  << 200 << true;
+    QTest::newRow("link channel, subscribed")
+        << "7"
+        << "Link 1"
+        << "on" << true << L{"SA\"Link 1-In B\">2=on\r"} << int(NoReply) << 200 << true;
     QTest::newRow("group level") << "5"
                                  << "Group"
                                  << "5" << false << L{"SG 3,5\r"} << int(NoReply) << 200 << true;
@@ -95,6 +117,10 @@ void tst_PQVXProtocol::writes_data()
                                 << "Phone"
                                 << "#" << false << L{"MA \"Phone\">3=#\r"} << int(WaitAck) << 1000
                                 << true;
+    QTest::newRow("dialer key, subscribed")
+        << "8"
+        << "Phone"
+        << "#" << true << L{"MA \"Phone\">3=#\r"} << int(NoReply) << 1000 << true;
     QTest::newRow("dialer number") << "8"
                                    << "Phone"
                                    << "\"555,1234\"" << false << L{"MA \"Phone\">3=\"555,1234\"\r"}
@@ -103,6 +129,14 @@ void tst_PQVXProtocol::writes_data()
                                   << "Rooms"
                                   << "a;b;;c" << false << L{"a", "b", "", "c"} << int(WaitAck)
                                   << 200 << true;
+    QTest::newRow("raw commands, subscribed")
+        << "9"
+        << "Rooms"
+        << "a;b" << true << L{"a", "b"} << int(NoReply) << 200 << true;
+    QTest::newRow("group mute, subscribed")
+        << "6"
+        << "Group"
+        << "1" << true << L{"SN 3,1\r"} << int(NoReply) << 200 << true;
     QTest::newRow("meter on a node without parent")
         << "10"
         << "Meter"
@@ -181,6 +215,12 @@ void tst_PQVXProtocol::requests_data()
                                  << "Group" << QByteArray("GG 3\r") << QByteArray("GG 3") << false;
     QTest::newRow("group mute") << "6"
                                 << "Group" << QByteArray("GN 3\r") << QByteArray("GN 3") << false;
+    QTest::newRow("parameter-set list")
+        << "1"
+        << "Sets" << QByteArray("GA\"Sets\">3\r") << QByteArray("GA\"Sets\">3=") << true;
+    QTest::newRow("link channel") << "7"
+                                  << "Link 1" << QByteArray("GA\"Link 1-In B\">26\r")
+                                  << QByteArray("GA\"Link 1-In B\">26=") << true;
     QTest::newRow("dialer") << "8"
                             << "Phone" << QByteArray("GA\"Phone\">0>26\r")
                             << QByteArray("GA\"Phone\">0>26=") << true;
@@ -386,6 +426,38 @@ void tst_PQVXProtocol::subscriptionModeAgainstTheDevice()
     // A probe time-out while running changes nothing.
     link.protocol.onReplyTimeout(QStringLiteral("SUB"));
     QVERIFY(link.client.subscriptionMode());
+}
+
+// In subscription mode a dialer's call state (index 2) is still asked for at
+// every request; its other values are subscribed once.
+void tst_PQVXProtocol::dialerCallStateAlwaysPolls_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<int>("index2");
+    QTest::addColumn<QByteArrayList>("requests");
+    QTest::newRow("call state") << "127.0.19.77" << 2
+                                << QByteArrayList{"GA\"Phone\">0>2", "GA\"Phone\">0>2"};
+    QTest::newRow("other value") << "127.0.19.78" << 1 << QByteArrayList{"SUB \"GA\"Phone\">0>1\""};
+}
+
+void tst_PQVXProtocol::dialerCallStateAlwaysPolls()
+{
+    QFETCH(QString, address);
+    QFETCH(int, index2);
+    QFETCH(QByteArrayList, requests);
+    QvxLink link(address.toLatin1().constData());
+    link.peer.setSubscriptionsSupported(true);
+    QVERIFY(link.connect());
+    QTRY_VERIFY(link.protocol.subscriptionsActive());
+    Binding dialer(QStringLiteral("Phone"), QStringLiteral("8"), 3, index2, QString());
+    QVERIFY(link.protocol.requestValue(dialer.transform.get()));
+    QVERIFY(link.protocol.requestValue(dialer.transform.get()));
+    // A write behind them: once it arrived, whatever the requests sent is there too.
+    Binding marker(QStringLiteral("Gain 1"), QStringLiteral("0"), 3, 0, QStringLiteral("1"));
+    QVERIFY(link.protocol.sendValue(marker.transform.get()));
+    QTRY_VERIFY(link.peer.received().contains("SA \"Gain 1\">3=1"));
+    QCOMPARE(link.peer.received(),
+             QByteArrayList{"SUB"} + requests + QByteArrayList{"SA \"Gain 1\">3=1"});
 }
 
 void tst_PQVXProtocol::resetWithdrawsSubscriptionsOfflineDoesNot()

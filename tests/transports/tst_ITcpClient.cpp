@@ -24,6 +24,7 @@ private slots:
     void requestsQueuedBeforeRunningAreDropped();
     void hostCheckProbesSilentDevice_data();
     void hostCheckProbesSilentDevice();
+    void repeatedFailuresResetTheConnection_data();
     void repeatedFailuresResetTheConnection();
     void dropMidReplyIsNotAnAnswer();
     void unaskedRepliesStayBounded_data();
@@ -385,9 +386,50 @@ void tst_ITcpClient::hostCheckProbesSilentDevice()
     }
 }
 
+namespace {
+// A socket event as the socket reports it: "state" a state change, "connected"
+// the connect notice, a number that socket error.
+void socketEvent(ITcpClient &client, const QString &event)
+{
+    if (event == QLatin1String("state"))
+        client.stateChanged(QAbstractSocket::ConnectedState);
+    else if (event == QLatin1String("connected"))
+        client.onConnected();
+    else
+        client.error(QAbstractSocket::SocketError(event.toInt()));
+}
+} // namespace
+
+// With more than twelve failures counted, any socket event resets, the
+// device's own close (error 1) included; only the time-out error or a state
+// change then reconnects, another error leaves the client resetting.
+void tst_ITcpClient::repeatedFailuresResetTheConnection_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<bool>("staysResetting");
+    QTest::newRow("state change, then state change") << "127.0.19.10"
+                                                     << "state"
+                                                     << "state" << false;
+    QTest::newRow("connect notice, then time-out")
+        << "127.0.19.15"
+        << "connected" << QString::number(QAbstractSocket::SocketTimeoutError) << false;
+    QTest::newRow("device closed, then state change")
+        << "127.0.19.16" << QString::number(QAbstractSocket::RemoteHostClosedError) << "state"
+        << false;
+    QTest::newRow("time-out, then another error")
+        << "127.0.19.17" << QString::number(QAbstractSocket::SocketTimeoutError)
+        << QString::number(QAbstractSocket::NetworkError) << true;
+}
+
 void tst_ITcpClient::repeatedFailuresResetTheConnection()
 {
-    ProcessorLink link("127.0.19.10");
+    QFETCH(QString, address);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(bool, staysResetting);
+    ProcessorLink link(address.toLatin1().constData());
     link.client.setRetryIntervalMs(100);
     QVERIFY(link.connect());
     link.peer.setFailureMode(ProcessorPeer::Refuse);
@@ -401,13 +443,18 @@ void tst_ITcpClient::repeatedFailuresResetTheConnection()
     link.peer.setFailureMode(ProcessorPeer::Healthy);
 
     QSignalSpy entered(&link.client, &ITcpClient::stateEntered);
-    link.client.stateChanged(QAbstractSocket::ConnectedState);
+    socketEvent(link.client, first);
     QCOMPARE(link.client.stateText(), QStringLiteral(" - Offline - Resetting"));
     QVERIFY(link.client.isConnected());
     QCOMPARE(online.count(), 0);
     QCOMPARE(link.client.errorCount(), 0);
 
-    link.client.stateChanged(QAbstractSocket::ConnectedState);
+    socketEvent(link.client, second);
+    if (staysResetting) {
+        QCOMPARE(link.client.state(), Resetting);
+        QVERIFY(link.client.isConnected());
+        socketEvent(link.client, QStringLiteral("state"));
+    }
     QCOMPARE(link.client.state(), Reconnecting);
     QTRY_COMPARE(link.client.state(), Running);
     QTRY_COMPARE(link.peer.connectionCount(), 2);

@@ -45,6 +45,8 @@ private slots:
     void errorCountRunsFromZeroToTwelve();
     void sendWhileClosedEndsAtOnce();
     void writeNowGoesOutWhileAReplyIsAwaited();
+    void socketEndingStopsTheDispatch_data();
+    void socketEndingStopsTheDispatch();
     void onlyTheDeviceMayAnswer();
     void failureEmptiesRepliesAndTheirCount();
     void givenUpRequestGrowsErrorCountByFour();
@@ -129,6 +131,37 @@ void tst_IUDPClient::writeNowGoesOutWhileAReplyIsAwaited()
     QVERIFY(w.client.dispatcher()->awaitsReply());
     QCOMPARE(w.client.send("ARRAY\r", 6, WriteNow, "", 200), 6);
     QTRY_COMPARE(w.peer.datagrams(), (QList<QByteArray>{"GCP\r", "ARRAY\r"}));
+}
+
+// The socket's unconnected and closing states stop the dispatch and give up
+// the waiting request; any other state leaves it waiting.
+void tst_IUDPClient::socketEndingStopsTheDispatch_data()
+{
+    QTest::addColumn<int>("last");
+    QTest::addColumn<QAbstractSocket::SocketState>("state");
+    QTest::addColumn<bool>("stops");
+    QTest::newRow("unconnected") << 60 << QAbstractSocket::UnconnectedState << true;
+    QTest::newRow("closing") << 61 << QAbstractSocket::ClosingState << true;
+    QTest::newRow("bound") << 62 << QAbstractSocket::BoundState << false;
+    QTest::newRow("connected") << 63 << QAbstractSocket::ConnectedState << false;
+}
+
+void tst_IUDPClient::socketEndingStopsTheDispatch()
+{
+    QFETCH(int, last);
+    QFETCH(QAbstractSocket::SocketState, state);
+    QFETCH(bool, stops);
+    WaitingClient w(last);
+    QVERIFY(w.ready);
+    QTRY_COMPARE(w.peer.datagrams().size(), 1);
+    QVERIFY(w.client.dispatcher()->awaitsReply());
+
+    w.client.stateChanged(state);
+    QCOMPARE(w.client.dispatcher()->isProcessing(), !stops);
+    QCOMPARE(w.client.dispatcher()->awaitsReply(), !stops);
+    QCOMPARE(w.protocol.keys, stops ? QStringList{"IDS_NETWORK_ERROR"
+                                                  "GCP"}
+                                    : QStringList{});
 }
 
 void tst_IUDPClient::onlyTheDeviceMayAnswer()

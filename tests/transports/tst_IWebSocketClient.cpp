@@ -67,6 +67,41 @@ private slots:
         QCOMPARE(spy.size(), 1);
     }
 
+    // Every socket state the client names; the closing and the unconnected
+    // state end the open flag, the others leave it.
+    void socketStatesAreNamed_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("open");
+        QTest::newRow("unconnected") << 0 << "Unconnected" << false;
+        QTest::newRow("host lookup") << 1 << "Host Lookup" << true;
+        QTest::newRow("connecting") << 2 << "Connecting" << true;
+        QTest::newRow("connected") << 3 << "Connected" << true;
+        QTest::newRow("bound") << 4 << "Bound" << true;
+        QTest::newRow("listening") << 5 << "Listening" << true;
+        QTest::newRow("closing") << 6 << "Closing" << false;
+        QTest::newRow("another value") << 7 << "Undefined" << true;
+    }
+    void socketStatesAreNamed()
+    {
+        QFETCH(int, state);
+        QFETCH(QString, name);
+        QFETCH(bool, open);
+        AmplifierPeer peer;
+        QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.144.9"))));
+        IWebSocketClient client;
+        client.open(QStringLiteral("127.0.144.9"));
+        QTRY_COMPARE(peer.openStreams(), 1);
+        QVERIFY(client.isOpen());
+        // As the socket reports it.
+        QTest::ignoreMessage(QtDebugMsg, qPrintable(QStringLiteral("WS State change: ") + name));
+        QVERIFY(QMetaObject::invokeMethod(
+            &client, "onStateChanged", Qt::DirectConnection,
+            Q_ARG(QAbstractSocket::SocketState, QAbstractSocket::SocketState(state))));
+        QCOMPARE(client.isOpen(), open);
+    }
+
     void refusedUpgradeClearsTheFlag()
     {
         AmplifierPeer peer;
