@@ -18,6 +18,8 @@ private slots:
     void movesOnTheGridAndUndoes_data();
     void movesOnTheGridAndUndoes();
     void stopsAtTheCanvasArea();
+    void stopsAtEachEdgeOfTheCanvasArea_data();
+    void stopsAtEachEdgeOfTheCanvasArea();
     void notifiesGeometryAtRelease();
     void goesOnWhenAControlsItemsGo();
     void polygonBodyDragsAtScaleOne_data();
@@ -134,6 +136,54 @@ void tst_BToolDragCommand::stopsAtTheCanvasArea()
     QCOMPARE(BCommandProcessor::instance()->undoCount(), 1);
     app.action(ActionUndo)->trigger();
     QCOMPARE(app.rect(QStringLiteral("A")).topLeft(), QPointF(100, 100));
+}
+
+void tst_BToolDragCommand::stopsAtEachEdgeOfTheCanvasArea_data()
+{
+    QTest::addColumn<QPoint>("direction");
+    QTest::newRow("left") << QPoint(-1, 0);
+    QTest::newRow("up") << QPoint(0, -1);
+    QTest::newRow("right") << QPoint(1, 0);
+    QTest::newRow("down") << QPoint(0, 1);
+}
+
+// The area runs from (15, 15) to the canvas's far corner: the control at
+// (100, 100), 40 by 30, moves in each direction until it would no longer
+// overlap it.
+void tst_BToolDragCommand::stopsAtEachEdgeOfTheCanvasArea()
+{
+    QFETCH(QPoint, direction);
+    CanvasFixture app(fixture());
+    QVERIFY(app.showSelected({{QStringLiteral("A"), QRectF(100, 100, 40, 30)}}));
+    QObject *view = app.model->qmlView();
+    const qreal width = view->property("width").toReal();
+    const qreal height = view->property("height").toReal();
+    QVERIFY2(width > 200 && height > 200,
+             qPrintable(QStringLiteral("%1 x %2").arg(width).arg(height)));
+    const qreal g = app.gridStep();
+    // How far the control goes before its far side reaches the area's edge.
+    const qreal room = direction.x() < 0   ? 140 - 15
+                       : direction.y() < 0 ? 130 - 15
+                       : direction.x() > 0 ? width - 100
+                                           : height - 100;
+    const int last = int(std::ceil(room / g)) - 1;
+    MQmlInterface *intrf = app.model->qmlInterface();
+    // Half a step further out is snapped away: the pointer k and a half steps
+    // away moves k steps.
+    auto dragBy = [&](int steps, uint phase) {
+        const qreal pixels = (steps + 0.5) * g;
+        intrf->moveControl(float(direction.x() * pixels), float(direction.y() * pixels), phase);
+    };
+    const QPointF start(100, 100);
+    const QPointF furthest = start + QPointF(direction) * (last * g);
+
+    intrf->moveControl(0, 0, 1);
+    dragBy(last, 2);
+    QCOMPARE(app.rect(QStringLiteral("A")).topLeft(), furthest);
+    dragBy(last + 1, 2);
+    QCOMPARE(app.rect(QStringLiteral("A")).topLeft(), furthest);
+    dragBy(last - 1, 3);
+    QCOMPARE(app.rect(QStringLiteral("A")).topLeft(), furthest - QPointF(direction) * g);
 }
 
 void tst_BToolDragCommand::notifiesGeometryAtRelease()
