@@ -147,6 +147,8 @@ private slots:
     void openUnpacksFindsAndResolves();
     void resolvesImageByItsFileName_data();
     void resolvesImageByItsFileName();
+    void namedAfterThePanelFile_data();
+    void namedAfterThePanelFile();
     void registrationRules_data();
     void registrationRules();
     void twoFilesOfOneNameBothSurvive();
@@ -310,6 +312,36 @@ void tst_UArchive::resolvesImageByItsFileName()
                         : path);
     // Its folder goes with this test's.
     archive->close();
+}
+
+void tst_UArchive::namedAfterThePanelFile_data()
+{
+    QTest::addColumn<QString>("panel");   // the panel file being saved
+    QTest::addColumn<QString>("archive"); // what the archive is named
+    QTest::addColumn<QString>("removed"); // the loose panel file deleted afterwards
+    QTest::newRow("panel file") << "/p/hall.cpf"
+                                << "/p/hall.cpz"
+                                << "/p/hall.cpf";
+    QTest::newRow("dots in the name") << "/p/main.hall.v2.cpf"
+                                      << "/p/main.hall.v2.cpz"
+                                      << "/p/main.hall.v2.cpf";
+    QTest::newRow("no extension") << "/p/hall"
+                                  << "/p/hall.cpz"
+                                  << "/p/hall.cpf";
+    QTest::newRow("archive chosen") << "/p/hall.cpz"
+                                    << "/p/hall.cpz"
+                                    << "/p/hall.cpf";
+}
+
+void tst_UArchive::namedAfterThePanelFile()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, archive);
+    QFETCH(QString, removed);
+    const QString root = m_dir->path();
+    UArchive::instance()->setFileName(root + panel);
+    QCOMPARE(UArchive::instance()->fileName(), root + archive);
+    QCOMPARE(UArchive::instance()->panelFileName(), root + removed);
 }
 
 void tst_UArchive::registrationRules_data()
