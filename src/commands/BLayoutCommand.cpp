@@ -40,7 +40,11 @@ void BLayoutCommand::unexecute()
 {
     BCommand::unexecute();
     if (CComposite *panel = currentPanel()) {
-        // Saved positions ascend in group order, so this rebuilds the former list.
+        // The moved controls all to the end first, then each to its saved place
+        // in ascending order: the others keep their order between them, so this
+        // rebuilds the former list. Put back one by one from where they stand,
+        // two neighbours sent backward would come back swapped with the one below.
+        panel->reorderLike(&m_group, panel->count());
         moveEachBy(panel, 0);
         restack(panel);
     }

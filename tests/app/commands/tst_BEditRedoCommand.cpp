@@ -258,7 +258,7 @@ void tst_BEditRedoCommand::redoGivesBackWhatTheCommandDid_data()
     QTest::newRow("send to front") << "Send To Front" << QStringList{"B", "C"};
     QTest::newRow("send forward") << "Send Forward" << QStringList{"B", "C"};
     QTest::newRow("send to back") << "Send To Back" << QStringList{"B", "C"};
-    QTest::newRow("send backward") << "Send Backward" << QStringList{"C"};
+    QTest::newRow("send backward") << "Send Backward" << QStringList{"B", "C"};
     QTest::newRow("align left") << "Align Left" << QStringList{"B", "C", "D"};
     QTest::newRow("align right") << "Align Right" << QStringList{"B", "C", "D"};
     QTest::newRow("align top") << "Align Top" << QStringList{"B", "C", "D"};

@@ -64,6 +64,11 @@ void tst_BLayoutCommand::reordersAndUndoRestores_data()
         << int(Forward) << QStringList{"B", "C"} << QStringList{"A", "B", "D", "C"};
     QTest::newRow("backward") << int(Backward) << QStringList{"C"}
                               << QStringList{"A", "C", "B", "D"};
+    // Undone, both go back above the one they passed.
+    QTest::newRow("backward of two")
+        << int(Backward) << QStringList{"B", "C"} << QStringList{"B", "C", "A", "D"};
+    QTest::newRow("backward of two apart")
+        << int(Backward) << QStringList{"B", "D"} << QStringList{"B", "A", "D", "C"};
     QTest::newRow("forward of the top one")
         << int(Forward) << QStringList{"D"} << QStringList{"A", "B", "C", "D"};
     QTest::newRow("backward of the bottom one")
