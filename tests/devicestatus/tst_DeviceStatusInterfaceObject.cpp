@@ -22,57 +22,14 @@
 #include <QLoggingCategory>
 #include <memory>
 
+#include "support/StatusRows.h"
+
 using Row = DeviceStatusInterfaceFeatureDisplayObject;
 using Device = DeviceStatusInterfaceObject;
 
 namespace {
 
-// One row as "kind|name|value|indicator|code|message|order".
-QString rowText(const Row *pRow)
-{
-    return QString::number(pRow->kind()) + QLatin1Char('|') + pRow->name() + QLatin1Char('|')
-           + pRow->value() + QLatin1Char('|') + QString::number(pRow->indicator())
-           + QLatin1Char('|') + pRow->errorCode() + QLatin1Char('|') + pRow->errorDisplayValue()
-           + QLatin1Char('|') + QString::number(pRow->order());
-}
-
-QStringList rowsOf(const Device &device)
-{
-    QStringList rows;
-    for (const Row *pRow : device.featureRows())
-        rows << rowText(pRow);
-    return rows;
-}
-
-QString ind(const QString &name, int colour, int order)
-{
-    return QStringLiteral("0|%1||%2|||%3").arg(name).arg(colour).arg(order);
-}
-
-QString txt(const QString &name, const QString &value, int order)
-{
-    return QStringLiteral("1|") + name + QLatin1Char('|') + value + QStringLiteral("|3|||")
-           + QString::number(order);
-}
-
-QString err(const QString &name, const QString &code, const QString &message, int colour, int order)
-{
-    return QStringLiteral("2|") + name + QStringLiteral("||") + QString::number(colour)
-           + QLatin1Char('|') + code + QLatin1Char('|') + message + QLatin1Char('|')
-           + QString::number(order);
-}
-
-QString note(const QString &name, const QString &value, const QString &text, int order)
-{
-    return QStringLiteral("3|") + name + QLatin1Char('|') + value + QStringLiteral("|3||") + text
-           + QLatin1Char('|') + QString::number(order);
-}
-
-const int Red = Row::Red;
-const int Orange = Row::Orange;
-const int Yellow = Row::Yellow;
-const int Gray = Row::Gray;
-const int Green = Row::Green;
+using namespace StatusRows;
 
 // The rows of a healthy three-module array of the peer's default state.
 QStringList normalRows()
