@@ -10,7 +10,6 @@
 #include "WPropertyId.h"
 #include "support/DropFixture.h"
 #include "support/OnlineDesign.h"
-#include "support/OwnClock.h"
 #include "support/QmlWarnings.h"
 #include "support/QuickItems.h"
 
@@ -448,17 +447,13 @@ void tst_GoOnlineRooms::peerChangeReachesEveryTileAndLabel()
                 if (command.startsWith("GRC 5"))
                     shownAtQuery << allShowIt();
             });
-    OwnClock clock;
-    clock.start();
     m_peer->setRoomCombinations(5, QStringLiteral("[1,3][2,4]"));
+    // Long waits, a guard against a hang only: the polls counted below are
+    // the check of when they follow.
     for (int r = 0; r < 4; ++r) {
-        QTRY_VERIFY(g.rooms.at(r).tile->isSelected());
-        QTRY_COMPARE(shownText(g.rooms.at(r).label), expected.at(r));
+        QTRY_VERIFY_WITH_TIMEOUT(g.rooms.at(r).tile->isSelected(), 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(shownText(g.rooms.at(r).label), expected.at(r), 30000);
     }
-    // A guard against a hang only, on the thread's own clock (a neighbour
-    // holding the core is no lateness of ours), and no timing bound: the
-    // polls counted below are the check of when they follow.
-    QVERIFY2(clock.elapsed() < 2000, qPrintable(QString::number(clock.elapsed())));
 
     // Replies that change nothing change no label.
     QList<std::shared_ptr<QSignalSpy>> spies;

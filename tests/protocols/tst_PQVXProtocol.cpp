@@ -3,7 +3,6 @@
 #include "ITcpClientThread.h"
 #include "PQVXProtocol.h"
 #include "support/FakeBoundTransform.h"
-#include "support/OwnClock.h"
 #include "support/QvxLink.h"
 #include "support/RecordingTransport.h"
 
@@ -498,28 +497,34 @@ void tst_PQVXProtocol::silentDeviceLeavesTheValue()
     link.client.replyTimeoutMs = 0;
     link.peer.setFailureMode(ProcessorPeer::Silence);
     Binding level(QStringLiteral("Gain 1"), QStringLiteral("0"), 3, 0, QString());
-    // Each write of the request, stamped as the dispatch writes it, by the
-    // thread's own clock; the peer reads it later.
-    OwnClock ownClock;
-    ownClock.start();
-    QList<qint64> writtenAt;
+    // Each write of the request, stamped as the dispatch writes it (on this
+    // thread), in ticks of a 25 ms timer of ours: a stalled thread only loses
+    // ticks, so a stall never makes a right pace look slow. Longer than a
+    // step of the test's own waits, which sleep 10 ms between looks: a
+    // shorter tick would be lost at every step.
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    connect(&ticker, &QTimer::timeout, this, [&] { ++ticks; });
+    QList<int> writtenAt;
     connect(
         link.client.dispatcher(), &IDispatchThread::sendMessage, this,
         [&](const QByteArray &bytes) {
             if (bytes.startsWith("GA\"Gain 1\">3"))
-                writtenAt << ownClock.elapsed();
+                writtenAt << ticks;
         },
         Qt::DirectConnection);
+    ticker.start(25);
     link.protocol.requestValue(level.transform.get());
-    QTRY_COMPARE_WITH_TIMEOUT(link.peer.count("GA\"Gain 1\">3"), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.peer.count("GA\"Gain 1\">3"), 3, 30000);
     QTRY_COMPARE(link.client.errorCount(), 3);
     QCOMPARE(writtenAt.size(), 3);
     // Written again at the dispatch tick after the reply time-out: right
-    // 200 ms and a tick or two of 10 ms, 210 ms; a request that waits out a
-    // second reply time-out before it goes again 410 ms: halfway.
+    // 200 ms and a dispatch tick or two, 8 to 10 of our ticks; a request that
+    // waits out a second reply time-out before it goes again 16 or 17: halfway.
     for (qsizetype n = 1; n < writtenAt.size(); ++n)
-        QVERIFY2(writtenAt[n] - writtenAt[n - 1] < 310,
-                 qPrintable(QStringLiteral("write %1 came %2 ms of our own after the one before")
+        QVERIFY2(writtenAt[n] - writtenAt[n - 1] < 13,
+                 qPrintable(QStringLiteral("write %1 came %2 ticks after the one before")
                                 .arg(n + 1)
                                 .arg(writtenAt[n] - writtenAt[n - 1])));
     QVERIFY(level.transform->replies.isEmpty());

@@ -217,16 +217,22 @@ private slots:
         client.open(QStringLiteral("127.0.143.20"));
         QTRY_COMPARE(peer.openStreams(), 1);
         QLoggingCategory::setFilterRules(QStringLiteral("*.warning=false"));
-        peer.setFrameRate(50);
-        QTRY_VERIFY(peer.framesSent() >= 3);
-        QTRY_COMPARE(update.isEmpty(), !updates);
-        QLoggingCategory::setFilterRules(QString());
+        for (int i = 0; i < 3; ++i)
+            peer.pushFrames();
+        QCOMPARE(peer.framesSent(), 3);
         if (updates) {
+            QTRY_COMPARE(update.size(), 3);
             QCOMPARE(repository.model().outputLevels.size(), 4);
             QVERIFY(near(repository.model().outputFractions.at(2), 0.716857));
-        } else {
-            QVERIFY(repository.model().outputLevels.isEmpty());
         }
+        // Then one sound frame of other levels: once it shows, every frame
+        // before it has been read, and the row's own updated nothing.
+        peer.setStreamMode(AmplifierPeer::StreamHealthy);
+        peer.setOutputLevels({40.0, 20.0, 40.0, 0.1});
+        peer.pushFrames();
+        QTRY_COMPARE(repository.model().outputLevels.value(2), 40.0);
+        QLoggingCategory::setFilterRules(QString());
+        QCOMPARE(update.size(), updates ? 4 : 1);
         peer.setFrameRate(0);
         peer.dropStreams();
         QTRY_COMPARE(dropped.size(), 1);

@@ -1,6 +1,7 @@
 #include <QtTest>
 
 #include "AmplifierPeer.h"
+#include "IHttpRequestBuilder.h"
 #include "IRestAPIClient.h"
 #include "USettingsStores.h"
 
@@ -136,9 +137,30 @@ private slots:
         QSignalSpy succeeded(&client, &IRestAPIClient::apiCallSuccess);
         QSignalSpy failed(&client, &IRestAPIClient::apiCallFailed);
         Outcome outcome;
+        // The silent peer's pace: on the wall from before the post, and in
+        // ticks of a 100 ms timer of ours up to the error (a stalled thread
+        // only loses ticks, so a stall never makes a right pace look slow).
+        QElapsedTimer wall;
+        int ticks = 0;
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        connect(&ticker, &QTimer::timeout, &ticker, [&] { ++ticks; });
+        int ticksAtOutcome = -1;
+        connect(&client, &IRestAPIClient::apiCallFailed, &ticker, [&] { ticksAtOutcome = ticks; });
+        wall.start();
+        ticker.start(100);
         post(client, address(2), &outcome);
-        QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 8000);
+        QTRY_COMPARE_WITH_TIMEOUT(outcome.count(), 1, 60000);
+        const qint64 wallMs = wall.elapsed();
         QTRY_VERIFY(settled(client));
+        if (mode == AmplifierPeer::HttpSilence) {
+            // Right: the 5 s transfer time-out, 50 ticks; one twice as long
+            // 100: halfway. Never before it, less a coarse timer's slack (5 %).
+            const QByteArray pace = QByteArray::number(wallMs) + " ms, "
+                                    + QByteArray::number(ticksAtOutcome) + " ticks";
+            QVERIFY2(wallMs >= IHttpRequestBuilder::TransferTimeoutMs * 90 / 100, pace.constData());
+            QVERIFY2(ticksAtOutcome >= 0 && ticksAtOutcome < 75, pace.constData());
+        }
 
         QCOMPARE(outcome.successes.size(), 0);
         QCOMPARE(outcome.errors.size(), 1);
