@@ -302,6 +302,9 @@ void tst_MModelSend::sendRefusedBeforeAskingForAddress_data()
     QTest::newRow("setup button, saved") << "setup button"
                                          << ""
                                          << "";
+    QTest::newRow("tool bar in the bottom row only, saved") << "bottom tool bar"
+                                                            << ""
+                                                            << "";
 }
 
 void tst_MModelSend::sendRefusedBeforeAskingForAddress()
@@ -317,6 +320,12 @@ void tst_MModelSend::sendRefusedBeforeAskingForAddress()
     if (state == QLatin1String("status bars") || state == QLatin1String("setup button")) {
         model->canvasSettings()->setQmlProperty(QStringLiteral("topRow"), statusBar);
         model->canvasSettings()->setQmlProperty(QStringLiteral("bottomRow"), statusBar);
+    }
+    if (state == QLatin1String("bottom tool bar")) {
+        model->canvasSettings()->setQmlProperty(QStringLiteral("topRow"), QStringLiteral("?"));
+        model->canvasSettings()->setQmlProperty(
+            QStringLiteral("bottomRow"), QStringLiteral("qrc:/qml/objects/QmlToolBarObject.qml"));
+        QVERIFY(model->savePanelFile(m_dir.filePath(QStringLiteral("r.cpz"))));
     }
     if (state == QLatin1String("modified"))
         model->setModified(true);

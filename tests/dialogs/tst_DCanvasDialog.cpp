@@ -104,6 +104,8 @@ private slots:
     void unitsSwitchConvertsAndStoresAtOnce();
     void userDefinedSizeIsClampedOnOk_data();
     void userDefinedSizeIsClampedOnOk();
+    void sizeInCentimetresIsStoredInInches_data();
+    void sizeInCentimetresIsStoredInInches();
     void centringLabelFollowsCheckBox();
     void cancelLeavesCanvasUnchanged();
     void customAspectAddsNormalisedItem();
@@ -463,6 +465,41 @@ void tst_DCanvasDialog::userDefinedSizeIsClampedOnOk()
             edit->setText(typed); // the validator keeps letters from the keyboard
         else
             QTest::keyClicks(edit, typed);
+        QCOMPARE(edit->text(), typed);
+        QCOMPARE(edit->palette().color(QPalette::Text) == QColor(Qt::red), red);
+        clickOk(dialog);
+    });
+    QVERIFY(accepted);
+    QCOMPARE(c.canvas.size(), size);
+}
+
+void tst_DCanvasDialog::sizeInCentimetresIsStoredInInches_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("red");
+    QTest::addColumn<float>("size");
+    QTest::newRow("25.4 cm") << "25.4" << false << 10.0f;
+    QTest::newRow("12.7 cm") << "12.7" << false << 5.0f;
+    // 2.362 inches: below the smallest size.
+    QTest::newRow("6 cm") << "6" << true << 2.5f;
+    QTest::newRow("60.9 cm") << "60.9" << false << 23.976f;
+    QTest::newRow("70 cm") << "70" << true << 24.0f;
+}
+
+void tst_DCanvasDialog::sizeInCentimetresIsStoredInInches()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, red);
+    QFETCH(float, size);
+    setSetting(USettingsStores::UnitsType, QStringLiteral("Metric"));
+    Canvas c;
+    UMessageBox::TestHook boxes;
+    const bool accepted = runDialog(&c.canvas, [&](QDialog *dialog) {
+        QCOMPARE(child<QLabel>(dialog, "m_pUnitsLabel")->text(), QStringLiteral("cm"));
+        auto *edit = child<QLineEdit>(dialog, "m_pSizeEdit");
+        QVERIFY(edit->isEnabled());
+        edit->clear();
+        QTest::keyClicks(edit, typed);
         QCOMPARE(edit->text(), typed);
         QCOMPARE(edit->palette().color(QPalette::Text) == QColor(Qt::red), red);
         clickOk(dialog);

@@ -138,6 +138,7 @@ private slots:
     void paletteOfTwoProcessors();
     void reloadOfSameFileKeepsEveryNode();
     void reloadOfChangedFile();
+    void reloadedMixerOffersItsNewChannelCount();
     void malformedXmlKeepsWhatWasRead();
     void proxySettings();
     void proxyAddressMustBeIPv4_data();
@@ -360,6 +361,45 @@ void tst_XTKWHandler::reloadOfChangedFile()
     QCOMPARE(labelSpy.at(0), (QVariantList{"Lectern Gain", "Pulpit Gain"}));
     QCOMPARE(labels(pHall), (QStringList{"Hall Gain", "Combiner", "Hall EQ"}));
     QVERIFY(pHall->childAt(2)->hasFlags(NodeSeen));
+}
+
+void tst_XTKWHandler::reloadedMixerOffersItsNewChannelCount()
+{
+    QTemporaryDir dir;
+    const auto design = [](int channels) {
+        return QStringLiteral(
+                   "<Project version=\"4.2\"><Nodes>"
+                   "<Node className=\"Korvane.Forge.Nodes.Devices.NVA\" typeNumber=\"0\">"
+                   "<Property name=\"title\" value=\"NVA-610\" />"
+                   "<Property name=\"label\" value=\"Stage\" />"
+                   "<Property name=\"nodeID\" value=\"1\" /></Node>"
+                   "<Node className=\"Korvane.Forge.Nodes.Devices.AMM\" typeNumber=\"0\">"
+                   "<Property name=\"title\" value=\"AMM-Gated\" />"
+                   "<Property name=\"label\" value=\"Mixer\" />"
+                   "<Property name=\"nodeID\" value=\"30\" />"
+                   "<Property name=\"channelCount\" value=\"%1\" /></Node>"
+                   "</Nodes><Assignment /></Project>")
+            .arg(channels);
+    };
+    // The palette entry of the mixer: "All Mute" and one row per channel.
+    const auto offered = [](HRoot &root) {
+        QStandardItemModel model;
+        root.buildModel(&model);
+        const auto found =
+            model.findItems(QStringLiteral("Mixer"), Qt::MatchExactly | Qt::MatchRecursive);
+        return found.size() == 1 ? found.first()->rowCount() : -1;
+    };
+    HRoot root;
+    QVERIFY(readDesign(&root, writeDesign(dir, QStringLiteral("four.tkw"), design(4)), false));
+    HNode *pMixer = root.childAt(0) ? root.childAt(0)->childAt(0) : nullptr;
+    QVERIFY(pMixer);
+    QCOMPARE(pMixer->channelCount(), 4);
+    QCOMPARE(offered(root), 5);
+
+    QVERIFY(readDesign(&root, writeDesign(dir, QStringLiteral("eight.tkw"), design(8)), true));
+    QCOMPARE(root.childAt(0)->childAt(0), pMixer);
+    QCOMPARE(pMixer->channelCount(), 8);
+    QCOMPARE(offered(root), 9);
 }
 
 void tst_XTKWHandler::malformedXmlKeepsWhatWasRead()

@@ -256,7 +256,12 @@ QByteArray AmplifierPeer::outputReply() const
         const QString channel = kChannels + QStringLiteral("Channel-%1/").arg(n);
         values.append(value(channel + QStringLiteral("Gain/Value"), "floatValue", m_gains[n]));
         values.append(value(channel + QStringLiteral("Mute/Value"), "boolValue", m_mutes[n]));
-        // The limiters' gains share the subtree and must not be taken for the channel's.
+        // The equaliser bands' and limiters' gains share the subtree and must not
+        // be taken for the channel's.
+        values.append(
+            value(channel + QStringLiteral("DynamicEq/Band-1/Gain/Value"), "floatValue", 0.125));
+        values.append(
+            value(channel + QStringLiteral("IIR/Band-3/Gain/Value"), "floatValue", 0.0625));
         values.append(
             value(channel + QStringLiteral("PeakLimiter/Gain/Value"), "floatValue", 0.25));
         values.append(

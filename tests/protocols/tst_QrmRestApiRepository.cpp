@@ -88,6 +88,10 @@ private slots:
             << list({gainValue(kChannel + "1/PeakLimiter/Gain/Value", "0.5"),
                      gainValue(kChannel + "2/ThermalLimiter/Gain/Value", "0.5")})
             << 1 << 0 << 0;
+        QTest::newRow("equaliser band gains only")
+            << list({gainValue(kChannel + "1/DynamicEq/Band-2/Gain/Value", "0.5"),
+                     gainValue(kChannel + "2/IIR/Band-1/Gain/Value", "0.5")})
+            << 1 << 0 << 0;
         QTest::newRow("non-numeric channel") << single(
             QString::fromUtf8(kChannel) + QStringLiteral("x/Mute/Value"), "boolValue", "true")
                                              << 0 << 0 << 0;
@@ -227,7 +231,7 @@ private slots:
         repository.startPolling();
         QTRY_COMPARE(spy.size(), 4);
         QCOMPARE(peer.outputReads(), 2);
-        // Limiter gains in the reply leave the channel gains as the peer has them.
+        // Equaliser and limiter gains in the reply leave the channel gains as the peer has them.
         QCOMPARE(repository.model().channelGains, (QList<double>{1.0, 1.0, 0.5, 1.0}));
         QCOMPARE(repository.model().channelMutes, (QList<bool>{false, true, false, false}));
         QCOMPARE(repository.model().inputMutes.size(), 4);

@@ -82,6 +82,8 @@ private slots:
     void answersItsPropertyIds();
     void amplifierMuteWritesAndFollowsOutsideItsGuard_data();
     void amplifierMuteWritesAndFollowsOutsideItsGuard();
+    void amplifierInputShownMutedOnlyWhenReported_data();
+    void amplifierInputShownMutedOnlyWhenReported();
 
 private:
     // A button on the shown panel, read from these elements and bound.
@@ -221,6 +223,12 @@ void tst_WButton::pressAndReleaseByType_data()
     QTest::newRow("toggle") << "toggle"
                             << "mute"
                             << "F,O,T" << false << L{2} << true << L{} << true;
+    QTest::newRow("toggle, T first") << "toggle"
+                                     << "mute"
+                                     << "T,F,O" << false << L{0} << true << L{} << true;
+    QTest::newRow("pulse, P first") << "pulse"
+                                    << "mute"
+                                    << "P,F,O" << false << L{0} << true << L{} << true;
     QTest::newRow("toggle without T") << "toggle"
                                       << "mute"
                                       << "F,O" << false << L{} << false << L{} << false;
@@ -736,6 +744,38 @@ void tst_WButton::amplifierMuteWritesAndFollowsOutsideItsGuard()
     button->outputPressed();
     QTRY_VERIFY(!muted());
     QCOMPARE(amplifier.peer.writes(), 2);
+}
+
+void tst_WButton::amplifierInputShownMutedOnlyWhenReported_data()
+{
+    using AmplifierFixture::Amplifier;
+    QTest::addColumn<QByteArrayList>("values");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("reported muted")
+        << QByteArrayList{Amplifier::inputMute(0, false), Amplifier::inputMute(2, true)} << true;
+    QTest::newRow("not reported, a later input muted")
+        << QByteArrayList{Amplifier::inputMute(0, false), Amplifier::inputMute(3, true)} << false;
+    QTest::newRow("not reported, beyond those reported")
+        << QByteArrayList{Amplifier::inputMute(0, true), Amplifier::inputMute(1, true)} << false;
+}
+
+// The device's reply names inputs by number; one it has not named yet is not
+// known to be muted.
+void tst_WButton::amplifierInputShownMutedOnlyWhenReported()
+{
+    using AmplifierFixture::Amplifier;
+    QFETCH(QByteArrayList, values);
+    QFETCH(bool, shown);
+    Amplifier amplifier(13);
+    QVERIFY(amplifier.ready);
+    CControl *control = amplifier.load(QStringLiteral("Mute"), HAudioIO::Input, 2);
+    QVERIFY(control);
+    auto *button = qobject_cast<WButton *>(control->findWidget(QStringLiteral("button")));
+    QVERIFY(button && button->isQrmDevice());
+    QSignalSpy polled(amplifier.repository(), &QrmRestApiRepository::qrmRestPostSuccess);
+    amplifier.repository()->handleReply(Amplifier::reply(values));
+    QCOMPARE(polled.size(), 1);
+    QCOMPARE(shownOn(button), shown);
 }
 
 QTEST_MAIN(tst_WButton)
