@@ -58,6 +58,7 @@ public:
     float lowerLimit() const { return m_lowerLimit; }
     bool sendNeeded() const { return m_sendNeeded; }
     bool hasPendingValue() const { return m_pendingValue != NoPending; }
+    const QTimer &sendDelayTimer() const { return m_sendDelayTimer; }
     // The display value of a position: a percentage of the range in percent
     // mode (0 for a range without width), else position times step.
     float displayValue(float position) const;

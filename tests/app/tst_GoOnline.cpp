@@ -29,6 +29,7 @@
 #include "WButton.h"
 #include "WMeter.h"
 #include "WMeterImage.h"
+#include "WSlider.h"
 #include "UFileDialog.h"
 
 #include "support/FaderDrag.h"
@@ -36,6 +37,7 @@
 #include "support/OnlineDesign.h"
 #include "support/OwnClock.h"
 #include "support/StartedApp.h"
+#include "support/TimerHold.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -210,6 +212,8 @@ private slots:
     void onlineRunLogsNoAmplifierCredentials();
     void levelControlsFollowTheDevice();
     void meterShowsTheDeviceLevelAndResumesAfterSilence();
+    void movedFaderOutlastsAReplyWithinItsSendDelay_data();
+    void movedFaderOutlastsAReplyWithinItsSendDelay();
 };
 
 void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
@@ -887,6 +891,76 @@ void tst_GoOnline::devicePanelEditsHoldOnline()
     QVERIFY(
         dragKnobPastTop(run.model()->qmlFrame(), qobject_cast<QQuickItem *>(fader->rootItem())));
     QTRY_COMPARE(peer->attribute(level), QStringLiteral("0.0"));
+}
+
+void tst_GoOnline::movedFaderOutlastsAReplyWithinItsSendDelay_data()
+{
+    QTest::addColumn<bool>("subscribed");
+    // The fader's answer to a poll, held at the device until the move waits to go.
+    QTest::newRow("polled fader") << false;
+    // A value the device pushes to its subscriber while the move waits.
+    QTest::newRow("subscribed fader") << true;
+}
+
+void tst_GoOnline::movedFaderOutlastsAReplyWithinItsSendDelay()
+{
+    QFETCH(bool, subscribed);
+    OnlineRun run(1, 38, [] {
+        return QStringList{OnlineDesign::levelControl(QStringLiteral("Fader"),
+                                                      QStringLiteral("slider"), 1, 3001, 0, 0, 100)};
+    });
+    QVERIFY(run.ready);
+    ProcessorPeer *peer = run.peers.at(0);
+    peer->setSubscriptionsSupported(subscribed);
+    const QString level = QStringLiteral("\"Gain 1\">1");
+    const QByteArray query("GA\"Gain 1\">1");
+    peer->setAttribute(level, QStringLiteral("0.0"));
+    QVERIFY(QTest::qWaitForWindowExposed(run.app.window()));
+    auto *fader = qobject_cast<WSlider *>(
+        run.control(QStringLiteral("Fader"))->findWidget(QStringLiteral("slider")));
+    QVERIFY(fader && fader->transform());
+    auto *item = qobject_cast<QQuickItem *>(fader->rootItem());
+    QSignalSpy replies(fader->transform(), &TTransform::replyValueReady);
+    run.goOnline();
+    DispatchLog log(run.model()->pollingTimer(), run.chassis(0)->transport());
+    QVERIFY(log.client);
+    QTRY_VERIFY(replies.count() >= 1);
+    QCOMPARE(item->property("value").toInt(), 0);
+
+    // The move waits out its send delay for as long as the test holds it.
+    TimerHold delay(fader->sendDelayTimer());
+    QVERIFY(dragKnobDown(run.model()->qmlFrame(), item));
+    const int dragged = item->property("value").toInt();
+    QVERIFY2(dragged <= -20, qPrintable(QString::number(dragged)));
+    QVERIFY(fader->hasPendingValue());
+
+    // The device's old level comes back while the move waits.
+    const int before = int(replies.count());
+    if (subscribed) {
+        peer->setAttribute(level, QStringLiteral("-30.0"));
+    } else {
+        peer->holdOnce(query);
+        QTRY_COMPARE(peer->heldReplies(), 1);
+        QCOMPARE(peer->releaseHeld(), 1);
+    }
+    QTRY_VERIFY(replies.count() > before);
+    QVERIFY(fader->hasPendingValue() && fader->sendDelayTimer().isActive());
+    QCOMPARE(item->property("value").toInt(), dragged);
+
+    // The delay ends: the user's level goes to the device, once, and stays shown.
+    delay.letGo();
+    const QString sent = QString::number(dragged * 0.5, 'f', 1);
+    QTRY_COMPARE(peer->attribute(level), sent);
+    QCOMPARE(log.firstLinesOf("SA "), QList<QByteArray>{"SA " + level.toUtf8() + '=' + sent.toUtf8()});
+    QVERIFY(!fader->hasPendingValue());
+    // The device's next word on the level is the user's, and the knob stays.
+    const auto lastReply = [&] {
+        float value = 0.0f;
+        fader->transform()->replyFloat(value);
+        return value;
+    };
+    QTRY_COMPARE(lastReply(), float(dragged) * 0.5f);
+    QCOMPARE(item->property("value").toInt(), dragged);
 }
 
 QTEST_MAIN(tst_GoOnline)

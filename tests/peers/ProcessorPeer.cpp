@@ -4,6 +4,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 constexpr char Ack = 0x06;
 constexpr char Nak = 0x15;
@@ -170,6 +172,10 @@ void ProcessorPeer::handleCommand(QTcpSocket *pClient, const QByteArray &command
     pushChanges();
     if (m_mode == IgnoreFirstAttempt && firstAttempt)
         return;
+    if (m_holdOnce.removeOne(command)) {
+        m_held.append(HeldReply{pClient, reply});
+        return;
+    }
     if (m_replyDelayMs <= 0) {
         writeAnswer(pClient, reply);
         return;
@@ -179,6 +185,19 @@ void ProcessorPeer::handleCommand(QTcpSocket *pClient, const QByteArray &command
         if (client && m_clients.contains(client.data()))
             writeAnswer(client, reply);
     });
+}
+
+int ProcessorPeer::releaseHeld()
+{
+    const QList<HeldReply> held = std::exchange(m_held, {});
+    int sent = 0;
+    for (const HeldReply &one : held) {
+        if (!one.client || !m_clients.contains(one.client.data()))
+            continue; // gone meanwhile
+        writeAnswer(one.client, one.reply);
+        ++sent;
+    }
+    return sent;
 }
 
 QByteArray ProcessorPeer::subscriptionAnswer(QTcpSocket *pClient, const QByteArray &command)

@@ -4,6 +4,7 @@
 #include <QHostAddress>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QTcpServer>
 
 class QTcpSocket;
@@ -54,6 +55,14 @@ public:
     void setAcknowledgeGroupWrites(bool on) { m_acknowledgeGroupWrites = on; }
     // Writes bytes as they are to every connected client.
     void sendToClients(const QByteArray &bytes);
+    // Answers held back until the test lets them go, so that an answer comes
+    // late by the order of events, not by a time: the next answer to the
+    // command (without its CR) is held, the command itself counted as ever.
+    void holdOnce(const QByteArray &command) { m_holdOnce.append(command); }
+    int heldReplies() const { return int(m_held.size()); }
+    // Sends every answer held now, oldest first, to clients still connected;
+    // the number sent.
+    int releaseHeld();
 
     // State a test may preset or read back.
     // An address as the commands write it: "\"Gain 1\">3".
@@ -156,6 +165,13 @@ private:
     bool m_subscriptionsSupported = false;
     bool m_acknowledgeGroupWrites = true;
     int m_parameterSet = 0;
+    struct HeldReply
+    {
+        QPointer<QTcpSocket> client;
+        QByteArray reply;
+    };
+    QList<QByteArray> m_holdOnce;
+    QList<HeldReply> m_held;
     QList<QByteArray> m_received;
     QHash<QByteArray, int> m_seen;
     qint64 m_bytesReceived = 0;

@@ -39,6 +39,7 @@ private slots:
     void answersAsTheDevice_data();
     void answersAsTheDevice();
     void countsWhatCrossedTheWire();
+    void heldAnswerWaitsForItsRelease();
     void listensOnlyOnLoopback_data();
     void listensOnlyOnLoopback();
     void telephoneBlockFollowsCommands();
@@ -106,6 +107,42 @@ void tst_ProcessorPeer::countsWhatCrossedTheWire()
     QCOMPARE(peer.count("GL 1a"), 2);
     QCOMPARE(peer.bytesReceived(), 12);
     QCOMPARE(peer.connectionCount(), 1);
+}
+
+void tst_ProcessorPeer::heldAnswerWaitsForItsRelease()
+{
+    ProcessorPeer peer;
+    QVERIFY(peer.listen(QHostAddress(QStringLiteral("127.0.19.46"))));
+    peer.setAttribute(QStringLiteral("\"Gain 1\">3"), QStringLiteral("-10.0"));
+    peer.holdOnce("GA\"Gain 1\">3");
+    QTcpSocket socket;
+    socket.connectToHost(peer.address(), peer.port());
+    QVERIFY(socket.waitForConnected(HangGuardMs));
+    QByteArray got;
+    const auto readUntil = [&](const QByteArray &end) {
+        return QTest::qWaitFor(
+            [&] {
+                got += socket.readAll();
+                return got.endsWith(end);
+            },
+            HangGuardMs);
+    };
+    // The held answer is counted as asked; the commands after it are answered at once.
+    socket.write("GA\"Gain 1\">3\rGA\"Gain 1\">4\r");
+    QVERIFY(readUntil("GA\"Gain 1\">4=0\r"));
+    QCOMPARE(got, QByteArray("GA\"Gain 1\">4=0\r"));
+    QCOMPARE(peer.count("GA\"Gain 1\">3"), 1);
+    QCOMPARE(peer.heldReplies(), 1);
+    // Only the next answer was held: the same command again is answered.
+    socket.write("GA\"Gain 1\">3\r");
+    QVERIFY(readUntil("GA\"Gain 1\">3=-10.0\r"));
+    QCOMPARE(peer.heldReplies(), 1);
+    got.clear();
+    QCOMPARE(peer.releaseHeld(), 1);
+    QVERIFY(readUntil("GA\"Gain 1\">3=-10.0\r"));
+    QCOMPARE(got, QByteArray("GA\"Gain 1\">3=-10.0\r"));
+    QCOMPARE(peer.heldReplies(), 0);
+    QCOMPARE(peer.releaseHeld(), 0);
 }
 
 void tst_ProcessorPeer::listensOnlyOnLoopback_data()

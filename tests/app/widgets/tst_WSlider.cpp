@@ -10,6 +10,8 @@
 #include "app/widgets/LevelFixture.h"
 #include "HNVALink.h"
 #include "WSlider.h"
+#include "support/FaderDrag.h"
+#include "support/TimerHold.h"
 
 using LevelFixture::Block;
 using WidgetTest::Elements;
@@ -64,6 +66,7 @@ private slots:
     void amplifierFaderWritesTheGainOfItsLevel_data();
     void amplifierFaderWritesTheGainOfItsLevel();
     void amplifierFaderShowsThePolledPercentOutsideItsGuard();
+    void amplifierFaderKeepsAMoveWaitingOutItsDelay();
 
 private:
     WidgetTest::Env *m_pEnv = nullptr;
@@ -841,6 +844,41 @@ void tst_WSlider::amplifierFaderShowsThePolledPercentOutsideItsGuard()
     const_cast<QTimer &>(fader->amplifierGuard()).stop();
     poll(1.0);
     QCOMPARE(item->property("value").toInt(), 0);
+}
+
+void tst_WSlider::amplifierFaderKeepsAMoveWaitingOutItsDelay()
+{
+    using AmplifierFixture::Amplifier;
+    Amplifier amplifier(23);
+    QVERIFY(amplifier.ready);
+    WSlider *fader = faderOf(amplifier.load(QStringLiteral("Level"), HAudioIO::Output, 1));
+    QVERIFY(fader);
+    auto *item = qobject_cast<QQuickItem *>(fader->rootItem());
+    item->setVisible(true);
+    m_pEnv->frame.resize(400, 400);
+    m_pEnv->frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_pEnv->frame));
+    const auto poll = [&](double gain) {
+        amplifier.repository()->handleReply(Amplifier::reply({Amplifier::gain(1, gain)}));
+    };
+    poll(0.25); // 80 %, -12 dB
+    QCOMPARE(item->property("value").toInt(), -24);
+
+    // A poll while the move waits out its send delay leaves the knob where the user put it.
+    TimerHold delay(fader->sendDelayTimer());
+    QVERIFY(dragKnobDown(&m_pEnv->frame, item));
+    const int dragged = item->property("value").toInt();
+    QVERIFY2(dragged < -30, qPrintable(QString::number(dragged)));
+    QVERIFY(fader->hasPendingValue());
+    poll(1.0); // 100 %, 0 dB
+    QCOMPARE(item->property("value").toInt(), dragged);
+    QVERIFY(fader->hasPendingValue() && fader->sendDelayTimer().isActive());
+
+    delay.letGo();
+    QTRY_COMPARE(amplifier.peer.writes(), 1);
+    const double fraction = WSlider::amplifierFraction(dragged * 0.5);
+    QCOMPARE(amplifier.peer.gain(1), std::pow(2.0, (fraction - 1.0) * 10.0));
+    QCOMPARE(item->property("value").toInt(), dragged);
 }
 
 QTEST_MAIN(tst_WSlider)
