@@ -179,6 +179,10 @@ float WSlider::replyPosition(TTransform *source) const
 
 void WSlider::applyReplyPosition(TTransform *source, float position, bool subscriptionsStopSend)
 {
+    // A move waiting out its send delay is newer than any reply: the knob
+    // stays and the move goes; the device's next reply shows it.
+    if (hasPendingValue())
+        return;
     source->setDisplayValue(presentValue(position));
     m_sendEnabled = false;
     // A subscribed value arrives unasked: it must not go back even while dragging.
@@ -269,7 +273,7 @@ bool WSlider::sendAmplifierGain(float dB)
 
 void WSlider::onQrmRestPollResponse(QrmRestModel model)
 {
-    if (m_amplifier.isGuarding())
+    if (m_amplifier.isGuarding() || hasPendingValue())
         return;
     const int channel = ioIndex();
     if (channel < 0 || channel >= model.channelGainPercents.size())

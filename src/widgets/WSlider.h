@@ -8,7 +8,8 @@
 
 // The fader: a knob whose position, a whole number of steps, drives one
 // device value. Moves while dragging are sent at most once per send delay;
-// replies and linked widgets move the knob without being sent back.
+// replies and linked widgets move the knob without being sent back, and a
+// reply leaves a move that waits out its delay where the user put it.
 class WSlider : public WWidget
 {
     Q_OBJECT
