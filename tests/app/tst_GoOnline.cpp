@@ -906,8 +906,8 @@ void tst_GoOnline::movedFaderOutlastsAReplyWithinItsSendDelay()
 {
     QFETCH(bool, subscribed);
     OnlineRun run(1, 38, [] {
-        return QStringList{OnlineDesign::levelControl(QStringLiteral("Fader"),
-                                                      QStringLiteral("slider"), 1, 3001, 0, 0, 100)};
+        return QStringList{OnlineDesign::levelControl(
+            QStringLiteral("Fader"), QStringLiteral("slider"), 1, 3001, 0, 0, 100)};
     });
     QVERIFY(run.ready);
     ProcessorPeer *peer = run.peers.at(0);
@@ -934,15 +934,18 @@ void tst_GoOnline::movedFaderOutlastsAReplyWithinItsSendDelay()
     QVERIFY2(dragged <= -20, qPrintable(QString::number(dragged)));
     QVERIFY(fader->hasPendingValue());
 
-    // The device's old level comes back while the move waits.
-    const int before = int(replies.count());
-    if (subscribed) {
-        peer->setAttribute(level, QStringLiteral("-30.0"));
-    } else {
+    // The device's old level comes back while the move waits: a poll of the
+    // fader reaches the device and its answer is held until then.
+    if (!subscribed) {
         peer->holdOnce(query);
         QTRY_COMPARE(peer->heldReplies(), 1);
-        QCOMPARE(peer->releaseHeld(), 1);
     }
+    // The held poll is the client's only request waiting: the next reply is its answer.
+    const int before = int(replies.count());
+    if (subscribed)
+        peer->setAttribute(level, QStringLiteral("-30.0"));
+    else
+        QCOMPARE(peer->releaseHeld(), 1);
     QTRY_VERIFY(replies.count() > before);
     QVERIFY(fader->hasPendingValue() && fader->sendDelayTimer().isActive());
     QCOMPARE(item->property("value").toInt(), dragged);
@@ -951,7 +954,8 @@ void tst_GoOnline::movedFaderOutlastsAReplyWithinItsSendDelay()
     delay.letGo();
     const QString sent = QString::number(dragged * 0.5, 'f', 1);
     QTRY_COMPARE(peer->attribute(level), sent);
-    QCOMPARE(log.firstLinesOf("SA "), QList<QByteArray>{"SA " + level.toUtf8() + '=' + sent.toUtf8()});
+    QCOMPARE(log.firstLinesOf("SA "),
+             QList<QByteArray>{"SA " + level.toUtf8() + '=' + sent.toUtf8()});
     QVERIFY(!fader->hasPendingValue());
     // The device's next word on the level is the user's, and the knob stays.
     const auto lastReply = [&] {
