@@ -103,7 +103,8 @@ void BCommand::destroyControls(CComposite &group)
 bool BCommand::gatherSelection(CComposite &group)
 {
     group.setNonOwning(true);
-    return m_pModel && m_pModel->collectSelection(&group);
+    CComposite *panel = m_pModel ? m_pModel->currentPanel() : nullptr;
+    return panel && panel->collectSelected(&group);
 }
 
 void BCommand::takeOff(CComposite &group)
@@ -120,9 +121,7 @@ void BCommand::putBack(CComposite &group)
 
 void BCommand::gatherPanelSelection(CComposite &group)
 {
-    group.setNonOwning(true);
-    if (m_pModel && m_pModel->currentPanel())
-        m_pModel->currentPanel()->collectSelected(&group);
+    gatherSelection(group);
 }
 
 QPointF BCommand::firstTopLeft(const CComposite &group)

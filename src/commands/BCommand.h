@@ -72,8 +72,9 @@ protected:
     void submitOrDiscard(bool hasWork);
     // Deletes the controls a command holds while they are off the canvas.
     static void destroyControls(CComposite &group);
-    // Gathers the selected controls of the canvas into the group, which does
-    // not own them; false without a model or a selection.
+    // Gathers the selected controls of the panel shown into the group, which
+    // does not own them; false without a model, a panel or a selection. A
+    // control left selected on a panel the user cannot see is not gathered.
     bool gatherSelection(CComposite &group);
     // Takes the group's controls off the current panel, or puts them back.
     void takeOff(CComposite &group);

@@ -19,8 +19,7 @@ void BEditCopyCommand::copyToClipboard(CComposite *group)
 {
     if (!m_pModel || !group)
         return;
-    group->setNonOwning(true);
-    if (!m_pModel->collectSelection(group))
+    if (!gatherSelection(*group))
         return;
     QByteArray bytes;
     bool written = false;
