@@ -71,8 +71,10 @@ struct TwoPanels
     {
         QStringList lines;
         for (const CControl *c : panel->children())
-            lines << QStringLiteral("%1 %2,%3").arg(c->name()).arg(c->bounds().x()).arg(
-                         c->bounds().y());
+            lines << QStringLiteral("%1 %2,%3")
+                         .arg(c->name())
+                         .arg(c->bounds().x())
+                         .arg(c->bounds().y());
         return lines;
     }
 };
@@ -191,8 +193,8 @@ void tst_BCommand::commandsTakeTheShownPanelsSelectionOnly_data()
     QTest::addColumn<QStringList>("undone"); // and once it was undone
     const QString a = "A 10,10", b = "B 90,70", c = "C 40,150", d = "D 200,120";
     const QStringList placed{a, b, c, d};
-    QTest::newRow("send backward") << int(BCommand::LayoutBackward) << QStringList{b, c, a, d}
-                                   << placed;
+    QTest::newRow("send backward")
+        << int(BCommand::LayoutBackward) << QStringList{b, c, a, d} << placed;
     QTest::newRow("align left") << int(BCommand::AlignLeft) << QStringList{a, "B 40,70", c, d}
                                 << placed;
     QTest::newRow("delete") << int(BCommand::EditDelete) << QStringList{a, d}

@@ -92,8 +92,7 @@ void tst_CommandsOnShownPanel::selectionLeftOnHiddenPanelIsNotTouched_data()
                   d = "D 200,120 30x50";
     const QStringList placed{a, b, c, d};
     QTest::newRow("send backward") << "Send Backward" << QStringList{b, c, a, d} << placed;
-    QTest::newRow("align left") << "Align Left" << QStringList{a, "B 40,70 40x30", c, d}
-                                << placed;
+    QTest::newRow("align left") << "Align Left" << QStringList{a, "B 40,70 40x30", c, d} << placed;
     // Put back, they come on top of the others.
     QTest::newRow("delete") << "Delete" << QStringList{a, d} << QStringList{a, d, b, c};
     QTest::newRow("cut") << "Cut" << QStringList{a, d} << QStringList{a, d, b, c};
@@ -133,8 +132,8 @@ void tst_CommandsOnShownPanel::selectionLeftOnHiddenPanelIsNotTouched()
     // Hiding the first panel's controls let go of its selection.
     QCOMPARE(first->findByName("D")->selection(), 0);
     const QStringList firstBefore = layout(first);
-    QCOMPARE(layout(second), (QStringList{"A 10,10 60x40", "B 90,70 40x30", "C 40,150 80x20",
-                                          "D 200,120 30x50"}));
+    QCOMPARE(layout(second),
+             (QStringList{"A 10,10 60x40", "B 90,70 40x30", "C 40,150 80x20", "D 200,120 30x50"}));
 
     QAction *action = app.menuItem(item);
     QVERIFY(action && action->isEnabled());
