@@ -1,6 +1,8 @@
-// The menu commands work on the selection of the panel that is shown: a
-// control left selected on a panel the user cannot see is neither reordered,
-// moved nor taken off, and Undo gives back both panels as they were.
+// A control selected on one panel, another panel shown and two controls
+// added to the selection there: showing the other panel let go of the first
+// selection, the menu command works on the shown panel's controls only, the
+// hidden panel is neither reordered, moved nor emptied, and Undo gives back
+// both panels.
 #include <QtTest>
 
 #include "BCommandProcessor.h"
