@@ -16,7 +16,7 @@
 #include "WDialer.h"
 #include "ProcessorPeer.h"
 #include "support/DropFixture.h"
-#include "support/OwnClock.h"
+#include "support/TestTicks.h"
 #include "support/QuickItems.h"
 #include "support/QmlWarnings.h"
 
@@ -165,9 +165,9 @@ struct OnlinePad
         const QPoint at =
             found->mapToScene(QPointF(found->width() / 2, found->height() / 2)).toPoint();
         QElapsedTimer wall;
-        OwnClock own;
+        TestTicks ticks;
         wall.start();
-        own.start();
+        ticks.start();
         QTest::mousePress(app.model->qmlFrame(), Qt::LeftButton, {}, at);
         // The pad's own timers decide when; the wait only guards against a hang.
         const bool held = QTest::qWaitFor(
@@ -176,14 +176,15 @@ struct OnlinePad
                        && (!until || until());
             },
             30000);
-        heldOwnMs = own.elapsed();
+        heldTicks = ticks.count();
         heldWallMs = wall.elapsed();
         QTest::mouseRelease(app.model->qmlFrame(), Qt::LeftButton, {}, at);
         return held;
     }
-    // From the last hold's press to what it waited for.
+    // From the last hold's press to what it waited for, on the wall clock
+    // and in ticks of a timer of the test's own.
     qint64 heldWallMs = 0;
-    qint64 heldOwnMs = 0;
+    int heldTicks = 0;
     qreal padOpacity() const { return item(QStringLiteral("pad"))->opacity(); }
 };
 
@@ -386,9 +387,10 @@ void tst_MModelDialerCalls::incomingCall()
     disconnect(taken);
     QVERIFY(clock.isValid());
     const qsizetype asked = pad.peer.telephoneQueries().size();
-    // The least go by the time from here on.
-    OwnClock ownClock;
-    ownClock.start();
+    // The least go by the time from here on, counted in ticks of a timer of
+    // the toggle's period beside the dialer's: a stall holds up both alike.
+    TestTicks toggles(ToggleMs);
+    toggles.start();
     QCOMPARE(pad.padOpacity(), 0.3);
     QVERIFY(pad.shows(QStringLiteral("incomingDialog")));
     QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
@@ -400,9 +402,7 @@ void tst_MModelDialerCalls::incomingCall()
     QTest::qWait(5 * ToggleMs);
     QTRY_VERIFY(asks.settled());
     const qint64 elapsed = clock.elapsed();
-    // A switch the thread waited out for a core is not due: the least count
-    // goes by the thread's own clock.
-    const qint64 ownElapsed = ownClock.elapsed();
+    const int toggled = toggles.count();
     QVERIFY(pad.peer.telephoneQueries().mid(asked).count(1) >= 2);
     // No caller-id query came before the state change.
     const qsizetype callerQueries = pad.peer.telephoneQueries().count(2);
@@ -411,12 +411,12 @@ void tst_MModelDialerCalls::incomingCall()
     // toggle makes about 6 in five toggles' time, the state change's included;
     // the bounds (about 4 and 7) sit between that and a toggle at half the
     // pace (3.5) or at every poll (11). Every switch asked in its turn.
-    QVERIFY2(callerQueries >= asks.asked() && callerQueries <= asks.asked() + asks.resent()
-                 && callerQueries >= ownElapsed / ToggleMs - 1
-                 && asks.firstAsks() <= elapsed / ToggleMs + 2
-                 && asks.everySwitchAsked(pad.dialer->callerIdAttempts()),
-             qPrintable(asks.text(callerQueries)
-                        + QStringLiteral(" in %1 ms, %2 of our own").arg(elapsed).arg(ownElapsed)));
+    QVERIFY2(
+        callerQueries >= asks.asked() && callerQueries <= asks.asked() + asks.resent()
+            && callerQueries >= toggled - 1 && asks.firstAsks() <= elapsed / ToggleMs + 2
+            && asks.everySwitchAsked(pad.dialer->callerIdAttempts()),
+        qPrintable(asks.text(callerQueries)
+                   + QStringLiteral(" in %1 ms, %2 toggle periods").arg(elapsed).arg(toggled)));
     QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
 
     pad.peer.setCallerId(block, callerId);
@@ -475,10 +475,11 @@ void tst_MModelDialerCalls::callerNeverKnown()
     QVERIFY2(callerQueries >= asks.asked() && callerQueries <= asks.asked() + asks.resent()
                  && asks.asked() >= 42 && asks.firstAsks() <= 42 && asks.everySwitchAsked(41),
              qPrintable(asks.text(callerQueries)));
+    // The polls go on, three toggles' worth of them, and ask the state only.
     const qsizetype stopped = pad.peer.telephoneQueries().size();
-    QTest::qWait(3 * ToggleMs);
+    QTRY_VERIFY_WITH_TIMEOUT(pad.peer.telephoneQueries().size() >= stopped + 3 * ToggleMs / PollMs,
+                             30000);
     const QList<int> later = pad.peer.telephoneQueries().mid(stopped);
-    QVERIFY(!later.isEmpty());
     QCOMPARE(later.count(2), 0);
     QCOMPARE(pad.text(QStringLiteral("callerId")), QStringLiteral("UNKNOWN"));
     QCOMPARE(pad.padOpacity(), 0.3);
@@ -615,13 +616,15 @@ void tst_MModelDialerCalls::watchdog()
     const quint16 port = pad.peer.port();
     const QHostAddress address = pad.peer.address();
     statuses.clear();
-    // The thread's own clock: a neighbour holding the core is no lateness of the watchdog's.
-    OwnClock clock;
-    clock.start();
+    // Counted in ticks from here, after the last reply that started the watchdog.
+    TestTicks ticks;
+    ticks.start();
     pad.peer.stopListening();
     pad.peer.dropConnections();
-    QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->statusText(), WDialer::noConnectionText(), 10000);
-    QVERIFY2(clock.elapsed() < WatchdogMs * 3 / 2, qPrintable(QString::number(clock.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->statusText(), WDialer::noConnectionText(), 30000);
+    // Right at most one watchdog, 60 ticks; a second time-out 120: halfway.
+    QVERIFY2(ticks.count() < WatchdogMs * 3 / 2 / ticks.ms(),
+             qPrintable(QString::number(ticks.count())));
     QCOMPARE(pad.dialer->dialerState(), WDialer::State_HangUp);
     const qsizetype ended = statuses.indexOf(QStringLiteral("Call Ended"));
     QVERIFY2(ended >= 0 && ended < statuses.lastIndexOf(WDialer::noConnectionText()),
@@ -763,11 +766,10 @@ void tst_MModelDialerCalls::backspaceAndLoggingKeys()
     QCOMPARE(pad.item(setKey)->property("fiveSecondsMs").toInt(), 5000);
     pad.item(setKey)->setProperty("fiveSecondsMs", 2000);
     QVERIFY(pad.hold(setKey, [&] { return pad.dialer->isLoggingActive(); }));
-    // The shortened five seconds: 2000 ms; the unshortened 5000, or the long
-    // press's 800 ms, would be the fault.
-    QVERIFY2(
-        pad.heldOwnMs < 3500 && pad.heldWallMs >= 1400,
-        qPrintable(QStringLiteral("%1 ms, %2 of our own").arg(pad.heldWallMs).arg(pad.heldOwnMs)));
+    // The shortened five seconds: 2000 ms, 80 ticks; the unshortened 5000
+    // (200 ticks), or the long press's 800 ms, would be the fault: halfway.
+    QVERIFY2(pad.heldTicks < 140 && pad.heldWallMs >= 1400,
+             qPrintable(QStringLiteral("%1 ms, %2 ticks").arg(pad.heldWallMs).arg(pad.heldTicks)));
     QTRY_VERIFY(pad.dialer->isLoggingActive());
     QCOMPARE(pad.item(clearKey)->property("backgroundColor").value<QColor>(), QColor(Qt::cyan));
     QCOMPARE(pad.dialer->displayText(), QString(QLatin1Char(WDialer::LoggingSetKey)));

@@ -6,9 +6,10 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
-#include <QPauseAnimation>
+#include <QElapsedTimer>
 
 #include "MeterGaugeLocalization.h"
+#include "support/TestTicks.h"
 
 namespace {
 
@@ -92,24 +93,26 @@ public:
 
     QStringList events;
     QList<qint64> atMs;
-    // From the timer's start to the closing, on the animations' clock.
-    int openForMs = -1;
+    // From the timer's start to the closing, in ticks of a timer of ours: a
+    // stall only loses ticks, where the animations' clock the QML timer runs
+    // on would count it whole.
+    int openForTicks = -1;
+    int tickMs() const { return m_ticks.ms(); }
 
 private slots:
     void onOpened() { record(QStringLiteral("opened")); }
     void onClosed()
     {
         record(QStringLiteral("closed"));
-        openForMs = m_stopwatch.currentTime();
+        openForTicks = m_ticks.isActive() ? m_ticks.count() : -1;
+        m_ticks.stop();
     }
     void onRunningChanged()
     {
         if (!m_pTimer->property("running").toBool())
             return;
         record(QStringLiteral("timer started"));
-        // A QML timer counts on the animations' clock, which a stall of the
-        // thread as it starts does not advance: the stopwatch runs on it too.
-        m_stopwatch.start();
+        m_ticks.start();
     }
 
 private:
@@ -120,7 +123,7 @@ private:
     }
 
     QObject *m_pTimer;
-    QPauseAnimation m_stopwatch{60000};
+    TestTicks m_ticks;
     QElapsedTimer m_clock;
 };
 
@@ -412,10 +415,10 @@ void tst_QmlDesktop::rightClickMenuClosesByItself()
     QCOMPARE(timeline.events.count(QStringLiteral("timer started")), 1);
     const qint64 closedAt = timeline.atMs.last();
     QVERIFY2(closedAt >= 1500, qPrintable(QString::number(closedAt)));
-    // Open 2000 ms from the timer's start, with a doubled timer 4000 ms:
-    // halfway, on the clock the timer runs on.
-    QVERIFY2(timeline.openForMs >= 0 && timeline.openForMs < 3000,
-             qPrintable(QString::number(timeline.openForMs)));
+    // Open 2000 ms from the timer's start, 80 ticks; with a doubled timer
+    // 4000 ms, 160: halfway.
+    QVERIFY2(timeline.openForTicks >= 0 && timeline.openForTicks < 3000 / timeline.tickMs(),
+             qPrintable(QStringLiteral("%1 ticks").arg(timeline.openForTicks)));
     QCOMPARE(m_pInterface->count(QStringLiteral("panelSetup")), 0);
 }
 

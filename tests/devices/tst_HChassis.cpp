@@ -22,7 +22,7 @@
 #include "RoomInfo.h"
 #include "XmlWriter.h"
 #include "support/NodeTestSupport.h"
-#include "support/OwnClock.h"
+#include "support/TestTicks.h"
 
 namespace {
 
@@ -872,11 +872,11 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
     const QJsonObject slows{{QStringLiteral("conf_slow"),
                              QJsonObject{{QStringLiteral("dip_switch_energy_save"), true}}}};
     QElapsedTimer clock;
-    // Upper bounds go by the thread's own clock: a neighbour holding the core
-    // makes no poll of ours late.
-    OwnClock ownClock;
+    // Upper bounds go by ticks of a timer of ours, which a stalled thread or
+    // a neighbour holding the core only makes lose ticks.
+    TestTicks ticks(50);
     clock.start();
-    ownClock.start();
+    ticks.start();
     std::vector<std::unique_ptr<AmplifierPeer>> peers;
     std::vector<std::unique_ptr<HChassis>> amplifiers;
     std::vector<std::unique_ptr<QSignalSpy>> updates;
@@ -884,7 +884,7 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
     // once, then each tick of the poll's timer; stamped there, on this thread,
     // not where the peer happens to take the post in.
     QList<QList<qint64>> polls(Amplifiers);
-    QList<QList<qint64>> ownPolls(Amplifiers);
+    QList<QList<int>> ticksAtPolls(Amplifiers);
     for (int i = 0; i < Amplifiers; ++i) {
         const QString address = QStringLiteral("127.0.145.%1").arg(21 + i);
         peers.push_back(std::make_unique<AmplifierPeer>());
@@ -895,9 +895,9 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
         loadAmplifier(amplifiers.back().get(), address);
         updates.push_back(std::make_unique<QSignalSpy>(amplifiers.back()->modelRepository(),
                                                        &QrmModelRepository::audioModelUpdate));
-        auto stamp = [&polls, &ownPolls, &clock, &ownClock, i] {
+        auto stamp = [&polls, &ticksAtPolls, &clock, &ticks, i] {
             polls[i] << clock.elapsed();
-            ownPolls[i] << ownClock.elapsed();
+            ticksAtPolls[i] << ticks.count();
         };
         connect(amplifiers.back()->restApiRepository()->pollTimer(), &QTimer::timeout, this, stamp);
         stamp();
@@ -941,19 +941,19 @@ void tst_HChassis::oversizedMeterEventsLeaveThePollAndMemoryAlone()
             // online, so a thread held up only makes a poll later, and the
             // n-th comes no sooner than n intervals after (a coarse timer
             // fires up to 5 % early). Two polls close together are one that
-            // waited and the next on time. None late, by the thread's own
-            // clock: right 5000 ms, a skipped poll 10000 ms.
+            // waited and the next on time. None late, in ticks: right
+            // 5000 ms, 100 ticks, a skipped poll 200: halfway.
             const qint64 earliest =
                 polls[i][0] + n * qint64(QrmRestApiRepository::PollIntervalMs) * 95 / 100;
-            const qint64 ownGap = ownPolls[i][n] - ownPolls[i][n - 1];
-            QVERIFY2(polls[i][n] >= earliest && ownGap < 7000,
+            const int ticksGap = ticksAtPolls[i][n] - ticksAtPolls[i][n - 1];
+            QVERIFY2(polls[i][n] >= earliest && ticksGap < 150,
                      qPrintable(QStringLiteral("amplifier %1: poll %2 at %3 ms, online at %4 ms, "
-                                               "%5 ms of our own since the one before")
+                                               "%5 ticks since the one before")
                                     .arg(i)
                                     .arg(n)
                                     .arg(polls[i][n])
                                     .arg(polls[i][0])
-                                    .arg(ownGap)));
+                                    .arg(ticksGap)));
         }
     }
     qInfo("grew by %lld KiB resident, %lld KiB of heap", residentHighest - residentBefore,

@@ -2,6 +2,7 @@
 
 #include "support/DispatchWrites.h"
 #include "support/ProcessorLink.h"
+#include "support/TestTicks.h"
 
 namespace {
 const QByteArray Write = "SA \"Gain 1\">3=-10.0\r";
@@ -40,28 +41,36 @@ void tst_ITcpClientThread::acknowledgedRequestFreesTheNextWithinOneTick()
     // Times are taken where the dispatch acts, as it writes and as the
     // acknowledgement reaches it, not when the peer gets to its bytes.
     DispatchWrites writes(link.client.dispatcher());
-    qint64 ownAckHeard = -1;
+    // And in ticks of a timer of ours, which a stalled thread only loses.
+    TestTicks ticks;
+    int ticksAtAck = -1;
+    QList<int> ticksAtWrites;
     connect(&link.client, &IDispatchClient::replyReady, this, [&] {
-        if (ownAckHeard < 0)
-            ownAckHeard = writes.ownClock.elapsed();
+        if (ticksAtAck < 0)
+            ticksAtAck = ticks.count();
     });
+    connect(
+        link.client.dispatcher(), &IDispatchThread::sendMessage, this,
+        [&](const QByteArray &) { ticksAtWrites << ticks.count(); }, Qt::DirectConnection);
+    ticks.start();
 
     link.send(Write, WaitAck);
     link.send(Request, WaitText, RequestPrefix);
     QTRY_COMPARE_WITH_TIMEOUT(link.protocol.lines, QByteArrayList{RequestPrefix + "-10.0"}, 30000);
     QCOMPARE(writes.bytes, (QByteArrayList{Write, Request}));
-    QVERIFY(ownAckHeard >= 0);
+    QVERIFY(ticksAtAck >= 0);
+    QCOMPARE(ticksAtWrites.size(), 2);
     // Not at once with the acknowledgement: from the first write, which comes
     // before it, on the wall clock the tick follows.
     const qint64 gap = writes.times.at(1) - writes.times.at(0);
-    // Not a tick later: from the acknowledgement, on our own clock. Right
-    // 200 ms, a tick later 400 ms: halfway.
-    const qint64 ownGap = writes.ownTimes.at(1) - ownAckHeard;
-    QVERIFY2(gap >= tick / 2 && ownGap < tick * 3 / 2,
-             qPrintable(QStringLiteral("%1 ms after the write, %2 ms of our own after the "
+    // Not a tick later: from the acknowledgement, in ticks. Right 200 ms, 8
+    // ticks, a tick later 16: halfway.
+    const int ticksAfterAck = ticksAtWrites.at(1) - ticksAtAck;
+    QVERIFY2(gap >= tick / 2 && ticksAfterAck < tick * 3 / 2 / ticks.ms(),
+             qPrintable(QStringLiteral("%1 ms after the write, %2 ticks after the "
                                        "acknowledgement")
                             .arg(gap)
-                            .arg(ownGap)));
+                            .arg(ticksAfterAck)));
     QCOMPARE(link.peer.received(), (QByteArrayList{command(Write), command(Request)}));
     QCOMPARE(link.client.errorCount(), 0);
 }
@@ -103,19 +112,26 @@ void tst_ITcpClientThread::silenceTimesOutOncePerAttempt()
     ProcessorLink link("127.0.19.23");
     QVERIFY(link.connect());
     link.peer.setFailureMode(ProcessorPeer::Silence);
+    // Each time-out in ticks of a timer of ours as well, as the dispatch
+    // reports it (on this thread).
+    TestTicks ticks;
+    QList<int> ticksAtTimeouts;
+    connect(link.client.dispatcher(), &IDispatchThread::messageError, this,
+            [&] { ticksAtTimeouts << ticks.count(); });
+    ticks.start();
     link.send(Request, WaitText, RequestPrefix, 200);
     link.send(Marker, NoReply);
-    QTRY_COMPARE_WITH_TIMEOUT(link.peer.count(command(Marker)), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(link.peer.count(command(Marker)), 1, 30000);
     QCOMPARE(link.protocol.timeouts, QStringList(3, QString::fromUtf8(RequestPrefix)));
+    QCOMPARE(ticksAtTimeouts.size(), 3);
     for (int i = 1; i < 3; ++i) {
         const qint64 apart =
             link.protocol.timeoutTimes.at(i) - link.protocol.timeoutTimes.at(i - 1);
-        const qint64 ownApart =
-            link.protocol.ownTimeoutTimes.at(i) - link.protocol.ownTimeoutTimes.at(i - 1);
-        // Right 200 ms and a tick or two of 10 ms, a time-out five times the
-        // one asked 1000 ms: halfway, on our own clock.
-        QVERIFY2(apart >= 200 && ownApart < 600,
-                 qPrintable(QStringLiteral("%1 ms, %2 ms of our own").arg(apart).arg(ownApart)));
+        const int ticksApart = ticksAtTimeouts.at(i) - ticksAtTimeouts.at(i - 1);
+        // Right 200 ms and a tick or two of 10 ms, 8 or 9 ticks; a time-out
+        // five times the one asked 1000 ms, 40 ticks: halfway.
+        QVERIFY2(apart >= 200 && ticksApart < 24,
+                 qPrintable(QStringLiteral("%1 ms, %2 ticks").arg(apart).arg(ticksApart)));
     }
     QCOMPARE(link.peer.count(command(Request)), 3);
     QCOMPARE(link.client.errorCount(), 3);

@@ -9,6 +9,7 @@
 #include "PQVXProtocol.h"
 #include "WDialer.h"
 #include "support/OwnClock.h"
+#include "support/TestTicks.h"
 
 #include <QQuickItem>
 
@@ -278,9 +279,10 @@ void tst_WDialer::callFlow()
     QCOMPARE(phone.protocol.sent.last(), QStringLiteral("1=5"));
     emit phone.dialer->callOrEnd(false);
     QCOMPARE(phone.protocol.sent.last(), QStringLiteral("3="));
-    // Both clocks start before the reply that shows "Call Ended".
+    // Both clocks start before the reply that shows "Call Ended", which
+    // starts the pad's timer.
     QElapsedTimer sinceEnded;
-    OwnClock shown;
+    TestTicks shown;
     sinceEnded.start();
     shown.start();
     phone.reply(1, QStringLiteral("IDLE"));
@@ -290,11 +292,11 @@ void tst_WDialer::callFlow()
     emit phone.dialer->callOrEnd(false);
     QCOMPARE(phone.protocol.sent.size(), 3);
     QTRY_COMPARE_WITH_TIMEOUT(phone.dialer->statusText(), QString(), 10000);
-    // 2000 ms; twice that (4000) or half (1000) would be the fault.
+    // 2000 ms, 80 ticks; twice that (160 ticks) or half (1000 ms) would be
+    // the fault: halfway.
     QVERIFY2(
-        shown.elapsed() < 3000 && sinceEnded.elapsed() >= 1500,
-        qPrintable(
-            QStringLiteral("%1 ms, %2 of our own").arg(sinceEnded.elapsed()).arg(shown.elapsed())));
+        shown.count() < 120 && sinceEnded.elapsed() >= 1500,
+        qPrintable(QStringLiteral("%1 ms, %2 ticks").arg(sinceEnded.elapsed()).arg(shown.count())));
     QCOMPARE(phone.dialer->digitString(), QString());
     // Call on the empty pad refills the last number; a second Call dials it.
     emit phone.dialer->callOrEnd(false);
