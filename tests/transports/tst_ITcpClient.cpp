@@ -3,6 +3,7 @@
 
 #include "support/FakeHostProbe.h"
 #include "support/OwnClock.h"
+#include "support/TestTicks.h"
 #include "support/ProcessorLink.h"
 
 // Every test talks to its own simulated processor on its own 127.0.19.x.
@@ -40,36 +41,47 @@ QStringList stateTexts(const QSignalSpy &spy)
     return out;
 }
 
-// The longest time the event loop went without running, by the thread's own
-// clock: a neighbour holding the core is no stall of ours.
-class EventLoopStalls
+// How long each run of the client's retry keeps the event loop from running,
+// by the thread's own clock: from the retry timer's event, ahead of the
+// client's slot, to a slot connected after the client's. Only the client's
+// own work is timed, never a wait of the test's or a neighbour's.
+class RetryRuns : public QObject
 {
 public:
-    EventLoopStalls()
+    explicit RetryRuns(const QTimer &retryTimer)
     {
-        m_sinceTick.start();
-        m_wallSinceTick.start();
-        QObject::connect(&m_ticker, &QTimer::timeout, &m_ticker, [this] {
-            m_longestNs = qMax(m_longestNs, m_sinceTick.restartNs());
-            m_longestWallNs = qMax(m_longestWallNs, m_wallSinceTick.nsecsElapsed());
-            m_wallSinceTick.start();
+        const_cast<QTimer &>(retryTimer).installEventFilter(this);
+        connect(&retryTimer, &QTimer::timeout, this, [this] {
+            if (m_started)
+                longestNs = qMax(longestNs, m_clock.nsecsElapsed());
+            m_started = false;
+            ++runs;
         });
-        m_ticker.start(1);
     }
-    qint64 longestMs() const { return m_longestNs / 1000000; }
+    qint64 longestMs() const { return longestNs / 1000000; }
     QString text() const
     {
-        return QStringLiteral("longest stall %1 ms of our own, %2 ms on the wall clock")
-            .arg(m_longestNs / 1000000)
-            .arg(m_longestWallNs / 1000000);
+        return QStringLiteral("%1 retries, the longest %2 ms of our own")
+            .arg(runs)
+            .arg(longestMs());
+    }
+
+    int runs = 0;
+    qint64 longestNs = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer) {
+            m_clock.start();
+            m_started = true;
+        }
+        return false;
     }
 
 private:
-    OwnClock m_sinceTick;
-    QElapsedTimer m_wallSinceTick;
-    QTimer m_ticker;
-    qint64 m_longestNs = 0;
-    qint64 m_longestWallNs = 0;
+    OwnClock m_clock;
+    bool m_started = false;
 };
 } // namespace
 
@@ -125,19 +137,20 @@ void tst_ITcpClient::droppedConnectionComesBack()
     QSignalSpy retries(&link.client.retryTimer(), &QTimer::timeout);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RemoteHostClosedError"));
 
-    // Reconnecting lasts one retry period only: the clocks start as the
-    // client enters it, on its own thread, just before it starts the retry.
+    // Reconnecting lasts one retry period only: the clock and the ticks
+    // start as the client enters it, on its own thread, just before it starts
+    // the retry.
     QElapsedTimer clock;
-    OwnClock ownClock;
+    TestTicks ticks;
     qint64 wallMs = -1;
-    qint64 ownMs = -1;
+    int ticksMeanwhile = -1;
     connect(&link.client, &ITcpClient::stateEntered, this, [&](InterfaceState state) {
         if (state == Reconnecting) {
             clock.start();
-            ownClock.start();
+            ticks.start();
         } else if (state == Running && clock.isValid()) {
             wallMs = clock.elapsed();
-            ownMs = ownClock.elapsed();
+            ticksMeanwhile = ticks.count();
         }
     });
 
@@ -157,10 +170,10 @@ void tst_ITcpClient::droppedConnectionComesBack()
     QCOMPARE(connectedAtAttempt, QList<bool>{false});
     // Back at the first retry, not a later one.
     QCOMPARE(retries.count(), 1);
-    // One retry period, not the first tick; late only by our own clock: right
-    // 1500 ms, a missed first retry or a doubled period 3000 ms: halfway.
-    QVERIFY2(wallMs > 1000 && ownMs < 2250,
-             qPrintable(QStringLiteral("%1 ms, %2 of our own").arg(wallMs).arg(ownMs)));
+    // One retry period, not the first tick; not late, in ticks: right
+    // 1500 ms, 60 ticks, a missed first retry or a doubled period 120: halfway.
+    QVERIFY2(wallMs > 1000 && ticksMeanwhile >= 0 && ticksMeanwhile < 90,
+             qPrintable(QStringLiteral("%1 ms, %2 ticks").arg(wallMs).arg(ticksMeanwhile)));
     // The client is connected once the system takes the connection; the peer
     // counts it when its own event comes, which a busy machine delays.
     QTRY_COMPARE(link.peer.connectionCount(), 2);
@@ -190,35 +203,36 @@ void tst_ITcpClient::refusedConnectionKeepsRetrying()
         link.peer.stopListening();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Socket error"));
 
-    // Watch how long the event loop is kept from running.
-    EventLoopStalls stalls;
+    // Watch how long each retry keeps the event loop from running.
+    RetryRuns retries(link.client.retryTimer());
 
     link.client.open();
     QVERIFY(link.client.socket());
     // Each attempt timed as the retry makes it, on this thread.
     QList<qint64> attempts;
-    QList<qint64> ownAttempts;
+    QList<int> ticksAtAttempts;
     QElapsedTimer clock;
-    OwnClock ownClock;
+    TestTicks ticks;
     clock.start();
-    ownClock.start();
+    ticks.start();
     connect(link.client.socket(), &QAbstractSocket::stateChanged, this,
             [&](QAbstractSocket::SocketState s) {
                 if (s == QAbstractSocket::ConnectingState) {
                     attempts.append(clock.elapsed());
-                    ownAttempts.append(ownClock.elapsed());
+                    ticksAtAttempts.append(ticks.count());
                 }
             });
     QTRY_VERIFY_WITH_TIMEOUT(attempts.size() >= 2, 30000);
-    // One retry period apart: right 1500 ms, a doubled period 3000 ms:
-    // halfway, on our own clock.
+    // One retry period apart: right 1500 ms, 60 ticks, a doubled period 120
+    // ticks: halfway.
     const qint64 apart = attempts.at(1) - attempts.at(0);
-    const qint64 ownApart = ownAttempts.at(1) - ownAttempts.at(0);
-    QVERIFY2(apart >= 1300 && ownApart < 2250,
-             qPrintable(QStringLiteral("%1 ms, %2 ms of our own").arg(apart).arg(ownApart)));
-    // Past the open's own 100 ms wait the window visibly freezes.
-    qInfo("%s", qPrintable(stalls.text()));
-    QVERIFY2(stalls.longestMs() < 150, qPrintable(stalls.text()));
+    const int ticksApart = ticksAtAttempts.at(1) - ticksAtAttempts.at(0);
+    QVERIFY2(apart >= 1300 && ticksApart < 90,
+             qPrintable(QStringLiteral("%1 ms, %2 ticks").arg(apart).arg(ticksApart)));
+    // A retry waits 30 ms for its connection at most; past the open's own
+    // 100 ms wait the window visibly freezes.
+    qInfo("%s", qPrintable(retries.text()));
+    QVERIFY2(retries.runs >= 1 && retries.longestMs() < 100, qPrintable(retries.text()));
     if (!listening)
         QCOMPARE(link.client.stateText(), QStringLiteral(" - Offline - Reconnecting"));
 
@@ -473,13 +487,24 @@ void tst_ITcpClient::dropMidReplyIsNotAnAnswer()
     QVERIFY(link.connect());
     QSignalSpy online(&link.client, &IInterface::interfaceStateChanged);
     link.peer.setFailureMode(ProcessorPeer::DropMidReply);
+    // Nothing to reconnect to until the test has looked: the client stays
+    // offline, with whatever the drop left of the request.
+    const quint16 port = link.peer.port();
+    link.peer.stopListening();
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("RemoteHostClosedError"));
     link.send("GA\"g\">1\r", WaitText, "GA\"g\">1=");
-    QTRY_VERIFY(online.count() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(online.count() >= 1, 30000);
     QCOMPARE(online.first().first().toBool(), false);
-    QTRY_COMPARE(link.client.state(), Running);
+    QCOMPARE(link.client.state(), Reconnecting);
+    // The drop ended the request: none waits for a reply, none is queued.
+    QVERIFY(!link.client.dispatcher()->isProcessing());
+    QCOMPARE(link.client.dispatcher()->dispatchState(), IDispatchThread::DispatchIdle);
+    QCOMPARE(link.client.queuedRequests(), 0);
     QVERIFY(link.protocol.lines.isEmpty());
     QVERIFY(link.protocol.timeouts.isEmpty());
+    QVERIFY(link.peer.listen(link.address, port));
+    QTRY_COMPARE_WITH_TIMEOUT(link.client.state(), Running, 30000);
+    QVERIFY(link.protocol.lines.isEmpty());
 
     // The half reply is gone with its connection: the next answer reads clean.
     link.peer.setFailureMode(ProcessorPeer::Healthy);
