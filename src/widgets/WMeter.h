@@ -50,6 +50,7 @@ public:
     double peakLevel() const { return m_peakLevel; }
     bool pollingEnabled() const { return m_pollingEnabled; }
     const QTimer &pollTimer() const { return m_pollTimer; }
+    const QTimer &peakFallTimer() const { return m_peakFallTimer; }
 
     // The band colours of the bar.
     static const QColor &grey();

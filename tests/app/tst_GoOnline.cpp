@@ -35,8 +35,8 @@
 #include "support/FaderDrag.h"
 #include "support/DispatchLog.h"
 #include "support/OnlineDesign.h"
-#include "support/OwnClock.h"
 #include "support/StartedApp.h"
+#include "support/TestTicks.h"
 #include "support/TimerHold.h"
 
 #include <QComboBox>
@@ -119,6 +119,55 @@ bool openThroughArchive(StartedApp &app, UFileDialog::TestHook &files, const QSt
     app.action(ActionOpen)->trigger();
     return model->currentPanel() && app.action(ActionGoOnline)->isEnabled();
 }
+
+// Each move of a meter's peak once armed, sorted by where it was made: in a
+// run of the meter's own fall timer (read before the timer's event reaches
+// the meter and after its slot), or anywhere else.
+class PeakMoves : public QObject
+{
+public:
+    explicit PeakMoves(WMeter *meter)
+        : m_meter(meter)
+    {
+        const_cast<QTimer &>(meter->peakFallTimer()).installEventFilter(this);
+        connect(&meter->peakFallTimer(), &QTimer::timeout, this, [this] {
+            if (m_armed && m_meter->peakLevel() != m_last) {
+                falls << m_last - m_meter->peakLevel();
+                m_last = m_meter->peakLevel();
+            }
+        });
+    }
+    void arm()
+    {
+        m_armed = true;
+        armedAt = m_last = m_meter->peakLevel();
+    }
+    // Notes a move made since the last look outside a fall.
+    void look()
+    {
+        if (m_armed && m_meter->peakLevel() != m_last) {
+            elsewhere << m_last - m_meter->peakLevel();
+            m_last = m_meter->peakLevel();
+        }
+    }
+
+    double armedAt = 0.0;
+    QList<double> falls;
+    QList<double> elsewhere;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Timer)
+            look();
+        return false;
+    }
+
+private:
+    WMeter *m_meter;
+    bool m_armed = false;
+    double m_last = 0.0;
+};
 
 // A transport whose connected flag the test sets.
 class FlagTransport : public IInterface
@@ -300,16 +349,16 @@ void tst_GoOnline::openedPanelSetGoesOnlineAndBack()
     QVERIFY(mute->rootProperty("checked").toBool());
 
     // The logic button: on at the press, off at the release, one write each
-    // (a late acknowledgement may repeat one on the wire).
+    // and nothing else (a late acknowledgement may repeat one on the wire).
     DispatchLog secondLog(model->pollingTimer(), transportTo(model, second.address()));
     QVERIFY(secondLog.client);
     const QString logicAddress = QStringLiteral("\"Logic 2\">1>1");
     QTest::mousePress(frame, Qt::LeftButton, {}, centreOf(logic));
     QTRY_COMPARE(second.attribute(logicAddress), QStringLiteral("O"));
-    QCOMPARE(secondLog.firstLinesOf("SA "), QList<QByteArray>{"SA \"Logic 2\">1>1=O"});
+    QCOMPARE(secondLog.firstLinesOf(QByteArray()), QList<QByteArray>{"SA \"Logic 2\">1>1=O"});
     QTest::mouseRelease(frame, Qt::LeftButton, {}, centreOf(logic));
     QTRY_COMPARE(second.attribute(logicAddress), QStringLiteral("F"));
-    QCOMPARE(secondLog.firstLinesOf("SA "),
+    QCOMPARE(secondLog.firstLinesOf(QByteArray()),
              (QList<QByteArray>{"SA \"Logic 2\">1>1=O", "SA \"Logic 2\">1>1=F"}));
 
     // A change made at the processor shows once the guard after the click is over.
@@ -585,11 +634,28 @@ void tst_GoOnline::faultyProcessorLeavesTheOtherPolling()
     ProcessorPeer *healthy = run.peers.at(1);
     faulty->setFailureMode(mode);
     run.goOnline();
-    QTRY_COMPARE(healthy->openConnections(), 1);
+    // The healthy one's polls, in ticks of a timer of ours as its client
+    // writes them (resends apart): a stalled thread only loses ticks.
+    DispatchLog log(run.model()->pollingTimer(), run.chassis(1)->transport());
+    QVERIFY(log.client);
     const QByteArray query("GA\"Gain 2\">2");
-    const int before = healthy->count(query);
-    QTRY_VERIFY_WITH_TIMEOUT(healthy->count(query) >= before + 3, 30000);
+    TestTicks ticks;
+    QList<int> ticksAtPolls;
+    log.atWrite = [&](const DispatchLog::Write &write) {
+        if (!write.resend && write.bytes.startsWith(query))
+            ticksAtPolls << ticks.count();
+    };
+    ticks.start();
+    QTRY_COMPARE(healthy->openConnections(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(ticksAtPolls.size() >= 4, 30000);
     QCOMPARE(run.chassis(1)->transport()->state(), Running);
+    // At its own pace whatever the other does: a poll every fourth tick of
+    // 250 ms, 40 of ours apart; every other one missed 80: halfway.
+    for (qsizetype n = 1; n < ticksAtPolls.size(); ++n)
+        QVERIFY2(ticksAtPolls.at(n) - ticksAtPolls.at(n - 1) < 60,
+                 qPrintable(QStringLiteral("poll %1 came %2 ticks after the one before")
+                                .arg(n + 1)
+                                .arg(ticksAtPolls.at(n) - ticksAtPolls.at(n - 1))));
 
     // The faulty one recovers once its device does.
     faulty->setFailureMode(ProcessorPeer::Healthy);
@@ -756,13 +822,18 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
     connect(&run.model()->pollingTimer(), &QTimer::timeout, &tickContext,
             [&pollingTicks] { ++pollingTicks; });
     QList<int> silentReads;
+    // From the first read of the silence on, every reply before it taken in.
+    PeakMoves peakMoves(meter);
     log.atWrite = [&](const DispatchLog::Write &write) {
         if (!write.bytes.startsWith("GL 1"))
             return;
         if (!write.resend)
             levelAtRead << qRound(meter->peakLevel());
-        if (silent)
+        if (silent) {
+            if (silentReads.isEmpty())
+                peakMoves.arm();
             silentReads << pollingTicks;
+        }
     };
     // The first read at once: asked by going online itself, before the first
     // tick of the polling timer or of the meters' own (by the first tick once
@@ -794,15 +865,20 @@ void tst_GoOnline::meterShowsTheDeviceLevelAndResumesAfterSilence()
     const int ticksMeanwhile = silentReads.at(2) - silentReads.at(0);
     QVERIFY2(ticksMeanwhile < 5, qPrintable(QString::number(ticksMeanwhile)));
     // The bar and its colour stay at the last reading, and the peak stays
-    // shown: nothing but a reading moves them. (The peak itself falls by its
-    // own timer once 2.5 s passed without a reading, which a stall can bring.)
+    // shown: nothing but a reading moves them.
     QCOMPARE(meter->rootProperty("colorStopPoint1"), bar);
     QCOMPARE(meter->rootProperty("colorAtPoint1").value<QColor>(), WMeter::green());
     QVERIFY(meter->rootProperty("isPeakEnabled").toBool());
-    // The peak kept, not reset to the floor: at the last reading's or below
-    // it by its own fall, never above.
-    QVERIFY2(qRound(meter->peakLevel()) <= -20 && meter->peakLevel() > meter->minimum(),
-             qPrintable(QString::number(meter->peakLevel())));
+    // The peak kept at the last reading's: only its own fall, once 2.5 s
+    // passed without a reading (which a stall can bring), lowers it, by a
+    // step of about 1 dB each time; no failed read moves it.
+    peakMoves.look();
+    QCOMPARE(qRound(peakMoves.armedAt), -20);
+    QVERIFY2(peakMoves.elsewhere.isEmpty(),
+             qPrintable(
+                 QStringLiteral("moved by %1 outside its fall").arg(peakMoves.elsewhere.value(0))));
+    for (const double fall : std::as_const(peakMoves.falls))
+        QVERIFY2(fall > 0.9 && fall < 1.2, qPrintable(QString::number(fall)));
     QCOMPARE(picture(), WMeterImage::greenPicture());
     peer->setMeters(1, {QStringLiteral("64"), QStringLiteral("64"), QStringLiteral("64"),
                         QStringLiteral("64")});
@@ -851,7 +927,8 @@ void tst_GoOnline::devicePanelEditsHoldOnline()
     struct Rate
     {
         double wall = -1;
-        double own = -1;
+        // Counted in ticks of a timer of ours, which a stalled thread only loses.
+        double inTicks = -1;
     };
     const auto readsPerSecond = [&](const QString &rate) -> Rate {
         meter->select(0);
@@ -865,6 +942,13 @@ void tst_GoOnline::devicePanelEditsHoldOnline()
         run.goOnline();
         // Timed as the client writes them, resends apart.
         DispatchLog log(run.model()->pollingTimer(), run.chassis(0)->transport());
+        TestTicks ticks;
+        QList<int> ticksAtReads;
+        log.atWrite = [&](const DispatchLog::Write &write) {
+            if (!write.resend && write.bytes.startsWith("GL 1"))
+                ticksAtReads << ticks.count();
+        };
+        ticks.start();
         if (!log.client
             || !QTest::qWaitFor([&] { return log.firstWritesOf("GL 1").size() >= 12; }, 30000))
             return {};
@@ -873,12 +957,12 @@ void tst_GoOnline::devicePanelEditsHoldOnline()
         const double between = double(reads.size() - 2);
         // From the second read: the first comes at once when going online.
         return {between * 1000.0 / double(reads.last().wallMs - reads.at(1).wallMs),
-                between * 1000.0 / double(reads.last().ownMs - reads.at(1).ownMs)};
+                between * 1000.0 / double((ticksAtReads.last() - ticksAtReads.at(1)) * ticks.ms())};
     };
-    // The slow rate on the wall clock, the fast one on the thread's own: a
-    // busy machine slows the reads, never speeds them up.
+    // The slow rate on the wall clock, the fast one in ticks: a busy machine
+    // or a stall slows the reads, never speeds them up.
     const double slow = readsPerSecond(QStringLiteral("1x/s")).wall;
-    const double fast = readsPerSecond(QStringLiteral("5x/s")).own;
+    const double fast = readsPerSecond(QStringLiteral("5x/s")).inTicks;
     QVERIFY2(slow > 0 && fast > 0, "no reads");
     // About one read a second of its own, and about five; a new meter's
     // 4x/s would give more than the first and the same as the second.
