@@ -21,7 +21,7 @@
 #include "AmplifierPeer.h"
 #include "support/DropFixture.h"
 #include "support/ModalDriver.h"
-#include "support/OwnClock.h"
+#include "support/TestTicks.h"
 #include "support/OnlineDesign.h"
 
 #include <QDialogButtonBox>
@@ -355,11 +355,16 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     QVERIFY(shareNear(shot, meterRect, QColor(0x21, 0xf3, 0x21)) > 0.05);
 
     // The reads come again every poll: posted by its first tick, one poll
-    // skipped would be the second. Counted in ticks.
+    // skipped would be the second. Counted in ticks: two reads, no more, up
+    // to the poll's second tick, which the test waits for.
     QTRY_VERIFY_WITH_TIMEOUT(peer.outputReads() >= 2 && peer.inputReads() >= 2, 30000);
     const qint64 second = sinceOnline.elapsed();
-    QTRY_VERIFY_WITH_TIMEOUT(posts.atPosts.size() >= 4, 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(posts.ticks >= 2, 30000);
+    QCoreApplication::processEvents();
     QCOMPARE(posts.atPosts.mid(0, 4), (QList<int>{0, 0, 1, 1}));
+    QVERIFY2(
+        posts.atPosts.size() == 4 || posts.atPosts.at(4) >= 2,
+        qPrintable(QStringLiteral("a fifth read posted at tick %1").arg(posts.atPosts.value(4))));
     // Not before the poll, 2000 ms after going online, on the wall clock.
     QVERIFY2(second > PollMs - 500, qPrintable(QString::number(second)));
     QCOMPARE(peer.lastAuthorization(),
@@ -413,11 +418,11 @@ void tst_GoOnlineAmplifier::amplifierPanelGoesOnlineAndBack()
     QTRY_COMPARE(peer.gain(1), std::pow(2.0, -5.0));
     // The first poll after its 2 s guard shows the level it wrote.
     QSignalSpy polled(chassis->restApiRepository(), &QrmRestApiRepository::qrmRestPostSuccess);
-    OwnClock guarded;
+    TestTicks guarded;
     guarded.start();
-    QTRY_VERIFY_WITH_TIMEOUT(!fader->amplifierGuard().isActive(), 10000);
-    QVERIFY2(guarded.elapsed() < 3000,
-             qPrintable(QStringLiteral("%1 ms of our own").arg(guarded.elapsed())));
+    QTRY_VERIFY_WITH_TIMEOUT(!fader->amplifierGuard().isActive(), 30000);
+    // Right 2000 ms from the drag, 80 ticks at most; a doubled guard 160: halfway.
+    QVERIFY2(guarded.count() < 120, qPrintable(QStringLiteral("%1 ticks").arg(guarded.count())));
     polled.clear();
     QTRY_VERIFY_WITH_TIMEOUT(!polled.isEmpty(), 6000);
     QCOMPARE(faderItem->property("value").toInt(), -60);
