@@ -3,11 +3,14 @@
 // the project tree, taken online with Go Online and pressed through the canvas.
 #include <QtTest>
 
+#include "HChassis.h"
+#include "HRoot.h"
 #include "UMessageBox.h"
 #include "WActiveCombo.h"
 #include "WComboSelection.h"
 #include "WRoomSelection.h"
 #include "WPropertyId.h"
+#include "support/DispatchLog.h"
 #include "support/DropFixture.h"
 #include "support/OnlineDesign.h"
 #include "support/QmlWarnings.h"
@@ -274,12 +277,21 @@ private:
                        << describe(edge[0]) << describe(edge[1]) << "text" << describe(text);
         return colours && frames;
     }
-    // Lets the peer answer the group's state query twice more.
+    // Lets the peer answer the group's state query twice more; the wait
+    // guards against a hang only.
     bool twoMorePolls(int group)
     {
         const QByteArray query = "GRC " + QByteArray::number(group);
         const int before = m_peer->count(query);
-        return QTest::qWaitFor([&] { return m_peer->count(query) >= before + 2; }, 5000);
+        return QTest::qWaitFor([&] { return m_peer->count(query) >= before + 2; }, 30000);
+    }
+    // The client of the design's processor.
+    IInterface *processorClient() const
+    {
+        QList<HNode *> nodes;
+        m_app->model->rootNode()->collectByCategory(QStringLiteral("Chassis"), &nodes);
+        auto *chassis = nodes.isEmpty() ? nullptr : qobject_cast<HChassis *>(nodes.first());
+        return chassis ? chassis->transport() : nullptr;
     }
 
     std::unique_ptr<UMessageBox::TestHook> m_boxes;
@@ -438,15 +450,17 @@ void tst_GoOnlineRooms::peerChangeReachesEveryTileAndLabel()
         }
         return true;
     };
-    // Counted in polls too: whether all show it as each query after the change
-    // comes; the reply to the first brings it, so all show it by the second.
+    // Counted in polls too: whether all show it as the client writes each
+    // query after the change (a resend after a late reply is no new poll);
+    // the reply to the first brings it, and the client writes the next one
+    // only once it has taken that reply in, so all show it by the second.
+    DispatchLog log(m_app->model->pollingTimer(), processorClient());
+    QVERIFY(log.client);
     QList<bool> shownAtQuery;
-    QObject queries;
-    connect(m_peer.get(), &ProcessorPeer::requestReceived, &queries,
-            [&](const QByteArray &command) {
-                if (command.startsWith("GRC 5"))
-                    shownAtQuery << allShowIt();
-            });
+    log.atWrite = [&](const DispatchLog::Write &write) {
+        if (!write.resend && write.bytes.startsWith("GRC 5"))
+            shownAtQuery << allShowIt();
+    };
     m_peer->setRoomCombinations(5, QStringLiteral("[1,3][2,4]"));
     // Long waits, a guard against a hang only: the polls counted below are
     // the check of when they follow.

@@ -9,6 +9,7 @@
 #include "IInterface.h"
 #include "MProject.h"
 #include "MobileReceiverPeer.h"
+#include "PFileProtocol.h"
 #include "UFileDialog.h"
 #include "UMessageBox.h"
 #include "USettingsStores.h"
@@ -265,7 +266,8 @@ void tst_MModelSend::newDesignSaveAndSendAsUserDoes()
     QCOMPARE(proposed, QList<int>({192, 168, 0, 1}));
     qApp->removeEventFilter(&progress);
     QCOMPARE(progress.shown, QStringList{QStringLiteral("Sending to Mobile Device...")});
-    QVERIFY(ended.size() == 1 || ended.wait(5000));
+    // The receiver's own thread: the wait guards against a hang only.
+    QVERIFY(ended.size() == 1 || ended.wait(30000));
     QCOMPARE(receiver.connectionCount(), 1);
     QCOMPARE(receiver.completeTransfers(), 1);
     QVERIFY(receiver.lastTransfer().data == bytes);
@@ -378,10 +380,15 @@ void tst_MModelSend::unfinishedSendIsReported_data()
     QTest::addColumn<MobileReceiverPeer::FailureMode>("mode");
     QTest::addColumn<bool>("abort");
     QTest::addColumn<QString>("how");
-    QTest::newRow("refused") << MobileReceiverPeer::Refuse << false << "failed";
-    QTest::newRow("dropped after 8 KB") << MobileReceiverPeer::DropAfter << false << "failed";
-    QTest::newRow("silent") << MobileReceiverPeer::Silence << false << "failed";
-    QTest::newRow("Abort pressed") << MobileReceiverPeer::Healthy << true << "was aborted";
+    // How long a write waits for the receiver: short only where the wait
+    // running out is the failure.
+    QTest::addColumn<int>("writeWaitMs");
+    constexpr int Long = PFileProtocol::DefaultWriteWaitMs;
+    QTest::newRow("refused") << MobileReceiverPeer::Refuse << false << "failed" << Long;
+    QTest::newRow("dropped after 8 KB")
+        << MobileReceiverPeer::DropAfter << false << "failed" << Long;
+    QTest::newRow("silent") << MobileReceiverPeer::Silence << false << "failed" << 300;
+    QTest::newRow("Abort pressed") << MobileReceiverPeer::Healthy << true << "was aborted" << Long;
 }
 
 void tst_MModelSend::unfinishedSendIsReported()
@@ -389,10 +396,11 @@ void tst_MModelSend::unfinishedSendIsReported()
     QFETCH(MobileReceiverPeer::FailureMode, mode);
     QFETCH(bool, abort);
     QFETCH(QString, how);
+    QFETCH(int, writeWaitMs);
     UMessageBox::TestHook boxes;
     StartedApp app;
     MModel *model = app.model.get();
-    model->setMobileWriteWaitMs(300);
+    model->setMobileWriteWaitMs(writeWaitMs);
     // More than every buffer between the two ends holds.
     const QString path = m_dir.filePath(QStringLiteral("big.cpz"));
     QByteArray filler(24 << 20, 'x');
@@ -423,7 +431,7 @@ void tst_MModelSend::unfinishedSendIsReported()
     QVERIFY(!model->sendPanelFile());
     qApp->removeEventFilter(&progress);
     QCOMPARE(progress.shown.size(), abort ? 1 : progress.shown.size());
-    QVERIFY(!receiver.transfers().isEmpty() || ended.wait(5000));
+    QVERIFY(!receiver.transfers().isEmpty() || ended.wait(30000));
     // Every connection the receiver saw ended by a reset, none complete.
     for (const MobileReceiverPeer::Transfer &transfer : receiver.transfers()) {
         QVERIFY(!transfer.complete);
@@ -522,7 +530,7 @@ void tst_MModelSend::cutTransferIsAFailure()
 
     WarningLog log;
     app.action(ActionSendToMobile)->trigger();
-    QVERIFY(!ended.isEmpty() || ended.wait(5000));
+    QVERIFY(!ended.isEmpty() || ended.wait(30000));
     const QStringList warnings = WarningLog::lines();
 
     QCOMPARE(boxes.shown().size(), 1);

@@ -61,7 +61,7 @@ void tst_BuilderPeers::arrayAnswersFromItsNamedState()
     QUdpSocket socket;
     QVERIFY(socket.bind(QHostAddress(QStringLiteral("127.0.42.94")), 0));
     socket.writeDatagram("ARRAY\r", QHostAddress(QStringLiteral("127.0.42.92")), 49494);
-    QTRY_VERIFY(socket.hasPendingDatagrams());
+    QTRY_VERIFY_WITH_TIMEOUT(socket.hasPendingDatagrams(), HangGuardMs);
     const QNetworkDatagram answer = socket.receiveDatagram();
     QCOMPARE(answer.data(), reply);
     QCOMPARE(answer.senderAddress(), QHostAddress(QStringLiteral("127.0.42.92")));

@@ -64,7 +64,8 @@ void tst_UHostProbe::loopbackAnswers()
     UHostProbe probe;
     QSignalSpy finished(&probe, &UHostProbe::finished);
     QVERIFY(probe.start(QHostAddress(QStringLiteral("127.0.19.91"))));
-    QVERIFY(finished.wait(5000));
+    // Another process: the wait guards against a hang only.
+    QVERIFY(finished.wait(30000));
     QCOMPARE(finished.first().first().value<UHostProbe::Outcome>(), UHostProbe::Answered);
 }
 
@@ -74,7 +75,7 @@ void tst_UHostProbe::missingProgramReportsFailureToStart()
     QSignalSpy finished(&probe, &UHostProbe::finished);
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("Host check could not start"));
     QVERIFY(probe.start(QHostAddress(QStringLiteral("127.0.19.92"))));
-    QVERIFY(finished.wait(5000));
+    QVERIFY(finished.wait(30000));
     QCOMPARE(finished.size(), 1);
     QCOMPARE(finished.first().first().value<UHostProbe::Outcome>(), UHostProbe::FailedToStart);
     QVERIFY(!probe.isRunning());

@@ -129,21 +129,27 @@ void tst_PFileProtocol::unfinishedTransferEndsWithReset_data()
 {
     QTest::addColumn<MobileReceiverPeer::FailureMode>("mode");
     QTest::addColumn<qint64>("size");
-    QTest::newRow("refused after accept") << MobileReceiverPeer::Refuse << qint64(5 << 20);
-    QTest::newRow("dropped after 8 KB") << MobileReceiverPeer::DropAfter << qint64(5 << 20);
+    // How long a write waits for the receiver: short only where the wait
+    // running out is the failure.
+    QTest::addColumn<int>("writeWaitMs");
+    QTest::newRow("refused after accept")
+        << MobileReceiverPeer::Refuse << qint64(5 << 20) << int(PFileProtocol::DefaultWriteWaitMs);
+    QTest::newRow("dropped after 8 KB") << MobileReceiverPeer::DropAfter << qint64(5 << 20)
+                                        << int(PFileProtocol::DefaultWriteWaitMs);
     // More than every buffer between the two ends can hold.
-    QTest::newRow("silent") << MobileReceiverPeer::Silence << qint64(24 << 20);
+    QTest::newRow("silent") << MobileReceiverPeer::Silence << qint64(24 << 20) << 300;
 }
 
 void tst_PFileProtocol::unfinishedTransferEndsWithReset()
 {
     QFETCH(MobileReceiverPeer::FailureMode, mode);
     QFETCH(qint64, size);
+    QFETCH(int, writeWaitMs);
     QTemporaryDir dir;
     const QString path = writeFile(dir, pattern(size));
     Link link;
     link.receiver.setDropAfterBytes(8192);
-    link.protocol.setWriteWaitMs(300);
+    link.protocol.setWriteWaitMs(writeWaitMs);
     MobileReceiverPeer::Transfer transfer;
     if (link.open(mode)) {
         QVERIFY(!link.protocol.sendFile(path));
@@ -173,16 +179,21 @@ void tst_PFileProtocol::receiverEndAfterTheLastByte_data()
     QTest::addColumn<PFileProtocol::Failure>("failure");
     // Whether the receiver itself saw the sender's end of the stream.
     QTest::addColumn<bool>("sawTheEnd");
+    // How long the sender waits for the receiver's end: short only for the
+    // receiver that never ends.
+    QTest::addColumn<int>("writeWaitMs");
+    constexpr int Long = PFileProtocol::DefaultWriteWaitMs;
     QTest::newRow("closes after the sender's end")
-        << MobileReceiverPeer::Healthy << PFileProtocol::Sent << PFileProtocol::NoFailure << true;
+        << MobileReceiverPeer::Healthy << PFileProtocol::Sent << PFileProtocol::NoFailure << true
+        << Long;
     QTest::newRow("closes in order at the last byte")
         << MobileReceiverPeer::CloseAfter << PFileProtocol::Sent << PFileProtocol::NoFailure
-        << false;
+        << false << Long;
     QTest::newRow("resets at the last byte")
         << MobileReceiverPeer::DropAfter << PFileProtocol::Failed << PFileProtocol::ReceiverReset
-        << false;
+        << false << Long;
     QTest::newRow("never ends") << MobileReceiverPeer::HoldOpen << PFileProtocol::Failed
-                                << PFileProtocol::NoReceiverEnd << true;
+                                << PFileProtocol::NoReceiverEnd << true << 2000;
 }
 
 void tst_PFileProtocol::receiverEndAfterTheLastByte()
@@ -191,14 +202,14 @@ void tst_PFileProtocol::receiverEndAfterTheLastByte()
     QFETCH(PFileProtocol::Outcome, outcome);
     QFETCH(PFileProtocol::Failure, failure);
     QFETCH(bool, sawTheEnd);
+    QFETCH(int, writeWaitMs);
     constexpr qint64 Size = 20000;
     QTemporaryDir dir;
     const QByteArray bytes = pattern(Size);
     const QString path = writeFile(dir, bytes);
     Link link;
     link.receiver.setDropAfterBytes(Size);
-    // The receiver that never ends is waited for this long.
-    link.protocol.setWriteWaitMs(2000);
+    link.protocol.setWriteWaitMs(writeWaitMs);
     QVERIFY(link.open(mode));
     QSignalSpy ended(&link.receiver, &MobileReceiverPeer::transferEnded);
 
