@@ -650,8 +650,10 @@ void tst_GoOnline::faultyProcessorLeavesTheOtherPolling()
     QTRY_VERIFY_WITH_TIMEOUT(ticksAtPolls.size() >= 4, 30000);
     QCOMPARE(run.chassis(1)->transport()->state(), Running);
     // At its own pace whatever the other does: a poll every fourth tick of
-    // 250 ms, 40 of ours apart; every other one missed 80: halfway.
-    for (qsizetype n = 1; n < ticksAtPolls.size(); ++n)
+    // 250 ms, 40 of ours apart; every other one missed 80: halfway. From the
+    // second poll: the first, asked by going online, keeps no step with the
+    // ticks.
+    for (qsizetype n = 2; n < ticksAtPolls.size(); ++n)
         QVERIFY2(ticksAtPolls.at(n) - ticksAtPolls.at(n - 1) < 60,
                  qPrintable(QStringLiteral("poll %1 came %2 ticks after the one before")
                                 .arg(n + 1)

@@ -616,9 +616,14 @@ void tst_MModelDialerCalls::watchdog()
     const quint16 port = pad.peer.port();
     const QHostAddress address = pad.peer.address();
     statuses.clear();
-    // Counted in ticks from here, after the last reply that started the watchdog.
+    // Counted in ticks from the last reply, which started the watchdog: each
+    // one starts the count again, after the dialer has taken it in. One comes
+    // after the silence before the peer goes.
     TestTicks ticks;
-    ticks.start();
+    QObject replies;
+    connect(pad.dialer->transform(), &TTransform::replyValueReady, &replies,
+            [&ticks] { ticks.start(); });
+    QTRY_VERIFY_WITH_TIMEOUT(ticks.isActive(), 30000);
     pad.peer.stopListening();
     pad.peer.dropConnections();
     QTRY_COMPARE_WITH_TIMEOUT(pad.dialer->statusText(), WDialer::noConnectionText(), 30000);
