@@ -8,7 +8,6 @@
 #include "app/widgets/LevelFixture.h"
 #include "PQVXProtocol.h"
 #include "WDialer.h"
-#include "support/OwnClock.h"
 #include "support/TestTicks.h"
 
 #include <QQuickItem>
@@ -543,22 +542,22 @@ void tst_WDialer::watchdogEndsCall()
 {
     Phone phone;
     QVERIFY(phone.dialer);
-    // Both clocks start before the reply that starts the watchdog.
+    // The clock and the ticks start before the reply that starts the watchdog.
     QElapsedTimer silent;
-    OwnClock ownSilent;
+    TestTicks ticks;
     silent.start();
-    ownSilent.start();
+    ticks.start();
     phone.reply(1, QStringLiteral("ACTIVE"));
     QStringList seen;
     connect(phone.dialer, &WDialer::statusTextChanged, this,
             [&] { seen << phone.dialer->statusText(); });
     // No transport: 5 s after the last state reply the call ends on the pad.
     QTRY_COMPARE_WITH_TIMEOUT(phone.dialer->statusText(), WDialer::noConnectionText(), 20000);
-    // 5000 ms; a watchdog of twice (10000) or half (2500) that would be the fault.
+    // 5000 ms, 200 ticks; a watchdog of twice (400 ticks) or half (2500 ms)
+    // that would be the fault: halfway.
     QVERIFY2(
-        ownSilent.elapsed() < 7500 && silent.elapsed() >= 3750,
-        qPrintable(
-            QStringLiteral("%1 ms, %2 of our own").arg(silent.elapsed()).arg(ownSilent.elapsed())));
+        ticks.count() < 300 && silent.elapsed() >= 3750,
+        qPrintable(QStringLiteral("%1 ms, %2 ticks").arg(silent.elapsed()).arg(ticks.count())));
     QCOMPARE(phone.dialer->dialerState(), WDialer::State_HangUp);
     QVERIFY(!phone.dialer->isCallDurationTimerActive());
     QVERIFY2(seen.contains(QStringLiteral("Call Ended")), qPrintable(seen.join('|')));
@@ -846,18 +845,19 @@ void tst_WDialer::loggingKeys()
     QVERIFY(setKey && clearKey);
     const QPoint setPoint =
         setKey->mapToScene(QPointF(setKey->width() / 2, setKey->height() / 2)).toPoint();
-    // Both clocks start before the press that starts the five seconds.
+    // The clock and the ticks start before the press that starts the five seconds.
     QElapsedTimer held;
-    OwnClock ownHeld;
+    TestTicks ticks;
     held.start();
-    ownHeld.start();
+    ticks.start();
     QTest::mousePress(&m_pEnv->frame, Qt::LeftButton, {}, setPoint);
     QTRY_VERIFY_WITH_TIMEOUT(phone.dialer->isLoggingActive(), 30000);
     const qint64 heldMs = held.elapsed();
-    const qint64 ownHeldMs = ownHeld.elapsed();
-    // 5000 ms; twice that (10000), or the long press's 800 ms, would be the fault.
-    QVERIFY2(ownHeldMs < 7500 && heldMs >= 2900,
-             qPrintable(QStringLiteral("%1 ms, %2 of our own").arg(heldMs).arg(ownHeldMs)));
+    const int heldTicks = ticks.count();
+    // 5000 ms, 200 ticks; twice that (400 ticks), or the long press's 800 ms,
+    // would be the fault: halfway.
+    QVERIFY2(heldTicks < 300 && heldMs >= 2900,
+             qPrintable(QStringLiteral("%1 ms, %2 ticks").arg(heldMs).arg(heldTicks)));
     QTRY_COMPARE(setKey->property("buttonState").toString(), QStringLiteral("HELD"));
     QTest::mouseRelease(&m_pEnv->frame, Qt::LeftButton, {}, setPoint);
     // The release enters the digit like any long press.
