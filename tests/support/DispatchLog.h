@@ -9,7 +9,6 @@
 
 #include "ITcpClient.h"
 #include "ITcpClientThread.h"
-#include "support/OwnClock.h"
 
 #include <QElapsedTimer>
 #include <QEvent>
@@ -29,20 +28,17 @@ public:
         int asked = 0; // first writes before it (resends apart)
         bool resend = false;
         qint64 wallMs = 0;
-        qint64 ownMs = 0;
     };
     struct Tick
     {
         int askedBefore = 0; // requests written or queued as the tick came
         qint64 wallMs = 0;
-        qint64 ownMs = 0;
     };
 
     DispatchLog(const QTimer &pollingTimer, IInterface *transport)
         : client(qobject_cast<ITcpClient *>(transport))
     {
         wall.start();
-        own.start();
         if (!client)
             return;
         // Ahead of the model's own handler: what was asked before the tick polls.
@@ -66,7 +62,6 @@ public:
                     client->dispatcher()->dispatchState() == IDispatchThread::ResendPending;
                 write.asked = firstWrites;
                 write.wallMs = wall.elapsed();
-                write.ownMs = own.elapsed();
                 if (!write.resend)
                     ++firstWrites;
                 writes << write;
@@ -141,7 +136,6 @@ public:
     std::function<void()> beforePoll;
     std::function<void(const Write &)> atWrite;
     QElapsedTimer wall;
-    OwnClock own;
 
 protected:
     // Nothing queued so far is written: every later write was asked after
@@ -156,7 +150,7 @@ protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
         if (event->type() == QEvent::Timer && client) {
-            ticks << Tick{firstWrites + client->queuedRequests(), wall.elapsed(), own.elapsed()};
+            ticks << Tick{firstWrites + client->queuedRequests(), wall.elapsed()};
             if (beforePoll)
                 beforePoll();
         }

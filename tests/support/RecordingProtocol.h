@@ -1,21 +1,18 @@
 #pragma once
 #include "IProtocolLink.h"
-#include "support/OwnClock.h"
 
 #include <QByteArrayList>
 #include <QElapsedTimer>
 #include <QStringList>
 
 // A protocol that keeps what the transport hands it: reply lines, time-outs
-// (with the time each came, on the wall clock and on the thread's own: the
-// dispatch calls it on the thread that made it), resets and offline notices.
+// (with the time each came on the wall clock), resets and offline notices.
 class RecordingProtocol : public IProtocolLink
 {
 public:
     RecordingProtocol()
     {
         m_clock.start();
-        m_ownClock.start();
     }
 
     bool processReply(const QByteArray &reply, const QString &key) override
@@ -28,7 +25,6 @@ public:
     {
         timeouts.append(expectedPrefix);
         timeoutTimes.append(m_clock.elapsed());
-        ownTimeoutTimes.append(m_ownClock.elapsed());
     }
     void reset() override { ++resets; }
     bool onOnlineStateChanged(bool online) override
@@ -42,11 +38,9 @@ public:
     QStringList keys;
     QStringList timeouts;
     QList<qint64> timeoutTimes;
-    QList<qint64> ownTimeoutTimes;
     int resets = 0;
     int offlineNotices = 0;
 
 private:
     QElapsedTimer m_clock;
-    OwnClock m_ownClock;
 };
