@@ -1,5 +1,7 @@
 #include "WWidgetFactory.h"
 
+#include "WFrame.h"
+#include "WLabel.h"
 #include "WWidget.h"
 #include "WidgetsLogging.h"
 
@@ -21,18 +23,30 @@ struct Kind
     // its file binds none of its root's values, or (the dial pad) its size
     // handlers settle the keys' size before its keys are made.
     bool valuesBeforeComplete = false;
+    // Made here under the file's root item rather than declared in the
+    // file: the kinds a panel holds by the thousand skip the engine's work
+    // for a second object (wrapper, id, context) per control.
+    WWidgetFactory::MakeWidget makeWidget = nullptr;
 };
+
+template<typename T>
+WWidget *makeUnder(QQuickItem *root)
+{
+    auto *widget = new T(root);
+    widget->setObjectName(QStringLiteral("widget"));
+    return widget;
+}
 
 // Looked up in this order; keys are case-sensitive.
 constexpr Kind kKinds[] = {
-    {"bounds", "QmlBounds.qml", true},
+    {"bounds", "QmlBounds.qml", true, makeUnder<WFrame>},
     {"button", "QmlButton.qml"},
     {"cmdbutton", "QmlCmdButton.qml"},
     {"dialer", "QmlDialer.qml", true},
     {"droplist", "QmlDroplist.qml"},
     {"image", "QmlImage.qml"},
-    {"frame", "QmlFrame.qml", true},
-    {"label", "QmlLabel.qml", true},
+    {"frame", "QmlFrame.qml", true, makeUnder<WFrame>},
+    {"label", "QmlLabel.qml", true, makeUnder<WLabel>},
     {"region", "QmlRegion.qml"},
     {"panellink", "QmlPanelLink.qml"},
     {"slider", "QmlFader.qml"},
@@ -96,8 +110,8 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
         return nullptr;
     }
     if (!incomplete || !kind->valuesBeforeComplete)
-        return createFromUrl(url);
-    WWidget *widget = widgetOf(makeItem(url, true));
+        return widgetOf(loadQuickItem(url), kind->makeWidget);
+    WWidget *widget = widgetOf(makeItem(url, true), kind->makeWidget);
     // An item without a widget completes now: nothing would complete it.
     if (!widget)
         completePending();
@@ -146,15 +160,21 @@ CDocument *WWidgetFactory::model() const
 
 WWidget *WWidgetFactory::createFromUrl(const QUrl &url)
 {
-    return widgetOf(loadQuickItem(url));
+    MakeWidget make = nullptr;
+    for (const Kind &kind : kKinds) {
+        if (kindUrl(QLatin1String(kind.key)) == url)
+            make = kind.makeWidget;
+    }
+    return widgetOf(loadQuickItem(url), make);
 }
 
-WWidget *WWidgetFactory::widgetOf(QQuickItem *item)
+WWidget *WWidgetFactory::widgetOf(QQuickItem *item, MakeWidget make)
 {
     if (!item)
         return nullptr;
     auto *widget =
-        item->findChild<WWidget *>(QStringLiteral("widget"), Qt::FindChildrenRecursively);
+        make ? make(item)
+             : item->findChild<WWidget *>(QStringLiteral("widget"), Qt::FindChildrenRecursively);
     if (!widget) {
         // Nothing refers to an item without a widget object.
         item->deleteLater();

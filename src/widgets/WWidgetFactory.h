@@ -20,10 +20,14 @@ class WWidget;
 // Turns a control key, the name of a widget element in a template or panel
 // file, into a live widget: loads the kind's QML file from the resources
 // into the application's QML context, places the new item under the canvas
-// item and answers the widget object declared inside the file.
+// item and answers the widget object declared inside the file, or, for the
+// kinds a panel holds by the thousand, made under the item here.
 class WWidgetFactory
 {
 public:
+    // Makes a kind's widget object under its root item.
+    using MakeWidget = WWidget *(*)(QQuickItem *root);
+
     WWidgetFactory();
     virtual ~WWidgetFactory();
 
@@ -58,7 +62,8 @@ private:
     WWidget *createKind(const QString &key, bool incomplete);
     QUrl kindUrl(const QString &key);
     QQuickItem *makeItem(const QUrl &url, bool incomplete);
-    WWidget *widgetOf(QQuickItem *item);
+    // The widget object made by make, or the one the item's file declares.
+    WWidget *widgetOf(QQuickItem *item, MakeWidget make);
 
     QQuickItem *m_pParentItem = nullptr;
     QQmlContext *m_pContext = nullptr;

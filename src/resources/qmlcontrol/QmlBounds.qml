@@ -1,7 +1,7 @@
 import QtQuick
-import wframe
 
-// The invisible extent of a control made from a template.
+// The invisible extent of a control made from a template. The factory makes
+// its widget object under it.
 Rectangle {
     id: bounds
     x: 0
@@ -15,9 +15,4 @@ Rectangle {
     border.color: "transparent"
 
     property bool selEnable: false
-
-    WFrame {
-        id: wwidget
-        objectName: "widget"
-    }
 }

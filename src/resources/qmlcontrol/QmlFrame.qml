@@ -1,5 +1,4 @@
 import QtQuick
-import wframe
 
 // A filled rectangle with an optional border, placed from the graphics palette.
 Rectangle {
@@ -11,7 +10,8 @@ Rectangle {
 
     // The widget object takes the colours and the corner radius from the
     // interface, and draws the fill, the corners and the border from these
-    // (no bindings: a panel holds frames by the thousand).
+    // (no bindings: a panel holds frames by the thousand). The factory makes
+    // the widget object under this item.
     property color fieldColor
     property color borderColor
     property real frameRadius
@@ -20,9 +20,4 @@ Rectangle {
     property real trueWidth
     property bool selEnable: true
     property bool hasBorder: true
-
-    WFrame {
-        id: wwidget
-        objectName: "widget"
-    }
 }

@@ -1,12 +1,11 @@
 import QtQuick
-import wlabel
 
 // A label of a panel. Its text comes from files and devices, so it is shown
 // as plain text; bold, italic and underline are faces of the font. A bare
 // Text: a panel holds thousands of labels and none needs a control's style.
 // The widget object sets the colour and the font from the values below and
 // the interface's, and keeps them following (no bindings: they would cost
-// more than the label).
+// more than the label). The factory makes the widget object under this item.
 Text {
     id: label
     width: 75
@@ -29,9 +28,4 @@ Text {
     property bool faceBold
     property bool faceItalic
     property bool faceUnderline
-
-    WLabel {
-        id: wwidget
-        objectName: "widget"
-    }
 }
