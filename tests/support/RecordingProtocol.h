@@ -10,10 +10,7 @@
 class RecordingProtocol : public IProtocolLink
 {
 public:
-    RecordingProtocol()
-    {
-        m_clock.start();
-    }
+    RecordingProtocol() { m_clock.start(); }
 
     bool processReply(const QByteArray &reply, const QString &key) override
     {
