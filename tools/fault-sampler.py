@@ -491,52 +491,108 @@ class Tests:
 # ------------------------------------------------------------------ workers
 
 class Worker:
+    """One scratch copy and its build. With --from, the copy is of a built
+    checkout at the same commit, build folder included, and every build and
+    test runs in a private mount namespace with the copy mounted at that
+    checkout's path: the build's absolute paths then name the copy, it is
+    current from the start, and its precompiled headers hash as the
+    checkout's did, so the compiler cache answers a restored file."""
+
     def __init__(self, index, args, head):
         self.index = index
         self.args = args
         self.dir = os.path.join(os.path.abspath(args.scratch), "sampler-%d" % index)
         self.head = head
-        self.build = os.path.join(self.dir, "build-asan")
-        self.env = dict(os.environ, CCACHE_BASEDIR=self.dir, CC="clang", CXX="clang++")
+        self.root = os.path.abspath(args.from_dir) if args.from_dir else self.dir
+        self.build = os.path.join(self.root, "build-asan")
+        self.env = dict(os.environ, CCACHE_BASEDIR=self.root, CC="clang", CXX="clang++")
 
     def log(self, msg):
         with PRINT_LOCK:
             print("[worker %d] %s" % (self.index, msg), flush=True)
 
+    def inside(self, cmd, net=False):
+        """cmd as the worker's processes run it: in the copy, seen at root."""
+        flags = (["--mount"] if self.args.from_dir else []) + (["--net"] if net else [])
+        script = ('[ -z "$SAMPLER_COPY" ] || mount --bind "$SAMPLER_COPY" "$SAMPLER_ROOT"; '
+                  '[ -z "$SAMPLER_NET" ] || ip link set lo up; cd "$SAMPLER_ROOT" && exec "$@"')
+        wrapped = ["bash", "-c", script, "_", *cmd]
+        return (["unshare", *flags] if flags else []) + wrapped
+
+    def inside_env(self, net=False, extra=None):
+        env = dict(self.env, SAMPLER_ROOT=self.root,
+                   SAMPLER_COPY=self.dir if self.args.from_dir else "",
+                   SAMPLER_NET="1" if net else "")
+        env.update(extra or {})
+        return env
+
     def prepare(self):
-        if not os.path.isdir(self.dir):
-            os.makedirs(os.path.dirname(self.dir), exist_ok=True)
-            git("worktree", "add", "--detach", self.dir, self.head)
+        self.restore_interrupted()
+        if self.args.from_dir:
+            marker = os.path.join(self.dir, ".sampler-copy")
+            if not (os.path.exists(marker) and open(marker).read().strip() == self.head):
+                self.log("copying %s" % self.root)
+                if os.path.isdir(self.dir):
+                    subprocess.run(["rm", "-rf", self.dir], check=True)
+                os.makedirs(self.dir)
+                tar = subprocess.Popen(["tar", "-C", self.root, "--exclude=./.git",
+                                        "--exclude=./build", "--exclude=./build-release",
+                                        "-cf", "-", "."], stdout=subprocess.PIPE)
+                subprocess.run(["tar", "-C", self.dir, "-xpf", "-"], stdin=tar.stdout,
+                               check=True)
+                if tar.wait() != 0:
+                    raise RuntimeError("could not copy %s" % self.root)
+                with open(marker, "w") as f:
+                    f.write(self.head + "\n")
         else:
-            git("checkout", "--detach", "-f", self.head, cwd=self.dir)
-            git("checkout", "--", "src", cwd=self.dir)
-        if not os.path.exists(os.path.join(self.build, "build.ninja")):
-            self.log("configuring %s" % self.build)
-            subprocess.run(["cmake", "-S", ".", "-B", "build-asan", "-G", "Ninja",
-                            "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1",
-                            "-DBUILDER_ASAN=ON", "-DBUILDER_FUZZ=ON", "-DBUILDER_SHARED_CORE=ON",
-                            "-DBUILDER_WERROR=ON", "-DBUILDER_UNITY=OFF"],
-                           cwd=self.dir, env=self.env, check=True, capture_output=True)
+            if not os.path.isdir(self.dir):
+                os.makedirs(os.path.dirname(self.dir), exist_ok=True)
+                git("worktree", "add", "--detach", self.dir, self.head)
+            else:
+                git("checkout", "--detach", "-f", self.head, cwd=self.dir)
+                git("checkout", "--", "src", cwd=self.dir)
+            if not os.path.exists(os.path.join(self.dir, "build-asan", "build.ninja")):
+                self.log("configuring build-asan")
+                p = subprocess.run(self.inside(
+                    ["cmake", "-S", ".", "-B", "build-asan", "-G", "Ninja",
+                     "-DCMAKE_BUILD_TYPE=Debug", "-DCMAKE_CXX_FLAGS_DEBUG=-g1 -O1",
+                     "-DBUILDER_ASAN=ON", "-DBUILDER_FUZZ=ON", "-DBUILDER_SHARED_CORE=ON",
+                     "-DBUILDER_WERROR=ON", "-DBUILDER_UNITY=OFF",
+                     # moc runs on as many cores per worker as ninja does.
+                     "-DCMAKE_AUTOGEN_PARALLEL=%d" % self.args.build_jobs]),
+                    env=self.inside_env(), capture_output=True, text=True)
+                if p.returncode != 0:
+                    raise RuntimeError("configure failed:\n" + p.stdout + p.stderr)
         ok, out = self.build_targets([])
         if not ok:
             raise RuntimeError("worker %d: the unchanged library does not build:\n%s"
                                % (self.index, out[-3000:]))
 
+    def restore_interrupted(self):
+        """A run stopped inside a fault leaves the original line beside it."""
+        saved = os.path.join(self.dir, ".sampler-fault")
+        if os.path.exists(saved):
+            with open(saved, encoding="utf-8") as f:
+                rel, text = f.read().split("\n", 1)
+            with open(os.path.join(self.dir, rel), "w", encoding="utf-8") as f:
+                f.write(text)
+            os.remove(saved)
+
     def build_targets(self, tests):
         cmd = ["cmake", "--build", "build-asan", "--target", "buildercore", "builderpeers",
                *tests, "--", "-j%d" % self.args.build_jobs]
-        p = subprocess.run(cmd, cwd=self.dir, env=self.env, capture_output=True, text=True)
+        p = subprocess.run(self.inside(cmd), env=self.inside_env(), capture_output=True,
+                           text=True)
         return p.returncode == 0, p.stdout + p.stderr
 
     def run_test(self, name):
         """'passed', 'failed' or 'timeout', and the output."""
-        env = dict(self.env,
-                   ASAN_OPTIONS="detect_leaks=1:halt_on_error=1",
-                   UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1",
-                   LSAN_OPTIONS="suppressions=%s/tests/lsan.supp" % self.dir)
-        cmd = ["unshare", "--net", "bash", "-c",
-               'ip link set lo up && cd "$1" && exec ctest -R "^$2\\$" --output-on-failure',
-               "_", self.build, name]
+        env = self.inside_env(net=True, extra={
+            "ASAN_OPTIONS": "detect_leaks=1:halt_on_error=1",
+            "UBSAN_OPTIONS": "halt_on_error=1:print_stacktrace=1",
+            "LSAN_OPTIONS": "suppressions=%s/tests/lsan.supp" % self.root})
+        cmd = self.inside(["ctest", "--test-dir", "build-asan", "-R", "^%s$" % name,
+                           "--output-on-failure"], net=True)
         p = subprocess.Popen(cmd, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                              text=True, start_new_session=True)
         try:
@@ -547,19 +603,20 @@ class Worker:
             return "timeout", out
         if re.search(r"\*\*\*Timeout", out):
             return "timeout", out
-        if p.returncode != 0:
-            return "failed", out
-        if not re.search(r"tests passed, 0 tests failed", out):
+        if p.returncode != 0 or not re.search(r"tests passed, 0 tests failed", out):
             return "failed", out
         return "passed", out
 
     def run_fault(self, fault):
         start = time.time()
         path = os.path.join(self.dir, fault["file"])
-        with open(path, encoding="utf-8", errors="replace") as f:
-            lines = f.read().split("\n")
+        with open(path, encoding="utf-8") as f:
+            original = f.read()
+        lines = original.split("\n")
         assert lines[fault["line"] - 1] == fault["original"], "scratch copy differs from HEAD"
         lines[fault["line"] - 1] = fault["mutated"]
+        with open(os.path.join(self.dir, ".sampler-fault"), "w", encoding="utf-8") as f:
+            f.write(fault["file"] + "\n" + original)
         with open(path, "w", encoding="utf-8") as f:
             f.write("\n".join(lines))
         fault.update(outcome="passed", tier="", caught_by="", tests_run=[])
@@ -585,7 +642,7 @@ class Worker:
                 if caught:
                     break
         finally:
-            git("checkout", "--", fault["file"], cwd=self.dir)
+            self.restore_interrupted()
         fault["seconds"] = round(time.time() - start)
         return fault
 
@@ -625,6 +682,9 @@ def main():
     ap.add_argument("--tier2-cap", type=int, default=8,
                     help="most tests that name the function to run (default 8)")
     ap.add_argument("--scratch", default="/work/scratch", help="where the scratch copies go")
+    ap.add_argument("--from", dest="from_dir", metavar="CHECKOUT",
+                    help="copy this checkout (clean, at HEAD) with its built build-asan/ "
+                    "instead of building each scratch copy from the compiler cache")
     ap.add_argument("--out", default="fault-sample.tsv", help="one row per fault (TSV)")
     ap.add_argument("--list", action="store_true", help="draw and print, build nothing")
     args = ap.parse_args()
@@ -665,6 +725,19 @@ def main():
         return 0
 
     head = git("rev-parse", "HEAD").strip()
+    if args.from_dir:
+        # Its build must be of the sources this draw read.
+        head = git("rev-parse", "HEAD", cwd=args.from_dir).strip()
+        if git("--no-optional-locks", "status", "--porcelain", "--untracked-files=no",
+               cwd=args.from_dir).strip() or subprocess.run(
+                   ["git", "diff", "--quiet", head, "HEAD", "--", "src", "tests", "cmake",
+                    "CMakeLists.txt"], cwd=ROOT).returncode != 0:
+            print("%s is not a clean checkout of HEAD's sources" % args.from_dir,
+                  file=sys.stderr)
+            return 2
+        if not os.path.exists(os.path.join(args.from_dir, "build-asan", "build.ninja")):
+            print("%s has no build-asan/" % args.from_dir, file=sys.stderr)
+            return 2
     work = queue.Queue()
     for f in faults:
         work.put(f)
