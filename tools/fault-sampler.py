@@ -290,8 +290,14 @@ def edits(info):
         out["boundary"].append((m.start(), m.end(), swap))
     for m in re.finditer(r"\b(if|while)\s*\(", mask):
         close = matching_paren(mask, m.end() - 1)
-        if close > 0:
-            cond = line[m.end():close]
+        cond = line[m.end():close] if close > 0 else ""
+        decl = re.match(r"^\s*(const\s+)?[\w:<>]+[\s*&]+(\w+)\s*=", cond)
+        if not cond or ";" in mask[m.end():close]:
+            continue
+        if decl:
+            # The variable a condition declares is tested after an init-statement.
+            out["negate"].append((m.end(), close, cond + "; !" + decl.group(2)))
+        else:
             out["negate"].append((m.end(), close, "!(" + cond + ")"))
     for m in re.finditer(r"(?<=\s)(==|!=)(?=\s)", mask):
         out["negate"].append((m.start(), m.end(), "!=" if m.group(1) == "==" else "=="))
