@@ -13,6 +13,8 @@ built, tested, and taken out again with git checkout. See README.md, Tests.
   python3 tools/fault-sampler.py --files src/core/UWords.cpp --count 5
   python3 tools/fault-sampler.py --diff main --count 10    # lines HEAD changed
   python3 tools/fault-sampler.py --list --count 30         # draw only
+  python3 tools/fault-sampler.py --from ../main --stratify 15 --count 150 --jobs 4
+                                    # copy main's ready build-asan/ (same sources)
 
 The seed is printed; --seed repeats a draw (same HEAD, same options).
 """
