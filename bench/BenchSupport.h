@@ -25,8 +25,10 @@
 #include <QLoggingCategory>
 #include <QList>
 #include <QString>
+#include <QThread>
 
 #include <malloc.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -37,6 +39,44 @@
 #include <memory>
 
 namespace Bench {
+
+// The processor the figures were taken on, from /proc/cpuinfo.
+inline QByteArray cpuModel()
+{
+    QFile info(QStringLiteral("/proc/cpuinfo"));
+    if (info.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : info.readAll().split('\n')) {
+            if (line.startsWith("model name")) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon >= 0)
+                    return line.mid(colon + 1).trimmed();
+            }
+        }
+    }
+    return QByteArrayLiteral("unknown processor");
+}
+
+// The cores the process may run on: its affinity (taskset) when it can be
+// read, else the cores Qt counts.
+inline int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return CPU_COUNT(&set);
+    return QThread::idealThreadCount();
+}
+
+// A ratio is read against the machine it was taken on: every benchmark's
+// output starts with the processor and the cores it ran on.
+inline bool printMachine()
+{
+    std::printf("machine: %s, %d cores usable of %d\n", cpuModel().constData(), usableCores(),
+                int(sysconf(_SC_NPROCESSORS_ONLN)));
+    std::fflush(stdout);
+    return true;
+}
+inline const bool MachinePrinted = printMachine();
 
 // Without a display, as the suite runs, unless told otherwise.
 inline void runHeadless()
@@ -247,8 +287,9 @@ public:
         check(r <= bound, path, size);
     }
 
-    // Growth when the input doubles: the trimmed mean of the rounds' own
-    // ratios when both sizes ran in the same rounds.
+    // Growth when the input grows fourfold (linear work reads 4, quadratic
+    // 16): the trimmed mean of the rounds' own ratios when both sizes ran in
+    // the same rounds.
     void growth(const char *path, const char *sizes, const Samples &small, const Samples &large,
                 double target)
     {

@@ -1,6 +1,7 @@
 // Design import and reload against a bare SAX pass over the same bytes, in
 // one run, on the designs a large installation has: eight processors, one
-// processor holding 17k and 34k nodes, and 800 parameter sets. Prints each
+// processor holding 8.5k and 34k nodes (the growth over a fourfold design),
+// and 800 parameter sets. Prints each
 // ratio with its spread and the resident memory per imported node; exits
 // with 1 when a ratio misses its target.
 //
@@ -29,6 +30,9 @@ using Bench::Samples;
 // Resident bytes per imported node, measured on the 34k design (1,300);
 // the ceiling is a fifth above that.
 constexpr double NodeBytesCeiling = 1560;
+// Growth over a fourfold design: linear work reads 4, quadratic 16; the line
+// sits between them, far from both.
+constexpr double GrowthTarget = 6.0;
 
 void bareSaxPass(const QByteArray &bytes)
 {
@@ -140,10 +144,10 @@ int main(int argc, char *argv[])
 
     using Bench::OneProcessorBlocks;
     Design eight{"eight-processors", {}};
-    Design half{"one-processor-half", {1, 16, OneProcessorBlocks / 2}};
+    Design quarter{"one-processor-quarter", {1, 16, OneProcessorBlocks / 4}};
     Design full{"one-processor", {1, 16, OneProcessorBlocks}};
     Design sets{"parameter-sets", {8, 16, 2484, -1, 800}};
-    Design *designs[] = {&eight, &half, &full, &sets};
+    Design *designs[] = {&eight, &quarter, &full, &sets};
 
     // Memory first, while the heap holds nothing else of size.
     double nodeKiB = 0;
@@ -180,11 +184,11 @@ int main(int argc, char *argv[])
         report.ratio(QByteArray("reload ").append(design->name).constData(),
                      design->size().constData(), design->reload, 2.5, 4.5);
     const QByteArray sizes =
-        QByteArray::number(half.nodes) + " -> " + QByteArray::number(full.nodes);
-    report.growth("import growth one-processor", sizes.constData(), half.import.step,
-                  full.import.step, 2.2);
-    report.growth("reload growth one-processor", sizes.constData(), half.reload.step,
-                  full.reload.step, 2.2);
+        QByteArray::number(quarter.nodes) + " -> " + QByteArray::number(full.nodes);
+    report.growth("import growth one-processor", sizes.constData(), quarter.import.step,
+                  full.import.step, GrowthTarget);
+    report.growth("reload growth one-processor", sizes.constData(), quarter.reload.step,
+                  full.reload.step, GrowthTarget);
     report.memory("resident memory per node", nodeKiB, memoryNodes, NodeBytesCeiling);
     return report.exitCode();
 }

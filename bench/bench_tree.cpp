@@ -2,8 +2,8 @@
 // tree cleared, the new one built with its drag keys, graphics, system and
 // links) on one processor of 17k and of 34k nodes, against a bare
 // QStandardItemModel of the same shape built and deleted with none of the
-// application's code: the ratio, the growth when the design doubles and
-// the resident memory per entry of that shape. Beside them, clearing a tree
+// application's code: the ratio, the growth when the design grows fourfold
+// (8.5k to 34k nodes) and the resident memory per entry of that shape. Beside them, clearing a tree
 // that was expanded whole and shown, against clearing the bare model of its
 // shape expanded whole in a plain tree view. Exits with 1 when a ratio misses
 // its target.
@@ -34,6 +34,9 @@ namespace {
 // every entry was made at once); the ceiling is a fifth above that.
 constexpr double ItemBytesCeiling = 130;
 constexpr double TreeTarget = 2.0;
+// Growth over a fourfold design: a linear build reads 4, a quadratic one 16;
+// the line sits between them, far from both.
+constexpr double GrowthTarget = 6.0;
 // Clearing a tree expanded whole: its entries carry icons, keys and node
 // addresses that the bare model's do not. A debug build measured 2.1-2.6 under
 // a load of 10 against the bare model deleted with no view.
@@ -106,10 +109,12 @@ int main(int argc, char *argv[])
     constexpr int Blocks = Bench::OneProcessorBlocks;
     // The models share the process's command processor, which each would
     // delete on its way out: they stay until the process ends.
+    Project &quarter = *new Project(dir, "quarter", Blocks / 4);
     Project &half = *new Project(dir, "half", Blocks / 2);
     Project &full = *new Project(dir, "full", Blocks);
 
     Bench::runRounds(Bench::rounds(), {
+                                          [&] { quarter.pair.step.add(quarter.treeBuild()); },
                                           [&] { half.pair.baseline.add(half.bareBuild()); },
                                           [&] { half.pair.step.add(half.treeBuild()); },
                                           [&] { full.pair.baseline.add(full.bareBuild()); },
@@ -158,9 +163,10 @@ int main(int argc, char *argv[])
     const QByteArray fullSize = QByteArray::number(full.shape.entries()) + " entries";
     report.ratio("project tree build", halfSize.constData(), half.pair, TreeTarget, TreeTarget);
     report.ratio("project tree build", fullSize.constData(), full.pair, TreeTarget, TreeTarget);
-    const QByteArray sizes = QByteArray::number(half.shape.entries()) + " -> "
+    const QByteArray sizes = QByteArray::number(quarter.shape.entries()) + " -> "
                              + QByteArray::number(full.shape.entries());
-    report.growth("project tree growth", sizes.constData(), half.pair.step, full.pair.step, 2.2);
+    report.growth("project tree growth", sizes.constData(), quarter.pair.step, full.pair.step,
+                  GrowthTarget);
     report.ratio("clearing an expanded tree", halfSize.constData(), clearing, ClearTarget,
                  ClearDebugBound);
     report.memory("resident memory per tree entry", full.builtKiB, full.shape.entries(),
