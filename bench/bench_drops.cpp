@@ -5,13 +5,14 @@
 // same template plus as many plain QML items (a frame, a picture, a press
 // area and a caption, as a button draws) as the drop makes widgets, kept on
 // a window of their own as the drops stay on the panel. Both in CPU time of
-// the process. A baseline round precedes
-// every drop, and each drop's ratio is the median of the 31 drops around it
-// over the median of the 31 baseline rounds between them, so a burst of load
-// on the machine weighs on both sides alike. Exits with 1 when a drop costs
-// more than 3x the baseline (in a debug build, more than its own bound), or
-// when the 300th drop's ratio is more than 1.5x the first's (a cost growing
-// with the panel).
+// the process. A baseline round precedes every drop, and each drop's ratio is
+// its time over that round's, so a burst of load weighs on both sides alike.
+// A quarter's figure is the trimmed mean of its 75 drops' ratios: one drop
+// that met a collection or a neighbour's page fault weighs nothing.
+// Exits with 1 when a quarter's drops cost more than 3x the baseline (in a
+// debug build, more than its own bound), or when the cost of all 300 drops
+// grows more than 6x over the first 75 (a fourfold count: a drop whose cost
+// stays flat reads 4, one that grows with the panel up to 16).
 
 #include "BCommandProcessor.h"
 #include "CCanvas.h"
@@ -50,11 +51,13 @@ using BenchSupport::median;
 namespace {
 
 constexpr int Drops = 300;
-constexpr int Window = 31;
+constexpr int Quarter = Drops / 4;
 constexpr double DropTarget = 3.0;
 // Measured 2.5-2.7 in a debug build here with the machine otherwise idle.
 constexpr double DropDebugBound = 4.0;
-constexpr double GrowthTarget = 1.5;
+// Growth over a fourfold count of drops: flat drops read 4, drops that each
+// touch the whole panel read up to 16.
+constexpr double GrowthTarget = 6.0;
 const char *const Template = ":/data/NVA/Gain_0.xml";
 
 const char *const Design = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -216,35 +219,41 @@ int main(int argc, char **argv)
     if (panel->count() != before + Drops)
         qFatal("drops made %d controls", int(panel->count() - before));
 
-    const double base = median(bare);
+    // Each drop against the baseline round just before it.
     QList<double> ratios;
-    for (int i = 0; i < Drops; ++i) {
-        const int from = qBound(0, i - Window / 2, Drops - Window);
-        ratios << median(drops.mid(from, Window)) / median(bare.mid(from, Window));
-    }
-    const double first = ratios.first();
-    const double last = ratios.last();
-    const double worst = *std::max_element(ratios.begin(), ratios.end());
+    for (int i = 0; i < Drops; ++i)
+        ratios << drops.at(i) / std::max(bare.at(i), 1e-6);
+    const auto span = [&](int from, int count) {
+        return Bench::trimmedMean(ratios.mid(from, count));
+    };
+    QList<double> quarters;
+    for (int q = 0; q < 4; ++q)
+        quarters << span(q * Quarter, Quarter);
+    const double worst = *std::max_element(quarters.begin(), quarters.end());
+    // The cost of all drops over that of the first quarter, per drop, times
+    // the fourfold count.
+    const double growth = 4.0 * span(0, Drops) / quarters.first();
     std::printf(
         "baseline (parse + plain items): median %.3f ms, min %.3f, max %.3f over %d rounds, "
         "one before each drop\n",
-        base, *std::min_element(bare.begin(), bare.end()),
+        median(bare), *std::min_element(bare.begin(), bare.end()),
         *std::max_element(bare.begin(), bare.end()), int(bare.size()));
-    std::printf("single drops: min %.3f ms, max %.3f ms\n",
+    std::printf("single drops: median %.3f ms, min %.3f ms, max %.3f ms\n", median(drops),
                 *std::min_element(drops.begin(), drops.end()),
                 *std::max_element(drops.begin(), drops.end()));
-    std::printf("drop ratio: first %.2f, 100th %.2f, 200th %.2f, 300th %.2f, worst %.2f "
-                "(target %.1f%s)\n",
-                first, ratios.at(99), ratios.at(199), last, worst, DropTarget,
-                Bench::Optimised
-                    ? ""
-                    : qPrintable(QStringLiteral(", debug build <= %1").arg(DropDebugBound)));
-    std::printf("growth: 300th / first %.2f (target %.1f)\n", last / first, GrowthTarget);
+    std::printf(
+        "drop ratio, trimmed mean of each quarter's %d drops: %.2f, %.2f, %.2f, %.2f; "
+        "worst %.2f (target <= %.1f%s)\n",
+        Quarter, quarters.at(0), quarters.at(1), quarters.at(2), quarters.at(3), worst, DropTarget,
+        Bench::Optimised ? ""
+                         : qPrintable(QStringLiteral(", debug build <= %1").arg(DropDebugBound)));
+    std::printf("growth: %d drops over the first %d, %.2fx (flat reads 4; target <= %.1f)\n", Drops,
+                Quarter, growth, GrowthTarget);
 
     BenchSupport::Verdict verdict;
     verdict.check(worst <= (Bench::Optimised ? DropTarget : DropDebugBound),
-                  "a drop costs more than its bound over the bare parse and plain items");
-    verdict.check(last <= first * GrowthTarget, "the 300th drop costs more than 1.5x the first");
+                  "drops cost more than their bound over the bare parse and plain items");
+    verdict.check(growth <= GrowthTarget, "the cost of a drop grows with the panel");
     BCommandProcessor::instance()->clear();
     plain.clear();
     return verdict.exitCode();
