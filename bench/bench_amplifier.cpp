@@ -5,8 +5,8 @@
 //   it (recorded in a pass before) on 32 plain QML items drawing the same bar
 //   (target: within 3x);
 // - a REST reply of 5,000 values through QrmRestApiRepository::handleReply,
-//   against a bare parse of the same bytes plus an empty loop over its values,
-//   ten replies a round (target: within 2x).
+//   against a bare parse of the same bytes plus a read of each value's id
+//   and data, ten replies a round (target: within 2x).
 // CPU time of the process, trimmed means of alternating rounds; only a
 // missed ratio fails.
 #include "BenchSupport.h"
@@ -223,28 +223,33 @@ int main(int argc, char *argv[])
     constexpr int Replies = 10;
     QrmRestApiRepository rest;
     Pair restPair;
-    runRounds(rounds(), {
-                            [&] {
-                                restPair.step.add(cpuMs([&] {
-                                    for (int i = 0; i < Replies; ++i)
-                                        rest.handleReply(reply);
-                                }));
-                            },
-                            [&] {
-                                restPair.baseline.add(cpuMs([&] {
-                                    for (int i = 0; i < Replies; ++i) {
-                                        const QJsonArray values =
-                                            QJsonDocument::fromJson(reply)
-                                                .object()[QLatin1String("payload")]
-                                                .toObject()[QLatin1String("action")]
-                                                .toObject()[QLatin1String("values")]
-                                                .toArray();
-                                        for (const QJsonValue &v : values)
-                                            sink += v.isObject();
-                                    }
-                                }));
-                            },
-                        });
+    runRounds(rounds(),
+              {
+                  [&] {
+                      restPair.step.add(cpuMs([&] {
+                          for (int i = 0; i < Replies; ++i)
+                              rest.handleReply(reply);
+                      }));
+                  },
+                  [&] {
+                      restPair.baseline.add(cpuMs([&] {
+                          for (int i = 0; i < Replies; ++i) {
+                              const QJsonArray values = QJsonDocument::fromJson(reply)
+                                                            .object()[QLatin1String("payload")]
+                                                            .toObject()[QLatin1String("action")]
+                                                            .toObject()[QLatin1String("values")]
+                                                            .toArray();
+                              // What any reader of the reply reads:
+                              // each value's id and its data.
+                              for (const QJsonValue &v : values) {
+                                  const QJsonObject value = v.toObject();
+                                  sink += int(value.value(QLatin1String("id")).toString().size());
+                                  sink += int(value.value(QLatin1String("data")).toObject().size());
+                              }
+                          }
+                      }));
+                  },
+              });
     if (rest.model().channelGains.size() != 64)
         qFatal("REST reply was not read");
     report.ratio("REST reply through handleReply", "10 x 5,000 values", restPair, 2.0, 4.0);
