@@ -24,6 +24,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -175,12 +176,32 @@ int main(int argc, char **argv)
         QCoreApplication::processEvents();
     };
 
+    // Both sides write to items of the same shown window, and the frame their
+    // writes ask for is drawn a few milliseconds later, in whichever round
+    // then runs: each side's frame is drawn before the other's clock starts,
+    // so neither pays for the other's drawing.
+    int frames = 0;
+    QObject::connect(&frame, &QQuickWindow::frameSwapped, &frame, [&] { ++frames; });
+    const auto drawPending = [&] {
+        QEventLoop loop;
+        QObject::connect(&frame, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+    };
+
     // Warm both paths once.
     step();
     baseline();
+    drawPending();
+    frames = 0;
+    // A round takes about ten milliseconds, and a neighbour's burst spoils
+    // a few of them: 41 rounds, so that the trimmed mean keeps 21.
+    const int rounds = Bench::rounds(41);
     Bench::Pair pair;
-    Bench::runRounds(Bench::rounds(), {[&] { pair.step.add(Bench::cpuMs(step)); },
-                                       [&] { pair.baseline.add(Bench::cpuMs(baseline)); }});
+    Bench::runRounds(rounds, {[&] { pair.step.add(Bench::cpuMs(step)); }, drawPending,
+                              [&] { pair.baseline.add(Bench::cpuMs(baseline)); }, drawPending});
+    std::printf("CPU time, trimmed mean of %d alternating rounds; %d frames drawn between them\n",
+                rounds, frames);
 
     Bench::Report report;
     report.ratio("combine-state replies to panels", "8 groups x 8 rooms", pair, 3.0, 3.0);
