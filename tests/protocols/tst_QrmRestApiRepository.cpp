@@ -92,6 +92,15 @@ private slots:
             << list({gainValue(kChannel + "1/DynamicEq/Band-2/Gain/Value", "0.5"),
                      gainValue(kChannel + "2/IIR/Band-1/Gain/Value", "0.5")})
             << 1 << 0 << 0;
+        QTest::newRow("every limiter's gain")
+            << list({gainValue(kChannel + "1/TruePowerLimiter/Gain/Value", "0.5"),
+                     gainValue(kChannel + "2/CurrentLimiterRMS/Gain/Value", "0.5"),
+                     gainValue(kChannel + "3/CurrentClamp/Gain/Value", "0.5"),
+                     gainValue(kChannel + "4/ClipLimiter/Gain/Value", "0.5"),
+                     gainValue(kChannel + "5/PeakLimiter/Gain/Value", "0.5"),
+                     gainValue(kChannel + "6/VoltageLimiterRMS/Gain/Value", "0.5"),
+                     gainValue(kChannel + "7/ThermalLimiter/Gain/Value", "0.5")})
+            << 1 << 0 << 0;
         QTest::newRow("non-numeric channel") << single(
             QString::fromUtf8(kChannel) + QStringLiteral("x/Mute/Value"), "boolValue", "true")
                                              << 0 << 0 << 0;

@@ -30,6 +30,7 @@ private slots:
     void dropMidReplyIsNotAnAnswer();
     void unaskedRepliesStayBounded_data();
     void unaskedRepliesStayBounded();
+    void hostCheckRunsTheSystemPing();
 };
 
 namespace {
@@ -540,6 +541,22 @@ void tst_ITcpClient::unaskedRepliesStayBounded()
     QTRY_COMPARE(link.protocol.lines, QByteArrayList{"S 0"});
     QCOMPARE(link.peer.count("GS "), 1);
     QCOMPARE(link.client.errorCount(), 0);
+}
+
+// Without a stand-in the host check runs the system ping itself: a silent
+// device on a host that answers is sent nothing.
+void tst_ITcpClient::hostCheckRunsTheSystemPing()
+{
+    ProcessorLink link("127.0.19.14");
+    link.peer.setFailureMode(ProcessorPeer::Silence);
+    link.client.setHostCheckIntervalMs(50);
+    auto *probe = link.client.findChild<UHostProbe *>();
+    QVERIFY(probe);
+    QSignalSpy finished(probe, &UHostProbe::finished);
+    QVERIFY(link.connect());
+    QTRY_VERIFY_WITH_TIMEOUT(!finished.isEmpty(), 30000);
+    QCOMPARE(finished.first().first().value<UHostProbe::Outcome>(), UHostProbe::Answered);
+    QCOMPARE(link.peer.bytesReceived(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ITcpClient)

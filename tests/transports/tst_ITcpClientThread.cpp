@@ -29,6 +29,7 @@ private slots:
     void firstAttemptUnansweredThenAnswered();
     void subscriptionModeWaitsForTheReply();
     void acknowledgementWithMoreBytesKeepsThem();
+    void subscriptionModeSendsQueuedRequestPastAnUnansweredOne();
 };
 
 void tst_ITcpClientThread::acknowledgedRequestFreesTheNextWithinOneTick()
@@ -195,6 +196,21 @@ void tst_ITcpClientThread::acknowledgementWithMoreBytesKeepsThem()
     QCOMPARE(link.peer.count(command(Marker)), 1);
     QCOMPARE(link.client.errorCount(), 0);
     QVERIFY(link.protocol.timeouts.isEmpty());
+}
+
+// A device in subscription mode answers when it likes: a request queued
+// behind an unanswered one goes out at the next step instead of waiting for
+// the first one's time-out and resends.
+void tst_ITcpClientThread::subscriptionModeSendsQueuedRequestPastAnUnansweredOne()
+{
+    ProcessorLink link("127.0.19.27");
+    QVERIFY(link.connect());
+    link.client.setSubscriptionMode(true);
+    link.peer.setFailureMode(ProcessorPeer::Silence);
+    link.send(Request, WaitText, RequestPrefix);
+    link.send(Marker, NoReply);
+    QTRY_COMPARE_WITH_TIMEOUT(link.peer.count(command(Marker)), 1, 30000);
+    QCOMPARE(link.peer.received(), (QByteArrayList{command(Request), command(Marker)}));
 }
 
 QTEST_GUILESS_MAIN(tst_ITcpClientThread)
