@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDesktopServices>
 #include <QMenu>
 #include <QMimeData>
 #include <QMenuBar>
@@ -105,6 +106,16 @@ QList<unsigned> typesOf(const KComposite *composite)
     return types;
 }
 
+// Stands in for the system's viewer: Qt hands it the URLs of its scheme.
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls << url; }
+};
+
 } // namespace
 
 class tst_KMainController : public QObject
@@ -155,6 +166,7 @@ private slots:
     void changedDesignOnDiskPromptsOnceAndReloads();
     void renamedDesignAsksToReload();
     void aboutAndHelpTopics();
+    void helpTopicsGoesToTheSystemViewer();
 };
 
 void tst_KMainController::startupListsControllersInOrder()
@@ -1339,6 +1351,21 @@ void tst_KMainController::aboutAndHelpTopics()
                                  + QStringLiteral("/Help/MKBBuilder_Help.chm")));
     // The file ships next to the executable.
     QVERIFY(QFile::exists(desktop.opened().first().toLocalFile()));
+}
+
+// Without the test hook the help file goes to the desktop services.
+void tst_KMainController::helpTopicsGoesToTheSystemViewer()
+{
+    UrlCatcher viewer;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &viewer, "open");
+    {
+        StartedApp app;
+        app.action(ActionHelpTopics)->trigger();
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(viewer.urls,
+             QList<QUrl>{QUrl::fromLocalFile(QCoreApplication::applicationDirPath()
+                                             + QStringLiteral("/Help/MKBBuilder_Help.chm"))});
 }
 
 QTEST_MAIN(tst_KMainController)

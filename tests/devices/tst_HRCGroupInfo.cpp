@@ -218,7 +218,8 @@ void tst_HRCGroupInfo::roomsInComboNames()
     info.registerRoom(2, QStringLiteral("Block-South"), 7, 1, 2, {});
     info.registerRoom(3, QStringLiteral("Block-East-Wing"), 7, 1, 3, {});
     info.registerRoom(4, QStringLiteral("Block-West"), 7, 1, 4, {});
-    info.parseGrcResponse(QStringLiteral("GRC 7,[1,2,3]"));
+    // Room 9 is the processor's, not the design's: it has no name to give.
+    info.parseGrcResponse(QStringLiteral("GRC 7,[1,9,2,3]"));
     QStringList names;
     info.roomsInCombo(1, 7, names);
     QCOMPARE(names, QStringList({"South", "Block-East-Wing"}));
