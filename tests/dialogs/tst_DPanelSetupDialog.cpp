@@ -110,6 +110,8 @@ private slots:
     void deletingOnlySceneLeavesOneCollectionWithPanel();
     void deletingSceneSelectsNeighboursCurrentPanel_data();
     void deletingSceneSelectsNeighboursCurrentPanel();
+    void deletingPanelSelectsTheOneBefore_data();
+    void deletingPanelSelectsTheOneBefore();
     void moveReordersCanvasAndTreeAndStopsAtEnds_data();
     void moveReordersCanvasAndTreeAndStopsAtEnds();
     void editTitleRenamesOrRefusesDuplicate_data();
@@ -324,6 +326,32 @@ void tst_DPanelSetupDialog::deletingSceneSelectsNeighboursCurrentPanel()
     QVERIFY(!canvas.scene(scene));
     QCOMPARE(canvas.currentPanel(), selected);
     QCOMPARE(SceneFixture::shownPanels(canvas.model), QStringList{selected});
+}
+
+void tst_DPanelSetupDialog::deletingPanelSelectsTheOneBefore_data()
+{
+    QTest::addColumn<QString>("panel");
+    QTest::addColumn<QString>("selected");
+    QTest::newRow("in the middle") << "A3"
+                                   << "A2";
+    QTest::newRow("the last") << "A4"
+                              << "A3";
+    QTest::newRow("the first") << "A1"
+                               << "A2";
+}
+
+void tst_DPanelSetupDialog::deletingPanelSelectsTheOneBefore()
+{
+    QFETCH(QString, panel);
+    QFETCH(QString, selected);
+    Canvas canvas({{"A", 4}});
+    canvas.run([&](DPanelSetupDialog *dialog) {
+        clickItem(dialog, canvas.panel(panel));
+        button(dialog, "m_pDeletePanel")->click();
+        QCOMPARE(dialog->selection(), canvas.panel(selected));
+        QCOMPARE(dialog->treeView()->currentIndex(), canvas.panel(selected)->treeIndex());
+    });
+    QVERIFY(!canvas.panel(panel));
 }
 
 void tst_DPanelSetupDialog::moveReordersCanvasAndTreeAndStopsAtEnds_data()
