@@ -311,6 +311,13 @@ void tst_DeviceStatusListModels::slicesAndCounts()
     QCOMPARE(slicesText(proxy.arraySlices()), arraySlices);
     QCOMPARE(slicesText(proxy.amplifierSlices()), amplifierSlices);
     QCOMPARE(source.rowCount(), devices.list.size());
+
+    // The dashboard's next poll counts afresh.
+    proxy.refresh(devices.list);
+    QCOMPARE(proxy.getKVL40RCount(), QString::number(arrays.size()));
+    QCOMPARE(proxy.getQRMCount(), QString::number(amplifiers.size()));
+    QCOMPARE(slicesText(proxy.arraySlices()), arraySlices);
+    QCOMPARE(slicesText(proxy.amplifierSlices()), amplifierSlices);
 }
 
 void tst_DeviceStatusListModels::sliceListsForQml()
