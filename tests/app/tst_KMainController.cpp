@@ -385,6 +385,9 @@ void tst_KMainController::actionsHaveTextShortcutIconAndCheckState()
     QVERIFY(a);
     QCOMPARE(a->shortcut().toString(QKeySequence::PortableText), shortcut);
     QCOMPARE(!a->icon().isNull(), icon);
+    // An icon named after a missing file is not null, but draws nothing.
+    if (icon)
+        QVERIFY(!a->icon().pixmap(QSize(16, 16)).isNull());
     QCOMPARE(a->isCheckable(), checkable);
     QCOMPARE(a->statusTip(), QString());
 }

@@ -104,6 +104,8 @@ private slots:
     void finishRightAfterMoveKeepsTheMove();
     void nativeChangesRedrawShape_data();
     void nativeChangesRedrawShape();
+    void scaleMovesTheBoxWithTheShape_data();
+    void scaleMovesTheBoxWithTheShape();
     void deleteAndInsertShowOnScreenAndSurviveHandleRelease();
     void ctrlShiftOnHandleGoesToTool();
     void draggedHandleReshapesWidgetList();
@@ -425,6 +427,28 @@ void tst_WPolygon::nativeChangesRedrawShape()
         QQuickItem *handle = handles(region).at(i);
         QCOMPARE(QPointF(handle->x() + 5, handle->y() + 5), vertices.at(i));
     }
+}
+
+void tst_WPolygon::scaleMovesTheBoxWithTheShape_data()
+{
+    QTest::addColumn<bool>("multiply");
+    QTest::addColumn<QPointF>("topLeft");
+    QTest::newRow("multiply") << true << QPointF(80, 60);
+    QTest::newRow("divide horizontally") << false << QPointF(20, 60);
+}
+
+// A new canvas size moves the region as it moves every control.
+void tst_WPolygon::scaleMovesTheBoxWithTheShape()
+{
+    QFETCH(bool, multiply);
+    QFETCH(QPointF, topLeft);
+    CControl *control = nullptr;
+    WRegion *region = loadRegion(&control);
+    QVERIFY(region);
+    control->moveBy(QPointF(40, 30) - region->geometry().topLeft());
+    QCOMPARE(region->geometry().topLeft(), QPointF(40, 30));
+    control->scaleBy(2.0f, 0.0, multiply);
+    QCOMPARE(region->geometry().topLeft(), topLeft);
 }
 
 void tst_WPolygon::deleteAndInsertShowOnScreenAndSurviveHandleRelease()
