@@ -104,8 +104,6 @@ private slots:
     void unitsSwitchConvertsAndStoresAtOnce();
     void userDefinedSizeIsClampedOnOk_data();
     void userDefinedSizeIsClampedOnOk();
-    void sizeInCentimetresIsStoredInInches_data();
-    void sizeInCentimetresIsStoredInInches();
     void centringLabelFollowsCheckBox();
     void cancelLeavesCanvasUnchanged();
     void customAspectAddsNormalisedItem();
@@ -442,22 +440,35 @@ void tst_DCanvasDialog::unitsSwitchConvertsAndStoresAtOnce()
 
 void tst_DCanvasDialog::userDefinedSizeIsClampedOnOk_data()
 {
+    QTest::addColumn<bool>("metric");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("red");
     QTest::addColumn<float>("size");
-    QTest::newRow("30") << "30" << true << 24.0f;
-    QTest::newRow("12.5") << "12.5" << false << 12.5f;
-    QTest::newRow("abc") << "abc" << true << 2.5f;
+    QTest::newRow("30") << false << "30" << true << 24.0f;
+    QTest::newRow("12.5") << false << "12.5" << false << 12.5f;
+    QTest::newRow("abc") << false << "abc" << true << 2.5f;
+    // Typed in centimetres, stored in inches.
+    QTest::newRow("25.4 cm") << true << "25.4" << false << 10.0f;
+    QTest::newRow("12.7 cm") << true << "12.7" << false << 5.0f;
+    // 2.362 inches: below the smallest size.
+    QTest::newRow("6 cm") << true << "6" << true << 2.5f;
+    QTest::newRow("60.9 cm") << true << "60.9" << false << 23.976f;
+    QTest::newRow("70 cm") << true << "70" << true << 24.0f;
 }
 
 void tst_DCanvasDialog::userDefinedSizeIsClampedOnOk()
 {
+    QFETCH(bool, metric);
     QFETCH(QString, typed);
     QFETCH(bool, red);
     QFETCH(float, size);
+    if (metric)
+        setSetting(USettingsStores::UnitsType, QStringLiteral("Metric"));
     Canvas c;
     UMessageBox::TestHook boxes;
     const bool accepted = runDialog(&c.canvas, [&](QDialog *dialog) {
+        QCOMPARE(child<QLabel>(dialog, "m_pUnitsLabel")->text(),
+                 metric ? QStringLiteral("cm") : QStringLiteral("inches"));
         auto *edit = child<QLineEdit>(dialog, "m_pSizeEdit");
         QVERIFY(edit->isEnabled());
         edit->clear();
@@ -465,41 +476,6 @@ void tst_DCanvasDialog::userDefinedSizeIsClampedOnOk()
             edit->setText(typed); // the validator keeps letters from the keyboard
         else
             QTest::keyClicks(edit, typed);
-        QCOMPARE(edit->text(), typed);
-        QCOMPARE(edit->palette().color(QPalette::Text) == QColor(Qt::red), red);
-        clickOk(dialog);
-    });
-    QVERIFY(accepted);
-    QCOMPARE(c.canvas.size(), size);
-}
-
-void tst_DCanvasDialog::sizeInCentimetresIsStoredInInches_data()
-{
-    QTest::addColumn<QString>("typed");
-    QTest::addColumn<bool>("red");
-    QTest::addColumn<float>("size");
-    QTest::newRow("25.4 cm") << "25.4" << false << 10.0f;
-    QTest::newRow("12.7 cm") << "12.7" << false << 5.0f;
-    // 2.362 inches: below the smallest size.
-    QTest::newRow("6 cm") << "6" << true << 2.5f;
-    QTest::newRow("60.9 cm") << "60.9" << false << 23.976f;
-    QTest::newRow("70 cm") << "70" << true << 24.0f;
-}
-
-void tst_DCanvasDialog::sizeInCentimetresIsStoredInInches()
-{
-    QFETCH(QString, typed);
-    QFETCH(bool, red);
-    QFETCH(float, size);
-    setSetting(USettingsStores::UnitsType, QStringLiteral("Metric"));
-    Canvas c;
-    UMessageBox::TestHook boxes;
-    const bool accepted = runDialog(&c.canvas, [&](QDialog *dialog) {
-        QCOMPARE(child<QLabel>(dialog, "m_pUnitsLabel")->text(), QStringLiteral("cm"));
-        auto *edit = child<QLineEdit>(dialog, "m_pSizeEdit");
-        QVERIFY(edit->isEnabled());
-        edit->clear();
-        QTest::keyClicks(edit, typed);
         QCOMPARE(edit->text(), typed);
         QCOMPARE(edit->palette().color(QPalette::Text) == QColor(Qt::red), red);
         clickOk(dialog);
