@@ -689,7 +689,9 @@ def main():
     ap.add_argument("--timeout", type=int, default=300, help="seconds per test run")
     ap.add_argument("--tier2-cap", type=int, default=8,
                     help="most tests that name the function to run (default 8)")
-    ap.add_argument("--scratch", default="/work/scratch", help="where the scratch copies go")
+    # Beside the checkout, not in it: git and the duplicate finder never see the copies.
+    ap.add_argument("--scratch", default=os.path.join(os.path.dirname(ROOT), "fault-sampler-scratch"),
+                    help="where the scratch copies go")
     ap.add_argument("--from", dest="from_dir", metavar="CHECKOUT",
                     help="copy this checkout (clean, at HEAD) with its built build-asan/ "
                     "instead of building each scratch copy from the compiler cache")
