@@ -198,30 +198,34 @@ Item {
                         anchors.top: parent.top
                         anchors.bottom: parent.bottom
                         anchors.left: parent.left
-                        anchors.right: callTime.visible ? callTime.left : parent.right
+                        anchors.right: callTime.active ? callTime.left : parent.right
                         horizontalAlignment: Text.AlignHCenter
                         text: wwidget.idString !== "" ? wwidget.displayText
-                                                      : (callTime.visible ? "" : wwidget.statusText)
+                                                      : (callTime.active ? "" : wwidget.statusText)
                         textFormat: Text.PlainText
                         elide: wwidget.idString !== "" ? Text.ElideLeft : Text.ElideRight
                         color: intrf.textColor
                         font.family: "Helvetica"
                         font.pixelSize: Math.max(1, 0.25 * dialer.buttonHeight)
                     }
-                    Text {
+                    // The call time shows during a call only; made when first shown.
+                    Loader {
                         id: callTime
-                        objectName: "callTime"
                         anchors.top: parent.top
                         anchors.bottom: parent.bottom
                         anchors.right: parent.right
                         width: 0.8 * dialer.buttonWidth
-                        visible: dialer.isActive
-                        horizontalAlignment: Text.AlignRight
-                        text: wwidget.statusText
-                        textFormat: Text.PlainText
-                        color: intrf.textColor
-                        font.family: "Helvetica"
-                        font.pixelSize: Math.max(1, 0.25 * dialer.buttonHeight)
+                        active: dialer.isActive
+                        visible: active
+                        sourceComponent: Text {
+                            objectName: "callTime"
+                            horizontalAlignment: Text.AlignRight
+                            text: wwidget.statusText
+                            textFormat: Text.PlainText
+                            color: intrf.textColor
+                            font.family: "Helvetica"
+                            font.pixelSize: Math.max(1, 0.25 * dialer.buttonHeight)
+                        }
                     }
                 }
             }
