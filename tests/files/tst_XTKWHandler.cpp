@@ -205,11 +205,14 @@ void tst_XTKWHandler::versionCheck()
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.title, QStringLiteral("Open Meridyn Designer File Error"));
     QCOMPARE(box.buttons.size(), 1);
-    QVERIFY(box.text.startsWith("Meridyn Remote builder cannot open this file. (version: "
-                                + shownVersion
-                                + ")\n\nMeridyn Designer files saved in a version "
-                                  "earlier than Meridyn v4.2 can't be opened.\n\n"));
-    QVERIFY(box.text.endsWith("(System->Update Firmware). "));
+    QCOMPARE(box.text,
+             "Meridyn Remote builder cannot open this file. (version: " + shownVersion
+                 + ")\n\nMeridyn Designer files saved in a version earlier than Meridyn v4.2 "
+                   "can't be opened.\n\nOnce you have installed the latest version of Meridyn "
+                   "Designer, open the design file and re-save it. This will update the file to "
+                   "the newest format which can then be opened in Meridyn Remote builder. Also "
+                   "ensure that your system devices have been updated to the latest firmware "
+                   "(System->Update Firmware). ");
 }
 
 void tst_XTKWHandler::documentWithoutProjectSkipsVersionCheck()
