@@ -55,6 +55,8 @@ private slots:
     void offlineResetsDisplay();
     void outputsOfTypeTwoReadHigher_data();
     void outputsOfTypeTwoReadHigher();
+    void peakStartsAtTheLoadedMinimum_data();
+    void peakStartsAtTheLoadedMinimum();
     void zeroWidthRangeShowsEmptyBar();
     void wideRangeDrawsAtMostTwoHundredTicks();
     void markerIsClampedAndSaved();
@@ -440,6 +442,36 @@ void tst_WMeter::outputsOfTypeTwoReadHigher()
     QVERIFY(meter);
     meter->transform()->receiveReply(code(-30));
     QCOMPARE(meter->peakLevel(), peak);
+}
+
+void tst_WMeter::peakStartsAtTheLoadedMinimum_data()
+{
+    QTest::addColumn<QString>("minimum");
+    QTest::addColumn<double>("reading");
+    QTest::addColumn<double>("peak");
+    QTest::newRow("scale below -60: a low first reading is the peak") << "-100" << -80.0 << -80.0;
+    QTest::newRow("scale above -60: a reading under it holds the peak at the minimum")
+        << "-40" << -50.0 << -40.0;
+}
+
+void tst_WMeter::peakStartsAtTheLoadedMinimum()
+{
+    QFETCH(QString, minimum);
+    QFETCH(double, reading);
+    QFETCH(double, peak);
+    Block block;
+    CControl control;
+    control.setNode(block.node);
+    auto *meter = qobject_cast<WMeter *>(
+        WidgetTest::feedWidget(control, "meter", {{"minimum", minimum}, {"maximum", "0"}}));
+    QVERIFY(meter);
+    control.setAttribute("range", "transform", "grpV");
+    control.refresh();
+    QVERIFY(meter->transform());
+    meter->transform()->receiveReply(code(reading));
+    QCOMPARE(meter->peakLevel(), peak);
+    const double min = minimum.toDouble();
+    QCOMPARE(meter->rootItem()->property("peakLevelPoint").toDouble(), (peak - min - 0.1) / -min);
 }
 
 void tst_WMeter::zeroWidthRangeShowsEmptyBar()
