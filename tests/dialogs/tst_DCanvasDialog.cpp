@@ -96,6 +96,7 @@ private slots:
     void decimalCommaLocale();
     void opensOnListedDeviceWithOwnDiagonal();
     void unlistedDeviceSelectsUserDefined();
+    void firstAspectItemIsWrittenOnOk();
     void choosingListedDeviceWritesItsValues();
     void opensOnCanvasSettings_data();
     void opensOnCanvasSettings();
@@ -250,6 +251,29 @@ void tst_DCanvasDialog::unlistedDeviceSelectsUserDefined()
     });
     QVERIFY(checked);
     QVERIFY(!c.canvas.knownDevice());
+}
+
+// The first item of the aspect list is picked and written like any other.
+void tst_DCanvasDialog::firstAspectItemIsWrittenOnOk()
+{
+    Canvas c;
+    c.canvas.setDevice(QStringLiteral("No Such Tablet"));
+    c.canvas.setAspect(1.333f);
+    UMessageBox::TestHook boxes;
+    QString picked;
+    float ratio = 0;
+    const bool accepted = runDialog(&c.canvas, [&](QDialog *dialog) {
+        auto *aspects = child<QComboBox>(dialog, "m_pAspectBox");
+        QCOMPARE(aspects->currentText(), QStringLiteral("4:3"));
+        aspects->setCurrentIndex(0);
+        picked = aspects->currentText();
+        ratio = aspects->currentData().toFloat();
+        clickOk(dialog);
+    });
+    QVERIFY(accepted);
+    QCOMPARE(picked, QStringLiteral("16:9"));
+    QCOMPARE(ratio, 1.778f);
+    QCOMPARE(c.canvas.aspect(), ratio);
 }
 
 void tst_DCanvasDialog::choosingListedDeviceWritesItsValues()
