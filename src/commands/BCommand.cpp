@@ -119,11 +119,6 @@ void BCommand::putBack(CComposite &group)
         m_pModel->insertControls(&group);
 }
 
-void BCommand::gatherPanelSelection(CComposite &group)
-{
-    gatherSelection(group);
-}
-
 QPointF BCommand::firstTopLeft(const CComposite &group)
 {
     return group.count() > 0 ? group.children().first()->bounds().topLeft() : QPointF();

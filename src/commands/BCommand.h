@@ -79,9 +79,6 @@ protected:
     // Takes the group's controls off the current panel, or puts them back.
     void takeOff(CComposite &group);
     void putBack(CComposite &group);
-    // The pointer and key tools: the current panel's selected controls into
-    // the group, which does not own them.
-    void gatherPanelSelection(CComposite &group);
     // Top-left of the group's first control, where a move is measured.
     static QPointF firstTopLeft(const CComposite &group);
     // The view scale the snap grid follows; 1 without a model.

@@ -21,7 +21,7 @@ BToolDragCommand::BToolDragCommand()
 void BToolDragCommand::captureContext()
 {
     BCommand::captureContext();
-    gatherPanelSelection(m_group);
+    gatherSelection(m_group);
     if (!m_pModel || !m_pModel->currentPanel())
         return;
     if (QObject *view = m_pModel->qmlView()) {

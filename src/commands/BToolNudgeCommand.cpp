@@ -13,7 +13,7 @@ BToolNudgeCommand::BToolNudgeCommand()
 void BToolNudgeCommand::captureContext()
 {
     BCommand::captureContext();
-    gatherPanelSelection(m_group);
+    gatherSelection(m_group);
 }
 
 void BToolNudgeCommand::keyEvent(int key, int modifiers, int, bool autoRepeat, int phase)

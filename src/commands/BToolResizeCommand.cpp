@@ -14,7 +14,7 @@ BToolResizeCommand::BToolResizeCommand()
 void BToolResizeCommand::captureContext()
 {
     BCommand::captureContext();
-    gatherPanelSelection(m_group);
+    gatherSelection(m_group);
 }
 
 QList<QRectF> BToolResizeCommand::currentRects() const
