@@ -13,7 +13,6 @@
 
 #include <QFile>
 #include <QIcon>
-#include <QSettings>
 #include <QStandardItem>
 #include <QTreeView>
 #include <QXmlInputSource>
@@ -291,23 +290,23 @@ QString CComposite::styledTemplatePath(const HNode *node, const QString &path, Q
     const auto variant = [&path]() -> QString {
         return path.left(path.indexOf(QLatin1Char('.'))) + QStringLiteral("1.xml");
     };
-    // The store is opened only where a style applies: opening it costs a
-    // drop of any other entry (a mute, a label) an eighth of its time.
+    // The store is read only where a style applies.
     const bool level =
         (name.contains(tr("Level")) || name.contains(QLatin1String("Volume"), Qt::CaseInsensitive))
         && node && node->hasLevelRange();
     if (level) {
         const QString style =
-            USettingsStores::mainStore()
-                ->value(tr(USettingsStores::Level), tr(USettingsStores::LevelSlider))
+            USettingsStores::value(USettingsStores::Main, tr(USettingsStores::Level),
+                                   tr(USettingsStores::LevelSlider))
                 .toString();
         return style == tr(USettingsStores::LevelButton) ? variant() : path;
     }
     if (name.contains(QLatin1String("Meter"))
         || name.contains(QLatin1String("MeterImage"), Qt::CaseInsensitive)) {
-        const QString style = USettingsStores::mainStore()
-                                  ->value(tr(USettingsStores::Meter), tr(USettingsStores::MeterBar))
-                                  .toString();
+        const QString style =
+            USettingsStores::value(USettingsStores::Main, tr(USettingsStores::Meter),
+                                   tr(USettingsStores::MeterBar))
+                .toString();
         if (style == tr(USettingsStores::MeterImage)) {
             // A name that already asks for the image meter keeps it.
             if (!name.contains(QLatin1String("MeterImage")))

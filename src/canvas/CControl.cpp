@@ -677,9 +677,10 @@ void CControl::saveLayoutSize() const
 
 void CControl::restoreLayoutSize(QRectF &rect) const
 {
-    const QString size = USettingsStores::mainStore()
-                             ->value(QLatin1String(USettingsStores::LayoutPrefix) + m_type)
-                             .toString();
+    const QString size =
+        USettingsStores::value(USettingsStores::Main,
+                               QLatin1String(USettingsStores::LayoutPrefix) + m_type)
+            .toString();
     const int x = size.indexOf(QLatin1Char('x'));
     if (x >= 0) {
         const qreal scale = m_pModel ? m_pModel->scale() : 1.0;

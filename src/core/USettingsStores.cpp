@@ -2,9 +2,11 @@
 
 #include "CoreLogging.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 
 namespace {
@@ -81,6 +83,37 @@ std::unique_ptr<QSettings> USettingsStores::open(Store store)
     keepToOwner(settings->fileName());
 #endif
     return settings;
+}
+
+QVariant USettingsStores::value(Store store, const QString &key, const QVariant &fallback)
+{
+    struct Reader
+    {
+        std::unique_ptr<QSettings> settings;
+        QString fileName;
+        qint64 size = -1;
+        QDateTime modified;
+        QDateTime changed;
+    };
+    static QMutex mutex;
+    static Reader readers[Dashboard + 1];
+    const QMutexLocker lock(&mutex);
+    Reader &reader = readers[store];
+    if (!reader.settings) {
+        reader.settings = open(store);
+        reader.fileName = reader.settings->fileName();
+    }
+    // Taken before the file is read again: a write after that is seen next time.
+    const QFileInfo file(reader.fileName);
+    const qint64 size = file.exists() ? file.size() : -1;
+    if (size != reader.size || file.lastModified() != reader.modified
+        || file.metadataChangeTime() != reader.changed) {
+        reader.settings->sync();
+        reader.size = size;
+        reader.modified = file.lastModified();
+        reader.changed = file.metadataChangeTime();
+    }
+    return reader.settings->value(key, fallback);
 }
 
 QString USettingsStores::folderOf(const QString &filePath)

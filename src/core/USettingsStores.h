@@ -4,8 +4,9 @@
 #include <memory>
 
 // The four settings stores of the application, named in this one place.
-// Every reader and writer opens its own settings object here for one read
-// or write; the stores are shared by identifier, never by object.
+// Every writer opens its own settings object here for one write; the stores
+// are shared by identifier. A read may go through value(), which keeps one
+// object per store for reads only.
 //
 // On platforms that keep settings in files the file is made before first
 // use, readable and writable by its owner only, in a folder only the owner
@@ -29,6 +30,13 @@ public:
     static std::unique_ptr<QSettings> runtimeStore() { return open(Runtime); }
     static std::unique_ptr<QSettings> proxyStore() { return open(Proxy); }
     static std::unique_ptr<QSettings> dashboardStore() { return open(Dashboard); }
+
+    // One value of the store, as a settings object opened now would read it:
+    // the kept object shares this process's writes at once, and reads the
+    // file again when its size or times changed (another process wrote it).
+    // Opening an object reads and parses the whole file, which a read at
+    // every drop of a control should not pay.
+    static QVariant value(Store store, const QString &key, const QVariant &fallback = QVariant());
 
     // The folder part of a chosen file, kept under the "Path/..." keys:
     // everything up to and including the last "/"; empty without one.

@@ -2,6 +2,7 @@
 
 #include "USettingsStores.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +32,7 @@ private slots:
     void storeFilesAreOwnerOnly();
     void looserExistingFileIsTightened();
     void objectsOpenedOneAfterAnotherShareWrites();
+    void keptReaderSeesEveryWrite();
     void credentialsLiveInMainStore();
     void folderOfKeepsUpToLastSlash_data();
     void folderOfKeepsUpToLastSlash();
@@ -141,6 +143,41 @@ void tst_USettingsStores::objectsOpenedOneAfterAnotherShareWrites()
                  ->value(QLatin1String(USettingsStores::ShowTKWReloadWarning), true)
                  .toBool(),
              false);
+}
+
+void tst_USettingsStores::keptReaderSeesEveryWrite()
+{
+    const QString key = QLatin1String(USettingsStores::LayoutPrefix) + QStringLiteral("Label");
+    const auto read = [&key] {
+        return USettingsStores::value(USettingsStores::Main, key, QStringLiteral("none"))
+            .toString();
+    };
+    QCOMPARE(read(), QStringLiteral("none"));
+    {
+        const auto writer = USettingsStores::mainStore();
+        // Seen before the writer has written its file.
+        writer->setValue(key, QStringLiteral("80x40"));
+        QCOMPARE(read(), QStringLiteral("80x40"));
+        writer->remove(key);
+        QCOMPARE(read(), QStringLiteral("none"));
+        writer->setValue(key, QStringLiteral("90x40"));
+    }
+    QCOMPARE(read(), QStringLiteral("90x40"));
+
+    // Another process rewrites the file: a longer value, then one as long
+    // with a later time.
+    const QString fileName = USettingsStores::mainStore()->fileName();
+    const QDateTime written = QFileInfo(fileName).lastModified();
+    const auto writeAsAnother = [&fileName](const QByteArray &size, const QDateTime &time) {
+        QFile file(fileName);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+               && file.write("[Layout]\nLabel=" + size + '\n') > 0 && file.flush()
+               && file.setFileTime(time, QFileDevice::FileModificationTime);
+    };
+    QVERIFY(writeAsAnother("120x40", written));
+    QCOMPARE(read(), QStringLiteral("120x40"));
+    QVERIFY(writeAsAnother("130x40", written.addSecs(10)));
+    QCOMPARE(read(), QStringLiteral("130x40"));
 }
 
 void tst_USettingsStores::credentialsLiveInMainStore()
