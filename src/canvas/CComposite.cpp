@@ -4,6 +4,7 @@
 #include "HNode.h"
 #include "CCanvas.h"
 #include "CDocument.h"
+#include "UFileCache.h"
 #include "USettingsStores.h"
 #include "WDelegate.h"
 #include "WWidget.h"
@@ -11,6 +12,7 @@
 #include "XControlHandler.h"
 #include "XmlWriter.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QIcon>
 #include <QStandardItem>
@@ -256,7 +258,7 @@ CControl *CComposite::addFromTemplate(HRoot *root, HNode *node, const QString &p
                                       const QString &filter, QPointF position)
 {
     const int before = count();
-    loadXml(root, node, path, filter);
+    loadTemplate(root, node, path, filter);
     if (count() <= before)
         return nullptr;
     CControl *control = m_children.last();
@@ -820,11 +822,35 @@ bool CComposite::loadXml(HRoot *root, HNode *node, const QString &path, const QS
     }
     if (!m_pModel)
         return false;
+    QXmlInputSource source(&file);
+    return readXml(source, root, node, nodeFilter(node, nameFilter));
+}
+
+bool CComposite::loadTemplate(HRoot *root, HNode *node, const QString &path,
+                              const QString &nameFilter)
+{
+    WDelegate::instance()->setProjectPath(path);
+    m_loadError.clear();
+    // Every drop of an entry reads the same template: its bytes are kept.
+    QByteArray bytes;
+    if (!UFileCache::read(path, &bytes, &m_loadError)) {
+        qCDebug(lcCanvas) << "Cannot open panel file" << path;
+        return false;
+    }
+    if (!m_pModel)
+        return false;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QXmlInputSource source(&buffer);
+    return readXml(source, root, node, nodeFilter(node, nameFilter));
+}
+
+QString CComposite::nodeFilter(HNode *node, const QString &nameFilter)
+{
     QString filter = nameFilter;
     if (node && node->teleconInputs() > 0)
         node->replaceLabelPlaceholder(filter, true);
-    QXmlInputSource source(&file);
-    return readXml(source, root, node, filter);
+    return filter;
 }
 
 CControl *CComposite::pasteXml(HRoot *root, const QByteArray &bytes)

@@ -127,6 +127,9 @@ private:
     // to start at the position; null when nothing was added.
     CControl *addFromTemplate(HRoot *root, HNode *node, const QString &path, const QString &filter,
                               QPointF position);
+    // As loadXml, through the kept bytes of a template read before.
+    bool loadTemplate(HRoot *root, HNode *node, const QString &path, const QString &nameFilter);
+    static QString nodeFilter(HNode *node, const QString &nameFilter);
     WWidget *titleWidget() const;
     // Starts the next step of the poll cycle for the child at the cursor.
     void planPollStep();
