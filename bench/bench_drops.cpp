@@ -9,10 +9,16 @@
 // its time over that round's, so a burst of load weighs on both sides alike.
 // A quarter's figure is the trimmed mean of its 75 drops' ratios: one drop
 // that met a collection or a neighbour's page fault weighs nothing.
+// After each timed drop the block's "Level" is dropped beside it, untimed, so
+// the panel fills as a panel of channel strips does, with faders whose
+// refresh costs something: work a drop does over every control of the panel
+// shows in the later quarters, where mute buttons alone refresh for almost
+// nothing.
 // Exits with 1 when a quarter's drops cost more than 3x the baseline (in a
-// debug build, more than its own bound), or when the cost of all 300 drops
-// grows more than 6x over the first 75 (a fourfold count: a drop whose cost
-// stays flat reads 4, one that grows with the panel up to 16).
+// debug build, more than its own bound), or when the last quarter's drops
+// cost more than 2x the first quarter's (a drop whose cost stays flat reads
+// 1; one that touches every control up to 7, the panel of the last quarter
+// holding seven times the first's).
 
 #include "BCommandProcessor.h"
 #include "CCanvas.h"
@@ -55,9 +61,10 @@ constexpr int Quarter = Drops / 4;
 constexpr double DropTarget = 3.0;
 // Measured 2.5-2.7 in a debug build here with the machine otherwise idle.
 constexpr double DropDebugBound = 4.0;
-// Growth over a fourfold count of drops: flat drops read 4, drops that each
-// touch the whole panel read up to 16.
-constexpr double GrowthTarget = 6.0;
+// The last quarter's drops over the first's: flat drops read 1, drops that
+// each touch the whole panel up to 7. Right code reads 1.07-1.16 here; a
+// whole-panel refresh per drop 2.97-3.17.
+constexpr double GrowthTarget = 2.0;
 const char *const Template = ":/data/NVA/Gain_0.xml";
 
 const char *const Design = R"(<?xml version="1.0" encoding="utf-8"?>
@@ -177,15 +184,22 @@ int main(int argc, char **argv)
         tree->findItems(QStringLiteral("Lectern Gain"), Qt::MatchExactly | Qt::MatchRecursive)
             .value(0);
     QStandardItem *mute = nullptr;
+    QStandardItem *level = nullptr;
     for (int row = 0; block && row < block->rowCount(); ++row) {
         if (block->child(row)->text() == QLatin1String("Mute"))
             mute = block->child(row);
+        else if (block->child(row)->text() == QLatin1String("Level"))
+            level = block->child(row);
     }
-    if (!mute)
-        qFatal("no Mute entry in the tree");
+    if (!mute || !level)
+        qFatal("no Mute or Level entry in the tree");
     std::unique_ptr<QMimeData> drag(tree->mimeData({mute->index()}));
     const QString text = drag->text();
     const QString key = QString::fromUtf8(drag->data(QStringLiteral("application/control")));
+    std::unique_ptr<QMimeData> faderDrag(tree->mimeData({level->index()}));
+    const QString faderText = faderDrag->text();
+    const QString faderKey =
+        QString::fromUtf8(faderDrag->data(QStringLiteral("application/control")));
     MQmlInterface *intrf = model->qmlInterface();
     CComposite *panel = model->currentPanel();
     QQmlEngine engine;
@@ -215,8 +229,10 @@ int main(int argc, char **argv)
         const int y = 10 + (i / 20) * 20;
         bare << cpuMs([&] { baseline(button, window.contentItem(), x, y, plain); });
         drops << cpuMs([&] { intrf->dropControl(text, key, x, y); });
+        // The strip's fader, beside its mute.
+        intrf->dropControl(faderText, faderKey, x + 400, y);
     }
-    if (panel->count() != before + Drops)
+    if (panel->count() != before + 2 * Drops)
         qFatal("drops made %d controls", int(panel->count() - before));
 
     // Each drop against the baseline round just before it.
@@ -230,9 +246,9 @@ int main(int argc, char **argv)
     for (int q = 0; q < 4; ++q)
         quarters << span(q * Quarter, Quarter);
     const double worst = *std::max_element(quarters.begin(), quarters.end());
-    // The cost of all drops over that of the first quarter, per drop, times
-    // the fourfold count.
-    const double growth = 4.0 * span(0, Drops) / quarters.first();
+    // A drop on the full panel against one on the nearly empty panel, each
+    // through its ratio to its own baseline round.
+    const double growth = quarters.last() / quarters.first();
     std::printf(
         "baseline (parse + plain items): median %.3f ms, min %.3f, max %.3f over %d rounds, "
         "one before each drop\n",
@@ -247,8 +263,10 @@ int main(int argc, char **argv)
         Quarter, quarters.at(0), quarters.at(1), quarters.at(2), quarters.at(3), worst, DropTarget,
         Bench::Optimised ? ""
                          : qPrintable(QStringLiteral(", debug build <= %1").arg(DropDebugBound)));
-    std::printf("growth: %d drops over the first %d, %.2fx (flat reads 4; target <= %.1f)\n", Drops,
-                Quarter, growth, GrowthTarget);
+    std::printf("growth: the last %d drops (onto %d to %d controls) over the first %d (onto %d to "
+                "%d), %.2fx (flat reads 1; target <= %.1f)\n",
+                Quarter, before + 2 * (Drops - Quarter), before + 2 * Drops - 2, Quarter, before,
+                before + 2 * Quarter - 2, growth, GrowthTarget);
 
     BenchSupport::Verdict verdict;
     verdict.check(worst <= (Bench::Optimised ? DropTarget : DropDebugBound),
