@@ -4,7 +4,8 @@
 // same template plus a plain QML pad of what a pad shows at rest: its display
 // of two lines, and twelve digits and Call, each a press area, a picture and a
 // hold timer with the bindings of a dial key, from the same image files at the
-// same decoded size.
+// same decoded size. Both sides' positioners are laid out inside the timing,
+// as the window's polish would before the first frame.
 // Exits with 1 when the ratio misses its target.
 
 #include "BenchSupport.h"
@@ -214,6 +215,19 @@ void collectImages(QQuickItem *item, const QUrl &base, QStringList &sources)
         collectImages(child, base, sources);
 }
 
+// Lays out what is still to be laid out under an item, as the window's
+// polish before a frame would: a row, column or grid whose children changed
+// after it completed places them again. Both sides pay it, so a pad laid out
+// twice shows its second layout.
+void layOut(QQuickItem *item)
+{
+    if (item->inherits("QQuickBasePositioner"))
+        item->ensurePolished();
+    const QList<QQuickItem *> children = item->childItems();
+    for (QQuickItem *child : children)
+        layOut(child);
+}
+
 // The texts under an item, in order.
 void collectTexts(QQuickItem *item, QStringList &texts)
 {
@@ -298,6 +312,8 @@ int main(int argc, char *argv[])
                 || panel->count() != 1 || !panel->at(0)->findWidget(QStringLiteral("dialer")))
                 qFatal("dialer not made from its template");
             made.push_back(std::move(panel));
+            layOut(qobject_cast<QQuickItem *>(
+                made.back()->at(0)->findWidget(QStringLiteral("dialer"))->rootItem()));
         }
     };
 
@@ -321,6 +337,7 @@ int main(int argc, char *argv[])
             if (!pad)
                 qFatal("plain pad not made");
             pad->setParentItem(frame.contentItem());
+            layOut(pad);
             made.append(pad);
         }
     };
