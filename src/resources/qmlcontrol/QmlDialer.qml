@@ -29,9 +29,9 @@ Item {
     // Nested size requests; the pad and its control settle within a few.
     property int adjustDepth: 0
 
-    readonly property var colourNames: ["black", "blue", "green", "pink", "red", "white", "yellow"]
     readonly property string colourName: wwidget.primaryColor
-    readonly property bool knownColour: colourNames.indexOf(colourName) >= 0
+    // The names the image set has: the pad colours' names and black.
+    readonly property bool knownColour: colourName === "black" || padColour(colourName) !== "#000000"
     readonly property bool isVoip: wwidget.callType === "VoIP"
     readonly property bool separateCallAndEnd: wwidget.callType === "PSTN" && wwidget.alwaysShowCallAndEnd
     readonly property bool isIdle: wwidget.dialerState === WDialer.State_HangUp
@@ -80,17 +80,6 @@ Item {
         ++adjustDepth
         wwidget.adjustHeight(h)
         --adjustDepth
-    }
-
-    // The logging clear key, 7, shows the logging state: one handler here
-    // rather than a binding on each of the twelve keys.
-    Connections {
-        target: wwidget
-        function onIsLoggingActiveChanged() {
-            var clearKey = keypad.itemAt(6)
-            if (clearKey)
-                clearKey.backgroundColor = wwidget.isLoggingActive ? "Cyan" : "transparent"
-        }
     }
 
     onColourNameChanged: primaryColor = padColour(colourName)
@@ -475,5 +464,12 @@ Item {
     WDialer {
         id: wwidget
         objectName: "widget"
+        // The logging clear key, 7, shows the logging state: one handler
+        // here rather than a binding on each of the twelve keys.
+        onIsLoggingActiveChanged: {
+            var clearKey = keypad.itemAt(6)
+            if (clearKey)
+                clearKey.backgroundColor = isLoggingActive ? "Cyan" : "transparent"
+        }
     }
 }

@@ -51,12 +51,14 @@ Item {
     // How far the pressed face is drawn in; the image and labels follow it.
     readonly property real inset: faceLoader.item ? faceLoader.item.inset : 0
 
+    // Sized inside what they load, not by anchors: an idle key makes neither.
     Loader {
         id: faceLoader
-        anchors.fill: parent
         active: button.wasPressed || button.borderWidth > 0 || button.backgroundColor.a > 0
         sourceComponent: Item {
             id: faceParts
+            width: button.width
+            height: button.height
             property alias holdTimer: holdTimer
             readonly property bool isDown: button.buttonState !== "RELEASED"
             property real inset: isDown ? Number(button.shrinkMargin) : 0
@@ -110,10 +112,12 @@ Item {
     // The labels, made only for a button that has one; the pad's keys are
     // all pictures.
     Loader {
-        anchors.fill: parent
-        anchors.margins: button.inset
         active: button.hasText && (button.text !== "" || button.imageText !== "")
         sourceComponent: Item {
+            x: button.inset
+            y: button.inset
+            width: button.width - 2 * button.inset
+            height: button.height - 2 * button.inset
             Text {
                 objectName: "mainText"
                 anchors.centerIn: parent
