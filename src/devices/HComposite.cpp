@@ -268,6 +268,7 @@ void HComposite::moveChildToEnd(HNode *pNode)
     // and an entry at the end keep each move constant in time.
     indexPending();
     if (m_positions.isEmpty()) {
+        m_positions.reserve(m_children.size());
         for (qsizetype i = 0; i < m_children.size(); ++i) {
             if (m_children.at(i))
                 m_positions.insert(m_children.at(i), i);
@@ -452,6 +453,7 @@ HComposite::Buckets &HComposite::buckets(const QString &group, MatchKey match)
         QList<HNode *> collected;
         collectByGroup(group, &collected);
         Buckets made;
+        made.reserve(collected.size());
         for (HNode *pFound : std::as_const(collected)) {
             if (pFound)
                 made[keyOf(pFound, match)].append(pFound);
@@ -461,8 +463,8 @@ HComposite::Buckets &HComposite::buckets(const QString &group, MatchKey match)
     return *it;
 }
 
-const QList<HNode *> *HComposite::indexedMatches(const QString &group, MatchKey match,
-                                                 const HNode *pNode)
+const HComposite::Matches *HComposite::indexedMatches(const QString &group, MatchKey match,
+                                                      const HNode *pNode)
 {
     if (!pNode)
         return nullptr;
@@ -474,7 +476,7 @@ const QList<HNode *> *HComposite::indexedMatches(const QString &group, MatchKey 
 
 HNode *HComposite::indexedCounterpart(const QString &group, const HNode *pNode)
 {
-    const QList<HNode *> *pMatches = indexedMatches(group, MatchExact, pNode);
+    const Matches *pMatches = indexedMatches(group, MatchExact, pNode);
     return pMatches ? pMatches->first() : nullptr;
 }
 

@@ -2,6 +2,7 @@
 #include "HNode.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 
 // A node that holds other nodes. It owns its children.
 class HComposite : public HNode
@@ -58,9 +59,12 @@ public:
         MatchTitleAndLabel,
         MatchTitleAndNumber,
     };
+    // Nodes of equal keys, in collection order; most keys have one node,
+    // held in place.
+    using Matches = QVarLengthArray<HNode *, 1>;
     // The nodes of the collection by this group text whose key equals the
     // given node's, in collection order; null when none.
-    const QList<HNode *> *indexedMatches(const QString &group, MatchKey match, const HNode *pNode);
+    const Matches *indexedMatches(const QString &group, MatchKey match, const HNode *pNode);
     // The first node of the collection by this group text whose node number,
     // title, type number and index equal the given node's; null when none.
     HNode *indexedCounterpart(const QString &group, const HNode *pNode);
@@ -104,7 +108,7 @@ private:
         return qHashMulti(seed, key.group, int(key.match));
     }
     static CounterpartKey keyOf(const HNode *pNode, MatchKey match);
-    using Buckets = QHash<CounterpartKey, QList<HNode *>>;
+    using Buckets = QHash<CounterpartKey, Matches>;
     Buckets &buckets(const QString &group, MatchKey match);
     void indexAppended(HNode *pNode);
     void indexPending();

@@ -149,7 +149,7 @@ HNode *HGroup::findCounterpart(HNode *pRoot)
     if (auto *pComposite = qobject_cast<HComposite *>(pRoot);
         pComposite && pComposite->counterpartIndexEnabled()) {
         // The first of the same title and label, else the last of the same number.
-        const auto pick = [this](const QList<HNode *> *pMatches, bool first) -> HNode * {
+        const auto pick = [this](const HComposite::Matches *pMatches, bool first) -> HNode * {
             if (!pMatches)
                 return nullptr;
             for (qsizetype i = 0; i < pMatches->size(); ++i) {

@@ -782,11 +782,11 @@ HNode *HNode::findCounterpartByTitle(HNode *pRoot)
         pComposite && pComposite->counterpartIndexEnabled()) {
         // The first of the same title and label, or the last of the same number.
         if (m_nodeNumber < 1) {
-            const QList<HNode *> *pMatches =
+            const HComposite::Matches *pMatches =
                 pComposite->indexedMatches(category(), HComposite::MatchTitleAndLabel, this);
             return pMatches ? pMatches->first() : nullptr;
         }
-        const QList<HNode *> *pMatches =
+        const HComposite::Matches *pMatches =
             pComposite->indexedMatches(category(), HComposite::MatchTitleAndNumber, this);
         return pMatches ? pMatches->last() : nullptr;
     }
