@@ -103,6 +103,13 @@ void HBlock::copyFrom(HNode *pOther)
         emit labelChangedByReload(oldLabel, m_label);
 }
 
+void HBlock::shareTexts(UTextShare &texts)
+{
+    HNode::shareTexts(texts);
+    texts.share(m_labelList);
+    texts.share(m_roomName);
+}
+
 void HBlock::registerRoomCombiner(HRCGroupInfo *pInfo)
 {
     if (!pInfo)

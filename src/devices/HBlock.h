@@ -14,6 +14,7 @@ public:
     void setAttributes(const QXmlAttributes &attributes) override;
     bool completeLoad() override;
     void copyFrom(HNode *pOther) override;
+    void shareTexts(UTextShare &texts) override;
     void registerRoomCombiner(HRCGroupInfo *pInfo) override;
     QString category() const override;
     bool getLabelList(QStringList &labels) override;

@@ -291,6 +291,21 @@ void HNode::copyFrom(HNode *pOther)
     m_inputLabels = pOther->m_inputLabels;
 }
 
+void HNode::shareTexts(UTextShare &texts)
+{
+    texts.share(m_title);
+    texts.share(m_scriptFile);
+    texts.share(m_typeNumber);
+    texts.share(m_inputChannelName);
+    texts.share(m_roomCombine);
+    texts.share(m_maxText);
+    texts.share(m_minText);
+    texts.share(m_rangeMap);
+    texts.share(m_inputLabels);
+    texts.share(m_portLabels);
+    texts.share(m_proxyText);
+}
+
 HNode *HNode::findByCategory(const QString &category)
 {
     return this->category() == category ? this : nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 #include "TBoundNode.h"
 #include "UObjectPool.h"
+#include "UTextShare.h"
 
 #include <new>
 
@@ -65,6 +66,9 @@ public:
     virtual bool completeLoad();
     virtual bool writeConnections(XmlWriter *pWriter, QStringList &addresses);
     virtual void copyFrom(HNode *pOther);
+    // Takes the texts that repeat across a design (all but label and id)
+    // from texts, so that equal ones are held once.
+    virtual void shareTexts(UTextShare &texts);
     virtual HNode *findByCategory(const QString &category);
     virtual HNode *findByNumber(int number);
     virtual HNode *findByCategoryAndNumber(const QString &category, int number);

@@ -345,6 +345,7 @@ void XTKWHandler::addActiveNode()
     if (!pNode)
         return;
     dropLookups();
+    pNode->shareTexts(m_texts);
     const bool chassis = pNode->hasFlags(NodeChassis);
 
     const bool metered = pNode->title() == QLatin1String("Analog In")

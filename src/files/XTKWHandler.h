@@ -1,4 +1,5 @@
 #pragma once
+#include "UTextShare.h"
 #include "XmlHandler.h"
 
 #include <QByteArray>
@@ -103,6 +104,8 @@ private:
     // The seen marks are cleared at the first "Nodes" section of a reload only.
     bool m_seenCleared = false;
     QByteArray m_designContent;
+    // The texts the nodes read share, for this import.
+    UTextShare m_texts;
     // Assignment entries name their groups, sets and lists by category and
     // id: one walk of the tree per category answers them all, instead of one
     // walk per entry. Dropped whenever a node is attached or pruned, or the
