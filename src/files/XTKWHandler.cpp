@@ -17,8 +17,6 @@
 #include <QXmlInputSource>
 #include <QXmlSimpleReader>
 
-#include <functional>
-
 namespace {
 
 const QString NodeElement = QStringLiteral("Node");
@@ -216,10 +214,14 @@ void XTKWHandler::writeProxyNotice()
     m_proxyNoticeWritten = true;
     const auto store = USettingsStores::proxyStore();
     QSettings &settings = *store;
-    settings.setValue(
-        QStringLiteral("proxyInfo"),
-        QStringLiteral("Builder needs to Go Online before initializing the Proxy connection."));
-    settings.setValue(QStringLiteral("proxyType"), QStringLiteral("qpd"));
+    // A value set rewrites the whole file; after the first import they hold already.
+    const auto write = [&settings](const QString &key, const QString &value) {
+        if (settings.value(key) != QVariant(value))
+            settings.setValue(key, value);
+    };
+    write(QStringLiteral("proxyInfo"),
+          QStringLiteral("Builder needs to Go Online before initializing the Proxy connection."));
+    write(QStringLiteral("proxyType"), QStringLiteral("qpd"));
 }
 
 void XTKWHandler::processProxySwitch(const QXmlAttributes &attributes)
@@ -479,23 +481,30 @@ HNode *XTKWHandler::findDefined(const char *category, const QXmlAttributes &attr
     if (byCategory == m_definedById.end()) {
         // The first node in tree order wins, as a search from the root finds it.
         QHash<QString, QPointer<HNode>> byId;
-        const std::function<void(HNode *)> visit = [&](HNode *pNode) {
-            const auto *pComposite = qobject_cast<const HComposite *>(pNode);
+        // Depth first, each composite's children in order: a stack of the
+        // composites entered and where each one's walk stands.
+        QList<QPair<const HComposite *, int>> open;
+        if (const auto *pRoot = qobject_cast<const HComposite *>(m_pRoot))
+            open.append({pRoot, 0});
+        while (!open.isEmpty()) {
+            auto &[pComposite, next] = open.last();
+            if (next >= pComposite->count()) {
+                open.removeLast();
+                continue;
+            }
             // A reload leaves an empty place behind each child it found again
             // until the end: the walk steps over them instead of stopping.
-            for (int i = 0; pComposite && i < pComposite->count(); ++i) {
-                HNode *pChild = pComposite->childAt(i);
-                if (!pChild)
-                    continue;
-                // On a reload only what this file defined counts: the rest
-                // is removed at the end.
-                if (pChild->category() == text && !byId.contains(pChild->id())
-                    && (!m_seenCleared || pChild->hasFlags(NodeSeen)))
-                    byId.insert(pChild->id(), pChild);
-                visit(pChild);
-            }
-        };
-        visit(m_pRoot);
+            HNode *pChild = pComposite->childAt(next++);
+            if (!pChild)
+                continue;
+            // On a reload only what this file defined counts: the rest is
+            // removed at the end.
+            if (pChild->category() == text && !byId.contains(pChild->id())
+                && (!m_seenCleared || pChild->hasFlags(NodeSeen)))
+                byId.insert(pChild->id(), pChild);
+            if (const auto *pInner = qobject_cast<const HComposite *>(pChild))
+                open.append({pInner, 0});
+        }
         byCategory = m_definedById.insert(text, byId);
     }
     return byCategory->value(attributeValue(QStringLiteral("id"), attributes));
