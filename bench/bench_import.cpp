@@ -27,9 +27,10 @@ namespace {
 using Bench::Pair;
 using Bench::Samples;
 
-// Resident bytes per imported node, measured on the 34k design (1,300);
-// the ceiling is a fifth above that.
-constexpr double NodeBytesCeiling = 1560;
+// Resident bytes per imported node, measured on the 34k design: 872 to 876
+// since equal texts are shared (1,300 before); the ceiling is a quarter above
+// that, where nodes holding the reader's copies again (1,300) fail it.
+constexpr double NodeBytesCeiling = 1100;
 // Growth over a fourfold design: linear work reads 4, quadratic 16; the line
 // sits between them, far from both.
 constexpr double GrowthTarget = 6.0;
