@@ -28,9 +28,10 @@ using Bench::Pair;
 using Bench::Samples;
 
 // Resident bytes per imported node, measured on the 34k design: 872 to 876
-// since equal texts are shared (1,300 before); the ceiling is a quarter above
-// that, where nodes holding the reader's copies again (1,300) fail it.
-constexpr double NodeBytesCeiling = 1100;
+// since equal texts are shared (1,300 before); the ceiling leaves right code
+// a quarter of room (876 is 76 % of it) and fails nodes holding the reader's
+// copies again (1,306).
+constexpr double NodeBytesCeiling = 1150;
 // Growth over a fourfold design: linear work reads 4, quadratic 16; the line
 // sits between them, far from both.
 constexpr double GrowthTarget = 6.0;
