@@ -1,9 +1,13 @@
 // Routes 100,000 reply lines through the processor's reply registry holding
 // 10,000 keys with five transforms each, and, in the same run, splits each
-// line at "=" and looks the part up in a QHash of the same keys. Prints the
-// trimmed mean of alternating rounds (CPU time) with their spread and the
-// registry's memory, and exits with 1 when routing takes more than 4 times the
-// bare lookup.
+// line at "=" and looks the part up in a QHash of the same keys. The lines
+// repeat 1,000 replies, as a processor answers the controls it is polled for,
+// and are hot in the cache as a line just received is: over 100,000 lines
+// spread through memory the cost was the cache misses, and routing each line
+// a second time read 1.40-1.53 against 1.01-1.16 right. Prints the trimmed
+// mean of alternating rounds (CPU time) with their spread and the registry's
+// memory, and exits with 1 when routing takes more than 1.1 times the bare
+// lookup: right code reads 0.75, each line routed twice 1.27.
 
 #include "BenchSupport.h"
 #include "RoutingInfo.h"
@@ -27,7 +31,8 @@ namespace {
 constexpr int Keys = 10000;
 constexpr int PerKey = 5;
 constexpr int Lines = 100000;
-constexpr double Target = 4.0;
+constexpr double Target = 1.1;
+constexpr int Replies = 1000;
 
 QString key(int k)
 {
@@ -69,13 +74,17 @@ int main(int argc, char *argv[])
     QStringList lines;
     lines.reserve(Lines);
     QRandomGenerator random(19);
+    QStringList replies;
+    for (int i = 0; i < Replies; ++i)
+        replies.append(key(int(random.bounded(Keys))) + QStringLiteral("=-")
+                       + QString::number(random.bounded(60)));
     for (int i = 0; i < Lines; ++i)
-        lines.append(key(int(random.bounded(Keys))) + QStringLiteral("=-")
-                     + QString::number(random.bounded(60)));
+        lines.append(replies.at(random.bounded(Replies)));
 
-    // CPU time of the process: the work is the processor's alone.
+    // CPU time of the process: the work is the processor's alone. A round is
+    // about 25 ms: 41 of them, so a neighbour's burst spoils few.
     Bench::Pair pair;
-    const int rounds = Bench::rounds();
+    const int rounds = Bench::rounds(41);
     qint64 sink = 0;
     for (int round = 0; round < rounds; ++round) {
         auto route = [&] {
