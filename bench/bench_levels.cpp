@@ -3,7 +3,9 @@
 //    template through the real factory, take 50 readings each (10 s at 5
 //    readings a second, delivered back to back: CPU time per reading is what
 //    is compared), against the same root property writes the meters made
-//    (recorded in a round before) on plain QML items that draw the same bar
+//    (recorded in a round before, each property's last value of a reading
+//    once: a value written twice, 2.50-2.62 against 1.56-1.69 right, costs
+//    the meters only) on plain QML items that draw the same bar
 //    with its bands and peak line (the drawing alone; target within 2x) and,
 //    for information, all eight properties of every reading written to bare
 //    items that draw nothing; CPU time of the process, trimmed mean of
@@ -53,6 +55,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTcpSocket>
 
 #include <pthread.h>
@@ -109,11 +112,17 @@ public:
         int item;
         int property;
         QVariant value;
+        int reading;
     };
 
     void watch(QObject *root, int item);
+    // What a reading has to show: each property's last value of the reading,
+    // once. A meter that writes a value twice pays for the second write; the
+    // plain items do not.
+    QList<Write> shownWrites() const;
 
     bool recording = false;
+    int reading = 0;
     QList<Write> writes;
 };
 
@@ -134,8 +143,9 @@ public slots:
     void changed()
     {
         if (m_recorder->recording)
-            m_recorder->writes.append(
-                {m_item, m_property, m_root->property(Bench::MeterProperties[m_property])});
+            m_recorder->writes.append({m_item, m_property,
+                                       m_root->property(Bench::MeterProperties[m_property]),
+                                       m_recorder->reading});
     }
 
 private:
@@ -152,6 +162,23 @@ void WriteRecorder::watch(QObject *root, int item)
         QQmlProperty(root, QString::fromLatin1(Bench::MeterProperties[p]))
             .connectNotifySignal(spy, SLOT(changed()));
     }
+}
+
+QList<WriteRecorder::Write> WriteRecorder::shownWrites() const
+{
+    QList<Write> kept;
+    QSet<qint64> seen;
+    for (qsizetype i = writes.size() - 1; i >= 0; --i) {
+        const Write &write = writes.at(i);
+        const qint64 key =
+            (qint64(write.reading) << 32) | (qint64(write.item) << 8) | write.property;
+        if (!seen.contains(key)) {
+            seen.insert(key);
+            kept.append(write);
+        }
+    }
+    std::reverse(kept.begin(), kept.end());
+    return kept;
 }
 
 template<typename Items>
@@ -310,21 +337,23 @@ int main(int argc, char *argv[])
         }
     };
 
+    WriteRecorder recorder;
     const auto readAll = [&] {
         for (const QString &code : codes) {
-            for (WMeter *meter : std::as_const(meters))
+            for (WMeter *meter : std::as_const(meters)) {
+                ++recorder.reading;
                 meter->transform()->receiveReply(code);
+            }
         }
     };
     // A round before the timed ones shows which writes the meters make.
-    WriteRecorder recorder;
     for (int i = 0; i < Meters; ++i)
         recorder.watch(meters.at(i)->rootItem(), i);
     readAll();
     recorder.recording = true;
     readAll();
     recorder.recording = false;
-    const QList<WriteRecorder::Write> meterWrites = recorder.writes;
+    const QList<WriteRecorder::Write> meterWrites = recorder.shownWrites();
     if (meterWrites.isEmpty())
         qFatal("the meters wrote nothing");
 
