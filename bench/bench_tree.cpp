@@ -39,8 +39,11 @@ constexpr double TreeTarget = 2.0;
 constexpr double GrowthTarget = 6.0;
 // Clearing a tree expanded whole: its entries carry icons, keys and node
 // addresses that the bare model's do not. A debug build measured 2.1-2.6 under
-// a load of 10 against the bare model deleted with no view.
-constexpr double ClearTarget = 2.0;
+// a load of 10 against the bare model deleted with no view. Optimised, both
+// expanded in a view: 1.11-1.19 on two cores beside a load of 30, and 1.89-1.98
+// with the top rows removed one at a time while the view holds them, which a
+// line of 2.0 let pass.
+constexpr double ClearTarget = 1.5;
 constexpr double ClearDebugBound = 3.5;
 
 struct Project
