@@ -5,7 +5,10 @@
 // Wall time, since the waiting for each piece is part of what is compared.
 // Prints the trimmed mean of alternating rounds with their spread, and exits
 // with 1 when the trimmed mean of the rounds' own ratios says the send takes
-// more than three times the bare writes of its pieces.
+// more than 1.2 times the bare writes of its pieces: right code reads
+// 0.60-0.67 on two cores beside a load of 30, and the progress and events run
+// for every piece instead of every few milliseconds 1.69-1.70, which a line
+// of 3 let pass.
 // The one write is shown beside them: against it the send also pays the
 // system's cost of a write per piece, which differs from machine to machine.
 #include "BenchSupport.h"
@@ -25,7 +28,7 @@ namespace {
 
 constexpr qint64 FileSize = 50LL << 20;
 constexpr int Rounds = 5;
-constexpr double TargetRatio = 3.0;
+constexpr double TargetRatio = 1.2;
 const QHostAddress ReceiverAddress(QStringLiteral("127.0.28.6"));
 
 // Until the receiver has recorded its n-th transfer; false when it was not whole.
@@ -124,6 +127,6 @@ int main(int argc, char *argv[])
                 "one write\n",
                 ratio, againstPieces.ratios().min(), againstPieces.ratios().max(), TargetRatio,
                 againstOne.ratio());
-    verdict.check(ratio <= TargetRatio, "file send within 3x of bare writes of its pieces");
+    verdict.check(ratio <= TargetRatio, "file send within 1.2x of bare writes of its pieces");
     return verdict.exitCode();
 }
