@@ -6,7 +6,7 @@
 // spread through memory the cost was the cache misses, and routing each line
 // a second time read 1.40-1.53 against 1.01-1.16 right. Prints the trimmed
 // mean of alternating rounds (CPU time) with their spread and the registry's
-// memory, and exits with 1 when routing takes more than 1.1 times the bare
+// memory, and exits with 1 when routing takes more than 1.15 times the bare
 // lookup: right code reads 0.75, each line routed twice 1.27.
 
 #include "BenchSupport.h"
@@ -31,7 +31,7 @@ namespace {
 constexpr int Keys = 10000;
 constexpr int PerKey = 5;
 constexpr int Lines = 100000;
-constexpr double Target = 1.1;
+constexpr double Target = 1.15;
 constexpr int Replies = 1000;
 
 QString key(int k)

@@ -8,11 +8,12 @@
 //    times the bare loop on the wall clock (its waiting: an extra tick per
 //    request reads 2);
 //  - or when, draining 4,000 requests at a 1 ms pace, the client takes more
-//    than 1.25 times the bare loop's CPU time (its work per request: a copy
+//    than 1.35 times the bare loop's CPU time (its work per request: a copy
 //    of the queue per request read 1.50, right code 1.04-1.11 on two cores
 //    beside a load of 30; over 2,000 requests 1.54 against 1.06-1.21, over
 //    1,000 1.27-1.43 against 0.99-1.08; at 10 ms the cost of waking every
-//    tick hid it, rounds spreading 0.34-2.43).
+//    tick hid it, rounds spreading 0.34-2.43). The line keeps right code's
+//    worst reading under 80 % of the excess it allows.
 // The simulator runs on a thread of its own, whose CPU time is left out.
 
 #include "BenchSupport.h"
@@ -49,7 +50,7 @@ constexpr double Target = 1.2;
 // At 1 ms a round takes about five seconds a side: 15 of them.
 constexpr int CpuRounds = 15;
 constexpr int CpuTickMs = 1;
-constexpr double CpuTarget = 1.25;
+constexpr double CpuTarget = 1.35;
 const QHostAddress PeerAddress(QStringLiteral("127.0.19.61"));
 
 QByteArray request(int i)

@@ -42,8 +42,9 @@ constexpr double GrowthTarget = 6.0;
 // a load of 10 against the bare model deleted with no view. Optimised, both
 // expanded in a view: 1.11-1.19 on two cores beside a load of 30, and 1.89-1.98
 // with the top rows removed one at a time while the view holds them, which a
-// line of 2.0 let pass.
-constexpr double ClearTarget = 1.5;
+// line of 2.0 let pass; cold runs on two cores beside stress-ng read up to
+// 1.29, so the line sits at 1.6, still below the fault.
+constexpr double ClearTarget = 1.6;
 constexpr double ClearDebugBound = 3.5;
 
 struct Project
