@@ -128,7 +128,7 @@ int main(int argc, char *argv[])
     std::printf("  registry memory: %.1f MB for %d registrations (%.0f bytes each)\n",
                 registryBytes / 1e6, registry->registrationCount(),
                 double(registryBytes) / registry->registrationCount());
-    std::printf("  ratio %.2f (%.2f-%.2f; target %.1f) %s\n", ratio, pair.ratios().min(),
+    std::printf("  ratio %.2f (%.2f-%.2f; target %.2f) %s\n", ratio, pair.ratios().min(),
                 pair.ratios().max(), Target, ratio <= Target ? "ok" : "MISSED");
     registry.reset(); // before the transforms it points at
     return ratio <= Target ? 0 : 1;
