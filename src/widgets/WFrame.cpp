@@ -78,9 +78,12 @@ void WFrame::init(QObject *rootItem)
         item->installEventFilter(this);
     }
     m_pBorder = values.read<QObject *>(rootItem, Border);
-    // The interface's values first, so that the look is made once.
-    followFieldColor();
-    followBorderColor();
+    // The interface's values first, so that the look is made once; colours
+    // the file gave before init stay.
+    if (!m_fieldColorRead)
+        followFieldColor();
+    if (!m_borderColorRead)
+        followBorderColor();
     followRadius();
     applyTrueWidth();
     values.follow(rootItem, FieldColor, this, fill);
@@ -180,6 +183,10 @@ bool WFrame::processAttribute(const QString &name, const QString &text)
         return true;
     if (name == QLatin1String("shape") || name == QLatin1String("shadow"))
         return true;
+    if (name == QLatin1String("fieldcolor"))
+        m_fieldColorRead = true;
+    else if (name == QLatin1String("bordercolor"))
+        m_borderColorRead = true;
     if (processFillAndBorder(name, text))
         return true;
     if (name == QLatin1String("hasBorder")) {

@@ -33,5 +33,7 @@ private slots:
 
 private:
     QPointer<QObject> m_pInterface;
+    bool m_fieldColorRead = false;
+    bool m_borderColorRead = false;
     QObject *m_pBorder = nullptr; // the rectangle's pen, owned by the item
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace {
 constexpr int AlignLeft = 1;
@@ -84,9 +85,12 @@ void WLabel::init(QObject *rootItem)
     static const int textColor = staticMetaObject.indexOfSlot("followTextColor()");
     static const int textSize = staticMetaObject.indexOfSlot("followTextSize()");
     const WPropertyLinks &values = labelValues();
+    m_initDone = true;
     m_pInterface = interfaceObject();
-    // The interface's values first, so that the look is made once.
-    followTextColor();
+    // The interface's values first, so that the look is made once; a colour
+    // the file gave before init stays.
+    if (!m_colorRead)
+        followTextColor();
     followTextSize();
     values.follow(rootItem, TextColor, this, colour);
     for (int name : {TextSize, FaceBold, FaceItalic, FaceUnderline})
@@ -150,6 +154,31 @@ void WLabel::followTextSize()
 
 bool WLabel::processAttribute(const QString &name, const QString &text)
 {
+    if (m_initDone || !m_pWidget || !maySize(name))
+        return processValue(name, text);
+    // Nothing follows the item's values before init: a change to what sizes
+    // the text stops it following the interface's, as it does afterwards.
+    const WPropertyLinks &values = labelValues();
+    const auto sizing = [&values, root = m_pWidget.data()] {
+        return std::make_tuple(values.read<double>(root, Height), values.read<double>(root, Width),
+                               values.read<double>(root, TextScale),
+                               values.read<QString>(root, Text));
+    };
+    const auto before = sizing();
+    const bool done = processValue(name, text);
+    if (sizing() != before)
+        fitText();
+    return done;
+}
+
+bool WLabel::maySize(const QString &name)
+{
+    return name == QLatin1String("width") || name == QLatin1String("height")
+           || name == QLatin1String("text") || name == QLatin1String("scale");
+}
+
+bool WLabel::processValue(const QString &name, const QString &text)
+{
     if (!m_pWidget)
         return false;
     if (processRect(name, text) || processFraction(name, text))
@@ -174,6 +203,7 @@ bool WLabel::processAttribute(const QString &name, const QString &text)
     if (name == QLatin1String("face"))
         return applyFace(text);
     if (name == QLatin1String("color")) {
+        m_colorRead = true;
         setRootColor("textColor", text);
         return true;
     }

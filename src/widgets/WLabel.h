@@ -64,10 +64,17 @@ private slots:
     void followTextSize();
 
 private:
+    bool processValue(const QString &name, const QString &text);
+    // Whether the attribute may change the height, the width, the scale or
+    // the text.
+    static bool maySize(const QString &name);
+
     quint16 m_flags = 0;
     // The size follows the interface's until the height, the width, the
     // scale or the text first change; from then on it follows the height.
     bool m_textSizeFollows = true;
+    bool m_initDone = false;
+    bool m_colorRead = false; // the file's colour, read before init
     QPointer<QObject> m_pInterface;
     QMetaObject::Connection m_reloadConnection;
 };

@@ -93,6 +93,11 @@ WWidget *WWidgetFactory::beginCreate(const QString &key)
 void WWidgetFactory::completePending()
 {
     QPointer<QQmlComponent> component = std::exchange(m_pPendingComponent, nullptr);
+    QPointer<WWidget> widget = std::exchange(m_pPendingWidget, nullptr);
+    QPointer<QQuickItem> item = std::exchange(m_pPendingItem, nullptr);
+    // Its look is made from the file's values, once, before the item lays out.
+    if (widget && item)
+        widget->init(item);
     if (component)
         component->completeCreate();
 }
@@ -111,10 +116,17 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
     }
     if (!incomplete || !kind->valuesBeforeComplete)
         return widgetOf(loadQuickItem(url), kind->makeWidget);
-    WWidget *widget = widgetOf(makeItem(url, true), kind->makeWidget);
+    // A widget made here follows its item's values only once they are in;
+    // one its file declares follows them from the start.
+    QQuickItem *item = makeItem(url, true);
+    WWidget *widget = widgetOf(item, kind->makeWidget, kind->makeWidget != nullptr);
     // An item without a widget completes now: nothing would complete it.
-    if (!widget)
+    if (!widget) {
         completePending();
+    } else if (kind->makeWidget) {
+        m_pPendingWidget = widget;
+        m_pPendingItem = item;
+    }
     return widget;
 }
 
@@ -168,7 +180,7 @@ WWidget *WWidgetFactory::createFromUrl(const QUrl &url)
     return widgetOf(loadQuickItem(url), make);
 }
 
-WWidget *WWidgetFactory::widgetOf(QQuickItem *item, MakeWidget make)
+WWidget *WWidgetFactory::widgetOf(QQuickItem *item, MakeWidget make, bool initLater)
 {
     if (!item)
         return nullptr;
@@ -181,7 +193,8 @@ WWidget *WWidgetFactory::widgetOf(QQuickItem *item, MakeWidget make)
         return nullptr;
     }
     widget->setRootItem(item);
-    widget->init(item);
+    if (!initLater)
+        widget->init(item);
     return widget;
 }
 

@@ -62,8 +62,9 @@ private:
     WWidget *createKind(const QString &key, bool incomplete);
     QUrl kindUrl(const QString &key);
     QQuickItem *makeItem(const QUrl &url, bool incomplete);
-    // The widget object made by make, or the one the item's file declares.
-    WWidget *widgetOf(QQuickItem *item, MakeWidget make);
+    // The widget object made by make, or the one the item's file declares;
+    // initLater leaves its init to completePending.
+    WWidget *widgetOf(QQuickItem *item, MakeWidget make, bool initLater = false);
 
     QQuickItem *m_pParentItem = nullptr;
     QQmlContext *m_pContext = nullptr;
@@ -75,4 +76,6 @@ private:
     QHash<const void *, QUrl> m_kindUrls;
     QStringList m_missingKinds;
     QPointer<QQmlComponent> m_pPendingComponent;
+    QPointer<WWidget> m_pPendingWidget;
+    QPointer<QQuickItem> m_pPendingItem;
 };

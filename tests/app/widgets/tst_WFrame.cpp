@@ -23,6 +23,8 @@ private slots:
     void borderFollowsWidthAndPixelScale();
     void noBorderKeepsFill();
     void lookFollowsInterface();
+    void fileValuesMakeTheLookAndItFollows_data();
+    void fileValuesMakeTheLookAndItFollows();
     void leftPressesStopAtTheFrame_data();
     void leftPressesStopAtTheFrame();
     void savesShapeShadowAndColours();
@@ -190,6 +192,78 @@ void tst_WFrame::lookFollowsInterface()
     frame->processAttribute("borderwidth", "1.2");
     QCOMPARE(root->property("color").value<QColor>(), QColor::fromString("#40808080"));
     QCOMPARE(border->property("width").toDouble(), 2.0);
+}
+
+void tst_WFrame::fileValuesMakeTheLookAndItFollows_data()
+{
+    QTest::addColumn<Elements>("elements");
+    QTest::addColumn<QString>("fill");   // empty: the interface's
+    QTest::addColumn<QString>("border"); // empty: the interface's
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("no colours of its own") << Elements{{"borderwidth", "3"}} << ""
+                                           << "" << true;
+    QTest::newRow("fill only") << Elements{{"fieldcolor", "#40808080"}, {"borderwidth", "3"}}
+                               << "#40808080"
+                               << "" << true;
+    QTest::newRow("border only") << Elements{{"bordercolor", "#ff112233"}, {"borderwidth", "3"}}
+                                 << ""
+                                 << "#ff112233" << true;
+    QTest::newRow("both, border hidden") << Elements{{"fieldcolor", "#40808080"},
+                                                     {"bordercolor", "#ff112233"},
+                                                     {"borderwidth", "3"},
+                                                     {"hasBorder", "0"}}
+                                         << "#40808080"
+                                         << "#ff112233" << false;
+}
+
+// The values a file gives before the item completes make its look, the
+// interface's only where the file gives none; afterwards the look follows
+// both the frame's values and the interface's.
+void tst_WFrame::fileValuesMakeTheLookAndItFollows()
+{
+    QFETCH(Elements, elements);
+    QFETCH(QString, fill);
+    QFETCH(QString, border);
+    QFETCH(bool, shown);
+    QObject *intrf = m_pEnv->intrf();
+    intrf->setProperty("pixelScale", 2.0);
+    intrf->setProperty("controlRadius", 5.0);
+    CControl control;
+    WFrame *frame = makeFrame(control, "frame", elements);
+    QVERIFY(frame);
+    QObject *root = frame->rootItem();
+    QObject *pen = root->property("border").value<QObject *>();
+    QVERIFY(pen);
+    const QColor fillColour =
+        fill.isEmpty() ? intrf->property("fieldColor").value<QColor>() : QColor::fromString(fill);
+    const QColor borderColour = border.isEmpty() ? intrf->property("borderColor").value<QColor>()
+                                                 : QColor::fromString(border);
+    QCOMPARE(root->property("fieldColor").value<QColor>(), fillColour);
+    QCOMPARE(root->property("color").value<QColor>(), fillColour);
+    QCOMPARE(root->property("borderColor").value<QColor>(), borderColour);
+    QCOMPARE(pen->property("color").value<QColor>(),
+             shown ? borderColour : QColor(Qt::transparent));
+    QCOMPARE(root->property("trueWidth").toDouble(), 6.0);
+    QCOMPARE(pen->property("width").toDouble(), 6.0);
+    QCOMPARE(root->property("radius").toDouble(), 5.0);
+
+    // The frame's own values after it is made.
+    root->setProperty("hasBorder", true);
+    root->setProperty("borderWidth", 1.0);
+    QCOMPARE(pen->property("color").value<QColor>(), borderColour);
+    QCOMPARE(pen->property("width").toDouble(), 2.0);
+    root->setProperty("frameRadius", 3.0);
+    QCOMPARE(root->property("radius").toDouble(), 3.0);
+
+    // The interface's next values replace the file's.
+    intrf->setProperty("fieldColor", QColor(Qt::red));
+    intrf->setProperty("borderColor", QColor(Qt::blue));
+    intrf->setProperty("controlRadius", 7.0);
+    intrf->setProperty("pixelScale", 3.0);
+    QCOMPARE(root->property("color").value<QColor>(), QColor(Qt::red));
+    QCOMPARE(pen->property("color").value<QColor>(), QColor(Qt::blue));
+    QCOMPARE(root->property("radius").toDouble(), 7.0);
+    QCOMPARE(pen->property("width").toDouble(), 3.0);
 }
 
 void tst_WFrame::leftPressesStopAtTheFrame_data()

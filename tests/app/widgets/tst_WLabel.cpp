@@ -33,6 +33,8 @@ private slots:
     void readsNeitherIdNorLink();
     void lookFollowsValuesAndInterface_data();
     void lookFollowsValuesAndInterface();
+    void fileValuesMakeTheLookAndItFollows_data();
+    void fileValuesMakeTheLookAndItFollows();
     void unusableSizesKeepDefaults_data();
     void unusableSizesKeepDefaults();
 
@@ -351,6 +353,72 @@ void tst_WLabel::unusableSizesKeepDefaults()
         QCOMPARE(badRoot->property(property).toDouble(), plainRoot->property(property).toDouble());
     QCOMPARE(badRoot->property("font").value<QFont>().pixelSize(),
              plainRoot->property("font").value<QFont>().pixelSize());
+}
+
+void tst_WLabel::fileValuesMakeTheLookAndItFollows_data()
+{
+    QTest::addColumn<Elements>("elements");
+    QTest::addColumn<QString>("colour"); // empty: the interface's
+    QTest::addColumn<double>("size");    // 0: the interface's times the scale
+    QTest::addColumn<bool>("bold");
+    QTest::newRow("colour, face and layout") << Elements{{"height", "30"},
+                                                         {"text", "Gain"},
+                                                         {"color", "#FF102030"},
+                                                         {"face", "bold"},
+                                                         {"scale", "1.5"}}
+                                             << "#FF102030" << 22.5 << true;
+    QTest::newRow("colour after the text")
+        << Elements{{"text", "Gain"}, {"color", "#FF405060"}} << "#FF405060" << 10.0 << false;
+    QTest::newRow("scale alone") << Elements{{"scale", "2"}} << "" << 20.0 << false;
+    QTest::newRow("nothing that sizes it")
+        << Elements{{"align", "center"}, {"face", "italic"}} << "" << 0.0 << false;
+}
+
+// The values a file gives before the item completes make its look: its
+// colour stays, its size follows what sized it (or the interface's while
+// nothing did); afterwards the look follows the label's values and the
+// interface's as any label's does.
+void tst_WLabel::fileValuesMakeTheLookAndItFollows()
+{
+    QFETCH(Elements, elements);
+    QFETCH(QString, colour);
+    QFETCH(double, size);
+    QFETCH(bool, bold);
+    QObject *intrf = m_pEnv->intrf();
+    intrf->setProperty("textSize", 14);
+    intrf->setProperty("textColor", QColor(Qt::darkGreen));
+    CControl control;
+    WLabel *label = makeLabel(control, elements);
+    QVERIFY(label);
+    QObject *root = label->rootItem();
+    const auto font = [root] { return root->property("font").value<QFont>(); };
+    const QColor textColour = colour.isEmpty() ? QColor(Qt::darkGreen) : QColor::fromString(colour);
+    const bool follows = size == 0.0;
+    const double textSize = follows ? 14.0 : size;
+    QCOMPARE(root->property("textColor").value<QColor>(), textColour);
+    QCOMPARE(root->property("color").value<QColor>(), textColour);
+    QCOMPARE(root->property("textSize").toDouble(), textSize);
+    QCOMPARE(font().pixelSize(), qRound(textSize));
+    QCOMPARE(font().bold(), bold);
+    QCOMPARE(font().family(), QStringLiteral("Helvetica"));
+
+    intrf->setProperty("textSize", 16);
+    QCOMPARE(root->property("textSize").toDouble(), follows ? 16.0 : textSize);
+    intrf->setProperty("textColor", QColor(Qt::magenta));
+    QCOMPARE(root->property("color").value<QColor>(), QColor(Qt::magenta));
+
+    // The label's own values: the height sizes it from now on.
+    const double scale = root->property("textScale").toDouble();
+    root->setProperty("height", 40);
+    QCOMPARE(root->property("textSize").toDouble(), 20.0 * scale);
+    QCOMPARE(font().pixelSize(), qRound(20.0 * scale));
+    intrf->setProperty("textSize", 11);
+    QCOMPARE(root->property("textSize").toDouble(), 20.0 * scale);
+    label->makeUnderline();
+    QVERIFY(font().underline());
+    QCOMPARE(font().bold(), bold);
+    root->setProperty("textColor", QColor(Qt::cyan));
+    QCOMPARE(root->property("color").value<QColor>(), QColor(Qt::cyan));
 }
 
 QTEST_MAIN(tst_WLabel)
