@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <tuple>
 
 namespace {
 constexpr int AlignLeft = 1;
@@ -98,7 +97,10 @@ void WLabel::init(QObject *rootItem)
     for (int name : {Height, Width, TextScale, Text})
         values.follow(rootItem, name, this, fit);
     interfaceValues().follow(m_pInterface, InterfaceTextColor, this, textColor);
-    interfaceValues().follow(m_pInterface, InterfaceTextSize, this, textSize);
+    // A label sized by its own values never follows the interface's size
+    // again (a file's text or size sizes it before init).
+    if (m_textSizeFollows)
+        interfaceValues().follow(m_pInterface, InterfaceTextSize, this, textSize);
     applyColor();
     applyFont();
 }
@@ -154,27 +156,40 @@ void WLabel::followTextSize()
 
 bool WLabel::processAttribute(const QString &name, const QString &text)
 {
-    if (m_initDone || !m_pWidget || !maySize(name))
+    const int sized = m_initDone || !m_pWidget ? -1 : sizingValue(name);
+    if (sized < 0)
         return processValue(name, text);
     // Nothing follows the item's values before init: a change to what sizes
     // the text stops it following the interface's, as it does afterwards.
     const WPropertyLinks &values = labelValues();
-    const auto sizing = [&values, root = m_pWidget.data()] {
-        return std::make_tuple(values.read<double>(root, Height), values.read<double>(root, Width),
-                               values.read<double>(root, TextScale),
-                               values.read<QString>(root, Text));
-    };
-    const auto before = sizing();
-    const bool done = processValue(name, text);
-    if (sizing() != before)
+    QObject *root = m_pWidget;
+    bool changed = false;
+    bool done = false;
+    if (sized == Text) {
+        const QString before = values.read<QString>(root, Text);
+        done = processValue(name, text);
+        changed = values.read<QString>(root, Text) != before;
+    } else {
+        const double before = values.read<double>(root, sized);
+        done = processValue(name, text);
+        changed = values.read<double>(root, sized) != before;
+    }
+    if (changed)
         fitText();
     return done;
 }
 
-bool WLabel::maySize(const QString &name)
+int WLabel::sizingValue(const QString &name)
 {
-    return name == QLatin1String("width") || name == QLatin1String("height")
-           || name == QLatin1String("text") || name == QLatin1String("scale");
+    if (name == QLatin1String("width"))
+        return Width;
+    if (name == QLatin1String("height"))
+        return Height;
+    if (name == QLatin1String("text"))
+        return Text;
+    if (name == QLatin1String("scale"))
+        return TextScale;
+    return -1;
 }
 
 bool WLabel::processValue(const QString &name, const QString &text)

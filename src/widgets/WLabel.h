@@ -65,9 +65,9 @@ private slots:
 
 private:
     bool processValue(const QString &name, const QString &text);
-    // Whether the attribute may change the height, the width, the scale or
-    // the text.
-    static bool maySize(const QString &name);
+    // The item value (height, width, scale or text) that the attribute may
+    // change and that sizes the text, or -1.
+    static int sizingValue(const QString &name);
 
     quint16 m_flags = 0;
     // The size follows the interface's until the height, the width, the

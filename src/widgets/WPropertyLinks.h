@@ -8,6 +8,7 @@
 #include <QVector>
 
 #include <initializer_list>
+#include <type_traits>
 
 class QObject;
 
@@ -35,13 +36,15 @@ public:
         const int index = indexOf(object, name);
         if (index < 0)
             return T();
-        if (typeOf(object).types.at(name) != QMetaType::fromType<T>())
+        const QMetaType type = typeOf(object).types.at(name);
+        if constexpr (std::is_same_v<T, QObject *>) {
+            // Any pointer to an object reads as a plain object pointer.
+            if (type.flags().testFlag(QMetaType::PointerToQObject))
+                return readRaw<T>(object, index);
+        }
+        if (type != QMetaType::fromType<T>())
             return readVariant(object, index).template value<T>();
-        T value{};
-        void *argv[] = {&value};
-        QMetaObject::metacall(const_cast<QObject *>(object), QMetaObject::ReadProperty, index,
-                              argv);
-        return value;
+        return readRaw<T>(object, index);
     }
     // Writes through the property's setter, which signals a change.
     template<typename T>
@@ -73,6 +76,15 @@ private:
         QVector<QMetaType> types;
     };
     static bool isSameType(const QMetaObject *meta, const QByteArray &className);
+    template<typename T>
+    static T readRaw(const QObject *object, int index)
+    {
+        T value{};
+        void *argv[] = {&value};
+        QMetaObject::metacall(const_cast<QObject *>(object), QMetaObject::ReadProperty, index,
+                              argv);
+        return value;
+    }
     static QVariant readVariant(const QObject *object, int index);
     static void writeVariant(QObject *object, int index, const QVariant &value);
     int indexOf(const QObject *object, int name) const;
