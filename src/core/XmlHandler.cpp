@@ -125,7 +125,8 @@ void XmlHandler::popElement()
     --m_depth;
 }
 
-QString XmlHandler::elementName(int index) const
+const QString &XmlHandler::elementName(int index) const
 {
-    return index >= 0 && index < MaxDepth && index < m_depth ? m_elementNames[index] : QString();
+    static const QString none;
+    return index >= 0 && index < MaxDepth && index < m_depth ? m_elementNames[index] : none;
 }

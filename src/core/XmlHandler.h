@@ -55,7 +55,8 @@ public:
     bool inSection() const { return m_inSection; }
     // Name of the open element at the given index (0 is the root); empty
     // beyond the levels that are kept.
-    QString elementName(int index) const;
+    // Empty outside the open elements; valid until the next element starts.
+    const QString &elementName(int index) const;
 
 protected:
     bool m_inSection = false;

@@ -320,7 +320,11 @@ bool WLabel::setText(const QString &text)
         return false;
     // Text from files and devices is never taken as markup.
     setRootProperty("textFormat", 0 /* Text.PlainText */);
-    setRootProperty("text", text);
+    const WPropertyLinks &values = labelValues();
+    if (values.has(m_pWidget, Text))
+        values.write(m_pWidget.data(), Text, text);
+    else
+        setRootProperty("text", text);
     return true;
 }
 

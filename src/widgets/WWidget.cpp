@@ -592,7 +592,10 @@ bool WWidget::processRect(const QString &name, const QString &text)
     if (name == kZ) {
         bool ok = false;
         const int z = text.toInt(&ok, 10);
-        setRootProperty("z", ok ? z : 0);
+        if (m_pRootQuickItem)
+            m_pRootQuickItem->setZ(ok ? z : 0);
+        else
+            setRootProperty("z", ok ? z : 0);
         return true;
     }
     return false;
