@@ -86,11 +86,14 @@ void WFrame::init(QObject *rootItem)
         followBorderColor();
     followRadius();
     applyTrueWidth();
-    values.follow(rootItem, FieldColor, this, fill);
-    values.follow(rootItem, FrameRadius, this, radius);
-    for (int name : {TrueWidth, BorderColor, HasBorder})
+    // The item's latest signals first, as for labels: its table of
+    // connections is made once at its full size.
+    for (int name : {HasBorder, TrueWidth})
         values.follow(rootItem, name, this, border);
     values.follow(rootItem, BorderWidth, this, trueWidth);
+    values.follow(rootItem, FrameRadius, this, radius);
+    values.follow(rootItem, BorderColor, this, border);
+    values.follow(rootItem, FieldColor, this, fill);
     const WPropertyLinks &shared = interfaceValues();
     shared.follow(m_pInterface, PixelScale, this, trueWidth);
     shared.follow(m_pInterface, InterfaceFieldColor, this, fieldColor);

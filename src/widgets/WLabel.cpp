@@ -91,10 +91,12 @@ void WLabel::init(QObject *rootItem)
     if (!m_colorRead)
         followTextColor();
     followTextSize();
-    values.follow(rootItem, TextColor, this, colour);
-    for (int name : {TextSize, FaceBold, FaceItalic, FaceUnderline})
+    // The item's latest signals first: its table of connections is then
+    // made once at its full size, not grown with each later signal.
+    for (int name : {FaceUnderline, FaceItalic, FaceBold, TextSize})
         values.follow(rootItem, name, this, font);
-    for (int name : {Height, Width, TextScale, Text})
+    values.follow(rootItem, TextColor, this, colour);
+    for (int name : {TextScale, Text, Width, Height})
         values.follow(rootItem, name, this, fit);
     interfaceValues().follow(m_pInterface, InterfaceTextColor, this, textColor);
     // A label sized by its own values never follows the interface's size
