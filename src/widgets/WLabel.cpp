@@ -126,8 +126,17 @@ void WLabel::applyFont()
     font.setBold(values.read<bool>(root, FaceBold));
     font.setItalic(values.read<bool>(root, FaceItalic));
     font.setUnderline(values.read<bool>(root, FaceUnderline));
-    if (font != current || font.resolveMask() != current.resolveMask())
-        values.write(root, Font, font);
+    if (font == current && font.resolveMask() == current.resolveMask())
+        return;
+    // Labels of one look share one font, so its engine is looked up once for
+    // all of them and not again in each label's text layout. Kept for the
+    // program's life: a font must not outlive the application's font cache.
+    static QFont *const shared = new QFont;
+    if (font == *shared && font.resolveMask() == shared->resolveMask())
+        font = *shared;
+    else
+        *shared = font;
+    values.write(root, Font, font);
 }
 
 void WLabel::fitText()
