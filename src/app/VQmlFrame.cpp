@@ -14,6 +14,7 @@
 
 #include "WButton.h"
 #include "WDialer.h"
+#include "WDialerKey.h"
 #include "WCmdButton.h"
 #include "WDropList.h"
 #include "WTextEdit.h"
@@ -49,6 +50,8 @@ void VQmlFrame::registerQmlTypes()
     qmlRegisterType<WWidget>("wwidget", 1, 0, "WWidget");
     qmlRegisterType<WButton>("wbutton", 1, 0, "WButton");
     qmlRegisterType<WDialer>("wdialer", 1, 0, "WDialer");
+    // The pad's button goes with the dialer.
+    qmlRegisterType<WDialerKey>("wdialer", 1, 0, "WDialerKey");
     qmlRegisterType<WFrame>("wframe", 1, 0, "WFrame");
     qmlRegisterType<WImage>("wimage", 1, 0, "WImage");
     qmlRegisterType<WDropSite>("wdropsite", 1, 0, "WDropSite");

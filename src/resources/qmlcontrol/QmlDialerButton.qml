@@ -1,94 +1,56 @@
 import QtQuick
+import wdialer
 
 // A button of the dial pad: a label or an image, with click, long-press and
 // five-second-hold signals.
-Item {
+WDialerKey {
     id: button
-    width: 30
-    height: 30
 
-    // Texts start empty and flags false without an initial value: a pad
-    // makes twenty buttons, and each written value is work at creation.
-    property string text
-    property string secondaryText
-    property string imageText
-    property real buttonTextSize: width / 2
-    property real radiusFactor: 0.5
-    property bool hasText: true
-    property bool hasImage
-    property color textColor: intrf.textColor
-    property color imageTextColor: intrf.textColor
-    property color secondaryTextColor: intrf.accentColor
-    property color borderColor: intrf.accentColor
-    property int borderWidth: 1
-    property color backgroundColor: "transparent"
-    property string imageNormal
-    property string imageWhenPressed
-    property real imageSize: 0.75
-    property bool imageAlignTop
-    property bool isImageOnlyButton
-    property color colorWhenPressed: isImageOnlyButton ? "transparent" : "blue"
-    property color colorWhenHeld: isImageOnlyButton ? "transparent" : "red"
-    property string shrinkMargin: borderWidth === 0 ? "5" : "3"
-    property bool wasHeld
-
+    // The button's look, its press's state and the inset are declared by
+    // WDialerKey: a pad makes twenty buttons, and a default computed when read
+    // costs none of them a binding.
     signal clicked()
     signal held()
     signal heldFiveSeconds()
 
-    // "PRESSED", "HELD" or "RELEASED"; kept as plain values rather than
-    // states, since a pad makes twenty of these.
-    property string buttonState: "RELEASED"
-    readonly property bool showsPressedImage: buttonState !== "RELEASED" && imageWhenPressed !== ""
-
     // The face (background, border, pressed colours and their animations)
     // and the hold timer are made on the first press, or at once for a
     // button whose face shows at rest: an idle image key is an image and a
-    // mouse area.
-    property bool wasPressed
-    // How long a press lasts before heldFiveSeconds; tests shorten it.
-    property int fiveSecondsMs: 5000
-    // How far the pressed face is drawn in; the image and labels follow it.
-    readonly property real inset: faceLoader.item ? faceLoader.item.inset : 0
+    // mouse area. Sized by their own bindings, not by anchors.
+    faceComponent: Item {
+        id: faceParts
+        width: button.width
+        height: button.height
+        property alias holdTimer: holdTimer
+        readonly property bool isDown: button.buttonState !== "RELEASED"
+        property real inset: isDown ? Number(button.shrinkMargin) : 0
+        Behavior on inset { NumberAnimation { duration: faceParts.isDown ? 50 : 150 } }
+        onInsetChanged: button.inset = inset
 
-    // Sized inside what they load, not by anchors: an idle key makes neither.
-    Loader {
-        id: faceLoader
-        active: button.wasPressed || button.borderWidth > 0 || button.backgroundColor.a > 0
-        sourceComponent: Item {
-            id: faceParts
-            width: button.width
-            height: button.height
-            property alias holdTimer: holdTimer
-            readonly property bool isDown: button.buttonState !== "RELEASED"
-            property real inset: isDown ? Number(button.shrinkMargin) : 0
-            Behavior on inset { NumberAnimation { duration: faceParts.isDown ? 50 : 150 } }
-
-            Timer {
-                id: holdTimer
-                objectName: "holdTimer"
-                interval: button.fiveSecondsMs
-                repeat: false
-                onTriggered: {
-                    if (mouseArea.pressed)
-                        button.heldFiveSeconds()
-                }
+        Timer {
+            id: holdTimer
+            objectName: "holdTimer"
+            interval: button.fiveSecondsMs
+            repeat: false
+            onTriggered: {
+                if (mouseArea.pressed)
+                    button.heldFiveSeconds()
             }
+        }
 
-            Rectangle {
-                id: face
-                objectName: "face"
-                x: parent.inset
-                y: parent.inset
-                width: parent.width - 2 * parent.inset
-                height: parent.height - 2 * parent.inset
-                radius: button.radiusFactor * height
-                color: button.buttonState === "PRESSED" ? button.colorWhenPressed
-                     : button.buttonState === "HELD" ? button.colorWhenHeld : button.backgroundColor
-                Behavior on color { ColorAnimation { duration: faceParts.isDown ? 50 : 150 } }
-                border.width: button.borderWidth
-                border.color: button.borderColor
-            }
+        Rectangle {
+            id: face
+            objectName: "face"
+            x: parent.inset
+            y: parent.inset
+            width: parent.width - 2 * parent.inset
+            height: parent.height - 2 * parent.inset
+            radius: button.radiusFactor * height
+            color: button.buttonState === "PRESSED" ? button.colorWhenPressed
+                 : button.buttonState === "HELD" ? button.colorWhenHeld : button.backgroundColor
+            Behavior on color { ColorAnimation { duration: faceParts.isDown ? 50 : 150 } }
+            border.width: button.borderWidth
+            border.color: button.borderColor
         }
     }
 
@@ -111,40 +73,37 @@ Item {
 
     // The labels, made only for a button that has one; the pad's keys are
     // all pictures.
-    Loader {
-        active: button.hasText && (button.text !== "" || button.imageText !== "")
-        sourceComponent: Item {
-            x: button.inset
-            y: button.inset
-            width: button.width - 2 * button.inset
-            height: button.height - 2 * button.inset
-            Text {
-                objectName: "mainText"
-                anchors.centerIn: parent
-                visible: button.text !== ""
-                text: button.text
-                textFormat: Text.PlainText
-                color: button.textColor
-                font.pixelSize: Math.max(1, button.text.length > 1 ? button.buttonTextSize * 0.4 : button.buttonTextSize)
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                anchors.bottom: parent.bottom
-                visible: button.text !== "" && button.secondaryText !== ""
-                text: button.secondaryText
-                textFormat: Text.PlainText
-                color: button.secondaryTextColor
-                font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
-            }
-            Text {
-                anchors.horizontalCenter: parent.horizontalCenter
-                y: keyImage.y - button.inset + keyImage.height
-                visible: button.imageText !== ""
-                text: button.imageText
-                textFormat: Text.PlainText
-                color: button.imageTextColor
-                font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
-            }
+    labelsComponent: Item {
+        x: button.inset
+        y: button.inset
+        width: button.width - 2 * button.inset
+        height: button.height - 2 * button.inset
+        Text {
+            objectName: "mainText"
+            anchors.centerIn: parent
+            visible: button.text !== ""
+            text: button.text
+            textFormat: Text.PlainText
+            color: button.textColor
+            font.pixelSize: Math.max(1, button.text.length > 1 ? button.buttonTextSize * 0.4 : button.buttonTextSize)
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            anchors.bottom: parent.bottom
+            visible: button.text !== "" && button.secondaryText !== ""
+            text: button.secondaryText
+            textFormat: Text.PlainText
+            color: button.secondaryTextColor
+            font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
+        }
+        Text {
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: keyImage.y - button.inset + keyImage.height
+            visible: button.imageText !== ""
+            text: button.imageText
+            textFormat: Text.PlainText
+            color: button.imageTextColor
+            font.pixelSize: Math.max(1, button.buttonTextSize * 0.3)
         }
     }
 
@@ -156,7 +115,7 @@ Item {
             button.wasHeld = false
             button.wasPressed = true
             button.buttonState = "PRESSED"
-            faceLoader.item.holdTimer.restart()
+            button.face.holdTimer.restart()
         }
         onPressAndHold: {
             button.wasHeld = true
@@ -164,7 +123,7 @@ Item {
         }
         onReleased: {
             button.buttonState = "RELEASED"
-            faceLoader.item.holdTimer.stop()
+            button.face.holdTimer.stop()
             if (button.wasHeld)
                 button.held()
             else
@@ -172,7 +131,7 @@ Item {
         }
         onCanceled: {
             button.buttonState = "RELEASED"
-            faceLoader.item.holdTimer.stop()
+            button.face.holdTimer.stop()
         }
     }
 }

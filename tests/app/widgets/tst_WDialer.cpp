@@ -110,6 +110,10 @@ private slots:
     void sizeReadFromFile();
     void loggingKeys();
     void unknownColourLoadsNoImages();
+    void keyColourFollowsInterfaceUntilSet_data();
+    void keyColourFollowsInterfaceUntilSet();
+    void keyDefaultFollowsItsButtonUntilSet_data();
+    void keyDefaultFollowsItsButtonUntilSet();
 
 private:
     QQuickItem *show(WDialer *dialer)
@@ -886,6 +890,97 @@ void tst_WDialer::unknownColourLoadsNoImages()
     phone.dialer->setPropertyValue(PropertyIds::PrimaryColor, QStringLiteral("pink"));
     QCOMPARE(root->property("primaryColor").value<QColor>(), QColor("#E91E63"));
     QVERIFY(key->property("imageNormal").toString().endsWith("pink/5_normal.png"));
+}
+
+void tst_WDialer::keyColourFollowsInterfaceUntilSet_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QByteArray>("interfaceColour");
+    QTest::newRow("text") << QByteArray("textColor") << QByteArray("textColor");
+    QTest::newRow("image text") << QByteArray("imageTextColor") << QByteArray("textColor");
+    QTest::newRow("second text") << QByteArray("secondaryTextColor") << QByteArray("accentColor");
+    QTest::newRow("border") << QByteArray("borderColor") << QByteArray("accentColor");
+}
+
+void tst_WDialer::keyColourFollowsInterfaceUntilSet()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QByteArray, interfaceColour);
+    Phone phone;
+    QVERIFY(phone.dialer);
+    auto *key = find(qobject_cast<QQuickItem *>(phone.dialer->rootItem()), QStringLiteral("key_5"));
+    QVERIFY(key);
+    QObject *intrf = m_pEnv->intrf();
+    QVERIFY(intrf);
+    QCOMPARE(key->property(property.constData()).value<QColor>(),
+             intrf->property(interfaceColour.constData()).value<QColor>());
+    const int notify = key->metaObject()
+                           ->property(key->metaObject()->indexOfProperty(property.constData()))
+                           .notifySignalIndex();
+    QSignalSpy changed(key, key->metaObject()->method(notify));
+    intrf->setProperty(interfaceColour.constData(), QColor(0x12, 0x34, 0x56));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(key->property(property.constData()).value<QColor>(), QColor(0x12, 0x34, 0x56));
+    // Set, it keeps its own colour.
+    QVERIFY(key->setProperty(property.constData(), QColor(Qt::green)));
+    changed.clear();
+    intrf->setProperty(interfaceColour.constData(), QColor(0x65, 0x43, 0x21));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(key->property(property.constData()).value<QColor>(), QColor(Qt::green));
+}
+
+void tst_WDialer::keyDefaultFollowsItsButtonUntilSet_data()
+{
+    QTest::addColumn<QByteArray>("property");
+    QTest::addColumn<QByteArray>("followed");
+    QTest::addColumn<QVariant>("first");
+    QTest::addColumn<QVariant>("second");
+    QTest::addColumn<QVariant>("atFirst");
+    QTest::addColumn<QVariant>("atSecond");
+    // A pad's key is image-only and borderless, so the rows start there.
+    const QVariant transparent = QColor(Qt::transparent);
+    QTest::newRow("pressed colour")
+        << QByteArray("colorWhenPressed") << QByteArray("isImageOnlyButton") << QVariant(true)
+        << QVariant(false) << transparent << QVariant(QColor("blue"));
+    QTest::newRow("held colour") << QByteArray("colorWhenHeld") << QByteArray("isImageOnlyButton")
+                                 << QVariant(true) << QVariant(false) << transparent
+                                 << QVariant(QColor("red"));
+    QTest::newRow("shrink margin")
+        << QByteArray("shrinkMargin") << QByteArray("borderWidth") << QVariant(0) << QVariant(2)
+        << QVariant(QStringLiteral("5")) << QVariant(QStringLiteral("3"));
+    QTest::newRow("text size") << QByteArray("buttonTextSize") << QByteArray("width")
+                               << QVariant(30.0) << QVariant(80.0) << QVariant(15.0)
+                               << QVariant(40.0);
+}
+
+void tst_WDialer::keyDefaultFollowsItsButtonUntilSet()
+{
+    QFETCH(QByteArray, property);
+    QFETCH(QByteArray, followed);
+    QFETCH(QVariant, first);
+    QFETCH(QVariant, second);
+    QFETCH(QVariant, atFirst);
+    QFETCH(QVariant, atSecond);
+    Phone phone;
+    QVERIFY(phone.dialer);
+    auto *key = find(qobject_cast<QQuickItem *>(phone.dialer->rootItem()), QStringLiteral("key_5"));
+    QVERIFY(key);
+    const int notify = key->metaObject()
+                           ->property(key->metaObject()->indexOfProperty(property.constData()))
+                           .notifySignalIndex();
+    QSignalSpy changed(key, key->metaObject()->method(notify));
+    QVERIFY(key->setProperty(followed.constData(), first));
+    QCOMPARE(key->property(property.constData()), atFirst);
+    changed.clear();
+    QVERIFY(key->setProperty(followed.constData(), second));
+    QCOMPARE(changed.count(), 1);
+    QCOMPARE(key->property(property.constData()), atSecond);
+    // Set, it keeps its own value.
+    QVERIFY(key->setProperty(property.constData(), atSecond));
+    changed.clear();
+    QVERIFY(key->setProperty(followed.constData(), first));
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(key->property(property.constData()), atSecond);
 }
 
 QTEST_MAIN(tst_WDialer)
