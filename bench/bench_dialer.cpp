@@ -4,8 +4,9 @@
 // same template plus a plain QML pad of what a pad shows at rest: its display
 // of two lines, and twelve digits and Call, each a press area, a picture and a
 // hold timer with the bindings of a dial key, from the same image files at the
-// same decoded size. Both sides' positioners are laid out inside the timing,
-// as the window's polish would before the first frame.
+// same decoded size, in an engine of its own. Both sides' positioners are
+// laid out inside the timing, as the window's polish would before the first
+// frame.
 // Exits with 1 when the ratio misses its target.
 
 #include "BenchSupport.h"
@@ -317,7 +318,11 @@ int main(int argc, char *argv[])
         }
     };
 
-    QQmlComponent plain(frame.engine());
+    // The plain pads have an engine of their own, as a pad of another program
+    // would: in one engine the floor's rounds would collect the product's
+    // garbage and flatter the product.
+    QQmlEngine plainEngine;
+    QQmlComponent plain(&plainEngine);
     plain.setData(PlainPad, QUrl());
     if (plain.isError())
         qFatal("plain pad: %s", qPrintable(plain.errorString()));
@@ -333,7 +338,7 @@ int main(int argc, char *argv[])
                                                    {QStringLiteral("colourName"), fields.colour},
                                                    {QStringLiteral("firstLine"), firstLine},
                                                    {QStringLiteral("secondLine"), secondLine}},
-                                                  frame.engine()->rootContext()));
+                                                  plainEngine.rootContext()));
             if (!pad)
                 qFatal("plain pad not made");
             pad->setParentItem(frame.contentItem());
