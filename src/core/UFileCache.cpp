@@ -12,7 +12,7 @@ namespace {
 // kind are let in before the cache starts again.
 constexpr qsizetype MaxFiles = 100;
 
-struct Entry
+struct CachedFile
 {
     qint64 size = -1;
     QDateTime modified;
@@ -20,7 +20,7 @@ struct Entry
 };
 
 QMutex s_mutex;
-QHash<QString, Entry> s_entries;
+QHash<QString, CachedFile> s_entries;
 
 } // namespace
 
@@ -51,6 +51,6 @@ bool UFileCache::read(const QString &path, QByteArray *bytes, QString *error)
     const QMutexLocker lock(&s_mutex);
     if (s_entries.size() >= MaxFiles)
         s_entries.clear();
-    s_entries.insert(path, Entry{size, modified, *bytes});
+    s_entries.insert(path, CachedFile{size, modified, *bytes});
     return true;
 }
