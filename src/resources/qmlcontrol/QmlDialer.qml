@@ -82,6 +82,36 @@ Item {
         --adjustDepth
     }
 
+    // A key of the keypad, listed twelve times below rather than repeated
+    // from a model: each then costs the pad no delegate, context or model
+    // item of its own.
+    component DigitKey: QmlDialerButton {
+        // The character it enters, and the name its pictures have.
+        property string character
+        property string imageKey
+        width: dialer.buttonWidth
+        height: dialer.buttonHeight
+        hasImage: true
+        hasText: false
+        isImageOnlyButton: true
+        imageSize: 1
+        borderWidth: 0
+        radiusFactor: dialer.buttonRadiusFactor
+        imageNormal: dialer.keyImage(imageKey, "_normal")
+        imageWhenPressed: dialer.keyImage(imageKey, "_pressed")
+        onClicked: wwidget.digit(character)
+        onHeld: {
+            if (character >= "1" && character <= "9")
+                wwidget.digitHeld(character)
+            else
+                wwidget.digit(character)
+        }
+        onHeldFiveSeconds: {
+            if (character === "9")
+                wwidget.digitHeldFiveSeconds(character)
+        }
+    }
+
     onColourNameChanged: primaryColor = padColour(colourName)
     Component.onCompleted: primaryColor = padColour(colourName)
 
@@ -160,16 +190,20 @@ Item {
                         font.family: "Helvetica"
                         font.pixelSize: Math.max(1, 0.3 * dialer.buttonHeight)
                     }
-                    Item {
-                        width: 0
-                        height: parent.height
+                    // The hold indicator is not shown: made only if it ever is.
+                    Loader {
                         anchors.right: parent.right
-                        QmlLED {
-                            objectName: "holdIndicator"
-                            visible: false
-                            color: "yellow"
-                            isOn: true
-                            text: "H"
+                        active: false
+                        sourceComponent: Item {
+                            width: 0
+                            height: line1.height
+                            QmlLED {
+                                objectName: "holdIndicator"
+                                visible: false
+                                color: "yellow"
+                                isOn: true
+                                text: "H"
+                            }
                         }
                     }
                 }
@@ -205,7 +239,6 @@ Item {
                         anchors.right: parent.right
                         width: 0.8 * dialer.buttonWidth
                         active: dialer.isActive
-                        visible: active
                         sourceComponent: Text {
                             objectName: "callTime"
                             horizontalAlignment: Text.AlignRight
@@ -219,15 +252,15 @@ Item {
                 }
             }
 
-            // The keys a state shows are made when first shown.
+            // The keys a state shows are made when first shown; a loader
+            // takes its key's size, and a row skips it while it has none.
             Loader {
                 anchors.left: display.right
-                width: dialer.buttonWidth / 2
-                height: parent.height
                 active: dialer.showBackspace
-                visible: active
                 sourceComponent: QmlDialerButton {
                     objectName: "backspaceButton"
+                    width: dialer.buttonWidth / 2
+                    height: dialer.buttonHeight
                     hasImage: true
                     hasText: false
                     isImageOnlyButton: true
@@ -247,38 +280,18 @@ Item {
             columns: 3
             spacing: dialer.spacerSize
 
-            Repeater {
-                id: keypad
-                model: ["1", "2", "3", "4", "5", "6", "7", "8", "9", "*", "0", "#"]
-
-                QmlDialerButton {
-                    required property string modelData
-                    readonly property string imageKey: modelData === "*" ? "asterisk"
-                                                                         : modelData === "#" ? "pound" : modelData
-                    objectName: "key_" + imageKey
-                    width: dialer.buttonWidth
-                    height: dialer.buttonHeight
-                    hasImage: true
-                    hasText: false
-                    isImageOnlyButton: true
-                    imageSize: 1
-                    borderWidth: 0
-                    radiusFactor: dialer.buttonRadiusFactor
-                    imageNormal: dialer.keyImage(imageKey, "_normal")
-                    imageWhenPressed: dialer.keyImage(imageKey, "_pressed")
-                    onClicked: wwidget.digit(modelData)
-                    onHeld: {
-                        if (modelData >= "1" && modelData <= "9")
-                            wwidget.digitHeld(modelData)
-                        else
-                            wwidget.digit(modelData)
-                    }
-                    onHeldFiveSeconds: {
-                        if (modelData === "9")
-                            wwidget.digitHeldFiveSeconds(modelData)
-                    }
-                }
-            }
+            DigitKey { objectName: "key_1"; character: "1"; imageKey: "1" }
+            DigitKey { objectName: "key_2"; character: "2"; imageKey: "2" }
+            DigitKey { objectName: "key_3"; character: "3"; imageKey: "3" }
+            DigitKey { objectName: "key_4"; character: "4"; imageKey: "4" }
+            DigitKey { objectName: "key_5"; character: "5"; imageKey: "5" }
+            DigitKey { objectName: "key_6"; character: "6"; imageKey: "6" }
+            DigitKey { objectName: "key_7"; character: "7"; imageKey: "7"; id: clearKey }
+            DigitKey { objectName: "key_8"; character: "8"; imageKey: "8" }
+            DigitKey { objectName: "key_9"; character: "9"; imageKey: "9" }
+            DigitKey { objectName: "key_asterisk"; character: "*"; imageKey: "asterisk" }
+            DigitKey { objectName: "key_0"; character: "0"; imageKey: "0" }
+            DigitKey { objectName: "key_pound"; character: "#"; imageKey: "pound" }
         }
 
         // Call row
@@ -292,12 +305,11 @@ Item {
                 visible: !dialer.separateCallAndEnd && !(dialer.isVoip && dialer.isActive)
             }
             Loader {
-                width: dialer.buttonWidth
-                height: dialer.buttonHeight
                 active: dialer.isVoip && dialer.isActive
-                visible: active
                 sourceComponent: QmlDialerButton {
                     objectName: "holdButton"
+                    width: dialer.buttonWidth
+                    height: dialer.buttonHeight
                     hasImage: true
                     hasText: false
                     isImageOnlyButton: true
@@ -311,12 +323,11 @@ Item {
                 }
             }
             Loader {
-                width: dialer.buttonWidth
-                height: dialer.buttonHeight
                 active: dialer.separateCallAndEnd
-                visible: active
                 sourceComponent: QmlDialerButton {
                     objectName: "callButton"
+                    width: dialer.buttonWidth
+                    height: dialer.buttonHeight
                     hasImage: true
                     hasText: false
                     isImageOnlyButton: true
@@ -344,12 +355,11 @@ Item {
                 onHeld: dialer.separateCallAndEnd ? wwidget.end() : wwidget.callOrEnd(false)
             }
             Loader {
-                width: dialer.buttonWidth
-                height: dialer.buttonHeight
                 active: dialer.isActive
-                visible: active
                 sourceComponent: QmlDialerButton {
                     objectName: "addOrFlashButton"
+                    width: dialer.buttonWidth
+                    height: dialer.buttonHeight
                     hasImage: true
                     hasText: false
                     isImageOnlyButton: true
@@ -367,13 +377,14 @@ Item {
 
     // Incoming call, made while a call comes in
     Loader {
-        anchors.fill: parent
         z: 15
         active: dialer.isIncoming
-        enabled: !intrf.editModeEnable
         sourceComponent: Item {
             id: incoming
             objectName: "incomingDialog"
+            width: dialer.width
+            height: dialer.height
+            enabled: !intrf.editModeEnable
 
             MouseArea {
                 anchors.fill: parent
@@ -466,10 +477,6 @@ Item {
         objectName: "widget"
         // The logging clear key, 7, shows the logging state: one handler
         // here rather than a binding on each of the twelve keys.
-        onIsLoggingActiveChanged: {
-            var clearKey = keypad.itemAt(6)
-            if (clearKey)
-                clearKey.backgroundColor = isLoggingActive ? "Cyan" : "transparent"
-        }
+        onIsLoggingActiveChanged: clearKey.backgroundColor = isLoggingActive ? "Cyan" : "transparent"
     }
 }
