@@ -3,6 +3,8 @@
 #include "WDialerKey.h"
 
 #include <QHash>
+#include <QPointer>
+#include <QVarLengthArray>
 
 namespace {
 // Interface objects are few (one per QML view); their colours by object.
@@ -76,15 +78,23 @@ void WKeyColours::remove(WDialerKey *key)
     m_keys.removeOne(key);
 }
 
-// By index over the live list: a button a change deletes leaves it at once.
+// Over guarded copies: a key that a change deletes, or one before it, would
+// otherwise shift the list under the walk and leave the next one untold.
+void WKeyColours::tell(void (WDialerKey::*notify)())
+{
+    const QVarLengthArray<QPointer<WDialerKey>, 32> keys(m_keys.cbegin(), m_keys.cend());
+    for (const QPointer<WDialerKey> &key : keys) {
+        if (key)
+            (key.data()->*notify)();
+    }
+}
+
 void WKeyColours::textColorChanged()
 {
-    for (qsizetype i = 0; i < m_keys.size(); ++i)
-        m_keys.at(i)->interfaceTextColorChanged();
+    tell(&WDialerKey::interfaceTextColorChanged);
 }
 
 void WKeyColours::accentColorChanged()
 {
-    for (qsizetype i = 0; i < m_keys.size(); ++i)
-        m_keys.at(i)->interfaceAccentColorChanged();
+    tell(&WDialerKey::interfaceAccentColorChanged);
 }

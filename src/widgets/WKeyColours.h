@@ -33,6 +33,7 @@ private slots:
 private:
     explicit WKeyColours(QObject *interfaceObject);
     QColor read(const QMetaProperty &property) const;
+    void tell(void (WDialerKey::*notify)());
 
     QObject *m_pInterface = nullptr;
     QMetaProperty m_text;

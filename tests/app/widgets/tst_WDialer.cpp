@@ -8,6 +8,7 @@
 #include "app/widgets/LevelFixture.h"
 #include "PQVXProtocol.h"
 #include "WDialer.h"
+#include "WDialerKey.h"
 #include "support/TestTicks.h"
 
 #include <QQuickItem>
@@ -112,6 +113,7 @@ private slots:
     void unknownColourLoadsNoImages();
     void keyColourFollowsInterfaceUntilSet_data();
     void keyColourFollowsInterfaceUntilSet();
+    void keyDeletedWhileColoursChangeMissesNoOther();
     void keyDefaultFollowsItsButtonUntilSet_data();
     void keyDefaultFollowsItsButtonUntilSet();
 
@@ -927,6 +929,34 @@ void tst_WDialer::keyColourFollowsInterfaceUntilSet()
     intrf->setProperty(interfaceColour.constData(), QColor(0x65, 0x43, 0x21));
     QCOMPARE(changed.count(), 0);
     QCOMPARE(key->property(property.constData()).value<QColor>(), QColor(Qt::green));
+}
+
+void tst_WDialer::keyDeletedWhileColoursChangeMissesNoOther()
+{
+    Phone phone;
+    QVERIFY(phone.dialer);
+    const QList<WDialerKey *> keys = phone.dialer->rootItem()->findChildren<WDialerKey *>();
+    QVERIFY(keys.size() >= 3);
+    QList<WDialerKey *> told;
+    WDialerKey *deleted = nullptr;
+    for (WDialerKey *key : keys) {
+        connect(key, &WDialerKey::textColorChanged, this, [&told, &deleted, key] {
+            told.append(key);
+            // The second key told deletes the first, one the change has passed.
+            if (told.size() == 2) {
+                deleted = told.first();
+                delete deleted;
+            }
+        });
+    }
+    QObject *intrf = m_pEnv->intrf();
+    QVERIFY(intrf);
+    intrf->setProperty("textColor", QColor(0x12, 0x34, 0x56));
+    QVERIFY(deleted);
+    for (WDialerKey *key : keys) {
+        if (key != deleted)
+            QCOMPARE(told.count(key), 1);
+    }
 }
 
 void tst_WDialer::keyDefaultFollowsItsButtonUntilSet_data()
