@@ -10,8 +10,6 @@
 #include "MProject.h"
 #include "UFileNumbers.h"
 
-#include <functional>
-
 namespace {
 const QString kControl = QStringLiteral("Control");
 const QString kControls = QStringLiteral("Controls");
@@ -27,46 +25,15 @@ const QString kCanvas = QStringLiteral("Canvas");
 const QString kProperty = QStringLiteral("Property");
 const QString kWidget = QStringLiteral("widget");
 const QString kAttributes = QStringLiteral("attributes");
-const QString kChassis = QStringLiteral("Chassis");
 const QString kName = QStringLiteral("name");
 const QString kType = QStringLiteral("type");
-const QString kLabel = QStringLiteral("label");
 const QString kBlank = QStringLiteral("&sp;");
-
-// A chassis answers for itself before it searches its children.
-HNode *numberedSelfFirst(HNode *node, const QString &category, int number)
-{
-    if (node->HNode::findByCategoryAndNumber(category, number))
-        return node;
-    return node->findByCategoryAndNumber(category, number);
-}
-
-HNode *labelledSelfFirst(HNode *node, const QString &category, const QString &label)
-{
-    if (node->HNode::findByCategoryAndAttribute(category, kLabel, label))
-        return node;
-    return node->findByCategoryAndAttribute(category, kLabel, label);
-}
 
 qint32 toInt(const QString &text)
 {
     bool ok = false;
     const qint32 value = text.toInt(&ok, 10);
     return ok ? value : 0;
-}
-// The node and every node below it, each before or after its children.
-void visitNodes(HNode *node, bool afterChildren, const std::function<void(HNode *)> &visit)
-{
-    if (!afterChildren)
-        visit(node);
-    if (const auto *composite = qobject_cast<const HComposite *>(node)) {
-        for (int i = 0; i < composite->count(); ++i) {
-            if (HNode *child = composite->childAt(i))
-                visitNodes(child, afterChildren, visit);
-        }
-    }
-    if (afterChildren)
-        visit(node);
 }
 } // namespace
 
@@ -107,20 +74,7 @@ QString XControlHandler::normalise(const QString &text)
 
 HNode *XControlHandler::findChassis(HRoot *root, const QString &name)
 {
-    if (!root)
-        return nullptr;
-    const QStringList parts = name.split(QStringLiteral("|||"), Qt::KeepEmptyParts);
-    const bool numbered = parts.size() == 2 && parts.at(0) == kChassis;
-    for (int i = 0; i < root->count(); ++i) {
-        HNode *child = root->childAt(i);
-        if (!child)
-            continue;
-        HNode *found = numbered ? numberedSelfFirst(child, kChassis, toInt(parts.at(1)))
-                                : labelledSelfFirst(child, kChassis, name);
-        if (found)
-            return found;
-    }
-    return nullptr;
+    return HBindingIndex::findChassis(root, name);
 }
 
 bool XControlHandler::startDocument()
@@ -135,7 +89,6 @@ bool XControlHandler::startDocument()
     m_pChassis = nullptr;
     m_text.clear();
     m_skipDepth = 0;
-    forgetChassis();
     return true;
 }
 
@@ -159,9 +112,6 @@ void XControlHandler::leaveSection()
                 << QStringLiteral("Control \"%1\": %2 not usable; defaults kept.")
                        .arg(m_pActiveControl->name(), refused.join(QStringLiteral(", ")));
     }
-    // A connection's properties may have renamed or renumbered its chassis.
-    if (m_sectionElement == kConnection)
-        forgetChassis();
     m_inSection = false;
     m_sectionElement.clear();
     m_pActiveControl = nullptr;
@@ -232,7 +182,6 @@ bool XControlHandler::startElement(const QString &, const QString &localName, co
             enterSection(kConnection);
             if (m_pRoot) {
                 const QString name = attributeValue(kName, attributes);
-                forgetChassis();
                 HNode *chassis = findChassis(m_pRoot, name);
                 if (!chassis) {
                     chassis = new HChassis();
@@ -377,111 +326,34 @@ void XControlHandler::bindControl(const QString &connection)
 {
     if (!m_pActiveControl || !m_pRoot)
         return;
-    HNode *chassis = chassisFor(connection);
+    HBindingIndex &index = m_pRoot->bindingIndex();
+    HNode *chassis = index.chassis(connection);
     if (!chassis)
         return;
     HNode *node = boundNode(chassis);
     if (!node) {
         // The design lacks the block: keep the binding with a placeholder.
+        const quint64 before = HNode::treeRevision();
         auto *block = new HBlock();
         block->setLabel(m_blockLabel);
         chassis->addChild(block);
+        index.appended(chassis, block, before);
         node = block;
-        // Last below the chassis, so found only where nothing was before.
-        const auto index = m_chassisIndex.find(chassis);
-        if (index != m_chassisIndex.end() && index->numbered) {
-            HNode *&numbered = index->byNumber[{block->category(), block->nodeNumber()}];
-            if (!numbered)
-                numbered = block;
-        }
-        if (index != m_chassisIndex.end() && index->labelled)
-            index->byLabel[block->label()] = block;
     }
-    const QString label = node->getAttribute(kLabel);
-    const qint32 number = node->nodeNumber();
     m_pActiveControl->setNode(node);
     if (node->title() == QLatin1String("Group") && node->typeNumber() == QLatin1String("3"))
         node->setLabel(m_blockLabel);
     node->setUsed(true);
     node->completeLoad();
-    if (node->getAttribute(kLabel) != label || node->nodeNumber() != number)
-        m_chassisIndex.remove(chassis);
-}
-
-HNode *XControlHandler::chassisFor(const QString &name)
-{
-    const auto known = m_chassisByName.constFind(name);
-    if (known != m_chassisByName.constEnd())
-        return *known;
-    HNode *chassis = findChassis(m_pRoot, name);
-    m_chassisByName.insert(name, chassis);
-    return chassis;
 }
 
 HNode *XControlHandler::boundNode(HNode *chassis)
 {
-    auto index = m_chassisIndex.find(chassis);
-    if (index == m_chassisIndex.end())
-        index = m_chassisIndex.insert(chassis, {});
+    HBindingIndex &index = m_pRoot->bindingIndex();
     HNode *node = nullptr;
-    if (m_nodeNumber > 0 && !m_nodeCategory.isEmpty()) {
-        if (!index->numbered)
-            indexNumbers(chassis, *index);
-        node = index->byNumber.value({m_nodeCategory, m_nodeNumber});
-    }
-    if (!node) {
-        if (!index->labelled)
-            indexLabels(chassis, *index);
-        node = index->byLabel.value(m_blockLabel);
-    }
-    return node;
-}
-
-void XControlHandler::forgetChassis()
-{
-    m_chassisByName.clear();
-    m_chassisIndex.clear();
-}
-
-// A node goes in only where a search for its own key stops at it, so the
-// classes that answer for themselves or not keep their rules; the first node
-// in search order wins: the chassis and each node before their children by
-// number, each node after its children by label.
-void XControlHandler::indexNumbers(HNode *chassis, ChassisIndex &index)
-{
-    index.numbered = true;
-    // The last index's size is the guess for this one's.
-    static qsizetype sizeHint = 0;
-    index.byNumber.reserve(sizeHint);
-    visitNodes(chassis, false, [&](HNode *node) {
-        const QString category = node->category();
-        // The chassis itself is asked first, whatever its class.
-        HNode *self = node == chassis
-                          ? node->HNode::findByCategoryAndNumber(category, node->nodeNumber())
-                          : node->findByCategoryAndNumber(category, node->nodeNumber());
-        if (self == node) {
-            HNode *&numbered = index.byNumber[{category, node->nodeNumber()}];
-            if (!numbered)
-                numbered = node;
-        }
-    });
-    sizeHint = index.byNumber.size();
-}
-
-void XControlHandler::indexLabels(HNode *chassis, ChassisIndex &index)
-{
-    index.labelled = true;
-    static qsizetype sizeHint = 0;
-    index.byLabel.reserve(sizeHint);
-    visitNodes(chassis, true, [&](HNode *node) {
-        if (node == chassis)
-            return;
-        const QString label = node->label();
-        HNode *&labelled = index.byLabel[label];
-        if (!labelled && node->findByAttribute(kLabel, label) == node)
-            labelled = node;
-    });
-    sizeHint = index.byLabel.size();
+    if (m_nodeNumber > 0 && !m_nodeCategory.isEmpty())
+        node = index.byNumber(chassis, m_nodeCategory, m_nodeNumber);
+    return node ? node : index.byLabel(chassis, m_blockLabel);
 }
 
 bool XControlHandler::processingInstruction(const QString &, const QString &)

@@ -2,8 +2,6 @@
 #include "XmlHandler.h"
 
 #include <QSet>
-#include <QHash>
-#include <QPair>
 
 class CCanvas;
 class CComposite;
@@ -60,27 +58,7 @@ private:
     void blockStep(const QString &element, const QString &text);
     void bindControl(const QString &connection);
     void readControlId(const QString &text);
-    // findChassis through a map kept for the whole load: a panel file names
-    // the same few connections for every bound control.
-    HNode *chassisFor(const QString &name);
     HNode *boundNode(HNode *chassis);
-    void forgetChassis();
-
-    // What a search below one chassis would find first, by category and
-    // number and by label, made in one walk per chassis and load.
-    // The first node in search order for each key; a null entry is no entry,
-    // so that each node costs one hash. Each half is made when first asked:
-    // saved panels name their blocks by number, and the labels are then
-    // never looked up.
-    struct ChassisIndex
-    {
-        QHash<QPair<QString, qint32>, HNode *> byNumber;
-        QHash<QString, HNode *> byLabel;
-        bool numbered = false;
-        bool labelled = false;
-    };
-    static void indexNumbers(HNode *chassis, ChassisIndex &index);
-    static void indexLabels(HNode *chassis, ChassisIndex &index);
 
     HRoot *m_pRoot = nullptr;
     HNode *m_pTemplateNode = nullptr;
@@ -105,6 +83,4 @@ private:
     int m_skipDepth = 0;
     // Control ids read so far in this file.
     QSet<quint32> m_idsRead;
-    QHash<QString, HNode *> m_chassisByName;
-    QHash<HNode *, ChassisIndex> m_chassisIndex;
 };

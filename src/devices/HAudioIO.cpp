@@ -52,6 +52,7 @@ QString HAudioIO::lookupModule(const QString &listFileName)
             m_ioCategory = QStringLiteral("Dante I/O");
         else if (column.startsWith(QLatin1String("Amp I/O")))
             m_ioCategory = QStringLiteral("Amp I/O");
+        noteTreeChange();
         return QStringLiteral(":/data/") + folder + QLatin1Char('/') + templateFile;
     }
     return QString();
@@ -84,6 +85,7 @@ void HAudioIO::takeCardData(const HAudioIO &other)
 {
     m_cardType = other.m_cardType;
     m_ioCategory = other.m_ioCategory;
+    noteTreeChange();
     m_direction = other.m_direction;
 }
 

@@ -258,6 +258,7 @@ void HComposite::addChild(HNode *pNode)
 
 void HComposite::moveChildToEnd(HNode *pNode)
 {
+    noteTreeChange();
     if (!m_counterpartIndexEnabled) {
         const qsizetype at = m_children.indexOf(pNode);
         if (at >= 0 && at != m_children.size() - 1)
@@ -428,6 +429,8 @@ void HComposite::dropIndex()
 
 void HComposite::invalidateCounterpartIndex()
 {
+    // Called wherever children leave the list.
+    noteTreeChange();
     dropIndex();
     m_positions.clear();
 }

@@ -26,6 +26,7 @@ void HDante::setAttributes(const QXmlAttributes &attributes)
     const QString value = attributeValue(attributes, QStringLiteral("value"));
     if (name == QLatin1String("label")) {
         m_label = value;
+        noteTreeChange();
     } else if (name.startsWith(QLatin1String("label"))) {
         m_dantePortLabels.append(value);
     } else if (name.startsWith(QLatin1String("cardPin"))) {

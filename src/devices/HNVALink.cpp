@@ -18,6 +18,7 @@ void HNVALink::setAttributes(const QXmlAttributes &attributes)
     const QString value = attributeValue(attributes, QStringLiteral("value"));
     if (name == QLatin1String("label")) {
         m_label = value;
+        noteTreeChange();
     } else if (name.startsWith(QLatin1String("label"))) {
         m_linkPortLabels.append(value);
     } else if (name.startsWith(QLatin1String("level"))) {

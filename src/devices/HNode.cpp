@@ -7,6 +7,7 @@
 #include "HModelRules.h"
 #include "HPaletteEntry.h"
 #include "HPaletteModel.h"
+#include "HTranslatedText.h"
 #include "UIpv4Address.h"
 #include "USettingsStores.h"
 #include "UWords.h"
@@ -50,10 +51,19 @@ quint64 addressOf(const HNode *pNode)
 
 } // namespace
 
+std::atomic<quint64> HNode::s_treeChanges{0};
+
+quint64 HNode::treeRevision()
+{
+    // Category texts follow the language; both counts only grow.
+    return s_treeChanges.load(std::memory_order_relaxed) + HTranslatedText::languageGeneration();
+}
+
 HNode::HNode() = default;
 
 HNode::~HNode()
 {
+    noteTreeChange();
     qDeleteAll(m_parameters);
     m_parameters.clear();
     delete m_pLabelMap;
@@ -157,6 +167,7 @@ void HNode::applyProperty(const QString &name, const QString &value,
             break;
         case Property::Label:
             m_label = value;
+            noteTreeChange();
             break;
         case Property::ScriptFile:
             m_scriptFile = value;
@@ -187,6 +198,7 @@ void HNode::applyProperty(const QString &name, const QString &value,
             break;
         case Property::NodeId:
             m_nodeNumber = toInt(value);
+            noteTreeChange();
             break;
         case Property::ChannelCount:
             if (amm) {
@@ -271,6 +283,7 @@ void HNode::copyFrom(HNode *pOther)
     if (!m_pProtocol)
         m_pProtocol = pOther->m_pProtocol;
     m_label = pOther->m_label;
+    noteTreeChange();
     m_title = pOther->m_title;
     m_scriptFile = pOther->m_scriptFile;
     m_module = pOther->m_module;
@@ -554,6 +567,7 @@ QString HNode::category() const
 void HNode::setParentNode(HComposite *pParent)
 {
     m_pParent = pParent;
+    noteTreeChange();
 }
 
 bool HNode::getParameterSetList(QStringList &, QList<int> &)

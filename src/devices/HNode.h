@@ -3,6 +3,7 @@
 #include "UObjectPool.h"
 #include "UTextShare.h"
 
+#include <atomic>
 #include <new>
 
 #include <QHash>
@@ -132,6 +133,13 @@ public:
     // Whether buildPaletteEntries will make any row.
     virtual bool offersPaletteEntries(int kind) const;
 
+    // Counts every change a search of any device tree by category, number or
+    // label could see (nodes attached, moved, taken out or deleted; labels,
+    // numbers and category texts changed, the language too): an index of a
+    // tree answers as the search would while this count stays where it was.
+    static quint64 treeRevision();
+    static void noteTreeChange() { s_treeChanges.fetch_add(1, std::memory_order_relaxed); }
+
     // Flags
     quint32 flags() const { return m_flags; }
     void setFlags(quint32 bits) { m_flags |= bits; }
@@ -201,7 +209,13 @@ public:
     QString parentTitle() const final;
     PProtocol *protocol() const { return m_pProtocol; }
     QString label() const final { return m_label; }
-    void setLabel(const QString &label) { m_label = label; }
+    void setLabel(const QString &label)
+    {
+        if (label == m_label)
+            return;
+        m_label = label;
+        noteTreeChange();
+    }
     QString title() const final { return m_title; }
     void setTitle(const QString &title) { m_title = title; }
     QString scriptFile() const { return m_scriptFile; }
@@ -209,7 +223,13 @@ public:
     int channel() const { return m_channel; }
     int index() const { return m_index; }
     int nodeNumber() const { return m_nodeNumber; }
-    void setNodeNumber(int number) { m_nodeNumber = number; }
+    void setNodeNumber(int number)
+    {
+        if (number == m_nodeNumber)
+            return;
+        m_nodeNumber = number;
+        noteTreeChange();
+    }
     QString typeNumber() const final { return m_typeNumber; }
     void setTypeNumber(const QString &typeNumber) { m_typeNumber = typeNumber; }
     QString id() const { return m_id; }
@@ -261,6 +281,7 @@ signals:
 
 private:
     static PaletteBuild *s_pPaletteBuild;
+    static std::atomic<quint64> s_treeChanges;
 
 protected:
     // Loads the controls of the node's template, marks it listed and answers

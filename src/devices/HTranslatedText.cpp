@@ -9,7 +9,7 @@
 
 namespace {
 
-std::atomic<quint64> languageGeneration{1};
+std::atomic<quint64> changes{1};
 
 // Counts the language changes the application announces to itself.
 class LanguageWatch : public QObject
@@ -23,7 +23,7 @@ public:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (watched == QCoreApplication::instance() && event->type() == QEvent::LanguageChange)
-            ++languageGeneration;
+            ++changes;
         return false;
     }
 };
@@ -37,7 +37,7 @@ void watchLanguage()
     pApp->installEventFilter(new LanguageWatch(pApp));
     pWatched = pApp;
     // Texts made before this application existed were made without its translators.
-    ++languageGeneration;
+    ++changes;
 }
 
 } // namespace
@@ -48,10 +48,15 @@ HTranslatedText::HTranslatedText(const char *context, const char *source)
 {
 }
 
-const QString &HTranslatedText::text() const
+quint64 HTranslatedText::languageGeneration()
 {
     watchLanguage();
-    const quint64 generation = languageGeneration.load(std::memory_order_relaxed);
+    return changes.load(std::memory_order_relaxed);
+}
+
+const QString &HTranslatedText::text() const
+{
+    const quint64 generation = languageGeneration();
     if (m_generation != generation) {
         m_text = QCoreApplication::translate(m_context, m_source);
         m_generation = generation;

@@ -11,6 +11,8 @@ public:
     HTranslatedText(const char *context, const char *source);
 
     const QString &text() const;
+    // Grows with each language change the application announces.
+    static quint64 languageGeneration();
 
 private:
     const char *m_context;

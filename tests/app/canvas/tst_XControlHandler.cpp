@@ -123,6 +123,7 @@ private slots:
     void bindsControlToNode_data();
     void bindsControlToNode();
     void bindingsSeeWhatEarlierBindingsChanged();
+    void laterLoadsSeeTheDesignAsItIsThen();
     void readsScenesPanelsAndControls();
     void clipboardAddsControlsToTarget();
     void readsSectionsOfPanelFile();
@@ -368,6 +369,44 @@ void tst_XControlHandler::bindingsSeeWhatEarlierBindingsChanged()
     QCOMPARE(madeForOldLabel->label(), QStringLiteral("Sel"));
     QCOMPARE(target.at(5)->node(), gain);
     QCOMPARE(chassis->count(), 4);
+}
+
+void tst_XControlHandler::laterLoadsSeeTheDesignAsItIsThen()
+{
+    // The design's lookups are kept from one load to the next: a block
+    // deleted or renumbered in between is not bound again.
+    HRoot root;
+    HChassis *chassis = addChassis(root, QStringLiteral("Main Rack"), 3);
+    auto *gain = new HBlock;
+    gain->setLabel(QStringLiteral("Gain 1"));
+    gain->setNodeNumber(12);
+    chassis->addChild(gain);
+    const QByteArray xml = controls(labelControl(
+        "Level", "t",
+        "<block>Gain 1</block><nodeID>12</nodeID><nodeCategory>" + QObject::tr("Blocks").toUtf8()
+            + "</nodeCategory><connection>Chassis|||3</connection>"));
+    CComposite first;
+    CControl *control = first.pasteXml(&root, xml);
+    QVERIFY(control);
+    QCOMPARE(control->node(), gain);
+
+    auto *twin = new HBlock;
+    twin->setLabel(QStringLiteral("Gain 1"));
+    twin->setNodeNumber(12);
+    chassis->addChild(twin);
+    gain->setNodeNumber(13);
+    CComposite second;
+    control = second.pasteXml(&root, xml);
+    QVERIFY(control);
+    QCOMPARE(control->node(), twin);
+
+    chassis->removeChild(twin);
+    delete twin;
+    CComposite third;
+    control = third.pasteXml(&root, xml);
+    QVERIFY(control);
+    QCOMPARE(control->node(), gain);
+    QCOMPARE(chassis->count(), 1);
 }
 
 void tst_XControlHandler::readsScenesPanelsAndControls()
