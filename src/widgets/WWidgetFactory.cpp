@@ -12,6 +12,7 @@
 #include <QQuickItem>
 #include <QUrl>
 
+#include <iterator>
 #include <utility>
 
 namespace {
@@ -32,7 +33,10 @@ struct Kind
 template<typename T>
 WWidget *makeUnder(QQuickItem *root)
 {
-    auto *widget = new T(root);
+    // A child of the item's object only: it draws nothing, and a visual
+    // child would join the scene for each of a panel's thousands of items.
+    auto *widget = new T;
+    widget->setParent(root);
     widget->setObjectName(QStringLiteral("widget"));
     return widget;
 }
@@ -107,7 +111,7 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
     completePending();
     const Kind *kind = findKind(key);
     // A kind whose file is not part of the program yet makes no widget.
-    const QUrl url = kindUrl(key);
+    const QUrl url = kindUrl(kind);
     if (url.isEmpty()) {
         qCDebug(lcWidgets) << "No QML file for widget kind" << key;
         if (!m_missingKinds.contains(key))
@@ -118,7 +122,7 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
         return widgetOf(loadQuickItem(url), kind->makeWidget);
     // A widget made here follows its item's values only once they are in;
     // one its file declares follows them from the start.
-    QQuickItem *item = makeItem(url, true);
+    QQuickItem *item = makeItem(url, true, int(kind - kKinds));
     WWidget *widget = widgetOf(item, kind->makeWidget, kind->makeWidget != nullptr);
     // An item without a widget completes now: nothing would complete it.
     if (!widget) {
@@ -132,7 +136,12 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
 
 QUrl WWidgetFactory::kindUrl(const QString &key)
 {
-    const Kind *kind = findKind(key);
+    return kindUrl(findKind(key));
+}
+
+QUrl WWidgetFactory::kindUrl(const void *kindEntry)
+{
+    const auto *kind = static_cast<const Kind *>(kindEntry);
     if (!kind)
         return QUrl();
     auto known = m_kindUrls.constFind(kind);
@@ -204,7 +213,7 @@ QQuickItem *WWidgetFactory::loadQuickItem(const QUrl &url)
     return makeItem(url, false);
 }
 
-QQuickItem *WWidgetFactory::makeItem(const QUrl &url, bool incomplete)
+QQuickItem *WWidgetFactory::makeItem(const QUrl &url, bool incomplete, int kind)
 {
     if (!m_pContext || !m_pParentItem) {
         qCDebug(lcWidgets) << "Context and parent not ready for creation of quick item "
@@ -217,7 +226,7 @@ QQuickItem *WWidgetFactory::makeItem(const QUrl &url, bool incomplete)
                              << "path: " << url;
         return nullptr;
     }
-    QQmlComponent &component = *this->component(engine, url);
+    QQmlComponent &component = *this->component(engine, url, kind);
     QObject *object = incomplete ? component.beginCreate(m_pContext) : component.create(m_pContext);
     auto *item = qobject_cast<QQuickItem *>(object);
     if (item && !component.isError()) {
@@ -243,15 +252,25 @@ QQuickItem *WWidgetFactory::makeItem(const QUrl &url, bool incomplete)
     return nullptr;
 }
 
-QQmlComponent *WWidgetFactory::component(QQmlEngine *engine, const QUrl &url)
+QQmlComponent *WWidgetFactory::component(QQmlEngine *engine, const QUrl &url, int kind)
 {
     if (m_pComponentEngine != engine) {
         // Components belong to their engine; another engine compiles afresh.
         m_components.clear();
+        m_kindComponents.clear();
         m_pComponentEngine = engine;
     }
+    // A kind's component at hand by its place in the list, without hashing
+    // its URL for each of a panel's thousands of items.
+    if (kind >= 0 && kind < m_kindComponents.size() && m_kindComponents.at(kind))
+        return m_kindComponents.at(kind);
     QPointer<QQmlComponent> &cached = m_components[url];
     if (!cached)
         cached = new QQmlComponent(engine, url, QQmlComponent::PreferSynchronous, engine);
+    if (kind >= 0) {
+        if (kind >= m_kindComponents.size())
+            m_kindComponents.resize(std::size(kKinds));
+        m_kindComponents[kind] = cached;
+    }
     return cached;
 }

@@ -58,10 +58,12 @@ public:
 private:
     // One compiled component per file and engine, made at the first widget
     // of its kind: a panel of thousands of widgets compiles each kind once.
-    QQmlComponent *component(QQmlEngine *engine, const QUrl &url);
+    // kind, the kind's place in the factory's list, or -1.
+    QQmlComponent *component(QQmlEngine *engine, const QUrl &url, int kind = -1);
     WWidget *createKind(const QString &key, bool incomplete);
     QUrl kindUrl(const QString &key);
-    QQuickItem *makeItem(const QUrl &url, bool incomplete);
+    QUrl kindUrl(const void *kind);
+    QQuickItem *makeItem(const QUrl &url, bool incomplete, int kind = -1);
     // The widget object made by make, or the one the item's file declares;
     // initLater leaves its init to completePending.
     WWidget *widgetOf(QQuickItem *item, MakeWidget make, bool initLater = false);
@@ -71,6 +73,7 @@ private:
     CDocument *m_pModel = nullptr;
     QPointer<QQmlEngine> m_pComponentEngine;
     QHash<QUrl, QPointer<QQmlComponent>> m_components;
+    QList<QPointer<QQmlComponent>> m_kindComponents;
     // Each kind's file as a URL, empty where the program lacks the file;
     // resource files are fixed for the run.
     QHash<const void *, QUrl> m_kindUrls;
