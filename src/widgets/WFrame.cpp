@@ -68,9 +68,6 @@ void WFrame::init(QObject *rootItem)
     static const int radius = staticMetaObject.indexOfSlot("applyRadius()");
     static const int border = staticMetaObject.indexOfSlot("applyBorder()");
     static const int trueWidth = staticMetaObject.indexOfSlot("applyTrueWidth()");
-    static const int fieldColor = staticMetaObject.indexOfSlot("followFieldColor()");
-    static const int borderColor = staticMetaObject.indexOfSlot("followBorderColor()");
-    static const int controlRadius = staticMetaObject.indexOfSlot("followRadius()");
     m_pInterface = interfaceObject();
     // Left presses on a frame stop there and do not reach the items below.
     if (auto *item = qobject_cast<QQuickItem *>(rootItem)) {
@@ -94,11 +91,11 @@ void WFrame::init(QObject *rootItem)
     values.follow(rootItem, FrameRadius, this, radius);
     values.follow(rootItem, BorderColor, this, border);
     values.follow(rootItem, FieldColor, this, fill);
-    const WPropertyLinks &shared = interfaceValues();
-    shared.follow(m_pInterface, PixelScale, this, trueWidth);
-    shared.follow(m_pInterface, InterfaceFieldColor, this, fieldColor);
-    shared.follow(m_pInterface, InterfaceBorderColor, this, borderColor);
-    shared.follow(m_pInterface, ControlRadius, this, controlRadius);
+    using Followers = WInterfaceFollowers;
+    followInterface(m_pInterface, Followers::bit(Followers::PixelScale)
+                                      | Followers::bit(Followers::FieldColor)
+                                      | Followers::bit(Followers::BorderColor)
+                                      | Followers::bit(Followers::ControlRadius));
     applyFill();
     applyRadius();
     applyBorder();
@@ -155,6 +152,26 @@ void WFrame::applyTrueWidth()
         m_pInterface ? interfaceValues().read<double>(m_pInterface, PixelScale) : 1.0;
     const WPropertyLinks &values = frameValues();
     values.write(m_pWidget.data(), TrueWidth, values.read<double>(m_pWidget, BorderWidth) * scale);
+}
+
+void WFrame::interfaceValueChanged(int value)
+{
+    switch (value) {
+    case WInterfaceFollowers::PixelScale:
+        applyTrueWidth();
+        break;
+    case WInterfaceFollowers::FieldColor:
+        followFieldColor();
+        break;
+    case WInterfaceFollowers::BorderColor:
+        followBorderColor();
+        break;
+    case WInterfaceFollowers::ControlRadius:
+        followRadius();
+        break;
+    default:
+        break;
+    }
 }
 
 void WFrame::followFieldColor()

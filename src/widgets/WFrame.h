@@ -1,11 +1,12 @@
 #pragma once
 
+#include "WInterfaceFollowers.h"
 #include "WWidget.h"
 
 // A decorative filled rectangle with an optional border ("frame"), or the
 // invisible rectangle that gives a control its extent ("bounds"). Both keys
 // share this class; only their QML files differ.
-class WFrame : public WWidget
+class WFrame : public WWidget, public WInterfaceFollower
 {
     Q_OBJECT
 
@@ -17,6 +18,7 @@ public:
     bool processAttribute(const QString &name, const QString &text) override;
     bool saveXml(XmlWriter *writer) override;
     QVariant propertyValue(PropertyId id) const override;
+    void interfaceValueChanged(int value) override;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

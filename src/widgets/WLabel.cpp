@@ -46,14 +46,20 @@ enum LabelValue {
     TextScale,
     Text,
     AutoSize,
-    Font
+    Font,
+    HorizontalAlignment,
+    TextFormat,
+    EnableEdit,
+    SelEnable
 };
 
 const WPropertyLinks &labelValues()
 {
-    static const WPropertyLinks values{"textColor",  "color",         "textSize", "faceBold",
-                                       "faceItalic", "faceUnderline", "height",   "width",
-                                       "textScale",  "text",          "autoSize", "font"};
+    static const WPropertyLinks values{
+        "textColor",           "color",         "textSize",   "faceBold",
+        "faceItalic",          "faceUnderline", "height",     "width",
+        "textScale",           "text",          "autoSize",   "font",
+        "horizontalAlignment", "textFormat",    "enableEdit", "selEnable"};
     return values;
 }
 
@@ -65,6 +71,18 @@ const WPropertyLinks &interfaceValues()
     return values;
 }
 } // namespace
+
+template<typename T>
+void WLabel::writeValue(int name, const char *key, const T &value)
+{
+    // Straight to the item's own property; a name the item lacks becomes a
+    // dynamic property, as through setRootProperty.
+    const WPropertyLinks &values = labelValues();
+    if (values.has(m_pWidget, name))
+        values.write(m_pWidget.data(), name, value);
+    else
+        setRootProperty(key, QVariant::fromValue(value));
+}
 
 WLabel::WLabel(QQuickItem *parent)
     : WWidget(parent)
@@ -81,8 +99,6 @@ void WLabel::init(QObject *rootItem)
     static const int colour = staticMetaObject.indexOfSlot("applyColor()");
     static const int font = staticMetaObject.indexOfSlot("applyFont()");
     static const int fit = staticMetaObject.indexOfSlot("fitText()");
-    static const int textColor = staticMetaObject.indexOfSlot("followTextColor()");
-    static const int textSize = staticMetaObject.indexOfSlot("followTextSize()");
     const WPropertyLinks &values = labelValues();
     m_initDone = true;
     m_pInterface = interfaceObject();
@@ -98,11 +114,12 @@ void WLabel::init(QObject *rootItem)
     values.follow(rootItem, TextColor, this, colour);
     for (int name : {TextScale, Text, Width, Height})
         values.follow(rootItem, name, this, fit);
-    interfaceValues().follow(m_pInterface, InterfaceTextColor, this, textColor);
     // A label sized by its own values never follows the interface's size
     // again (a file's text or size sizes it before init).
-    if (m_textSizeFollows)
-        interfaceValues().follow(m_pInterface, InterfaceTextSize, this, textSize);
+    followInterface(
+        m_pInterface,
+        WInterfaceFollowers::bit(WInterfaceFollowers::TextColor)
+            | (m_textSizeFollows ? WInterfaceFollowers::bit(WInterfaceFollowers::TextSize) : 0u));
     applyColor();
     applyFont();
 }
@@ -139,9 +156,20 @@ void WLabel::applyFont()
     values.write(root, Font, font);
 }
 
+void WLabel::interfaceValueChanged(int value)
+{
+    if (value == WInterfaceFollowers::TextColor)
+        followTextColor();
+    else if (value == WInterfaceFollowers::TextSize)
+        followTextSize();
+}
+
 void WLabel::fitText()
 {
-    m_textSizeFollows = false;
+    if (m_textSizeFollows) {
+        m_textSizeFollows = false;
+        unfollowInterface(WInterfaceFollowers::bit(WInterfaceFollowers::TextSize));
+    }
     const WPropertyLinks &values = labelValues();
     QObject *root = m_pWidget;
     const double scale =
@@ -230,7 +258,7 @@ bool WLabel::processValue(const QString &name, const QString &text)
         return applyFace(text);
     if (name == QLatin1String("color")) {
         m_colorRead = true;
-        setRootColor("textColor", text);
+        writeValue(TextColor, "textColor", QColor::fromString(text));
         return true;
     }
     if (name == QLatin1String("rotation")) {
@@ -330,12 +358,8 @@ bool WLabel::setText(const QString &text)
     if (!m_pWidget)
         return false;
     // Text from files and devices is never taken as markup.
-    setRootProperty("textFormat", 0 /* Text.PlainText */);
-    const WPropertyLinks &values = labelValues();
-    if (values.has(m_pWidget, Text))
-        values.write(m_pWidget.data(), Text, text);
-    else
-        setRootProperty("text", text);
+    writeValue(TextFormat, "textFormat", 0 /* Text.PlainText */);
+    writeValue(Text, "text", text);
     return true;
 }
 
@@ -346,7 +370,7 @@ bool WLabel::setAlignment(const QString &text)
         alignment = AlignCenter;
     else if (text.compare(QLatin1String("right"), Qt::CaseInsensitive) == 0)
         alignment = AlignRight;
-    setRootProperty("horizontalAlignment", alignment);
+    writeValue(HorizontalAlignment, "horizontalAlignment", alignment);
     return true;
 }
 
@@ -371,7 +395,7 @@ bool WLabel::setTextScale(const QString &text)
     if (!m_pWidget)
         return false;
     if (const std::optional<float> scale = UFileNumbers::boundedFloat(text, 0.0f, MaxTextScale))
-        setRootProperty("textScale", *scale);
+        writeValue(TextScale, "textScale", double(*scale));
     else if (CControl *owner = control())
         owner->noteRefusedNumber(QStringLiteral("scale"), text);
     return true;
@@ -388,37 +412,37 @@ QString WLabel::scaleText() const
 void WLabel::setEnableEdit(const QString &text)
 {
     m_flags |= EditRead;
-    setRootProperty("enableEdit", text == kTrue);
+    writeValue(EnableEdit, "enableEdit", text == kTrue);
 }
 
 void WLabel::setSelEnable(const QString &text)
 {
     m_flags |= SelectRead;
-    setRootProperty("selEnable", text == kTrue);
+    writeValue(SelEnable, "selEnable", text == kTrue);
 }
 
 void WLabel::setAutoSize(const QString &text)
 {
     m_flags |= AutoSizeRead;
-    setRootProperty("autoSize", text == kTrue);
+    writeValue(AutoSize, "autoSize", text == kTrue);
 }
 
 void WLabel::makeBold()
 {
     m_flags |= Bold;
-    setRootProperty("faceBold", true);
+    writeValue(FaceBold, "faceBold", true);
 }
 
 void WLabel::makeItalic()
 {
     m_flags |= Italic;
-    setRootProperty("faceItalic", true);
+    writeValue(FaceItalic, "faceItalic", true);
 }
 
 void WLabel::makeUnderline()
 {
     m_flags |= Underline;
-    setRootProperty("faceUnderline", true);
+    writeValue(FaceUnderline, "faceUnderline", true);
 }
 
 bool WLabel::applyFace(const QString &text)

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "WInterfaceFollowers.h"
 #include "WWidget.h"
 
 // Static text of a panel: a free-standing label or the caption, scale text
 // or title beside a device control. "*LABEL*" in its text is replaced by the
 // label of the control's node and follows that label through a reload.
 // The text is shown as plain text; bold, italic and underline are font faces.
-class WLabel : public WWidget
+class WLabel : public WWidget, public WInterfaceFollower
 {
     Q_OBJECT
 
@@ -34,6 +35,7 @@ public:
     void disconnectNode() override;
     QVariant propertyValue(PropertyId id) const override;
     void setPropertyValue(PropertyId id, const QVariant &value) override;
+    void interfaceValueChanged(int value) override;
 
     bool setText(const QString &text);
     bool setAlignment(const QString &text);
@@ -65,6 +67,9 @@ private slots:
 
 private:
     bool processValue(const QString &name, const QString &text);
+    // The item's value by its place among the label's values, or by its key.
+    template<typename T>
+    void writeValue(int name, const char *key, const T &value);
     // The item value (height, width, scale or text) that the attribute may
     // change and that sizes the text, or -1.
     static int sizingValue(const QString &name);

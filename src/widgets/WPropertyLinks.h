@@ -53,9 +53,18 @@ public:
         const int index = indexOf(object, name);
         if (index < 0)
             return;
-        if (typeOf(object).types.at(name) != QMetaType::fromType<T>()) {
-            writeVariant(object, index, QVariant::fromValue(value));
-            return;
+        const QMetaType type = typeOf(object).types.at(name);
+        if (type != QMetaType::fromType<T>()) {
+            // An int goes straight into an enumeration of an int's size, as
+            // a conversion through a variant would put it.
+            bool asInt = false;
+            if constexpr (std::is_same_v<T, int>)
+                asInt =
+                    type.flags().testFlag(QMetaType::IsEnumeration) && type.sizeOf() == sizeof(int);
+            if (!asInt) {
+                writeVariant(object, index, QVariant::fromValue(value));
+                return;
+            }
         }
         int status = -1;
         int flags = 0;

@@ -42,6 +42,26 @@ public:
     double m_size = 2.5;
 };
 
+// Enumerations of an int's size and of another size.
+class Aligned : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(Side side MEMBER m_side NOTIFY sideChanged)
+    Q_PROPERTY(Wide wide MEMBER m_wide)
+
+public:
+    enum Side { Left = 1, Right = 2 };
+    Q_ENUM(Side)
+    enum class Wide : qint64 { Near = 1, Far = Q_INT64_C(0x100000000) };
+    Q_ENUM(Wide)
+
+    Side m_side = Left;
+    Wide m_wide = Wide::Far;
+
+signals:
+    void sideChanged();
+};
+
 class Receiver : public QObject
 {
     Q_OBJECT
@@ -70,6 +90,7 @@ class tst_WPropertyLinks : public QObject
 private slots:
     void readsStraightOrConverted();
     void writesStraightOrConverted();
+    void intsGoIntoEnumerations();
     void typesTakenInTurnKeepTheirOwnNames();
     void missingNamesReadNothingAndWriteNothing();
     void followsOnlyWhatSignalsItsChanges();
@@ -98,6 +119,19 @@ void tst_WPropertyLinks::writesStraightOrConverted()
     QCOMPARE(sized.count(), 2);
     links().write(&source, Colour, QColor(Qt::green));
     QCOMPARE(source.m_colour, QColor(Qt::green));
+}
+
+void tst_WPropertyLinks::intsGoIntoEnumerations()
+{
+    static const WPropertyLinks names{"side", "wide"};
+    Aligned aligned;
+    QSignalSpy changed(&aligned, &Aligned::sideChanged);
+    names.write(&aligned, 0, int(Aligned::Right));
+    QCOMPARE(aligned.m_side, Aligned::Right);
+    QCOMPARE(changed.count(), 1);
+    // An enumeration wider than an int takes the value whole.
+    names.write(&aligned, 1, int(Aligned::Wide::Near));
+    QCOMPARE(aligned.m_wide, Aligned::Wide::Near);
 }
 
 void tst_WPropertyLinks::typesTakenInTurnKeepTheirOwnNames()

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+class WInterfaceFollowers;
+
+// A widget that follows some of the interface object's values (see
+// WInterfaceFollowers); it stops following them when it is destroyed.
+class WInterfaceFollower
+{
+public:
+    WInterfaceFollower() = default;
+    WInterfaceFollower(const WInterfaceFollower &) = delete;
+    WInterfaceFollower &operator=(const WInterfaceFollower &) = delete;
+
+    // One of the values it follows changed (a WInterfaceFollowers::Value).
+    virtual void interfaceValueChanged(int value) = 0;
+
+protected:
+    ~WInterfaceFollower();
+
+    // Follows these values of the interface object (a mask of Value bits)
+    // from now on, besides those it follows already; a follower follows one
+    // interface object at a time.
+    void followInterface(QObject *interfaceObject, quint32 values);
+    // Stops following these values.
+    void unfollowInterface(quint32 values);
+    // The values it follows now.
+    quint32 followedValues() const;
+
+private:
+    friend class WInterfaceFollowers;
+    QPointer<WInterfaceFollowers> m_pFollowed;
+    qsizetype m_followSlot = -1;
+};
+
+// The interface object's values as labels and frames follow them: one
+// connection per interface value, telling each widget that follows it,
+// instead of a connection per widget and value (a panel holds thousands).
+// Made with the interface object on first use and deleted with it.
+class WInterfaceFollowers : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Value {
+        TextColor,
+        TextSize,
+        FieldColor,
+        BorderColor,
+        ControlRadius,
+        PixelScale,
+        ValueCount
+    };
+    static constexpr quint32 bit(Value value) { return 1u << value; }
+
+    static WInterfaceFollowers *of(QObject *interfaceObject);
+    ~WInterfaceFollowers() override;
+
+private slots:
+    void textColorChanged() { notify(TextColor); }
+    void textSizeChanged() { notify(TextSize); }
+    void fieldColorChanged() { notify(FieldColor); }
+    void borderColorChanged() { notify(BorderColor); }
+    void controlRadiusChanged() { notify(ControlRadius); }
+    void pixelScaleChanged() { notify(PixelScale); }
+
+private:
+    friend class WInterfaceFollower;
+    struct Entry
+    {
+        WInterfaceFollower *follower;
+        quint32 values;
+    };
+
+    explicit WInterfaceFollowers(QObject *interfaceObject);
+    void add(WInterfaceFollower *follower, quint32 values);
+    void remove(WInterfaceFollower *follower, quint32 values);
+    void notify(int value);
+    void compact();
+
+    QObject *m_pInterface = nullptr;
+    quint32 m_connected = 0;
+    // In the order the widgets began to follow; a widget that stops leaves
+    // an empty entry until the list is compacted outside a notification.
+    QList<Entry> m_entries;
+    qsizetype m_empty = 0;
+    int m_notifying = 0;
+};
