@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace {
 constexpr int AlignLeft = 1;
@@ -51,6 +52,20 @@ enum LabelValue {
     TextFormat,
     EnableEdit,
     SelEnable
+};
+
+// What a label's values make of its font.
+struct FontLook
+{
+    int pixelSize;
+    bool bold;
+    bool italic;
+    bool underline;
+    bool operator==(const FontLook &other) const
+    {
+        return pixelSize == other.pixelSize && bold == other.bold && italic == other.italic
+               && underline == other.underline;
+    }
 };
 
 const WPropertyLinks &labelValues()
@@ -137,22 +152,37 @@ void WLabel::applyFont()
     if (!values.has(root, Font))
         return;
     const QFont current = values.read<QFont>(root, Font);
-    QFont font = current;
     const double size = values.read<double>(root, TextSize);
-    font.setPixelSize(std::isfinite(size) ? qRound(qBound(1.0, size, MaxPixelSize)) : 1);
-    font.setBold(values.read<bool>(root, FaceBold));
-    font.setItalic(values.read<bool>(root, FaceItalic));
-    font.setUnderline(values.read<bool>(root, FaceUnderline));
-    if (font == current && font.resolveMask() == current.resolveMask())
-        return;
+    const FontLook look{std::isfinite(size) ? qRound(qBound(1.0, size, MaxPixelSize)) : 1,
+                        values.read<bool>(root, FaceBold), values.read<bool>(root, FaceItalic),
+                        values.read<bool>(root, FaceUnderline)};
     // Labels of one look share one font, so its engine is looked up once for
     // all of them and not again in each label's text layout. Kept for the
     // program's life: a font must not outlive the application's font cache.
+    // The font it was made from and the look it was given are kept with it:
+    // the next label of the same font and look takes it without making its
+    // own first.
     static QFont *const shared = new QFont;
-    if (font == *shared && font.resolveMask() == shared->resolveMask())
+    static QFont *const sharedFrom = new QFont;
+    static std::optional<FontLook> sharedLook;
+    const bool sameAsShared = sharedLook && *sharedLook == look && current == *sharedFrom
+                              && current.resolveMask() == sharedFrom->resolveMask();
+    QFont font = sameAsShared ? *shared : current;
+    if (!sameAsShared) {
+        font.setPixelSize(look.pixelSize);
+        font.setBold(look.bold);
+        font.setItalic(look.italic);
+        font.setUnderline(look.underline);
+    }
+    if (font == current && font.resolveMask() == current.resolveMask())
+        return;
+    if (font == *shared && font.resolveMask() == shared->resolveMask()) {
         font = *shared;
-    else
+    } else {
         *shared = font;
+        *sharedFrom = current;
+        sharedLook = look;
+    }
     values.write(root, Font, font);
 }
 

@@ -504,8 +504,16 @@ void WWidget::setRootProperty(const char *name, const QVariant &value)
         m_pWidget->setProperty(name, value);
 }
 
+void WWidget::setInterfaceObject(QObject *interfaceObject)
+{
+    m_pKnownInterface = interfaceObject;
+    m_interfaceKnown = true;
+}
+
 QObject *WWidget::interfaceObject() const
 {
+    if (m_interfaceKnown)
+        return m_pKnownInterface;
     const QQmlContext *context = m_pWidget ? qmlContext(m_pWidget) : nullptr;
     return context ? context->contextProperty(QStringLiteral("intrf")).value<QObject *>() : nullptr;
 }

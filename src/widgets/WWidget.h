@@ -132,6 +132,10 @@ public:
     void setRootColor(const char *name, const QString &text);
     // The interface object ("intrf") of the item's QML context, or null.
     QObject *interfaceObject() const;
+    // The interface object as its maker found it in the context it made the
+    // item in, for an item whose own file names no "intrf": interfaceObject
+    // then answers it without a lookup through the item's own context.
+    void setInterfaceObject(QObject *interfaceObject);
     QString rootColorName(const char *name) const;
     void setPixelRect(const QRectF &rect);
     QRectF pixelRect() const;
@@ -218,6 +222,8 @@ protected:
     void applyLinked(const char *name, const QVariant &value);
 
     QPointer<QObject> m_pWidget;
+    QPointer<QObject> m_pKnownInterface;
+    bool m_interfaceKnown = false;
     // The same object as an item, when it is one and holds this object (as
     // every control file's root does), so that it lives as long as this does.
     QQuickItem *m_pRootQuickItem = nullptr;

@@ -26,7 +26,8 @@ struct Kind
     bool valuesBeforeComplete = false;
     // Made here under the file's root item rather than declared in the
     // file: the kinds a panel holds by the thousand skip the engine's work
-    // for a second object (wrapper, id, context) per control.
+    // for a second object (wrapper, id, context) per control. Their files
+    // name nothing "intrf".
     WWidgetFactory::MakeWidget makeWidget = nullptr;
 };
 
@@ -128,6 +129,11 @@ WWidget *WWidgetFactory::createKind(const QString &key, bool incomplete)
     if (!widget) {
         completePending();
     } else if (kind->makeWidget) {
+        // Their files name no "intrf": the item sees the one of the context
+        // it was made in, found there without making the item's own context
+        // an object and reading its names.
+        widget->setInterfaceObject(
+            m_pContext->contextProperty(QStringLiteral("intrf")).value<QObject *>());
         m_pPendingWidget = widget;
         m_pPendingItem = item;
     }
