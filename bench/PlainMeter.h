@@ -21,6 +21,10 @@ inline const char *const MeterProperties[] = {
     "isPeakEnabled",   "peakLevelPoint", "colorStopPoint1", "colorStopPoint2",
     "colorStopPoint3", "colorAtPoint1",  "colorAtPoint2",   "colorAtPoint3"};
 
+// The builder meter's gauge properties the root ones alias, in the same order.
+inline const char *const GaugeProperties[] = {"peakShown",  "peakPoint", "stopPoint1", "stopPoint2",
+                                              "stopPoint3", "colour1",   "colour2",    "colour3"};
+
 // Title, scale, bar, three bands, peak line, units, laid out as a meter lays
 // them out: the scale is a picture reaching past the bar at both ends, and the
 // gauge is wider than the meter.

@@ -102,7 +102,12 @@ QStringList readingCodes()
     return codes;
 }
 
-// The root property writes meters make, in order, for the bare side to repeat.
+// The root property writes meters make, in order, for the bare side to repeat,
+// seen where they land: on the meter's gauge, whose properties the root's
+// alias. A meter writes the gauge's own; reading or watching the root's
+// aliases would have QML forward every change through them, a cost the
+// meters do not carry in use. The spies go before the timed rounds, for each
+// change would call them too.
 class WriteRecorder : public QObject
 {
     Q_OBJECT
@@ -116,6 +121,7 @@ public:
     };
 
     void watch(QObject *root, int item);
+    void stopWatching();
     // What a reading has to show: each property's last value of the reading,
     // once. A meter that writes a value twice pays for the second write; the
     // plain items do not.
@@ -130,10 +136,10 @@ class PropertySpy : public QObject
 {
     Q_OBJECT
 public:
-    PropertySpy(WriteRecorder *recorder, QObject *root, int item, int property)
+    PropertySpy(WriteRecorder *recorder, QObject *gauge, int item, int property)
         : QObject(recorder)
         , m_recorder(recorder)
-        , m_root(root)
+        , m_gauge(gauge)
         , m_item(item)
         , m_property(property)
     {
@@ -144,24 +150,33 @@ public slots:
     {
         if (m_recorder->recording)
             m_recorder->writes.append({m_item, m_property,
-                                       m_root->property(Bench::MeterProperties[m_property]),
+                                       m_gauge->property(Bench::GaugeProperties[m_property]),
                                        m_recorder->reading});
     }
 
 private:
     WriteRecorder *m_recorder;
-    QObject *m_root;
+    QObject *m_gauge;
     int m_item;
     int m_property;
 };
 
 void WriteRecorder::watch(QObject *root, int item)
 {
-    for (int p = 0; p < int(std::size(Bench::MeterProperties)); ++p) {
-        auto *spy = new PropertySpy(this, root, item, p);
-        QQmlProperty(root, QString::fromLatin1(Bench::MeterProperties[p]))
-            .connectNotifySignal(spy, SLOT(changed()));
+    QObject *gauge = root->findChild<QObject *>(QStringLiteral("gauge"));
+    if (!gauge)
+        qFatal("meter without gauge");
+    for (int p = 0; p < int(std::size(Bench::GaugeProperties)); ++p) {
+        auto *spy = new PropertySpy(this, gauge, item, p);
+        if (!QQmlProperty(gauge, QString::fromLatin1(Bench::GaugeProperties[p]))
+                 .connectNotifySignal(spy, SLOT(changed())))
+            qFatal("gauge without %s", Bench::GaugeProperties[p]);
     }
+}
+
+void WriteRecorder::stopWatching()
+{
+    qDeleteAll(findChildren<PropertySpy *>(Qt::FindDirectChildrenOnly));
 }
 
 QList<WriteRecorder::Write> WriteRecorder::shownWrites() const
@@ -189,6 +204,44 @@ void replay(const QList<WriteRecorder::Write> &writes, qsizetype from, qsizetype
         const WriteRecorder::Write &write = writes.at(i);
         items[size_t(write.item) % items.size()]->setProperty(
             Bench::MeterProperties[write.property], write.value);
+    }
+}
+
+// A write made ready before the timed rounds: the item, the property's index
+// and the value in the property's own type. Replaying it costs the write and
+// what the item draws from it, as a meter's typed write does; a look-up by
+// name and a conversion per write would pad the floor and hide a meter
+// writing twice.
+struct ReadyWrite
+{
+    QObject *item;
+    int index;
+    QVariant value;
+};
+
+template<typename Items>
+QList<ReadyWrite> readyWrites(const QList<WriteRecorder::Write> &writes, const Items &items)
+{
+    QList<ReadyWrite> ready;
+    for (const WriteRecorder::Write &write : writes) {
+        QObject *item = items[size_t(write.item) % items.size()].get();
+        const QMetaObject *type = item->metaObject();
+        const int index = type->indexOfProperty(Bench::MeterProperties[write.property]);
+        QVariant value = write.value;
+        if (index < 0 || !value.convert(type->property(index).metaType()))
+            qFatal("plain meter without %s", Bench::MeterProperties[write.property]);
+        ready.append({item, index, value});
+    }
+    return ready;
+}
+
+void replay(const QList<ReadyWrite> &writes)
+{
+    for (const ReadyWrite &write : writes) {
+        int status = -1;
+        int flags = 0;
+        void *argv[] = {const_cast<void *>(write.value.constData()), nullptr, &status, &flags};
+        QMetaObject::metacall(write.item, QMetaObject::WriteProperty, write.index, argv);
     }
 }
 
@@ -298,6 +351,8 @@ int main(int argc, char *argv[])
         auto *meter = qobject_cast<WMeter *>(panel.at(before)->findWidget(QStringLiteral("meter")));
         if (!meter || !meter->transform())
             qFatal("meter without transform");
+        // Shown, as on a panel in use (a meter's root starts hidden).
+        panel.at(before)->setVisible(true);
         meters << meter;
     }
 
@@ -353,10 +408,12 @@ int main(int argc, char *argv[])
     recorder.recording = true;
     readAll();
     recorder.recording = false;
+    recorder.stopWatching();
     const QList<WriteRecorder::Write> meterWrites = recorder.shownWrites();
     if (meterWrites.isEmpty())
         qFatal("the meters wrote nothing");
 
+    const QList<ReadyWrite> drawnWrites = readyWrites(meterWrites, drawn);
     Bench::Pair drawing;
     Bench::Pair bareItems;
     // Forty-one rounds: a round is about 25 ms, where a neighbour's burst
@@ -366,8 +423,7 @@ int main(int argc, char *argv[])
     const int rounds = Bench::rounds(41);
     for (int round = 0; round < rounds; ++round) {
         drawing.step.add(Bench::cpuMs(readAll));
-        drawing.baseline.add(
-            Bench::cpuMs([&] { replay(meterWrites, 0, meterWrites.size(), drawn); }));
+        drawing.baseline.add(Bench::cpuMs([&] { replay(drawnWrites); }));
         bareItems.step.add(drawing.step.values.last());
         bareItems.baseline.add(Bench::cpuMs([&] { writeAll(bare); }));
     }
