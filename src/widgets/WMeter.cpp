@@ -43,6 +43,7 @@ WMeter::WMeter(QQuickItem *parent)
     m_pollTimer.setInterval(250);
     m_visibilityTimer.setInterval(VisibilityCheckMs);
     std::fill(std::begin(m_shownNumber), std::end(m_shownNumber), qQNaN());
+    std::fill(std::begin(m_shownIndex), std::end(m_shownIndex), -1);
     connect(&m_peakFallTimer, &QTimer::timeout, this, &WMeter::onSendDelayTimerTimeout);
     connect(&m_pollTimer, &QTimer::timeout, this, &WMeter::onGetStatusTimerTimeout);
     connect(&m_visibilityTimer, &QTimer::timeout, this, &WMeter::onVisibleChanged);
@@ -231,6 +232,51 @@ void WMeter::onQrmWebSocketUpdate(QrmWebSocketModel model)
     }
 }
 
+template<typename T>
+void WMeter::write(Shown property, const T &value)
+{
+    // The root's names, and the gauge's behind them (the root aliases them).
+    static const char *const names[ShownCount] = {
+        "isPeakEnabled",   "peakLevelPoint", "colorStopPoint1", "colorStopPoint2",
+        "colorStopPoint3", "colorAtPoint1",  "colorAtPoint2",   "colorAtPoint3"};
+    static const char *const gaugeNames[ShownCount] = {"peakShown",  "peakPoint",  "stopPoint1",
+                                                       "stopPoint2", "stopPoint3", "colour1",
+                                                       "colour2",    "colour3"};
+    QObject *root = m_pWidget.data();
+    if (m_shownRoot.data() != root) {
+        m_shownRoot = root;
+        m_shownGauge = root ? root->findChild<QObject *>(QStringLiteral("gauge")) : nullptr;
+        std::fill(std::begin(m_shownIndex), std::end(m_shownIndex), -1);
+    }
+    int &index = m_shownIndex[property];
+    if (index >= 0) {
+        // A reading writes several of these many times a second: straight to
+        // the property, as QMetaProperty::write ends, without a variant, a
+        // conversion, a look-up by name or the alias in between.
+        int status = -1;
+        int flags = 0;
+        void *argv[] = {const_cast<T *>(&value), nullptr, &status, &flags};
+        QMetaObject::metacall(m_shownObject[property], QMetaObject::WriteProperty, index, argv);
+        return;
+    }
+    // The first write goes through QML, which drops the binding the gauge
+    // gave the property; a property of exactly this type is written straight
+    // from then on.
+    QQmlProperty target;
+    if (m_shownGauge)
+        target = QQmlProperty(m_shownGauge, QString::fromLatin1(gaugeNames[property]));
+    if (!target.isValid())
+        target = QQmlProperty(root, QString::fromLatin1(names[property]));
+    if (target.isValid() && target.write(QVariant::fromValue(value))) {
+        if (target.propertyMetaType() == QMetaType::fromType<T>() && target.index() >= 0) {
+            m_shownObject[property] = target.object();
+            index = target.index();
+        }
+        return;
+    }
+    setRootProperty(names[property], QVariant::fromValue(value));
+}
+
 void WMeter::show(Shown property, double value)
 {
     if (!m_pWidget || m_shownNumber[property] == value)
@@ -253,19 +299,6 @@ void WMeter::show(Shown property, const QColor &value)
         return;
     m_shownColour[property] = value;
     write(property, value);
-}
-
-void WMeter::write(Shown property, const QVariant &value)
-{
-    static const char *const names[ShownCount] = {
-        "isPeakEnabled",   "peakLevelPoint", "colorStopPoint1", "colorStopPoint2",
-        "colorStopPoint3", "colorAtPoint1",  "colorAtPoint2",   "colorAtPoint3"};
-    // Resolved once: an alias then writes straight to the gauge.
-    QQmlProperty &target = m_shownProperty[property];
-    if (target.object() != m_pWidget)
-        target = QQmlProperty(m_pWidget, QString::fromLatin1(names[property]));
-    if (!target.isValid() || !target.write(value))
-        setRootProperty(names[property], value);
 }
 
 void WMeter::setBandColours(const QColor &first, const QColor &second, const QColor &third)
@@ -352,7 +385,13 @@ void WMeter::onSendDelayTimerTimeout()
     const double r = range();
     if (r <= 0.0)
         return;
-    const double level = rootProperty("peakLevelPoint").toDouble() * r + m_minimum - 1.0;
+    // Read where it is written, so that the alias in between stays idle.
+    const int index = m_shownRoot == m_pWidget ? m_shownIndex[PeakPoint] : -1;
+    const QVariant peak =
+        index >= 0
+            ? m_shownObject[PeakPoint]->metaObject()->property(index).read(m_shownObject[PeakPoint])
+            : rootProperty("peakLevelPoint");
+    const double level = peak.toDouble() * r + m_minimum - 1.0;
     if (level >= m_minimum - 1.0 && level <= m_maximum) {
         m_peakLevel = level;
         show(PeakPoint, (level - m_minimum) / r);

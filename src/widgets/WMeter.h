@@ -81,7 +81,8 @@ private:
     void show(Shown property, double value);
     void show(Shown property, bool value);
     void show(Shown property, const QColor &value);
-    void write(Shown property, const QVariant &value);
+    template<typename T>
+    void write(Shown property, const T &value);
     void setBandColours(const QColor &first, const QColor &second, const QColor &third);
     void resolveTitlePlaceholder();
     double range() const { return m_maximum - m_minimum; }
@@ -105,7 +106,13 @@ private:
     // What was last written, typed, so an unchanged value costs a compare.
     double m_shownNumber[ShownCount];
     QColor m_shownColour[ShownCount];
-    QQmlProperty m_shownProperty[ShownCount];
+    // Where each is written once its first write went through QML: the
+    // object (the gauge the root m_shownRoot holds, or the root) and the
+    // property index, -1 until then.
+    QPointer<QObject> m_shownRoot;
+    QObject *m_shownGauge = nullptr;
+    QObject *m_shownObject[ShownCount] = {};
+    int m_shownIndex[ShownCount];
     // Readings restart the peak fall; the timer itself is re-armed only when
     // it fires, for a timer operation per reading costs more than the rest.
     QElapsedTimer m_sinceReading;

@@ -17,7 +17,8 @@ Item {
     readonly property real maxColorStopPoint1: 0.667
     readonly property real maxColorStopPoint2: 0.233
     readonly property real maxColorStopPoint3: 0.1
-    // Straight into the gauge: a reading sets these many times a second.
+    // Straight into the gauge: a reading sets these many times a second, and
+    // the widget writes the gauge's own properties, these being for readers.
     property alias isMarkerEnabled: gauge.markerShown
     property alias markerLevelPoint: gauge.markerPoint
     property alias peakLevelPoint: gauge.peakPoint
