@@ -2,11 +2,14 @@
 //  - 100 bar meters, each on its own block and loaded from the input-module
 //    template through the real factory, take 50 readings each (10 s at 5
 //    readings a second, delivered back to back: CPU time per reading is what
-//    is compared), against the same root property writes the meters made
-//    (recorded in a round before, each property's last value of a reading
-//    once: a value written twice, 2.50-2.62 against 1.56-1.69 right, costs
-//    the meters only) on plain QML items that draw the same bar
-//    with its bands and peak line (the drawing alone; target within 2x) and,
+//    is compared) and shown as on a panel, against the same root property
+//    writes the meters made (recorded in a round before, each property's last
+//    value of a reading once: a value written twice costs the meters only;
+//    with the meters' typed writes and the plain items written by index,
+//    2.02-2.13 against 1.22-1.35 right on two cores beside a busy neighbour,
+//    where writes by name read 1.84-1.86 for it) on plain QML items that draw
+//    the same bar with its bands and peak line (the drawing alone; target
+//    within 2x) and,
 //    for information, all eight properties of every reading written to bare
 //    items that draw nothing; CPU time of the process, trimmed mean of
 //    the alternating rounds' own ratios;
