@@ -339,25 +339,35 @@ int main(int argc, char *argv[])
     HRoot root;
     auto *chassis = new HChassis;
     root.addChild(chassis);
+    const auto loadMeters = [&](CComposite &panel, const QString &label) {
+        QList<WMeter *> meters;
+        for (int i = 0; i < Meters; ++i) {
+            auto *block = new HBlock;
+            block->setLabel(label.arg(i + 1));
+            chassis->addChild(block);
+            block->setProtocol(&protocol);
+            const int before = panel.count();
+            if (!panel.loadFile(QStringLiteral(":/data/NVA/In_0.xml"), &root, block,
+                                QStringLiteral("Meter"), &model)
+                || panel.count() != before + 1)
+                qFatal("meter template did not load");
+            auto *meter =
+                qobject_cast<WMeter *>(panel.at(before)->findWidget(QStringLiteral("meter")));
+            if (!meter || !meter->transform())
+                qFatal("meter without transform");
+            // Shown, as on a panel in use (a meter's root starts hidden).
+            panel.at(before)->setVisible(true);
+            meters << meter;
+        }
+        return meters;
+    };
     CComposite panel;
-    QList<WMeter *> meters;
-    for (int i = 0; i < Meters; ++i) {
-        auto *block = new HBlock;
-        block->setLabel(QStringLiteral("Input %1").arg(i + 1));
-        chassis->addChild(block);
-        block->setProtocol(&protocol);
-        const int before = panel.count();
-        if (!panel.loadFile(QStringLiteral(":/data/NVA/In_0.xml"), &root, block,
-                            QStringLiteral("Meter"), &model)
-            || panel.count() != before + 1)
-            qFatal("meter template did not load");
-        auto *meter = qobject_cast<WMeter *>(panel.at(before)->findWidget(QStringLiteral("meter")));
-        if (!meter || !meter->transform())
-            qFatal("meter without transform");
-        // Shown, as on a panel in use (a meter's root starts hidden).
-        panel.at(before)->setVisible(true);
-        meters << meter;
-    }
+    const QList<WMeter *> meters = loadMeters(panel, QStringLiteral("Input %1"));
+    // Twins the writes are recorded on: a spy leaves its object's signals
+    // marked as connected after it goes, which costs every change a look at
+    // the connections, and the timed meters carry none, as in use.
+    CComposite twinPanel;
+    const QList<WMeter *> twins = loadMeters(twinPanel, QStringLiteral("Twin %1"));
 
     const QStringList codes = readingCodes();
     // The floors use an engine and a window of their own.
@@ -396,22 +406,27 @@ int main(int argc, char *argv[])
     };
 
     WriteRecorder recorder;
-    const auto readAll = [&] {
+    const auto read = [&](const QList<WMeter *> &which) {
         for (const QString &code : codes) {
-            for (WMeter *meter : std::as_const(meters)) {
+            for (WMeter *meter : which) {
                 ++recorder.reading;
                 meter->transform()->receiveReply(code);
             }
         }
     };
-    // A round before the timed ones shows which writes the meters make.
+    const auto readAll = [&] { read(meters); };
+    // A round before the timed ones, on the twins, shows which writes the
+    // meters make: the twins' second round, as the timed meters' rounds
+    // follow two of their own.
     for (int i = 0; i < Meters; ++i)
-        recorder.watch(meters.at(i)->rootItem(), i);
-    readAll();
+        recorder.watch(twins.at(i)->rootItem(), i);
+    read(twins);
     recorder.recording = true;
-    readAll();
+    read(twins);
     recorder.recording = false;
     recorder.stopWatching();
+    readAll();
+    readAll();
     const QList<WriteRecorder::Write> meterWrites = recorder.shownWrites();
     if (meterWrites.isEmpty())
         qFatal("the meters wrote nothing");
