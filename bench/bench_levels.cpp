@@ -5,14 +5,13 @@
 //    is compared) and shown as on a panel, against the same root property
 //    writes the meters made (recorded in a round before, each property's last
 //    value of a reading once: a value written twice costs the meters only;
-//    with the meters' typed writes and the plain items written by index,
-//    2.02-2.13 against 1.22-1.35 right on two cores beside a busy neighbour,
-//    where writes by name read 1.84-1.86 for it) on plain QML items that draw
-//    the same bar with its bands and peak line (the drawing alone; target
-//    within 2x) and,
-//    for information, all eight properties of every reading written to bare
-//    items that draw nothing; CPU time of the process, trimmed mean of
-//    the alternating rounds' own ratios;
+//    with the meters' typed writes, the plain items written by index and the
+//    writes recorded on twins, 2.11-2.15 against 1.34-1.41 right on two cores
+//    beside a busy neighbour, where writes by name read 1.84-1.86 for it) on
+//    plain QML items that draw the same bar with its bands and peak line (the
+//    drawing alone; target within 2x) and, for information, all eight
+//    properties of every reading written to bare items that draw nothing; CPU
+//    time of the process, trimmed mean of the alternating rounds' own ratios;
 //  - one fader dragged through 1,000 positions in one second sends at most
 //    50 values, the last position last.
 //  - 100 meters online, polling the processor simulator over loopback at
