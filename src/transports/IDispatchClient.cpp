@@ -67,6 +67,7 @@ void IDispatchClient::enqueue(int mode, const QByteArray &bytes, const QByteArra
 {
     m_RequestQueue.append(IDispatchRequest{mode, bytes, expected, timeoutMs});
     m_RequestCount.release();
+    m_pThread->requestQueued();
 }
 
 void IDispatchClient::storeReply(const QByteArray &reply)

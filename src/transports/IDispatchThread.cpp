@@ -55,6 +55,7 @@ void IDispatchThread::onStartMessageProcessing()
 void IDispatchThread::onQuitMessageProcessing()
 {
     m_bProcessing = false;
+    m_bTicksSkipped = false;
     m_DispatchTimer.stop();
     endPending();
 }
@@ -120,8 +121,34 @@ void IDispatchThread::dispatchStep()
             processReplies();
         break;
     }
-    if (m_bProcessing)
+    if (!m_bProcessing)
+        return;
+    m_TickClock.start();
+    // A step with nothing to do would come every tick, each a wake-up of
+    // the GUI thread: the ticks wait for a request instead.
+    m_bTicksSkipped = hasNothingToDo();
+    if (m_bTicksSkipped)
+        m_DispatchTimer.stop();
+    else
         m_DispatchTimer.start(m_nTickMs);
+}
+
+bool IDispatchThread::hasNothingToDo() const
+{
+    return m_nDispatchState == DispatchIdle && !takesUnaskedReplies()
+           && m_pRequestCount->available() == 0;
+}
+
+void IDispatchThread::resumeTicks()
+{
+    if (!m_bTicksSkipped || !m_bProcessing)
+        return;
+    m_bTicksSkipped = false;
+    // The next of the skipped ticks, so that a request waits as long as it
+    // did when every tick came.
+    const qint64 tickNs = qint64(m_nTickMs) * 1000000;
+    const qint64 intoTickNs = m_TickClock.nsecsElapsed() % tickNs;
+    m_DispatchTimer.start(int((tickNs - intoTickNs + 999999) / 1000000));
 }
 
 void IDispatchThread::takeNextRequest()

@@ -2,6 +2,7 @@
 #include "IDispatchRequest.h"
 
 #include <QByteArray>
+#include <QElapsedTimer>
 #include <QList>
 #include <QString>
 #include <QThread>
@@ -30,6 +31,11 @@ public:
     void setTickMs(int ms) { m_nTickMs = ms; }
     bool isProcessing() const { return m_bProcessing; }
     DispatchState dispatchState() const { return m_nDispatchState; }
+    // A request was queued: a dispatch with nothing to do, which skips its
+    // ticks, takes it up at the tick it would have had.
+    void requestQueued() { resumeTicks(); }
+    // Whether ticks are skipped for want of anything to do.
+    bool ticksSkipped() const { return m_bTicksSkipped; }
 
     // The time of day as the transports log it.
     static QString timeOfDay();
@@ -71,6 +77,8 @@ protected:
 
     void clearQueues();
     void dropReplies();
+    // Ticks again, in the step of the ticks that were skipped.
+    void resumeTicks();
     void takeNextRequest();
     void sendCurrent();
     void failAttempt();
@@ -91,8 +99,15 @@ protected:
 
 private:
     void dispatchStep();
+    // Idle with nothing queued and no unasked replies to take: a step would
+    // do nothing until a request comes.
+    bool hasNothingToDo() const;
 
     const int m_nMaxAttempts;
     QTimer m_DispatchTimer;
     int m_nTickMs = DefaultTickMs;
+    // Since the tick that was last due; while ticks are skipped, the next
+    // would have come a whole number of ticks after it.
+    QElapsedTimer m_TickClock;
+    bool m_bTicksSkipped = false;
 };

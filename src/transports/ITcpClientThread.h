@@ -15,7 +15,13 @@ class ITcpClientThread : public IDispatchThread
 public:
     explicit ITcpClientThread(QObject *parent = nullptr);
 
-    void setSubscriptionMode(bool on) { m_bSubscriptionMode = on; }
+    // On, the ticks take the device's unasked replies: none is skipped.
+    void setSubscriptionMode(bool on)
+    {
+        m_bSubscriptionMode = on;
+        if (on)
+            resumeTicks();
+    }
     bool subscriptionMode() const { return m_bSubscriptionMode; }
     // Whether a reply arriving now has a taker: an awaited request, or the
     // unasked values of subscription mode. Anything else would only pile up.

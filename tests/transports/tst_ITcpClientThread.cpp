@@ -30,6 +30,8 @@ private slots:
     void subscriptionModeWaitsForTheReply();
     void acknowledgementWithMoreBytesKeepsThem();
     void subscriptionModeSendsQueuedRequestPastAnUnansweredOne();
+    void idleDispatchSkipsTicksAndKeepsTheirPace();
+    void subscriptionModeOnWhileIdleTakesUnaskedReplies();
 };
 
 void tst_ITcpClientThread::acknowledgedRequestFreesTheNextWithinOneTick()
@@ -211,6 +213,80 @@ void tst_ITcpClientThread::subscriptionModeSendsQueuedRequestPastAnUnansweredOne
     link.send(Marker, NoReply);
     QTRY_COMPARE_WITH_TIMEOUT(link.peer.count(command(Marker)), 1, 30000);
     QCOMPARE(link.peer.received(), (QByteArrayList{command(Request), command(Marker)}));
+}
+
+// Idle with nothing queued, the dispatch does not tick; a request queued then
+// goes out at the tick it would have had, not at once and not a tick late.
+void tst_ITcpClientThread::idleDispatchSkipsTicksAndKeepsTheirPace()
+{
+    ProcessorLink link("127.0.19.28");
+    // A long tick tells the next tick from a fresh one.
+    const int tick = 200;
+    link.client.dispatcher()->setTickMs(tick);
+    QVERIFY(link.connect());
+    DispatchWrites writes(link.client.dispatcher());
+    TestTicks ticks;
+    qint64 answeredAt = -1;
+    qint64 queuedAt = -1;
+    int ticksAtWrite = -1;
+    const auto queueRequest = [&] {
+        queuedAt = writes.clock.elapsed();
+        ticks.start();
+        link.send(Request, WaitText, RequestPrefix);
+    };
+    // The step that takes the acknowledgement runs just before this: the
+    // skipped ticks are counted from it. The request is queued halfway
+    // between two of them.
+    connect(&link.client, &IDispatchClient::replyReady, this, [&] {
+        if (answeredAt >= 0)
+            return;
+        answeredAt = writes.clock.elapsed();
+        QVERIFY(link.client.dispatcher()->ticksSkipped());
+        QTimer::singleShot(tick * 3 / 2, this, queueRequest);
+    });
+    connect(
+        link.client.dispatcher(), &IDispatchThread::sendMessage, this,
+        [&](const QByteArray &bytes) {
+            if (bytes == Request)
+                ticksAtWrite = ticks.count();
+        },
+        Qt::DirectConnection);
+    link.send(Write, WaitAck);
+    QTRY_COMPARE_WITH_TIMEOUT(link.protocol.lines, QByteArrayList{RequestPrefix + "-10.0"}, 30000);
+    QCOMPARE(writes.bytes, (QByteArrayList{Write, Request}));
+    // Not before the next of the skipped ticks, on the wall clock: a timer is
+    // never early. A quarter tick for the time between that step and ours:
+    // written at once, the request would be half a tick early.
+    const qint64 due = answeredAt + (queuedAt - answeredAt + tick - 1) / tick * tick;
+    const qint64 writtenAt = writes.times.at(1);
+    // And before a tick counted from the request would end, in ticks of ours
+    // (a stall only loses them). Right about half a tick, 4 ticks; a fresh
+    // tick 8: halfway.
+    const int ticksToWrite = ticksAtWrite;
+    QVERIFY2(writtenAt >= due - tick / 4 && ticksToWrite < tick * 3 / 4 / ticks.ms(),
+             qPrintable(QStringLiteral("queued %1 ms after the answer, written %2 ms after it "
+                                       "(due %3), %4 ticks after the request")
+                            .arg(queuedAt - answeredAt)
+                            .arg(writtenAt - answeredAt)
+                            .arg(due - answeredAt)
+                            .arg(ticksToWrite)));
+    QTRY_VERIFY(link.client.dispatcher()->ticksSkipped());
+    QCOMPARE(link.client.errorCount(), 0);
+}
+
+// Subscription mode set on an idle dispatch: the device's unasked replies
+// are taken at the next ticks.
+void tst_ITcpClientThread::subscriptionModeOnWhileIdleTakesUnaskedReplies()
+{
+    ProcessorLink link("127.0.19.29");
+    QVERIFY(link.connect());
+    QTRY_VERIFY(link.client.dispatcher()->ticksSkipped());
+    link.client.setSubscriptionMode(true);
+    QVERIFY(!link.client.dispatcher()->ticksSkipped());
+    link.peer.sendToClients("S 2a\r");
+    QTRY_COMPARE_WITH_TIMEOUT(link.protocol.lines, QByteArrayList{"S 2a"}, 30000);
+    QVERIFY(!link.client.dispatcher()->ticksSkipped());
+    QCOMPARE(link.client.errorCount(), 0);
 }
 
 QTEST_GUILESS_MAIN(tst_ITcpClientThread)
