@@ -7,10 +7,20 @@
 // the replies and showing each on one of 500 plain QML buttons on a window
 // of its own. The simulators run on a thread of their own, whose CPU time is
 // taken out of the process's. Seven alternating rounds of 10 s each way (a
-// control asks for its value at every fourth visit of a 2.5 s sweep, so a
-// shorter window would see few requests); prints the medians with their
-// spread and exits with 1 when the builder takes more than 3 times the bare
-// client's CPU time or more than 5% of one core.
+// control asks for its value at every fourth visit of a 2.5 s sweep, and all
+// of them in the same sweep: a shorter window would hold that sweep in one
+// round and not in the next); the first round warms up and is not counted,
+// the ratio is the trimmed mean of the other rounds' own ratios. Exits with 1
+// when the builder takes more than 3 times the bare client's CPU time or more
+// than 5% of one core.
+//
+// Why the warm-up and the trimmed mean: the first round paid the first
+// layout and polish of both panels (1.5 to 2.3 times the other rounds' CPU
+// time on both sides, in one run 422 against 99 to 117 ms for the builder),
+// and with seven rounds and their median the figure followed one round that
+// a neighbour's load spread unevenly over its two halves (rounds' ratios 0.6
+// to 2.9 in one run, medians 2.12 to 3.18 on CI): the trimmed mean of six
+// counts the four middle rounds.
 
 #include "BenchSupport.h"
 #include "KMainController.h"
@@ -37,12 +47,14 @@
 #include <ctime>
 #include <memory>
 #include <pthread.h>
+#include <sys/resource.h>
 
 namespace {
 
 constexpr int Processors = 4;
 constexpr int ControlsPerProcessor = 125;
-constexpr int Rounds = 7;
+// Rounds counted, after one that warms up.
+constexpr int Rounds = 6;
 constexpr int WindowMs = 10000;
 constexpr double RatioTarget = 3.0;
 // Unoptimised, our side of the sockets against a bare client: as measured
@@ -119,7 +131,16 @@ struct Sample
     double cpuMs = 0;
     double switchMs = 0; // going online and offline, part of cpuMs
     double threadMs = 0; // the main thread's share of cpuMs
+    long wakeUps = 0;    // the main thread's sleeps that ended, its wake-ups
 };
+
+// The times the calling thread went to sleep so far: each is a wake-up.
+long threadWaits()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_nvcsw;
+}
 
 // One request of a round: the simulator it went to and its text.
 struct Request
@@ -214,14 +235,16 @@ Sample builderRound(QAction *goOnline, PeerHost &host, QList<Request> *sent)
     const double peerBefore = host.cpuMs();
     const double start = BenchSupport::cpuMs();
     const double threadStart = BenchSupport::cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const long waitsBefore = threadWaits();
     double switchMs = BenchSupport::cpuMs([&] { goOnline->trigger(); });
     runFor(WindowMs);
     switchMs += BenchSupport::cpuMs([&] { goOnline->trigger(); });
     const double cpu = BenchSupport::cpuMs() - start - (host.cpuMs() - peerBefore);
     const double thread = BenchSupport::cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadStart;
     const int requests = host.requests() - before;
+    const long wakeUps = threadWaits() - waitsBefore;
     *sent = receivedSince(host, counts);
-    return {requests, cpu, switchMs, thread};
+    return {requests, cpu, switchMs, thread, wakeUps};
 }
 
 // The same requests over the same time through plain sockets, at the same
@@ -236,6 +259,7 @@ Sample bareRound(PeerHost &host, const QList<Request> &requests, PlainPanel &pan
     const double peerBefore = host.cpuMs();
     const double start = BenchSupport::cpuMs();
     const double threadStart = BenchSupport::cpuMs(CLOCK_THREAD_CPUTIME_ID);
+    const long waitsBefore = threadWaits();
     std::vector<std::unique_ptr<QTcpSocket>> sockets;
     for (ProcessorPeer *peer : host.peers()) {
         auto socket = std::make_unique<QTcpSocket>();
@@ -309,7 +333,7 @@ Sample bareRound(PeerHost &host, const QList<Request> &requests, PlainPanel &pan
     sockets.clear();
     const double cpu = BenchSupport::cpuMs() - start - (host.cpuMs() - peerBefore);
     const double thread = BenchSupport::cpuMs(CLOCK_THREAD_CPUTIME_ID) - threadStart;
-    return {host.requests() - before, cpu, 0, thread};
+    return {host.requests() - before, cpu, 0, thread, threadWaits() - waitsBefore};
 }
 
 QStringList panelControls()
@@ -324,12 +348,6 @@ QStringList panelControls()
         }
     }
     return controls;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 } // namespace
@@ -362,39 +380,50 @@ int main(int argc, char **argv)
     goOnline->setEnabled(true);
     runFor(500);
 
-    std::vector<double> builderCpu;
-    std::vector<double> bareCpu;
-    std::vector<double> ratios;
+    QList<double> builderCpu;
+    QList<double> bareCpu;
+    QList<double> ratios;
+    long builderWakeUps = 0;
+    long bareWakeUps = 0;
     int builderRequests = 0;
     PlainPanel plain;
-    for (int round = 0; round < Rounds; ++round) {
+    for (int round = 0; round <= Rounds; ++round) {
         QList<Request> sent;
         const Sample builder = builderRound(goOnline, host, &sent);
         const Sample bare = bareRound(host, sent, plain);
+        std::printf("round %d%s: builder %d requests %.1f ms CPU (main thread %.1f, %ld wake-ups, "
+                    "going online and offline %.1f), bare %d requests %.1f ms CPU (main thread "
+                    "%.1f, %ld wake-ups)\n",
+                    round, round == 0 ? " (warm-up)" : "", builder.requests, builder.cpuMs,
+                    builder.threadMs, builder.wakeUps, builder.switchMs, bare.requests, bare.cpuMs,
+                    bare.threadMs, bare.wakeUps);
+        if (round == 0)
+            continue;
         builderRequests += builder.requests;
-        builderCpu.push_back(builder.cpuMs);
-        bareCpu.push_back(bare.cpuMs);
-        ratios.push_back(builder.cpuMs / std::max(bare.cpuMs, 0.001));
-        std::printf("round %d: builder %d requests %.1f ms CPU (main thread %.1f, going online "
-                    "and offline %.1f), bare %d requests %.1f ms CPU (main thread %.1f)\n",
-                    round + 1, builder.requests, builder.cpuMs, builder.threadMs, builder.switchMs,
-                    bare.requests, bare.cpuMs, bare.threadMs);
+        builderWakeUps += builder.wakeUps;
+        bareWakeUps += bare.wakeUps;
+        builderCpu.append(builder.cpuMs);
+        bareCpu.append(bare.cpuMs);
+        ratios.append(builder.cpuMs / std::max(bare.cpuMs, 0.001));
     }
-    const double ratio = median(ratios);
-    const double share = median(builderCpu) / WindowMs;
-    std::printf("online, %d controls on %d processors, %d rounds of %d ms each way\n",
+    const double ratio = BenchSupport::trimmedMean(ratios);
+    const double share = BenchSupport::trimmedMean(builderCpu) / WindowMs;
+    const auto [builderMin, builderMax] = std::minmax_element(builderCpu.begin(), builderCpu.end());
+    const auto [bareMin, bareMax] = std::minmax_element(bareCpu.begin(), bareCpu.end());
+    const auto [ratioMin, ratioMax] = std::minmax_element(ratios.begin(), ratios.end());
+    std::printf("online, %d controls on %d processors, %d rounds of %d ms each way after a "
+                "warm-up\n",
                 Processors * ControlsPerProcessor, Processors, Rounds, WindowMs);
-    std::printf(
-        "builder CPU median %.1f ms (%.1f..%.1f), bare client median %.1f ms (%.1f..%.1f)\n",
-        median(builderCpu), *std::min_element(builderCpu.begin(), builderCpu.end()),
-        *std::max_element(builderCpu.begin(), builderCpu.end()), median(bareCpu),
-        *std::min_element(bareCpu.begin(), bareCpu.end()),
-        *std::max_element(bareCpu.begin(), bareCpu.end()));
+    std::printf("builder CPU trimmed mean %.1f ms (%.1f..%.1f), %.2f wake-ups a request; bare "
+                "client %.1f ms (%.1f..%.1f), %.2f wake-ups a request\n",
+                BenchSupport::trimmedMean(builderCpu), *builderMin, *builderMax,
+                double(builderWakeUps) / std::max(builderRequests, 1),
+                BenchSupport::trimmedMean(bareCpu), *bareMin, *bareMax,
+                double(bareWakeUps) / std::max(builderRequests, 1));
     const double bound = Bench::Optimised ? RatioTarget : RatioDebugBound;
-    std::printf("ratio median %.2f (%.2f..%.2f), target %.1f%s; builder %.2f%% of a core, "
-                "target %.0f%%\n",
-                ratio, *std::min_element(ratios.begin(), ratios.end()),
-                *std::max_element(ratios.begin(), ratios.end()), RatioTarget,
+    std::printf("ratio trimmed mean %.2f (rounds %.2f..%.2f), target %.1f%s; builder %.2f%% of a "
+                "core, target %.0f%%\n",
+                ratio, *ratioMin, *ratioMax, RatioTarget,
                 Bench::Optimised ? ""
                                  : qPrintable(QStringLiteral(", debug build <= %1").arg(bound)),
                 share * 100, CoreShareTarget * 100);
