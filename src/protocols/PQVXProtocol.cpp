@@ -36,11 +36,16 @@ QString timeOfDay()
 }
 
 // The protocol has no escape: a quote, a line end, ";" or NUL inside a label
-// or value would end the command and start another.
+// or value would end the command and start another. Every request a poll
+// makes passes here: a scan, not a pattern match.
 bool isSafePiece(const QString &piece)
 {
-    static const QRegularExpression unsafe(QStringLiteral("[\"\\r\\n;\\x{0}]"));
-    return !piece.contains(unsafe);
+    for (const QChar c : piece) {
+        const char16_t u = c.unicode();
+        if (u == u'"' || u == u'\r' || u == u'\n' || u == u';' || u == 0)
+            return false;
+    }
+    return true;
 }
 
 // Empty, one dial key, or a quoted dial string.

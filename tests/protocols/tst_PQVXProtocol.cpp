@@ -156,6 +156,9 @@ void tst_PQVXProtocol::writes_data()
     QTest::newRow("value with a semicolon") << "0"
                                             << "Gain 1"
                                             << "1;SA \"x\">1=2" << false << L{} << 0 << 0 << false;
+    QTest::newRow("value with a bare semicolon") << "0"
+                                                 << "Gain 1"
+                                                 << "1;GS " << false << L{} << 0 << 0 << false;
     QTest::newRow("group value with CR") << "5"
                                          << "Group"
                                          << "5\rSS 1 " << false << L{} << 0 << 0 << false;
