@@ -12,7 +12,6 @@
 #include "XControlHandler.h"
 #include "XmlWriter.h"
 
-#include <QBuffer>
 #include <QFile>
 #include <QIcon>
 #include <QStandardItem>
@@ -822,7 +821,11 @@ bool CComposite::loadXml(HRoot *root, HNode *node, const QString &path, const QS
     }
     if (!m_pModel)
         return false;
-    QXmlInputSource source(&file);
+    // The bytes as they are on disk, decoded in one piece: a source on the
+    // device would fetch and decode them a kilobyte at a time.
+    file.setTextModeEnabled(false);
+    QXmlInputSource source;
+    source.setData(file.readAll());
     return readXml(source, root, node, nodeFilter(node, nameFilter));
 }
 
@@ -839,9 +842,8 @@ bool CComposite::loadTemplate(HRoot *root, HNode *node, const QString &path,
     }
     if (!m_pModel)
         return false;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QXmlInputSource source(&buffer);
+    QXmlInputSource source;
+    source.setData(bytes);
     return readXml(source, root, node, nodeFilter(node, nameFilter));
 }
 

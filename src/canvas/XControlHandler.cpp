@@ -128,7 +128,7 @@ bool XControlHandler::startElement(const QString &, const QString &localName, co
         return false;
     if (m_skipDepth > 0)
         return true;
-    const QString parent = elementName(m_depth - 2);
+    const QString &parent = elementName(m_depth - 2);
     // A scene or panel out of place is ignored together with its contents,
     // and in a paste so is everything that is not a control, wherever it stands.
     const bool outOfPlace = !m_inSection

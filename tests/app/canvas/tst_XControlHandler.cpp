@@ -133,6 +133,8 @@ private slots:
     void goldenRoundTrip();
     void brokenFileWarnsOnceAndKeepsWhatWasRead();
     void truncatedPanelFileNamesWhereItBroke();
+    void panelFileEncodings_data();
+    void panelFileEncodings();
     void blankPanelTemplateLoads();
     void graphicTemplatesLoad_data();
     void graphicTemplatesLoad();
@@ -612,6 +614,58 @@ void tst_XControlHandler::truncatedPanelFileNamesWhereItBroke()
     QVERIFY(target.loadFile(QFINDTESTDATA("../../canvas/data/labels-in.xml"), nullptr, nullptr,
                             QString(), &model));
     QCOMPARE(target.loadError(), QString());
+}
+
+void tst_XControlHandler::panelFileEncodings_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("text");
+
+    const QString name = QString::fromUtf8("Gr\u00f6\u00dfe \u2603");
+    const QString text = QString::fromUtf8("Salle \u00e0 manger");
+    const auto file = [](const QString &declaration, const QString &name,
+                         const QString &text) -> QString {
+        return declaration + QStringLiteral("<QVX>\n<Controls>\n")
+               + QString::fromUtf8(labelControl(name.toUtf8(), text.toUtf8()))
+               + QStringLiteral("\n</Controls>\n</QVX>\n");
+    };
+    const QString utf8 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n");
+    const QString utf16 = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?>\n");
+    const QString latin1 = QStringLiteral("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n");
+    const auto withMark = [](QStringConverter::Encoding encoding, const QString &xml) {
+        QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+        return QByteArray(encoder.encode(xml));
+    };
+
+    QTest::newRow("UTF-8 declared") << file(utf8, name, text).toUtf8() << name << text;
+    QTest::newRow("UTF-8 with mark, undeclared")
+        << withMark(QStringConverter::Utf8, file(QString(), name, text)) << name << text;
+    QTest::newRow("UTF-16LE with mark")
+        << withMark(QStringConverter::Utf16LE, file(utf16, name, text)) << name << text;
+    QTest::newRow("UTF-16BE with mark")
+        << withMark(QStringConverter::Utf16BE, file(utf16, name, text)) << name << text;
+    QTest::newRow("ISO-8859-1 declared")
+        << file(latin1, QStringLiteral("A"), text).toLatin1() << QStringLiteral("A") << text;
+    // Two-byte characters across any boundary a reader might cut the bytes at.
+    const QString longText = QString(1500, QChar(0xe9));
+    QTest::newRow("long UTF-8") << file(utf8, name, longText).toUtf8() << name << longText;
+    QTest::newRow("CRLF line ends")
+        << file(utf8, name, text).replace(QLatin1Char('\n'), QStringLiteral("\r\n")).toUtf8()
+        << name << text;
+}
+
+void tst_XControlHandler::panelFileEncodings()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, name);
+    QFETCH(QString, text);
+    CComposite target;
+    QVERIFY(readAsPanelFile(target, nullptr, bytes));
+    QCOMPARE(target.count(), 1);
+    QCOMPARE(target.at(0)->name(), name);
+    QCOMPARE(target.at(0)->widgets().size(), 1);
+    QCOMPARE(target.at(0)->widgets().first()->text(), text);
 }
 
 void tst_XControlHandler::blankPanelTemplateLoads()
