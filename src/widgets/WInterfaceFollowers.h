@@ -1,40 +1,9 @@
 #pragma once
 
+#include "WInterfaceFollower.h"
+
 #include <QList>
 #include <QObject>
-#include <QPointer>
-
-class WInterfaceFollowers;
-
-// A widget that follows some of the interface object's values (see
-// WInterfaceFollowers); it stops following them when it is destroyed.
-class WInterfaceFollower
-{
-public:
-    WInterfaceFollower() = default;
-    WInterfaceFollower(const WInterfaceFollower &) = delete;
-    WInterfaceFollower &operator=(const WInterfaceFollower &) = delete;
-
-    // One of the values it follows changed (a WInterfaceFollowers::Value).
-    virtual void interfaceValueChanged(int value) = 0;
-
-protected:
-    ~WInterfaceFollower();
-
-    // Follows these values of the interface object (a mask of Value bits)
-    // from now on, besides those it follows already; a follower follows one
-    // interface object at a time.
-    void followInterface(QObject *interfaceObject, quint32 values);
-    // Stops following these values.
-    void unfollowInterface(quint32 values);
-    // The values it follows now.
-    quint32 followedValues() const;
-
-private:
-    friend class WInterfaceFollowers;
-    QPointer<WInterfaceFollowers> m_pFollowed;
-    qsizetype m_followSlot = -1;
-};
 
 // The interface object's values as labels and frames follow them: one
 // connection per interface value, telling each widget that follows it,
