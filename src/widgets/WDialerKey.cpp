@@ -1,6 +1,6 @@
 #include "WDialerKey.h"
 
-#include "WKeyColours.h"
+#include "WInterfaceFollowers.h"
 
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -24,25 +24,21 @@ WDialerKey::WDialerKey(QQuickItem *parent)
     setSize(QSizeF(30, 30));
 }
 
-WDialerKey::~WDialerKey()
-{
-    if (m_pColours)
-        m_pColours->remove(this);
-}
+WDialerKey::~WDialerKey() = default;
 
-WKeyColours *WDialerKey::colours() const
+const WInterfaceFollowers *WDialerKey::colours() const
 {
     if (!m_coloursLooked) {
         const QQmlContext *context = qmlContext(this);
         if (!context)
             return nullptr;
         m_coloursLooked = true;
-        m_pColours =
-            WKeyColours::of(context->contextProperty(QStringLiteral("intrf")).value<QObject *>());
-        if (m_pColours)
-            m_pColours->add(const_cast<WDialerKey *>(this));
+        const_cast<WDialerKey *>(this)->followInterface(
+            context->contextProperty(QStringLiteral("intrf")).value<QObject *>(),
+            WInterfaceFollowers::bit(WInterfaceFollowers::TextColor)
+                | WInterfaceFollowers::bit(WInterfaceFollowers::AccentColor));
     }
-    return m_pColours;
+    return followed();
 }
 
 // Looked up as soon as the button is complete, so that a change of the
@@ -119,30 +115,29 @@ void WDialerKey::updateParts()
 
 QColor WDialerKey::interfaceText() const
 {
-    const WKeyColours *followed = colours();
-    return followed ? followed->textColor() : QColor();
+    const WInterfaceFollowers *followed = colours();
+    return followed ? followed->read(WInterfaceFollowers::TextColor).value<QColor>() : QColor();
 }
 
 QColor WDialerKey::interfaceAccent() const
 {
-    const WKeyColours *followed = colours();
-    return followed ? followed->accentColor() : QColor();
+    const WInterfaceFollowers *followed = colours();
+    return followed ? followed->read(WInterfaceFollowers::AccentColor).value<QColor>() : QColor();
 }
 
-void WDialerKey::interfaceTextColorChanged()
+void WDialerKey::interfaceValueChanged(int value)
 {
-    if (!isSet(TextColorSet))
-        emit textColorChanged();
-    if (!isSet(ImageTextColorSet))
-        emit imageTextColorChanged();
-}
-
-void WDialerKey::interfaceAccentColorChanged()
-{
-    if (!isSet(SecondaryTextColorSet))
-        emit secondaryTextColorChanged();
-    if (!isSet(BorderColorSet))
-        emit borderColorChanged();
+    if (value == WInterfaceFollowers::TextColor) {
+        if (!isSet(TextColorSet))
+            emit textColorChanged();
+        if (!isSet(ImageTextColorSet))
+            emit imageTextColorChanged();
+    } else if (value == WInterfaceFollowers::AccentColor) {
+        if (!isSet(SecondaryTextColorSet))
+            emit secondaryTextColorChanged();
+        if (!isSet(BorderColorSet))
+            emit borderColorChanged();
+    }
 }
 
 void WDialerKey::setFollowed(Followed which, QColor &member, const QColor &color, const QColor &was,

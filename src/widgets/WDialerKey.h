@@ -1,17 +1,17 @@
 #pragma once
 
+#include "WInterfaceFollower.h"
+
 #include <QColor>
 #include <QQuickItem>
 
 class QQmlComponent;
 
-class WKeyColours;
-
 // The properties of a dial pad's button. A pad makes twenty of them, and a
 // default that follows another value (the interface's colours, the width,
 // the border, the image-only flag) is computed when read until the property
 // is set, instead of being a binding made for every button.
-class WDialerKey : public QQuickItem
+class WDialerKey : public QQuickItem, public WInterfaceFollower
 {
     Q_OBJECT
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -135,10 +135,8 @@ public:
     void setLabelsComponent(QQmlComponent *component);
     QQuickItem *face() const { return m_pFace; }
 
-    // Called by the interface's colours when one of them changed.
-    void interfaceTextColorChanged();
-    void interfaceAccentColorChanged();
-    void interfaceColoursGone() { m_pColours = nullptr; }
+    // The interface's text or accent colour changed.
+    void interfaceValueChanged(int value) override;
 
 signals:
     void textChanged();
@@ -189,7 +187,7 @@ private:
         ButtonTextSizeSet = 1u << 7,
     };
     bool isSet(Followed which) const { return m_set & which; }
-    WKeyColours *colours() const;
+    const WInterfaceFollowers *colours() const;
     QColor interfaceText() const;
     QColor interfaceAccent() const;
     // Runs a change and tells what a derived flag did with it.
@@ -233,6 +231,5 @@ private:
     QQuickItem *m_pFace = nullptr;
     QQuickItem *m_pLabels = nullptr;
     // The interface's colours, looked up once from the item's QML context.
-    mutable WKeyColours *m_pColours = nullptr;
     mutable bool m_coloursLooked = false;
 };

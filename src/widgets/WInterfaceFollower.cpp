@@ -27,3 +27,8 @@ quint32 WInterfaceFollower::followedValues() const
         return 0;
     return m_pFollowed->m_entries.at(m_followSlot).values;
 }
+
+const WInterfaceFollowers *WInterfaceFollower::followed() const
+{
+    return m_pFollowed;
+}

@@ -28,6 +28,8 @@ protected:
     void unfollowInterface(quint32 values);
     // The values it follows now.
     quint32 followedValues() const;
+    // What it follows, null when nothing or when the interface object is gone.
+    const WInterfaceFollowers *followed() const;
 
 private:
     friend class WInterfaceFollowers;

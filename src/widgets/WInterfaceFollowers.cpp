@@ -1,7 +1,6 @@
 #include "WInterfaceFollowers.h"
 
 #include <QHash>
-#include <QMetaProperty>
 
 namespace {
 // The interface's property and this class's slot for each value.
@@ -15,6 +14,7 @@ constexpr ValueNames kValueNames[WInterfaceFollowers::ValueCount] = {
     {"textColor", "textColorChanged()"},         {"textSize", "textSizeChanged()"},
     {"fieldColor", "fieldColorChanged()"},       {"borderColor", "borderColorChanged()"},
     {"controlRadius", "controlRadiusChanged()"}, {"pixelScale", "pixelScaleChanged()"},
+    {"accentColor", "accentColorChanged()"},
 };
 
 // Interface objects are few (one per QML view); their followers by object.
@@ -44,6 +44,18 @@ WInterfaceFollowers::WInterfaceFollowers(QObject *interfaceObject)
     : QObject(interfaceObject)
     , m_pInterface(interfaceObject)
 {
+    const QMetaObject *meta = interfaceObject->metaObject();
+    for (int value = 0; value < ValueCount; ++value) {
+        const int index = meta->indexOfProperty(kValueNames[value].property);
+        if (index >= 0)
+            m_properties[value] = meta->property(index);
+    }
+}
+
+QVariant WInterfaceFollowers::read(Value value) const
+{
+    const QMetaProperty &property = m_properties[value];
+    return property.isValid() ? property.read(m_pInterface) : QVariant();
 }
 
 WInterfaceFollowers::~WInterfaceFollowers()
@@ -64,9 +76,7 @@ void WInterfaceFollowers::add(WInterfaceFollower *follower, quint32 values)
         if (!(values & (1u << value)) || (m_connected & (1u << value)))
             continue;
         m_connected |= 1u << value;
-        const QMetaObject *meta = m_pInterface->metaObject();
-        const int index = meta->indexOfProperty(kValueNames[value].property);
-        const QMetaProperty property = index < 0 ? QMetaProperty() : meta->property(index);
+        const QMetaProperty &property = m_properties[value];
         if (property.hasNotifySignal())
             QMetaObject::connect(m_pInterface, property.notifySignalIndex(), this,
                                  staticMetaObject.indexOfSlot(kValueNames[value].slot));
