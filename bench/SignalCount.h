@@ -58,7 +58,7 @@ private:
 };
 
 // The signals a step emitted on the calling thread.
-template <typename Work>
+template<typename Work>
 long signalsOf(Work &&work)
 {
     SignalCount count;
