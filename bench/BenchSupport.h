@@ -309,6 +309,18 @@ public:
         check(perUnit <= ceilingBytes, what, "memory");
     }
 
+    // Work counted, not timed (signals emitted per unit): the same on any
+    // machine, so its line sits close above right code's figure.
+    void work(const char *path, const char *size, double perUnit, double baselinePerUnit,
+              double target)
+    {
+        const double r = perUnit / std::max(baselinePerUnit, 1e-9);
+        std::printf("%-34s %-22s %9.2f signals vs %5.2f signals each  ratio %5.3f (target <= "
+                    "%.3f)\n",
+                    path, size, perUnit, baselinePerUnit, r, target);
+        check(r <= target, path, size);
+    }
+
     int exitCode() const { return m_failed ? 1 : 0; }
 
 private:

@@ -9,10 +9,16 @@
 // same kind of baseline. Opening a drop list's pop-up over 1,000 entries is
 // compared with showing a bare QML list of the same entries.
 //
+// Each file's open is also counted, after the timed rounds: the signals it
+// emits per control against the baseline's per item. An extra pass over the
+// controls that changes anything costs a few percent of the time, which the
+// time ratio cannot tell from noise; its signals are there on any machine.
+//
 // The application's logging stays as a user's run has it.
 
 #include "BenchDesign.h"
 #include "BenchSupport.h"
+#include "SignalCount.h"
 
 #include "CComposite.h"
 #include "HRoot.h"
@@ -35,6 +41,7 @@
 #include <QXmlStreamReader>
 
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -42,6 +49,15 @@ constexpr int Scenes = 6;
 constexpr int PanelsPerScene = 6;
 constexpr int ControlsPerPanel = 100;                       // half labels, half frames
 constexpr int DesignBlocks = Bench::OneProcessorBlocks / 2; // about 17k nodes kept
+// Signals per control at open against the baseline's per item: right code
+// reads 29.26 against 14.00 (2.090) for labels and frames, bound or not, and
+// 85.42 against 63.00 (1.356) for choice controls, the same in every run. A
+// pass over the new controls that moves each by one unit and back adds two
+// per control (2.233 and 1.388) at a few percent of the time, inside the
+// time ratio's noise. Each line leaves right code less than one more
+// signal per control.
+constexpr double PlainSignalsTarget = 2.15;
+constexpr double ChoiceSignalsTarget = 1.37;
 
 QByteArray label(int n, const QByteArray &binding)
 {
@@ -220,12 +236,17 @@ struct Canvas
     }
 
     // The baseline: the bytes read once with nothing done, and as many bare
-    // items made under the canvas item.
-    double baseline(const QByteArray &bytes, int items, const QList<QQmlComponent *> &kinds)
+    // items made under the canvas item. Given a count, its signals are
+    // counted (and its time is worth nothing).
+    double baseline(const QByteArray &bytes, int items, const QList<QQmlComponent *> &kinds,
+                    long *pSignals = nullptr)
     {
         QList<QObject *> made;
         made.reserve(items);
         const double ms = Bench::cpuMs([&] {
+            std::optional<Bench::SignalCount> count;
+            if (pSignals)
+                count.emplace();
             QXmlStreamReader reader(bytes);
             while (!reader.atEnd())
                 reader.readNext();
@@ -237,6 +258,8 @@ struct Canvas
                 item->setParentItem(frame.contentItem());
                 made.append(item);
             }
+            if (pSignals)
+                *pSignals = count->value();
         });
         qDeleteAll(made);
         flushDeletes();
@@ -269,11 +292,16 @@ int main(int argc, char *argv[])
 
     Canvas canvas;
     MModel model;
-    const auto open = [&](const QString &path, HRoot *root) {
+    const auto open = [&](const QString &path, HRoot *root, long *pSignals = nullptr) {
         auto target = std::make_unique<CComposite>();
         const double ms = Bench::cpuMs([&] {
+            std::optional<Bench::SignalCount> count;
+            if (pSignals)
+                count.emplace();
             if (!target->loadFile(path, root, nullptr, QString(), &model))
                 qFatal("panel file not read");
+            if (pSignals)
+                *pSignals = count->value();
         });
         if (countControls(target.get()) != Controls)
             qFatal("panel file read %d controls of %d", countControls(target.get()), Controls);
@@ -357,6 +385,25 @@ int main(int argc, char *argv[])
             [&] { bound.step.add(open(boundPath, &design)); },
         });
 
+    // After the timed rounds, one open of each file and one baseline each
+    // with their signals counted.
+    const auto signalsPerControl = [&](const QString &path, HRoot *root) {
+        long n = 0;
+        open(path, root, &n);
+        return double(n) / Controls;
+    };
+    const auto baselineSignals = [&](const QByteArray &bytes, const QList<QQmlComponent *> &kinds) {
+        long n = 0;
+        canvas.baseline(bytes, Controls, kinds, &n);
+        return double(n) / Controls;
+    };
+    const double plainSignals = signalsPerControl(plainPath, nullptr);
+    const double plainBaseSignals = baselineSignals(plainBytes, bareLabelsFrames);
+    const double boundSignals = signalsPerControl(boundPath, &design);
+    const double boundBaseSignals = baselineSignals(boundBytes, bareLabelsFrames);
+    const double choiceSignals = signalsPerControl(choicePath, nullptr);
+    const double choiceBaseSignals = baselineSignals(choiceBytes, bareChoices);
+
     std::printf("CPU time, trimmed mean of %d alternating rounds; baseline: a bare "
                 "QXmlStreamReader pass plus "
                 "%d items from the same QML files without their widgets\n",
@@ -369,5 +416,12 @@ int main(int argc, char *argv[])
     report.ratio("panel open 1800 labels bound", "17k-node design", bound, 3.0, 6.0);
     report.ratio("panel open 36x100 choice controls", "3600 controls", choices, 3.0, 6.0);
     report.ratio("drop-list pop-up", "1000 entries", popup, 2.0, 4.0);
+    std::printf("signals emitted per control at open, against the baseline's per item\n");
+    report.work("panel open 36x100 labels, frames", "3600 controls", plainSignals, plainBaseSignals,
+                PlainSignalsTarget);
+    report.work("panel open 1800 labels bound", "17k-node design", boundSignals, boundBaseSignals,
+                PlainSignalsTarget);
+    report.work("panel open 36x100 choice controls", "3600 controls", choiceSignals,
+                choiceBaseSignals, ChoiceSignalsTarget);
     return report.exitCode();
 }
