@@ -4,8 +4,16 @@
 // (setupUi on a plain widget plus one property read per field) in the same
 // run. Each panel kind is one row of the table below: the control it edits
 // (written into the benchmark's panel file), its bare form, and one edit.
+//
+// A selection is also counted: the signals the main thread emits until the
+// panel is shown, per selection, against the bare form's, in a round of its
+// own after the timed ones. A panel built twice per showing costs a selection
+// too little time to stand out of a ratio's noise, but it emits its signals
+// twice on any machine: right code reads 1.03 to 1.44 over the kinds, built
+// twice 2.06 to 2.64; line 1.75 for each kind.
 
 #include "BenchSupport.h"
+#include "SignalCount.h"
 
 #include "CComposite.h"
 #include "CControl.h"
@@ -470,6 +478,12 @@ int main(int argc, char **argv)
     // with nine rounds and 2.12 with forty-one beside the same neighbour.
     const int rounds = Bench::rounds(41);
     std::printf("Property panels, %d rounds (CPU time, trimmed mean, spread)\n", rounds);
+    // Signals per selection against the bare form's: 1.03 to 1.44 over the
+    // kinds, the same in every run; with the panel built twice per showing
+    // 2.06 to 2.64. The line sits halfway between the highest right kind and
+    // the lowest built twice.
+    constexpr int CountedSelections = 5;
+    constexpr double SignalLine = 1.75;
     for (const Kind &kind : kinds()) {
         CControl *control = panel->findByName(QLatin1String(kind.name));
         WWidget *widget = control ? control->findWidget(control->type().toLower()) : nullptr;
@@ -478,14 +492,13 @@ int main(int argc, char **argv)
         Bench::Pair select;
         Bench::Pair edit;
         int round = 0;
-        auto bare = [&](Bench::Samples &samples) {
-            samples.add(Bench::cpuMs([&] {
-                auto *form = new QWidget(host);
-                kind.bare(form, widget);
-                form->show();
-                delete form;
-            }));
+        auto buildBare = [&] {
+            auto *form = new QWidget(host);
+            kind.bare(form, widget);
+            form->show();
+            delete form;
         };
+        auto bare = [&](Bench::Samples &samples) { samples.add(Bench::cpuMs(buildBare)); };
         Bench::runRounds(
             rounds,
             {
@@ -512,10 +525,27 @@ int main(int argc, char **argv)
                 },
                 [&] { bare(edit.baseline); },
             });
+        // The signals of a selection and of the bare form, counted in
+        // rounds of their own after the timed ones.
+        long shownSignals = 0;
+        long bareSignals = 0;
+        for (int i = 0; i < CountedSelections; ++i) {
+            control->setSelected(0);
+            model->notifyControllers(NotifySelectionChanged);
+            flushDeletes();
+            shownSignals += Bench::signalsOf([&] {
+                widget->select(0);
+                flushDeletes();
+            });
+            bareSignals += Bench::signalsOf(buildBare);
+        }
         report.ratio(qPrintable(QStringLiteral("%1: select").arg(QLatin1String(kind.name))),
                      "one control", select, 3.0, 3.0);
         report.ratio(qPrintable(QStringLiteral("%1: edit").arg(QLatin1String(kind.name))),
                      "one edit", edit, 3.0, 3.0);
+        report.work(qPrintable(QStringLiteral("%1: select").arg(QLatin1String(kind.name))),
+                    "signals per selection", double(shownSignals) / CountedSelections,
+                    double(bareSignals) / CountedSelections, SignalLine);
     }
     return report.exitCode();
 }
