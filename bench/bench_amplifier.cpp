@@ -7,10 +7,23 @@
 // - a REST reply of 5,000 values through QrmRestApiRepository::handleReply,
 //   against a bare parse of the same bytes plus a read of each value's id
 //   and data, ten replies a round (target: within 2x).
+// - the same frame read by a repository with no meter bound, against
+//   readFrame: one parse of the text, one lookup per level, the same model
+//   filled (line 1.4). The meters' share hides a second parse of each frame
+//   in the figure above (1.25 to 1.80 against its line 3.0); alone, right
+//   code reads 1.01 and a second parse 1.80.
 // CPU time of the process, trimmed means of alternating rounds; only a
 // missed ratio fails.
+//
+// A frame's signals are counted too, in a pass of its own after the timed
+// rounds: per frame, against the floor's (the parse plus the recorded writes
+// on the plain meters). The model announced after every output rather than
+// once a frame makes the meters redo their work, on any machine: right code
+// reads 1.26, that fault 3.47; line 1.75. Any announcement past one a frame
+// fails as well.
 #include "BenchSupport.h"
 #include "PlainMeter.h"
+#include "SignalCount.h"
 #include "../tests/support/NodeTestSupport.h"
 #include "CComposite.h"
 #include "HAudioIO.h"
@@ -62,6 +75,58 @@ QString meterFrame(int sources, int outputs, int round)
                                                         QJsonObject{{QStringLiteral("meters"),
                                                                      meters}}}}}}})
                    .toJson(QJsonDocument::Compact));
+}
+
+// The least a reader of a meter frame does: one parse of its text, one
+// lookup per level, and the same model filled.
+double plainLevel(const QJsonObject &source, QLatin1String key)
+{
+    const double v = 2.5 * source.value(key).toDouble(0.0);
+    return v > 1e-10 ? v : -1.0;
+}
+
+int readFrame(QStringView text, QrmWebSocketModel &model)
+{
+    const QJsonObject meters = QJsonDocument::fromJson(text.mid(2).toUtf8())
+                                   .array()
+                                   .at(1)
+                                   .toObject()
+                                   .value(QLatin1String("payload"))
+                                   .toObject()
+                                   .value(QLatin1String("readings"))
+                                   .toObject()
+                                   .value(QLatin1String("meters"))
+                                   .toObject();
+    const QJsonArray sources = meters.value(QLatin1String("source_selection")).toArray();
+    const qsizetype n = sources.size();
+    model.analogInputLevels.resize(n);
+    model.analogInputFractions.resize(n);
+    model.digitalInputLevels.resize(n);
+    model.digitalInputFractions.resize(n);
+    for (qsizetype i = 0; i < n; ++i) {
+        const QJsonObject source = sources.at(i).toObject();
+        double a = plainLevel(source, QLatin1String("meter_peak_1"));
+        if (a <= 0.0)
+            a = plainLevel(source, QLatin1String("meter_peak_2"));
+        if (a <= 0.0)
+            a = plainLevel(source, QLatin1String("meter_peak_3"));
+        model.analogInputLevels[i] = a;
+        model.analogInputFractions[i] = QrmModelRepository::levelToFraction(a);
+        const double d = plainLevel(source, QLatin1String("meter_peak_0"));
+        model.digitalInputLevels[i] = d;
+        model.digitalInputFractions[i] = QrmModelRepository::levelToFraction(d);
+    }
+    const QJsonArray outputs = meters.value(QLatin1String("output_process")).toArray();
+    const qsizetype m = outputs.size();
+    model.outputLevels.resize(m);
+    model.outputFractions.resize(m);
+    for (qsizetype j = 0; j < m; ++j) {
+        const double v = double(
+            float(outputs.at(j).toObject().value(QLatin1String("meter_v_post_rms")).toDouble()));
+        model.outputLevels[j] = v;
+        model.outputFractions[j] = QrmModelRepository::levelToFraction(v);
+    }
+    return int(n + m);
 }
 
 QByteArray restReply(int values)
@@ -214,9 +279,58 @@ int main(int argc, char *argv[])
               });
     std::printf("the meters' %lld writes over %d frames replayed on plain meters\n",
                 static_cast<long long>(recorded), Frames);
-    if (updates != Frames * (rounds() + 2))
+    // The signals of a frame, counted in a pass of its own after the timed
+    // rounds; the meters start it from the state every round starts from.
+    const long frameSignals = signalsOf([&] {
+        for (const QString &f : std::as_const(frames))
+            repository->onMeterMessage(f);
+    });
+    const long floorSignals = signalsOf([&] {
+        for (int f = 0; f < Frames; ++f) {
+            sink += QJsonDocument::fromJson(QStringView(frames.at(f)).mid(2).toUtf8()).isArray();
+            for (const Write &w : std::as_const(frameWrites.at(f)))
+                plain[size_t(w.meter)]->setProperty(w.property, w.value);
+        }
+    });
+    // Frames unread stop the bench; more announcements than frames fail it.
+    const int framesRead = Frames * (rounds() + 3);
+    if (updates < framesRead)
         qFatal("meter frames were not all read");
     report.ratio("meter frame to 32 meters", "16+16, 600 frames", meterPair, 3.0, 10.0);
+    // Right code reads 1.26 (174.7 signals a frame against 138.3), the same in
+    // every run; the model announced after every output 3.47 (623.6 against
+    // 179.6). The line leaves a frame room for a few more signals of its own.
+    constexpr double SignalLine = 1.75;
+    report.work("meter frame", "signals per frame", double(frameSignals) / Frames,
+                double(floorSignals) / Frames, SignalLine);
+    std::printf("the model announced %.2f times a frame (once)\n", double(updates) / framesRead);
+    Verdict announcements;
+    announcements.check(updates == framesRead, "one model announced per frame");
+
+    // The repository's reading alone, no meter bound, against readFrame.
+    QrmModelRepository unbound;
+    QrmWebSocketModel plainModel;
+    Pair parsePair;
+    runRounds(rounds(), {
+                            [&] {
+                                parsePair.step.add(cpuMs([&] {
+                                    for (const QString &f : std::as_const(frames))
+                                        unbound.onMeterMessage(f);
+                                }));
+                            },
+                            [&] {
+                                parsePair.baseline.add(cpuMs([&] {
+                                    for (const QString &f : std::as_const(frames))
+                                        sink += readFrame(f, plainModel);
+                                }));
+                            },
+                        });
+    if (unbound.model().outputFractions != plainModel.outputFractions
+        || unbound.model().analogInputLevels != plainModel.analogInputLevels)
+        qFatal("the plain reading differs from the repository's");
+    // Right code reads 1.01 (0.90-1.09 a round); each frame's text parsed
+    // twice 1.78-1.81. A third higher elsewhere leaves right code at 1.35.
+    report.ratio("meter frame read, no meters", "16+16, 600 frames", parsePair, 1.4, 1.6);
 
     // Ten replies a round, so that the floor is long enough to be measured.
     const QByteArray reply = restReply(5000);
@@ -254,5 +368,5 @@ int main(int argc, char *argv[])
         qFatal("REST reply was not read");
     report.ratio("REST reply through handleReply", "10 x 5,000 values", restPair, 2.0, 4.0);
     std::printf("(%d)\n", sink % 2);
-    return report.exitCode();
+    return report.exitCode() | announcements.exitCode();
 }
