@@ -6,10 +6,12 @@
 // hold timer with the bindings of a dial key, from the same image files at the
 // same decoded size, in an engine of its own. Both sides' positioners are
 // laid out inside the timing, as the window's polish would before the first
-// frame.
+// frame. One more round each way counts the signals emitted per pad: work
+// done twice shows there on any machine, however small its time.
 // Exits with 1 when the ratio misses its target.
 
 #include "BenchSupport.h"
+#include "SignalCount.h"
 
 #include "CComposite.h"
 #include "CControl.h"
@@ -38,6 +40,10 @@ namespace {
 constexpr int Dialers = 20;
 constexpr double Target = 2.0;
 constexpr double DebugBound = 4.0;
+// Signals per pad against the plain pad's, counted after the timed rounds:
+// right code reads 1123 against 701 (1.60) in every run; each pad laid out
+// at another size and then at its own 1637 (2.34).
+constexpr double SignalsTarget = 1.8;
 const QString kTemplate = QStringLiteral(":/data/NVA/PstnIn.xml");
 
 // A pad drawn with plain items. A key is sized, pictured, pressed and held as
@@ -407,12 +413,27 @@ int main(int argc, char *argv[])
                                  [&] { pair.baseline.add(baseline()); },
                                  [&] { pair.step.add(step()); },
                              });
+    // After the timed rounds, one round each way with its signals counted.
+    const auto signalsPerPad = [&](const auto &make, auto &made) {
+        const long n = Bench::signalsOf([&] { make(made); });
+        return double(n) / Dialers;
+    };
+    std::vector<std::unique_ptr<CComposite>> countedDialers;
+    QList<QObject *> countedPlain;
+    const double padSignals = signalsPerPad(makeDialers, countedDialers);
+    const double plainSignals = signalsPerPad(makePlain, countedPlain);
+    countedDialers.clear();
+    qDeleteAll(countedPlain);
+    flushDeletes();
+
     std::printf("CPU time, trimmed mean of %d alternating rounds; baseline: %d template reads and "
                 "plain pads "
                 "of %d keys\n",
                 rounds, Dialers, int(sources.size()));
     Bench::Report report;
     report.ratio("dialer from its template", "20 pads", pair, Target, DebugBound);
+    report.work("dialer from its template", "signals per pad", padSignals, plainSignals,
+                SignalsTarget);
     WDelegate::instance()->setFactory(nullptr);
     return report.exitCode();
 }
