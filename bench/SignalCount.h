@@ -25,10 +25,15 @@ namespace Bench {
 class SignalCount
 {
 public:
-    // Counts on the calling thread only; one count open at a time.
-    SignalCount()
+    using Filter = bool (*)(QObject *sender);
+
+    // Counts on the calling thread only; one count open at a time. A filter
+    // counts only the signals of the senders it passes (the product's own
+    // objects, say, where Qt's work around them would drown a change).
+    explicit SignalCount(Filter counted = nullptr)
     {
         tally() = &m_count;
+        filter() = counted;
         static QSignalSpyCallbackSet callbacks{&onSignal, nullptr, nullptr, nullptr};
         qt_register_signal_spy_callbacks(&callbacks);
     }
@@ -36,6 +41,7 @@ public:
     {
         qt_register_signal_spy_callbacks(nullptr);
         tally() = nullptr;
+        filter() = nullptr;
     }
     SignalCount(const SignalCount &) = delete;
     SignalCount &operator=(const SignalCount &) = delete;
@@ -48,10 +54,17 @@ private:
         thread_local long *pCount = nullptr;
         return pCount;
     }
-    static void onSignal(QObject *, int, void **)
+    static Filter &filter()
     {
-        if (long *pCount = tally())
-            ++*pCount;
+        thread_local Filter pFilter = nullptr;
+        return pFilter;
+    }
+    static void onSignal(QObject *sender, int, void **)
+    {
+        if (long *pCount = tally()) {
+            if (!filter() || filter()(sender))
+                ++*pCount;
+        }
     }
 
     long m_count = 0;
@@ -62,6 +75,15 @@ template<typename Work>
 long signalsOf(Work &&work)
 {
     SignalCount count;
+    work();
+    return count.value();
+}
+
+// The signals of the senders a filter passes that a step emitted.
+template<typename Work>
+long signalsOf(Work &&work, SignalCount::Filter counted)
+{
+    SignalCount count(counted);
     work();
     return count.value();
 }

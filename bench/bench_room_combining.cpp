@@ -6,16 +6,29 @@
 // properties (opacity and colour of 64 tiles, the name lists of 64 labels) to
 // as many plain QML items and lets the events run. Target: within 3x;
 // CPU time, trimmed mean of alternating rounds.
+// The same steps counted, in rounds of their own after the timed ones: the
+// signals the main thread emits per reply, against the plain items' per
+// reply, and the builder's own objects' alone (a group's notification, its
+// rooms' and the widgets' change notifications). An identical reply is
+// skipped and the widgets read the final state, so handling a reply again
+// or notifying twice costs too little CPU for the time ratio, but emits
+// every notification again on any machine: the builder's own signals per
+// reply read 21 right and 30-84 with those faults (line 25.5); all signals
+// against the plain items' 0.92 right, 1.035 with each reply handled eight
+// times (line 0.98).
 // Exits with 1 when a figure misses its target.
 
 #include "BenchSupport.h"
+#include "SignalCount.h"
 #include "HChassis.h"
 #include "HRCGroup.h"
 #include "HRCGroupInfo.h"
+#include "HNode.h"
 #include "HNodeFactory.h"
 #include "VQmlFrame.h"
 #include "WActiveCombo.h"
 #include "WRoomSelection.h"
+#include "WWidget.h"
 #include "WWidgetFactory.h"
 #include "../tests/support/NodeTestSupport.h"
 
@@ -26,6 +39,7 @@
 #include <QQuickItem>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -33,6 +47,16 @@ namespace {
 
 constexpr int Groups = 8;
 constexpr int Rooms = 8;
+// Signals per reply against the plain items' per reply: right 0.919-0.920
+// (501 against 545; the labels' lists make most of them, so a second
+// handling's 9 more read only 0.936), every reply handled eight times 1.035;
+// the line between, the builder's own count below catching the rest.
+constexpr double CountLine = 0.98;
+// The builder's own signals per reply: right 21 (the group's, its 8 rooms',
+// 8 label and 4 tile changes), a reply handled twice or its notification
+// sent twice 30, the widgets' change notifications sent twice 33, a reply
+// handled eight times 84; the line halfway between right and the faults.
+constexpr double OwnCountLine = 25.5;
 
 // Two layouts of a group's rooms: two halves, or four pairs with the
 // second half alone.
@@ -203,11 +227,57 @@ int main(int argc, char **argv)
     std::printf("CPU time, trimmed mean of %d alternating rounds; %d frames drawn between them\n",
                 rounds, frames);
 
+    // The work counted, in rounds of their own after the timed ones: each
+    // step once the frames the one before asked for are drawn, so that
+    // neither side's drawing falls inside a count (after a single wait the
+    // builder's labels were sometimes laid out in the plain items' count,
+    // which read 642-809 per reply instead of 545). An even number of steps: both layouts. All the
+    // signals, against the plain items' for the same changes, and the
+    // builder's own objects' alone (the groups', the rooms' and the
+    // widgets' notifications), which Qt's work for the labels' lists would
+    // otherwise drown.
+    constexpr int CountedSteps = 4;
+    const auto builders = [](QObject *sender) {
+        return qobject_cast<HNode *>(sender) != nullptr
+               || qobject_cast<WWidget *>(sender) != nullptr;
+    };
+    // Waits until a wait draws nothing more.
+    const auto drawAll = [&] {
+        int drawn = 0;
+        do {
+            drawn = frames;
+            drawPending();
+        } while (frames != drawn);
+    };
+    long stepSignals = 0;
+    long baselineSignals = 0;
+    long ownSignals = 0;
+    for (int i = 0; i < CountedSteps; ++i) {
+        drawAll();
+        stepSignals += Bench::signalsOf(step);
+        drawAll();
+        baselineSignals += Bench::signalsOf(baseline);
+    }
+    for (int i = 0; i < CountedSteps; ++i) {
+        drawAll();
+        ownSignals += Bench::signalsOf(step, builders);
+    }
+    drawAll();
+    const double replies = double(CountedSteps) * Groups;
+    const double ownPerReply = double(ownSignals) / replies;
+
     Bench::Report report;
     report.ratio("combine-state replies to panels", "8 groups x 8 rooms", pair, 3.0, 3.0);
+    report.work("combine-state replies to panels", "signals per reply",
+                double(stepSignals) / replies, double(baselineSignals) / replies, CountLine);
+    std::printf("%-34s %-22s %9.2f signals each (target <= %.1f)\n", "  of them the builder's own",
+                "signals per reply", ownPerReply, OwnCountLine);
+    Bench::Verdict counted;
+    counted.check(ownPerReply <= OwnCountLine,
+                  "combine-state replies: the builder's own signals per reply");
     for (Room &room : rooms) {
         room.tile->disconnectNode();
         room.label->disconnectNode();
     }
-    return report.exitCode();
+    return std::max(report.exitCode(), counted.exitCode());
 }
