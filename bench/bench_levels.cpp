@@ -22,9 +22,17 @@
 //    draws in the builder's view (target within 2x); the
 //    simulator's thread is not counted, nor is going online and offline
 //    around each round; trimmed mean of the rounds' own ratios.
+//  - the online meters' work counted, in a round of its own after the timed
+//    ones: the signals the main thread emits per reading the meters take,
+//    against the bare client's per reading when it makes the writes of the
+//    same readings (each property's last value of a reading once) on the
+//    plain drawing items. A meter writing its gauge twice emits twice on
+//    any machine, where its time hides in the online rounds' noise: right
+//    1.23-1.33, each gauge write doubled 2.04-2.15 (line 1.7).
 // Exits with 1 when a figure misses its target.
 
 #include "BenchSupport.h"
+#include "SignalCount.h"
 #include "PlainMeter.h"
 #include "CComposite.h"
 #include "CControl.h"
@@ -79,6 +87,12 @@ constexpr double MeterTarget = 2.0;
 // Debug build (see BenchSupport.h), whose widget code is unoptimised against
 // Qt's optimised property writes: 1.9-2.3 measured alone, 3.2 on a busy host.
 constexpr double OnlineDebugBound = 4.0;
+// Signals per reading online against the bare client's: right 1.23-1.33 in
+// seven runs, one beside a busy neighbour (about 5 against 4; the levels a
+// window catches and the timers ticking in it move both sides a little),
+// each gauge write done twice, the first with a changed value, 2.04-2.15;
+// the line about halfway.
+constexpr double OnlineCountLine = 1.7;
 constexpr int Positions = 1000;
 constexpr int MaxSends = 50;
 
@@ -492,6 +506,58 @@ int main(int argc, char *argv[])
     double bareLevels = 0;
     WriteRecorder onlineRecorder;
     std::vector<QPointer<QQuickItem>> onlineRoots;
+    QList<TTransform *> onlineTransforms;
+    long meterSignals = 0;
+    long plainSignals = 0;
+    int countedReadings = 0;
+    int timedReadings = 0;
+    // The bare client: as many requests as the meters' round had answered,
+    // over a plain socket at the same pace, each reply read and taken apart
+    // and its share of the writes made on the plain drawing items; the sum
+    // of the levels read.
+    const auto bareClient = [&](const QList<WriteRecorder::Write> &writes, int requestsInRound) {
+        const int requests = std::max(requestsInRound, 1);
+        QTcpSocket socket;
+        socket.connectToHost(simulator.peer()->address(), simulator.peer()->port());
+        socket.waitForConnected(1000);
+        QByteArray pending;
+        double levels = 0;
+        int replies = 0;
+        qsizetype written = 0;
+        QEventLoop loop;
+        QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
+            pending += socket.readAll();
+            qsizetype end;
+            while ((end = pending.indexOf('\r')) >= 0) {
+                const QByteArray reply = pending.left(end);
+                pending.remove(0, end + 1);
+                const qsizetype open = reply.indexOf('[');
+                for (const QByteArray &level :
+                     reply.mid(open + 1, reply.size() - open - 2).split(','))
+                    levels += level.toInt();
+                const qsizetype upTo = writes.size() * ++replies / requests;
+                replay(writes, written, upTo, drawn);
+                written = upTo;
+                if (replies >= requestsInRound)
+                    loop.quit();
+            }
+        });
+        QTimer pace;
+        int sent = 0;
+        QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
+            if (sent < requestsInRound) {
+                socket.write("GL 1\r");
+                ++sent;
+            }
+        });
+        pace.start(OnlineWindowMs / requests);
+        // The last reply ends the round; a lost one cannot hold it up.
+        QTimer::singleShot(OnlineWindowMs + 500, &loop, &QEventLoop::quit);
+        if (requestsInRound > 0)
+            loop.exec();
+        runFor(20); // the last replies
+        return levels;
+    };
     if (onlineReady) {
         for (int i = 0; i < Meters; ++i) {
             CControl *control =
@@ -507,6 +573,7 @@ int main(int argc, char *argv[])
             ++onlineMeterCount;
             QObject::connect(meter->transform(), &TTransform::replyValueReady, &app,
                              [&shown] { ++shown; });
+            onlineTransforms << meter->transform();
         }
         // The bare client draws too: its items are on a window shown at the
         // size of the builder's view, which draws the meters' changes online,
@@ -553,48 +620,9 @@ int main(int argc, char *argv[])
             // made on the plain drawing items, which draw them as they come.
             const QList<WriteRecorder::Write> writes = onlineRecorder.writes;
             onlineRecorder.writes.clear();
-            const int requests = std::max(requestsInRound, 1);
             const double peerLoopBefore = simulator.cpuMs();
             const double loopStart = BenchSupport::cpuMs();
-            QTcpSocket socket;
-            socket.connectToHost(simulator.peer()->address(), simulator.peer()->port());
-            socket.waitForConnected(1000);
-            QByteArray pending;
-            double levels = 0;
-            int replies = 0;
-            qsizetype written = 0;
-            QEventLoop loop;
-            QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&] {
-                pending += socket.readAll();
-                qsizetype end;
-                while ((end = pending.indexOf('\r')) >= 0) {
-                    const QByteArray reply = pending.left(end);
-                    pending.remove(0, end + 1);
-                    const qsizetype open = reply.indexOf('[');
-                    for (const QByteArray &level :
-                         reply.mid(open + 1, reply.size() - open - 2).split(','))
-                        levels += level.toInt();
-                    const qsizetype upTo = writes.size() * ++replies / requests;
-                    replay(writes, written, upTo, drawn);
-                    written = upTo;
-                    if (replies >= requestsInRound)
-                        loop.quit();
-                }
-            });
-            QTimer pace;
-            int sent = 0;
-            QObject::connect(&pace, &QTimer::timeout, &loop, [&] {
-                if (sent < requestsInRound) {
-                    socket.write("GL 1\r");
-                    ++sent;
-                }
-            });
-            pace.start(OnlineWindowMs / requests);
-            // The last reply ends the round; a lost one cannot hold it up.
-            QTimer::singleShot(OnlineWindowMs + 500, &loop, &QEventLoop::quit);
-            if (requestsInRound > 0)
-                loop.exec();
-            runFor(20); // the last replies
+            const double levels = bareClient(writes, requestsInRound);
             // The simulator's answers are left out on this side too.
             loopMs.push_back(BenchSupport::cpuMs() - loopStart
                              - (simulator.cpuMs() - peerLoopBefore));
@@ -602,8 +630,38 @@ int main(int argc, char *argv[])
             bareLevels += levels;
             onlineRatios.push_back(onlineMs.back() / std::max(loopMs.back(), 0.01));
         }
+        timedReadings = shown;
+
+        // The work counted, in a round of its own after the timed ones: the
+        // signals the main thread emits while the meters take their readings,
+        // and while the bare client makes the writes of those readings on the
+        // plain drawing items, each property's last value of a reading once.
+        // Each reading is told apart by the meter's reply that made it.
+        goOnline->trigger();
+        runFor(OnlineSettleMs + 100); // as before a timed round
+        QList<QMetaObject::Connection> tags;
+        for (TTransform *transform : std::as_const(onlineTransforms))
+            tags << QObject::connect(transform, &TTransform::replyValueReady, &app,
+                                     [&onlineRecorder] { ++onlineRecorder.reading; });
+        onlineRecorder.writes.clear();
+        onlineRecorder.recording = true;
+        const int shownBefore = shown;
+        const int countedBefore = simulator.readings();
+        meterSignals = Bench::signalsOf([] { runFor(OnlineWindowMs); });
+        countedReadings = shown - shownBefore;
+        const int countedRequests = simulator.readings() - countedBefore;
+        onlineRecorder.recording = false;
+        for (const QMetaObject::Connection &tag : std::as_const(tags))
+            QObject::disconnect(tag);
+        goOnline->trigger();
+        const QList<WriteRecorder::Write> countedWrites = onlineRecorder.shownWrites();
+        onlineRecorder.writes.clear();
+        plainSignals = Bench::signalsOf([&] { bareClient(countedWrites, countedRequests); });
     }
     const double onlineRatio = Bench::trimmedMean(onlineRatios);
+    const double meterSignalsPerReading = double(meterSignals) / std::max(countedReadings, 1);
+    const double plainSignalsPerReading = double(plainSignals) / std::max(countedReadings, 1);
+    const double onlineCount = meterSignalsPerReading / std::max(plainSignalsPerReading, 1e-6);
     if (onlineReady) {
         // Meters on one slot share each reply, so each takes more readings
         // than it asks for; the bare loop writes as many.
@@ -614,7 +672,7 @@ int main(int argc, char *argv[])
                     "CPU, bare client %s "
                     "CPU\n",
                     onlineMeterCount, OnlineRounds, OnlineWindowMs, delivered, delivered / total,
-                    shown, shown / total / std::max(onlineMeterCount, 1),
+                    timedReadings, timedReadings / total / std::max(onlineMeterCount, 1),
                     qPrintable(spread(onlineMs)), qPrintable(spread(loopMs)));
         std::printf("online meters: the meters made %d writes to their items; the bare client "
                     "made them again and read levels summing to %.0f\n",
@@ -626,6 +684,10 @@ int main(int argc, char *argv[])
                     onlineRatio, *std::min_element(onlineRatios.begin(), onlineRatios.end()),
                     *std::max_element(onlineRatios.begin(), onlineRatios.end()), MeterTarget,
                     qPrintable(debugBound));
+        std::printf("online meters: signals per reading, %d readings counted: meters %.2f, bare "
+                    "client %.2f; %.2fx (line %.2f)\n",
+                    countedReadings, meterSignalsPerReading, plainSignalsPerReading, onlineCount,
+                    OnlineCountLine);
     } else {
         std::printf("online meters: the simulator or its fixture did not load\n");
     }
@@ -673,6 +735,11 @@ int main(int argc, char *argv[])
         ok = false;
     } else if (onlineRatio > (Bench::Optimised ? MeterTarget : OnlineDebugBound)) {
         std::printf("FAIL: online metering takes %.2fx the bare client\n", onlineRatio);
+        ok = false;
+    }
+    if (onlineReady && (countedReadings == 0 || onlineCount > OnlineCountLine)) {
+        std::printf("FAIL: online metering emits %.2fx the bare client's signals per reading\n",
+                    onlineCount);
         ok = false;
     }
     if (protocol.sends > MaxSends || protocol.last != expected) {
