@@ -70,18 +70,10 @@ private:
     long m_count = 0;
 };
 
-// The signals a step emitted on the calling thread.
+// The signals a step emitted on the calling thread, of the senders a filter
+// passes if given one.
 template<typename Work>
-long signalsOf(Work &&work)
-{
-    SignalCount count;
-    work();
-    return count.value();
-}
-
-// The signals of the senders a filter passes that a step emitted.
-template<typename Work>
-long signalsOf(Work &&work, SignalCount::Filter counted)
+long signalsOf(Work &&work, SignalCount::Filter counted = nullptr)
 {
     SignalCount count(counted);
     work();
