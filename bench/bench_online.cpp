@@ -21,14 +21,34 @@
 // a neighbour's load spread unevenly over its two halves (rounds' ratios 0.6
 // to 2.9 in one run, medians 2.12 to 3.18 on CI): the trimmed mean of six
 // counts the four middle rounds.
+//
+// Wake-ups: the main thread's wake-ups a request in the counted rounds,
+// against the bare client's, which wakes only for the visits that ask. A
+// sweep that woke the GUI thread at every visit, also those that ask nothing,
+// costs little CPU time a wake-up and read 2.02 to 2.46 on the time ratio,
+// within its line, but twice the wake-ups: 2.48 to 2.54 against right code's
+// 1.21 to 1.28. Exits with 1 above 2.0; the figure follows the timing, so
+// right code keeps 36 % of the line as room.
+//
+// Signals: the signals the main thread emits a request answered, beyond the
+// bare client's a request (its sockets and timers emit some too), counted in
+// one more round each way after the timed ones (counting slows every
+// emission). A pass made twice emits its signals twice on any machine, where
+// its time hides in the ratio's noise: each reply dispatched twice to its
+// controls costs the builder 7 % of its CPU time, and one more signal a
+// reply. The event loop's own signals at each wake-up are left out, their
+// number follows the timing. Exits with 1 above 4.9: right code 4.40, each
+// reply dispatched twice 5.38, a sweep waking at every visit 6.98.
 
 #include "BenchSupport.h"
 #include "KMainController.h"
 #include "MModel.h"
 #include "ProcessorPeer.h"
+#include "SignalCount.h"
 
 #include "../tests/support/OnlineDesign.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAction>
 #include <QElapsedTimer>
 #include <QApplication>
@@ -61,6 +81,13 @@ constexpr double RatioTarget = 3.0;
 // for a debug build (3.2, rounds 1.4 to 3.6).
 constexpr double RatioDebugBound = 4.5;
 constexpr double CoreShareTarget = 0.05;
+// The main thread's wake-ups a request against the bare client's: right
+// code 1.21 to 1.28, a sweep waking at its silent visits 2.48 to 2.54.
+constexpr double WakeUpTarget = 2.0;
+// Signals a request answered beyond the bare client's, in a round of their
+// own: right code 4.40, a second dispatch of each reply 5.38 (one more a
+// reply); the line halfway, half a signal a request of room each side.
+constexpr double ExtraSignalsTarget = 4.9;
 // The pace of polling: a tick, a step of the sweep, visits per request.
 constexpr int TickMs = 250;
 constexpr int StepMs = 5;
@@ -219,6 +246,16 @@ private:
     QQuickWindow m_window;
     std::vector<std::unique_ptr<QQuickItem>> m_items;
 };
+
+// The signals work emits on this thread but for the event loop's own: the
+// dispatcher's awake and aboutToBlock come with every wake-up, as many as
+// the timing makes them (the wake-ups have a gate of their own).
+template<typename Work>
+long workSignalsOf(Work &&work)
+{
+    return Bench::signalsOf(
+        work, [](QObject *sender) { return sender != QAbstractEventDispatcher::instance(); });
+}
 
 void runFor(int ms)
 {
@@ -386,6 +423,7 @@ int main(int argc, char **argv)
     long builderWakeUps = 0;
     long bareWakeUps = 0;
     int builderRequests = 0;
+    int bareRequests = 0;
     PlainPanel plain;
     for (int round = 0; round <= Rounds; ++round) {
         QList<Request> sent;
@@ -400,6 +438,7 @@ int main(int argc, char **argv)
         if (round == 0)
             continue;
         builderRequests += builder.requests;
+        bareRequests += bare.requests;
         builderWakeUps += builder.wakeUps;
         bareWakeUps += bare.wakeUps;
         builderCpu.append(builder.cpuMs);
@@ -419,7 +458,13 @@ int main(int argc, char **argv)
                 BenchSupport::trimmedMean(builderCpu), *builderMin, *builderMax,
                 double(builderWakeUps) / std::max(builderRequests, 1),
                 BenchSupport::trimmedMean(bareCpu), *bareMin, *bareMax,
-                double(bareWakeUps) / std::max(builderRequests, 1));
+                double(bareWakeUps) / std::max(bareRequests, 1));
+    const double builderWakeUpsEach = double(builderWakeUps) / std::max(builderRequests, 1);
+    const double bareWakeUpsEach = double(bareWakeUps) / std::max(bareRequests, 1);
+    const double wakeUpRatio = builderWakeUpsEach / std::max(bareWakeUpsEach, 0.001);
+    std::printf("wake-ups a request %.2f against the bare client's %.2f: ratio %.2f, target "
+                "%.1f\n",
+                builderWakeUpsEach, bareWakeUpsEach, wakeUpRatio, WakeUpTarget);
     const double bound = Bench::Optimised ? RatioTarget : RatioDebugBound;
     std::printf("ratio trimmed mean %.2f (rounds %.2f..%.2f), target %.1f%s; builder %.2f%% of a "
                 "core, target %.0f%%\n",
@@ -427,8 +472,31 @@ int main(int argc, char **argv)
                 Bench::Optimised ? ""
                                  : qPrintable(QStringLiteral(", debug build <= %1").arg(bound)),
                 share * 100, CoreShareTarget * 100);
+
+    // Counting slows every emission: a round each way of its own, untimed.
+    QList<Request> countedSent;
+    Sample countedBuilder;
+    Sample countedBare;
+    const long builderSignals =
+        workSignalsOf([&] { countedBuilder = builderRound(goOnline, host, &countedSent); });
+    const long bareSignals =
+        workSignalsOf([&] { countedBare = bareRound(host, countedSent, plain); });
+    const double builderSignalsEach = double(builderSignals) / std::max(countedBuilder.requests, 1);
+    const double bareSignalsEach = double(bareSignals) / std::max(countedBare.requests, 1);
+    const double extraSignals = builderSignalsEach - bareSignalsEach;
+    std::printf("signals counted in a round of their own: builder %d requests %ld signals (%.2f a "
+                "request), bare %d requests %ld signals (%.2f a request): %.2f a request beyond "
+                "the bare client's, target %.1f\n",
+                countedBuilder.requests, builderSignals, builderSignalsEach, countedBare.requests,
+                bareSignals, bareSignalsEach, extraSignals, ExtraSignalsTarget);
     verdict.check(builderRequests > 0, "the builder polled the simulators");
     verdict.check(ratio <= bound, "builder CPU within its bound of the bare client's");
     verdict.check(share < CoreShareTarget, "builder under 5% of a core");
+    verdict.check(wakeUpRatio <= WakeUpTarget,
+                  "builder wake-ups a request within their bound of the bare client's");
+    verdict.check(countedBuilder.requests > 0 && countedBare.requests > 0,
+                  "both sides polled in the counted round");
+    verdict.check(extraSignals <= ExtraSignalsTarget,
+                  "builder signals a request within their bound beyond the bare client's");
     return verdict.exitCode();
 }
