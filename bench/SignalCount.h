@@ -9,6 +9,8 @@
 // Qt's own hook for watching every emission, the one its test library's
 // signal dumper registers; QtCore exports it without a public header.
 
+#include "BenchSupport.h"
+
 #include <QObject>
 
 struct QSignalSpyCallbackSet
@@ -78,6 +80,17 @@ long signalsOf(Work &&work, SignalCount::Filter counted = nullptr)
     SignalCount count(counted);
     work();
     return count.value();
+}
+
+// A step timed in CPU time, or, given a count, its signals counted instead
+// (then its time is worth nothing and reads 0).
+template<typename Work>
+double cpuMsOrSignals(long *pSignals, Work &&work)
+{
+    if (!pSignals)
+        return cpuMs(work);
+    *pSignals = signalsOf(work);
+    return 0;
 }
 
 } // namespace Bench

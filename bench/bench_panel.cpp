@@ -10,7 +10,8 @@
 // compared with showing a bare QML list of the same entries.
 //
 // Each file's open is also counted, after the timed rounds: the signals it
-// emits per control against the baseline's per item. An extra pass over the
+// emits per control against the baseline's per item; and the pop-up's signals
+// against the bare list's. An extra pass over the
 // controls that changes anything costs a few percent of the time, which the
 // time ratio cannot tell from noise; its signals are there on any machine.
 //
@@ -41,7 +42,6 @@
 #include <QXmlStreamReader>
 
 #include <memory>
-#include <optional>
 
 namespace {
 
@@ -58,6 +58,10 @@ constexpr int DesignBlocks = Bench::OneProcessorBlocks / 2; // about 17k nodes k
 // signal per control.
 constexpr double PlainSignalsTarget = 2.15;
 constexpr double ChoiceSignalsTarget = 1.37;
+// The pop-up: 665 signals against the bare list's 391 (1.70) in every run;
+// its list given a model and then another 744 (1.90), at no time the ratio
+// sees (only the rows in view are made).
+constexpr double PopupSignalsTarget = 1.8;
 
 QByteArray label(int n, const QByteArray &binding)
 {
@@ -243,10 +247,7 @@ struct Canvas
     {
         QList<QObject *> made;
         made.reserve(items);
-        const double ms = Bench::cpuMs([&] {
-            std::optional<Bench::SignalCount> count;
-            if (pSignals)
-                count.emplace();
+        const double ms = Bench::cpuMsOrSignals(pSignals, [&] {
             QXmlStreamReader reader(bytes);
             while (!reader.atEnd())
                 reader.readNext();
@@ -258,8 +259,6 @@ struct Canvas
                 item->setParentItem(frame.contentItem());
                 made.append(item);
             }
-            if (pSignals)
-                *pSignals = count->value();
         });
         qDeleteAll(made);
         flushDeletes();
@@ -294,14 +293,9 @@ int main(int argc, char *argv[])
     MModel model;
     const auto open = [&](const QString &path, HRoot *root, long *pSignals = nullptr) {
         auto target = std::make_unique<CComposite>();
-        const double ms = Bench::cpuMs([&] {
-            std::optional<Bench::SignalCount> count;
-            if (pSignals)
-                count.emplace();
+        const double ms = Bench::cpuMsOrSignals(pSignals, [&] {
             if (!target->loadFile(path, root, nullptr, QString(), &model))
                 qFatal("panel file not read");
-            if (pSignals)
-                *pSignals = count->value();
         });
         if (countControls(target.get()) != Controls)
             qFatal("panel file read %d controls of %d", countControls(target.get()), Controls);
@@ -341,8 +335,8 @@ int main(int argc, char *argv[])
                       " }\n",
                       QUrl());
     canvas.frame.rootContext()->setContextProperty(QStringLiteral("entries"), entries);
-    const auto openPopup = [&] {
-        const double ms = Bench::cpuMs([&] {
+    const auto openPopup = [&](long *pSignals = nullptr) {
+        const double ms = Bench::cpuMsOrSignals(pSignals, [&] {
             QMetaObject::invokeMethod(list->rootItem(), "openPopup");
             if (!list->popup())
                 qFatal("pop-up not opened");
@@ -352,9 +346,9 @@ int main(int argc, char *argv[])
         flushDeletes();
         return ms;
     };
-    const auto showBareList = [&] {
+    const auto showBareList = [&](long *pSignals = nullptr) {
         QQuickItem *item = nullptr;
-        const double ms = Bench::cpuMs([&] {
+        const double ms = Bench::cpuMsOrSignals(pSignals, [&] {
             item = qobject_cast<QQuickItem *>(bareList->create(canvas.frame.rootContext()));
             item->setParentItem(canvasItem);
             canvas.frame.grabWindow();
@@ -403,6 +397,10 @@ int main(int argc, char *argv[])
     const double boundBaseSignals = baselineSignals(boundBytes, bareLabelsFrames);
     const double choiceSignals = signalsPerControl(choicePath, nullptr);
     const double choiceBaseSignals = baselineSignals(choiceBytes, bareChoices);
+    long popupSignals = 0;
+    long bareListSignals = 0;
+    openPopup(&popupSignals);
+    showBareList(&bareListSignals);
 
     std::printf("CPU time, trimmed mean of %d alternating rounds; baseline: a bare "
                 "QXmlStreamReader pass plus "
@@ -423,5 +421,7 @@ int main(int argc, char *argv[])
                 PlainSignalsTarget);
     report.work("panel open 36x100 choice controls", "3600 controls", choiceSignals,
                 choiceBaseSignals, ChoiceSignalsTarget);
+    report.work("drop-list pop-up", "1000 entries", double(popupSignals), double(bareListSignals),
+                PopupSignalsTarget);
     return report.exitCode();
 }
